@@ -1,0 +1,99 @@
+#include "alsa_stream.h"
+
+#include <pthread.h>
+
+#include <cstring>
+
+namespace platform::audio {
+namespace {
+
+snd_pcm_format_t AlsaFormat(uint16_t bits) {
+  switch (bits) {
+    case 8: return SND_PCM_FORMAT_U8;
+    case 16: return SND_PCM_FORMAT_S16_LE;
+    case 24: return SND_PCM_FORMAT_S24_3LE;
+    case 32: return SND_PCM_FORMAT_S32_LE;
+    default: return SND_PCM_FORMAT_UNKNOWN;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<AlsaStream> AlsaStream::Open(const StreamConfig& config, std::string* error) {
+  auto fail = [&](const std::string& what, int rc, snd_pcm_t* pcm) -> std::unique_ptr<AlsaStream> {
+    if (pcm) snd_pcm_close(pcm);
+    if (error) *error = what + ": " + snd_strerror(rc);
+    return nullptr;
+  };
+  const snd_pcm_format_t format = AlsaFormat(config.format.bitsPerSample);
+  if (format == SND_PCM_FORMAT_UNKNOWN || config.format.channels == 0 || config.format.sampleRate == 0) {
+    if (error) *error = "unsupported sample format";
+    return nullptr;
+  }
+  snd_pcm_t* pcm = nullptr;
+  const auto stream = config.direction == Direction::Playback ? SND_PCM_STREAM_PLAYBACK : SND_PCM_STREAM_CAPTURE;
+  int rc = snd_pcm_open(&pcm, config.deviceId.c_str(), stream, 0);
+  if (rc < 0) return fail("cannot open sound device \"" + config.deviceId + "\"", rc, nullptr);
+  const unsigned latencyUs = static_cast<unsigned>(
+      static_cast<uint64_t>(config.periodFrames) * config.periods * 1000000ULL / config.format.sampleRate);
+  rc = snd_pcm_set_params(pcm, format, SND_PCM_ACCESS_RW_INTERLEAVED, config.format.channels,
+                          config.format.sampleRate, 1 /* allow resampling */, latencyUs);
+  if (rc < 0) return fail("cannot set the sound format of \"" + config.deviceId + "\"", rc, pcm);
+  return std::unique_ptr<AlsaStream>(new AlsaStream(config, pcm));
+}
+
+AlsaStream::AlsaStream(StreamConfig config, snd_pcm_t* pcm) : config_(std::move(config)), pcm_(pcm) {
+  buffer_.resize(static_cast<size_t>(config_.periodFrames) * config_.format.BytesPerFrame());
+}
+
+AlsaStream::~AlsaStream() {
+  Stop();
+  snd_pcm_close(pcm_);
+}
+
+bool AlsaStream::Start() {
+  if (running_) return true;
+  stop_ = false;
+  running_ = true;
+  thread_ = std::thread([this] { Run(); });
+  return true;
+}
+
+void AlsaStream::Stop() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  running_ = false;
+}
+
+void AlsaStream::Run() {
+  pthread_setname_np(pthread_self(), "AudioDevice");
+  const bool playback = config_.direction == Direction::Playback;
+  if (!playback) snd_pcm_start(pcm_);
+  while (!stop_) {
+    if (playback && config_.onPeriod) config_.onPeriod(buffer_.data(), buffer_.size());
+    snd_pcm_sframes_t done = 0;
+    uint32_t offset = 0;
+    while (offset < config_.periodFrames && !stop_) {
+      uint8_t* at = buffer_.data() + static_cast<size_t>(offset) * config_.format.BytesPerFrame();
+      done = playback ? snd_pcm_writei(pcm_, at, config_.periodFrames - offset)
+                      : snd_pcm_readi(pcm_, at, config_.periodFrames - offset);
+      if (done < 0) {
+        // Under- and overruns are recovered; anything else ends the stream.
+        if (snd_pcm_recover(pcm_, static_cast<int>(done), 1) < 0) {
+          if (config_.onError) config_.onError(snd_strerror(static_cast<int>(done)));
+          running_ = false;
+          return;
+        }
+        continue;
+      }
+      offset += static_cast<uint32_t>(done);
+    }
+    if (!playback && config_.onPeriod && offset == config_.periodFrames) {
+      config_.onPeriod(buffer_.data(), buffer_.size());
+    }
+    frames_ += offset;
+  }
+  snd_pcm_drop(pcm_);
+}
+
+}  // namespace platform::audio

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <alsa/asoundlib.h>
+
+#include <thread>
+
+#include "platform/audio/audio_device.h"
+
+namespace platform::audio {
+
+// A stream on an ALSA PCM device, read or written in blocking mode by its own thread.
+class AlsaStream : public Stream {
+ public:
+  static std::unique_ptr<AlsaStream> Open(const StreamConfig& config, std::string* error);
+  ~AlsaStream() override;
+  bool Start() override;
+  void Stop() override;
+  bool IsRunning() const override { return running_; }
+  uint64_t FramesDone() const override { return frames_; }
+  const StreamConfig& Config() const override { return config_; }
+
+ private:
+  AlsaStream(StreamConfig config, snd_pcm_t* pcm);
+  void Run();
+  StreamConfig config_;
+  snd_pcm_t* pcm_;
+  std::vector<uint8_t> buffer_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> running_{false};
+  std::atomic<uint64_t> frames_{0};
+};
+
+}  // namespace platform::audio

@@ -1,0 +1,91 @@
+#include "platform/audio/audio_device.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace platform::audio;
+
+TEST(AudioDevice, ListingEndsWithTheNullDevice) {
+  for (Direction d : {Direction::Playback, Direction::Capture}) {
+    const auto devices = ListDevices(d);
+    ASSERT_FALSE(devices.empty());
+    EXPECT_EQ(devices.back().id, kNullDeviceId);
+    for (const auto& dev : devices) EXPECT_EQ(dev.name.find('\n'), std::string::npos);
+  }
+}
+
+TEST(AudioDevice, NullDeviceKeepsTheClockRunningWithoutHardware) {
+  std::atomic<int> periods{0};
+  StreamConfig config;
+  config.deviceId = kNullDeviceId;
+  config.direction = Direction::Capture;
+  config.format = {8000, 1, 16};
+  config.periodFrames = 160;
+  config.onPeriod = [&](uint8_t* data, size_t bytes) {
+    EXPECT_EQ(bytes, 320u);
+    EXPECT_EQ(data[0], 0);  // capture gives silence
+    ++periods;
+  };
+  auto stream = OpenStream(config);
+  ASSERT_TRUE(stream);
+  ASSERT_TRUE(stream->Start());
+  while (periods < 5) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  stream->Stop();
+  const int seen = periods;
+  EXPECT_EQ(stream->FramesDone(), static_cast<uint64_t>(seen) * 160);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(periods, seen) << "no callback after Stop returned";
+}
+
+TEST(AudioDevice, ManualNullStreamRunsPeriodsOnTheCallersThread) {
+  int calls = 0;
+  StreamConfig config;
+  config.direction = Direction::Capture;
+  config.format = {16000, 2, 8};
+  config.periodFrames = 100;
+  config.onPeriod = [&](uint8_t* data, size_t bytes) {
+    EXPECT_EQ(bytes, 200u);
+    EXPECT_EQ(data[0], 0x80);  // 8-bit silence is unsigned
+    ++calls;
+  };
+  ManualNullStream stream(config);
+  stream.RunPeriods(3);
+  EXPECT_EQ(calls, 0) << "not started";
+  stream.Start();
+  stream.RunPeriods(3);
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(stream.FramesDone(), 300u);
+}
+
+TEST(AudioDevice, AlsaNullPcmPlaysAndRecords) {
+  for (Direction d : {Direction::Playback, Direction::Capture}) {
+    std::atomic<int> periods{0};
+    StreamConfig config;
+    config.deviceId = "null";  // ALSA's own null PCM, through the real ALSA path
+    config.direction = d;
+    config.format = {16000, 1, 16};
+    config.periodFrames = 320;
+    config.onPeriod = [&](uint8_t*, size_t) { ++periods; };
+    std::string error;
+    auto stream = OpenStream(config, &error);
+    ASSERT_TRUE(stream) << error;
+    stream->Start();
+    for (int i = 0; i < 400 && periods < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    stream->Stop();
+    EXPECT_GE(periods, 3);
+  }
+}
+
+TEST(AudioDevice, OpeningErrorsAreReported) {
+  StreamConfig config;
+  config.deviceId = "no-such-device-xyz";
+  std::string error;
+  EXPECT_EQ(OpenStream(config, &error), nullptr);
+  EXPECT_NE(error.find("no-such-device-xyz"), std::string::npos);
+  config.deviceId = kNullDeviceId;
+  config.format.sampleRate = 0;
+  EXPECT_EQ(OpenStream(config, &error), nullptr);
+  EXPECT_EQ(error, "invalid stream format");
+}
