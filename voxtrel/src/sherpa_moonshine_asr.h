@@ -1,6 +1,7 @@
 #pragma once
 // Moonshine models through the sherpa-onnx C library and ONNX Runtime, both bound at run
 // time from a configured folder, the program folder or the system's library search.
+#include <memory>
 #include <string>
 
 #include "asr_engine.h"
@@ -11,7 +12,7 @@ struct SherpaApi;
 
 class SherpaMoonshineAsr : public IAsrEngine {
 public:
-    SherpaMoonshineAsr() = default;
+    SherpaMoonshineAsr();
     ~SherpaMoonshineAsr() override;
     SherpaMoonshineAsr(const SherpaMoonshineAsr&) = delete;
     SherpaMoonshineAsr& operator=(const SherpaMoonshineAsr&) = delete;
@@ -38,7 +39,7 @@ public:
 
 private:
     std::string libraryFolder_;
-    const SherpaApi* api_ = nullptr;
+    std::unique_ptr<SherpaApi> api_;  // bound on the first load, never unloaded
     const void* recognizer_ = nullptr;
     std::string folder_;
     int threads_ = 4;
