@@ -1,0 +1,51 @@
+// The engine's texts by string-table id. Texts are 8-bit and shown as they are.
+#pragma once
+
+#include <string>
+
+namespace EngineString {
+enum : unsigned {
+    TempFolderNotFound = 208,    // "Temporary folder '%1' not found."
+    Reading = 221,
+    Writing = 222,
+    TooManyFrames = 332,
+    SpeakerBackCenter = 334,     // 334..356: speaker and channel names (GetSpeakerName)
+    Left = 343,
+    Mono = 345,
+    Right = 346,
+    Stereo = 349,
+    UndoAmplify = 360,           // 360..377: titles of the undo codes
+    UnsupportedBitCount = 385,
+    InvalidBlockAlign = 386,
+    InvalidChannelCount = 387,
+    InvalidFormatSize = 388,
+    InvalidSampleRate = 389,
+    UnexpectedEof = 390,
+    NotRiff = 391,
+    NotWave = 392,
+    MissingDataChunk = 393,
+    MissingFormatChunk = 394,
+    UnknownAudioFormat = 395,
+    ChannelCountFormat = 396,    // "%d ch"
+    SampleSizeFormat = 397,      // "%d-bit"
+    SampleRateFormat = 398,      // "%d Hz"
+    FormatsDontMatch = 399,
+    IncompatibleFormats = 400,
+    InvalidWave = 401,
+    WaveNotInMemory = 402,
+    CantGetTempFileName = 403,
+    RangeError = 404,
+    SampleRatesDontMatch = 405,
+    SampleSizesDontMatch = 406,
+};
+}
+
+// The text of an engine string id; the empty text for an unknown id.
+std::string LoadEngineString(unsigned id);
+
+// Replaces "%1", "%2"... in `format` by the arguments, as message texts with numbered
+// insertions expect.
+std::string FormatEngineMessage(const std::string& format, const std::string& arg1,
+                                const std::string& arg2 = {});
+// printf-style formatting of a text that holds "%s"/"%d" conversions.
+std::string FormatEngineText(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,115 @@
+#include "engine/EngineStrings.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <unordered_map>
+
+namespace {
+const std::unordered_map<unsigned, const char*>& Table()
+{
+    static const std::unordered_map<unsigned, const char*> table = {
+        {208, "Temporary folder '%1' not found."},
+        {221, "Reading..."},
+        {222, "Writing..."},
+        {332, "Audio has too many frames."},
+        {334, "Back Center"},
+        {335, "Back Left"},
+        {336, "Back Right"},
+        {338, "Front Center"},
+        {339, "Front Left"},
+        {340, "Front Left of Center"},
+        {341, "Front Right"},
+        {342, "Front Right of Center"},
+        {343, "Left"},
+        {344, "Low Frequency"},
+        {345, "Mono"},
+        {346, "Right"},
+        {347, "Side Left"},
+        {348, "Side Right"},
+        {349, "Stereo"},
+        {350, "Top Back Center"},
+        {351, "Top Back Left"},
+        {352, "Top Back Right"},
+        {353, "Top Center"},
+        {354, "Top Front Center"},
+        {355, "Top Front Left"},
+        {356, "Top Front Right"},
+        {360, "Amplify"},
+        {361, "Change Format"},
+        {362, "Cut"},
+        {363, "Delete"},
+        {364, "Delete Channel"},
+        {365, "Fade"},
+        {366, "Insert"},
+        {367, "Insert Channel"},
+        {368, "Insert Silence"},
+        {369, "Invert"},
+        {370, "Metadata"},
+        {371, "Normalize"},
+        {372, "Paste"},
+        {373, "Plugin"},
+        {374, "Resample"},
+        {375, "Reverse"},
+        {376, "Speakers"},
+        {377, "Swap Channels"},
+        {385, "Unsupported bit count."},
+        {386, "Invalid block align."},
+        {387, "Invalid channel count."},
+        {388, "Invalid format size."},
+        {389, "Invalid sample rate."},
+        {390, "Unexpected end of file."},
+        {391, "Not a RIFF file."},
+        {392, "Not a WAV file."},
+        {393, "Missing data chunk."},
+        {394, "Missing format chunk."},
+        {395, "Unknown audio format."},
+        {396, "%d ch"},
+        {397, "%d-bit"},
+        {398, "%d Hz"},
+        {399, "Formats don't match.\n\nSource:\t%s %s\nTarget:\t%s %s"},
+        {400, "Incompatible formats."},
+        {401, "Invalid wave."},
+        {402, "Wave not in memory."},
+        {403, "Can't get temp file name."},
+        {404, "Range error."},
+        {405, "Sample rates don't match.\n\nSource:\t%s\nTarget:\t%s"},
+        {406, "Sample sizes don't match.\n\nSource:\t%s\nTarget:\t%s"},
+    };
+    return table;
+}
+}  // namespace
+
+std::string LoadEngineString(unsigned id)
+{
+    auto it = Table().find(id);
+    return it == Table().end() ? std::string() : std::string(it->second);
+}
+
+std::string FormatEngineMessage(const std::string& format, const std::string& arg1, const std::string& arg2)
+{
+    std::string out;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == '1' || format[i + 1] == '2')) {
+            out += format[i + 1] == '1' ? arg1 : arg2;
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+std::string FormatEngineText(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string out(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0)
+        std::vsnprintf(out.data(), out.size() + 1, format, args);
+    va_end(args);
+    return out;
+}
