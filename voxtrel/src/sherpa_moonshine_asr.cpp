@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <type_traits>
 
 #include "model_choice.h"
@@ -98,8 +99,22 @@ bool SherpaMoonshineAsr::Load(const std::string& folder, int threads) {
         api_->destroyRecognizer(Recognizer(recognizer_));
         recognizer_ = nullptr;
     }
-    recognizer_ = api_->createRecognizer(&config);
-    if (recognizer_ == nullptr) error_ = "sherpa-onnx could not create a recogniser from " + folder;
+    // The library lets ONNX Runtime's exceptions escape through its C functions (a model
+    // file that is not a model, for one): catch them here rather than end the host process.
+    std::string why;
+    try {
+        recognizer_ = api_->createRecognizer(&config);
+    } catch (const std::exception& e) {
+        recognizer_ = nullptr;
+        why = e.what();
+    } catch (...) {
+        recognizer_ = nullptr;
+        why = "unknown exception";
+    }
+    if (recognizer_ == nullptr) {
+        error_ = "sherpa-onnx could not create a recogniser from " + folder;
+        if (!why.empty()) error_ += ": " + why;
+    }
     return recognizer_ != nullptr;
 }
 
@@ -110,22 +125,29 @@ bool SherpaMoonshineAsr::Transcribe(std::span<const float> samples, int64_t star
 
 bool SherpaMoonshineAsr::Transcribe(std::span<const float> samples, int64_t, int64_t, AsrResult& result) {
     if (recognizer_ == nullptr || samples.size() < static_cast<size_t>(kMinSamples)) return false;
-    const auto started = std::chrono::steady_clock::now();
-    const SherpaOnnxOfflineStream* stream = api_->createStream(Recognizer(recognizer_));
-    if (stream == nullptr) return false;
-    api_->acceptWaveform(stream, 16000, samples.data(), static_cast<int32_t>(samples.size()));
-    api_->decodeStream(Recognizer(recognizer_), stream);
-    const SherpaOnnxOfflineRecognizerResult* r = api_->getResult(stream);
-    if (r == nullptr) {
-        api_->destroyStream(stream);
-        return false;
+    try {
+        return Decode(samples, result);
+    } catch (...) {
+        return false;  // an inference error drops this batch like any other failure
     }
+}
+
+bool SherpaMoonshineAsr::Decode(std::span<const float> samples, AsrResult& result) {
+    const auto started = std::chrono::steady_clock::now();
+    const SherpaApi& api = *api_;
+    auto dropStream = [&api](const SherpaOnnxOfflineStream* s) { api.destroyStream(s); };
+    std::unique_ptr<const SherpaOnnxOfflineStream, decltype(dropStream)> stream(
+        api.createStream(Recognizer(recognizer_)), dropStream);
+    if (!stream) return false;
+    api.acceptWaveform(stream.get(), 16000, samples.data(), static_cast<int32_t>(samples.size()));
+    api.decodeStream(Recognizer(recognizer_), stream.get());
+    const SherpaOnnxOfflineRecognizerResult* r = api.getResult(stream.get());
+    if (r == nullptr) return false;
     result.text = r->text != nullptr ? r->text : "";
     result.noSpeechProb = 0.0f;
     result.elapsedMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-    api_->destroyResult(r);
-    api_->destroyStream(stream);
+    api.destroyResult(r);
     return true;
 }
 

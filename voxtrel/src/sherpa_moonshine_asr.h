@@ -38,6 +38,8 @@ public:
     int Threads() const { return threads_; }
 
 private:
+    bool Decode(std::span<const float> samples, AsrResult& result);
+
     std::string libraryFolder_;
     std::unique_ptr<SherpaApi> api_;  // bound on the first load, never unloaded
     const void* recognizer_ = nullptr;
