@@ -1,0 +1,12 @@
+#include "foundation/settings_file.h"
+
+void SettingsFile::SetFile(const std::string& path) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  m_path = path;
+  if (!path.empty()) m_document.Load(path);
+}
+
+std::string SettingsFile::GetFile() const {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return m_path;
+}
