@@ -1,0 +1,62 @@
+// The contacts of the open campaign in grid order, one record per grid row, shared by the main
+// window, the campaign load thread and the import. Keyed operations find the first record with the
+// key through an index, so a lookup does not walk the list.
+#pragma once
+
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/contact_record.h"
+
+class ContactList {
+ public:
+  int GetCount() const;
+  // A copy of the record at `index`; false when the index is outside 0..count-1.
+  bool GetAt(int index, ContactRecord& record) const;
+  // A copy of the first record with `key`.
+  bool FindByKey(CallKey key, ContactRecord& record) const;
+  // True when `number` equals, ignoring case, the phone, mobilephone or otherphone of a record.
+  bool ContainsPhone(const std::string& number) const;
+  bool Append(const ContactRecord& record);
+  bool SetKeyAt(int index, CallKey key);
+
+  // Each of these changes the first record with `key` under one hold of the lock; false when no
+  // record has the key.
+  bool SetCallResult(CallKey key, const std::string& text);
+  bool SetCallStart(CallKey key, const std::string& text);
+  bool SetCallDuration(CallKey key, const std::string& text);
+  bool UpdateBasicFields(CallKey key, const std::string& fname, const std::string& lname,
+                         const std::string& phone, const std::string& note,
+                         const std::string& callresult, const std::string& callduration);
+  bool UpdateEditedFields(CallKey key, const std::string& fname, const std::string& lname,
+                          const std::string& phone, const std::string& email,
+                          const std::string& company, const std::string& jobtitle,
+                          const std::string& street, const std::string& city,
+                          const std::string& state, const std::string& country,
+                          const std::string& zip, const std::string& website,
+                          const std::string& fax, const std::string& others,
+                          const std::string& note, const std::string& callresult,
+                          const std::string& callduration);
+  // Copies the contact texts of `record` into the stored record with the same key; the second and
+  // third numbers, call start and duration, agent, unID and the call-back times stay.
+  bool UpdateFromRecord(const ContactRecord& record);
+  void ClearAllCallResults();
+  bool RemoveByKey(CallKey key);
+  void RemoveAll();
+
+ private:
+  template <class Change>
+  bool UpdateByKey(CallKey key, Change&& change);
+  int FindLocked(CallKey key) const;
+  void RebuildIndexLocked();
+
+  mutable std::mutex mutex_;
+  std::vector<ContactRecord> records_;
+  std::set<std::pair<CallKey, int>> byKey_;  // (key, index) of every record
+};
+
+ContactList* GetContactList();
+void DestroyContactList();

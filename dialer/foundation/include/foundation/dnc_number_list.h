@@ -1,0 +1,72 @@
+// The Do-Not-Call numbers, normalised, against which the dialer tests every number before it
+// dials it. Numbers are kept in the order they were added; an index over them answers a test
+// without walking the list.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class DncNumberList {
+ public:
+  DncNumberList();
+  ~DncNumberList();
+
+  // Normalises a copy of `text` and appends it, unless `text` is empty. A text made only of
+  // separators therefore adds an empty entry.
+  void AddNumber(const std::string& text);
+  void Clear();
+  int GetCount() const;
+  // The normalised number at `index`; false (and an empty text) outside the list.
+  bool GetAt(int index, std::string& number) const;
+  bool RemoveAt(int index);
+
+  // True when the number to dial, exactly as the contact holds it, matches an entry. With
+  // d = (length of the number as written) - (length of the entry), in UTF-16 units:
+  //  d >= 5: the normalised number starts the entry at its first or second character;
+  //  d == 4: no match;  d <= 3: one of the two contains the other.
+  // The same rule is applied to the normalised number as written bare, and either match counts,
+  // so separators never hide a listed number.
+  bool Matches(const std::string& number);
+
+  // Deletes spaces, dots, commas, dashes, underscores and brackets (ASCII, fullwidth and CJK
+  // forms, the ideographic space and the em dash) in place; digits, letters and "+" stay, with
+  // fullwidth digits and the fullwidth plus sign turned into ASCII.
+  static void Normalize(std::string& text);
+  static void Normalize(std::u16string& text);
+
+  // Clears the list and adds every line of the Do-Not-Call file (any encoding the dialer's text
+  // file reads). False, leaving the list empty, when `path` is empty or cannot be read.
+  bool LoadFile(const std::string& path);
+
+ private:
+  struct Entry {
+    std::uint32_t offset;
+    std::uint32_t length;
+  };
+  struct SubstringSet;
+  struct LengthGroup;
+
+  std::u16string_view View(std::uint32_t id) const;
+  bool RuleMatchesIndexed(size_t written, std::u16string_view n);
+  bool RuleMatchesPending(size_t written, std::u16string_view n) const;
+  static bool RuleMatches(size_t written, std::u16string_view n, std::u16string_view e);
+  bool AnyAt(size_t length, size_t from, std::u16string_view text);
+  void IndexPending();
+  void ResetIndex();
+
+  mutable std::mutex mutex_;
+  std::u16string pool_;              // every entry's units, back to back
+  std::vector<Entry> entries_;       // in the order added
+  std::vector<LengthGroup> groups_;  // by entry length; covers entries_[0, indexed_)
+  size_t indexed_ = 0;
+};
+
+DncNumberList* GetDncNumberList();
+void DestroyDncNumberList();
+
+// Appends `number` and "\r\n" to the Do-Not-Call file in the file's own encoding (a new file is
+// UTF-16 little-endian with FF FE). Throws CFileException when the file cannot be written.
+void AppendNumberToDncFile(const std::string& path, const std::string& number);

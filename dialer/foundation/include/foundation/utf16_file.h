@@ -1,0 +1,95 @@
+// The dialer's text file. Reading tells the file's encoding by its byte-order mark (FF FE UTF-16
+// little-endian, FE FF UTF-16 big-endian, EF BB BF UTF-8, none: the ANSI code page) and hands out
+// lines as UTF-8. Writing produces UTF-16 little-endian text that starts with FF FE.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+// Raised when a file cannot be opened, read or written.
+class CFileException : public std::runtime_error {
+ public:
+  CFileException(const std::string& path, int error);
+  int Error() const { return error_; }
+
+ private:
+  int error_;
+};
+
+class CUTF16File {
+ public:
+  // Open flags, combinable in the framework's way.
+  enum OpenFlags : unsigned {
+    modeRead = 0x0000,
+    modeWrite = 0x0001,
+    modeReadWrite = 0x0002,
+    shareDenyWrite = 0x0020,
+    modeNoTruncate = 0x0100,
+    modeCreate = 0x1000,
+    typeText = 0x4000,
+  };
+  enum class Encoding { Ansi, Utf16Le, Utf16Be, Utf8 };
+  enum class SeekFrom { Begin, Current, End };
+
+  // Opens `path`; throws CFileException on failure. Unless the file is opened write-only, a file
+  // longer than one byte is classified by its byte-order mark and reading starts behind it.
+  CUTF16File(const std::string& path, unsigned flags);
+  virtual ~CUTF16File();
+  CUTF16File(const CUTF16File&) = delete;
+  CUTF16File& operator=(const CUTF16File&) = delete;
+
+  // The next line without its line break; false at the end of the file.
+  // Unicode files: a line ends at CR or LF, and one more CR or LF directly after it belongs to
+  // the same break (so an empty line between two breaks is not returned). ANSI files: a line ends
+  // at LF, a CR right before it is dropped, and the bytes are decoded with the ANSI code page.
+  virtual bool ReadString(std::string& line);
+
+  // Writes the text as UTF-16 little-endian units (FF FE first when the position is 0). The flag
+  // changes nothing; it is kept for the callers that pass it.
+  virtual void WriteText(const std::string& text, bool flag = false);
+  virtual void WriteUnicodeText(const std::string& text);
+
+  // Appends `line` and "\r\n" at the end of the file in the file's own encoding (an empty file
+  // gets UTF-16 little-endian with FF FE). When the file's last character is not a line break, a
+  // "\r\n" goes first, so the new line never joins the last one.
+  void AppendLine(const std::string& line);
+
+  virtual std::uint64_t Seek(std::int64_t offset, SeekFrom from);
+  std::uint64_t SeekToEnd() { return Seek(0, SeekFrom::End); }
+  std::uint64_t GetPosition() const { return position_; }
+  std::uint64_t GetLength() const;
+  void Close();
+
+  Encoding GetEncoding() const { return encoding_; }
+  bool IsUnicode() const { return encoding_ != Encoding::Ansi; }
+
+ protected:
+  // The line-break characters (UTF-8) that the last ReadString consumed; empty at the end of the
+  // file without a break.
+  const std::string& LastLineBreak() const { return lastBreak_; }
+
+ private:
+  static constexpr size_t kBlockSize = 4096;
+
+  void DetectEncoding();
+  bool Refill();
+  int PeekUnit();
+  void ConsumeUnit();
+  void DropReadBuffers();
+  void WriteBytes(const std::string& bytes);
+  std::string EncodeForFile(const std::string& text) const;
+  std::string UnitToUtf8(int unit) const;
+
+  std::string path_;
+  int fd_ = -1;
+  Encoding encoding_ = Encoding::Ansi;
+  std::uint64_t position_ = 0;  // bytes of the file consumed by reads or written
+  // Bytes read ahead (8-bit files) or UTF-16 units decoded ahead; only one is used per file.
+  std::string bytes_;
+  size_t bytePos_ = 0;
+  std::u16string units_;
+  size_t unitPos_ = 0;
+  std::string oddByte_;  // a UTF-16 byte whose partner is in the next block
+  std::string lastBreak_;
+};

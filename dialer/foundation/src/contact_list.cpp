@@ -1,0 +1,175 @@
+#include "foundation/contact_list.h"
+
+#include "platform/text.h"
+#include "singleton_holder.h"
+
+namespace {
+SingletonHolder<ContactList> gContactList;
+}
+
+ContactList* GetContactList() { return gContactList.Get(); }
+void DestroyContactList() { gContactList.Destroy(); }
+
+int ContactList::GetCount() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(records_.size());
+}
+
+bool ContactList::GetAt(int index, ContactRecord& record) const {
+  std::lock_guard lock(mutex_);
+  if (index < 0 || static_cast<size_t>(index) >= records_.size()) return false;
+  record = records_[index];
+  return true;
+}
+
+int ContactList::FindLocked(CallKey key) const {
+  auto it = byKey_.lower_bound({key, 0});
+  if (it == byKey_.end() || it->first != key) return -1;
+  return it->second;
+}
+
+bool ContactList::FindByKey(CallKey key, ContactRecord& record) const {
+  std::lock_guard lock(mutex_);
+  int i = FindLocked(key);
+  if (i < 0) return false;
+  record = records_[i];
+  return true;
+}
+
+bool ContactList::ContainsPhone(const std::string& number) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& r : records_) {
+    if (platform::EqualsNoCase(r.phone, number) || platform::EqualsNoCase(r.mobilephone, number) ||
+        platform::EqualsNoCase(r.otherphone, number))
+      return true;
+  }
+  return false;
+}
+
+bool ContactList::Append(const ContactRecord& record) {
+  std::lock_guard lock(mutex_);
+  records_.push_back(record);
+  byKey_.insert({record.key, static_cast<int>(records_.size() - 1)});
+  return true;
+}
+
+bool ContactList::SetKeyAt(int index, CallKey key) {
+  std::lock_guard lock(mutex_);
+  if (index < 0 || static_cast<size_t>(index) >= records_.size()) return false;
+  ContactRecord& r = records_[index];
+  byKey_.erase({r.key, index});
+  r.key = key;
+  byKey_.insert({key, index});
+  return true;
+}
+
+template <class Change>
+bool ContactList::UpdateByKey(CallKey key, Change&& change) {
+  std::lock_guard lock(mutex_);
+  int i = FindLocked(key);
+  if (i < 0) return false;
+  change(records_[i]);
+  return true;
+}
+
+bool ContactList::SetCallResult(CallKey key, const std::string& text) {
+  return UpdateByKey(key, [&](ContactRecord& r) { r.callresult = text; });
+}
+
+bool ContactList::SetCallStart(CallKey key, const std::string& text) {
+  return UpdateByKey(key, [&](ContactRecord& r) { r.callstart = text; });
+}
+
+bool ContactList::SetCallDuration(CallKey key, const std::string& text) {
+  return UpdateByKey(key, [&](ContactRecord& r) { r.callduration = text; });
+}
+
+bool ContactList::UpdateBasicFields(CallKey key, const std::string& fname, const std::string& lname,
+                                    const std::string& phone, const std::string& note,
+                                    const std::string& callresult, const std::string& callduration) {
+  return UpdateByKey(key, [&](ContactRecord& r) {
+    r.fname = fname;
+    r.lname = lname;
+    r.phone = phone;
+    r.note = note;
+    r.callresult = callresult;
+    r.callduration = callduration;
+  });
+}
+
+bool ContactList::UpdateEditedFields(CallKey key, const std::string& fname, const std::string& lname,
+                                     const std::string& phone, const std::string& email,
+                                     const std::string& company, const std::string& jobtitle,
+                                     const std::string& street, const std::string& city,
+                                     const std::string& state, const std::string& country,
+                                     const std::string& zip, const std::string& website,
+                                     const std::string& fax, const std::string& others,
+                                     const std::string& note, const std::string& callresult,
+                                     const std::string& callduration) {
+  return UpdateByKey(key, [&](ContactRecord& r) {
+    r.fname = fname;
+    r.lname = lname;
+    r.phone = phone;
+    r.email = email;
+    r.company = company;
+    r.jobtitle = jobtitle;
+    r.street = street;
+    r.city = city;
+    r.state = state;
+    r.country = country;
+    r.zip = zip;
+    r.website = website;
+    r.fax = fax;
+    r.others = others;
+    r.note = note;
+    r.callresult = callresult;
+    r.callduration = callduration;
+  });
+}
+
+bool ContactList::UpdateFromRecord(const ContactRecord& from) {
+  return UpdateByKey(from.key, [&](ContactRecord& r) {
+    r.fname = from.fname;
+    r.lname = from.lname;
+    r.phone = from.phone;
+    r.email = from.email;
+    r.website = from.website;
+    r.fax = from.fax;
+    r.company = from.company;
+    r.jobtitle = from.jobtitle;
+    r.street = from.street;
+    r.city = from.city;
+    r.state = from.state;
+    r.country = from.country;
+    r.zip = from.zip;
+    r.others = from.others;
+    r.note = from.note;
+    r.recfilepath = from.recfilepath;
+    r.callresult = from.callresult;
+  });
+}
+
+void ContactList::ClearAllCallResults() {
+  std::lock_guard lock(mutex_);
+  for (auto& r : records_) r.callresult.clear();
+}
+
+void ContactList::RebuildIndexLocked() {
+  byKey_.clear();
+  for (size_t i = 0; i < records_.size(); ++i) byKey_.insert({records_[i].key, static_cast<int>(i)});
+}
+
+bool ContactList::RemoveByKey(CallKey key) {
+  std::lock_guard lock(mutex_);
+  int i = FindLocked(key);
+  if (i < 0) return false;
+  records_.erase(records_.begin() + i);
+  RebuildIndexLocked();
+  return true;
+}
+
+void ContactList::RemoveAll() {
+  std::lock_guard lock(mutex_);
+  records_.clear();
+  byKey_.clear();
+}

@@ -1,0 +1,87 @@
+#include "foundation/csv_file.h"
+
+#include <string_view>
+
+namespace {
+
+size_t Utf8CharLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead >> 5) == 0x6) return 2;
+  if ((lead >> 4) == 0xE) return 3;
+  if ((lead >> 3) == 0x1E) return 4;
+  return 1;
+}
+
+bool NeedsQuotes(std::string_view field) {
+  return field.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
+}  // namespace
+
+CCSVFile::CCSVFile(const std::string& path, bool forWriting)
+    : CUTF16File(path, forWriting ? (modeCreate | modeWrite | typeText | shareDenyWrite)
+                                  : (modeRead | typeText | shareDenyWrite)) {}
+
+void CCSVFile::WriteRow(const std::vector<std::string>& fields) {
+  std::string row;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) row += ',';
+    const std::string& field = fields[i];
+    if (!NeedsQuotes(field)) {
+      row += field;
+      continue;
+    }
+    row += '"';
+    for (char c : field) {
+      row += c;
+      if (c == '"') row += '"';
+    }
+    row += '"';
+  }
+  row += "\r\n";
+  WriteUnicodeText(row);
+}
+
+bool CCSVFile::ReadRow(std::vector<std::string>& fields) {
+  std::string line;
+  if (!ReadString(line)) return false;
+  fields.clear();
+  size_t pos = 0;
+  while (pos < line.size()) {
+    std::string field;
+    if (line[pos] == '"') {
+      ++pos;
+      bool closed = false;
+      while (!closed) {
+        if (pos >= line.size()) {
+          // The quoted field goes on in the next line, with the break it was written with.
+          std::string next;
+          std::string lineBreak = LastLineBreak();
+          if (lineBreak.empty() || !ReadString(next)) break;
+          field += lineBreak;
+          line = std::move(next);
+          pos = 0;
+          continue;
+        }
+        char c = line[pos++];
+        if (c != '"') {
+          field += c;
+        } else if (pos < line.size() && line[pos] == '"') {
+          field += '"';
+          ++pos;
+        } else {
+          closed = true;
+        }
+      }
+      // Skip the character after the closing quote, normally the comma.
+      if (closed && pos < line.size()) pos += Utf8CharLength(static_cast<unsigned char>(line[pos]));
+    } else {
+      size_t comma = line.find(',', pos);
+      if (comma == std::string::npos) comma = line.size();
+      field = line.substr(pos, comma - pos);
+      pos = comma + 1;
+    }
+    fields.push_back(std::move(field));
+  }
+  return true;
+}

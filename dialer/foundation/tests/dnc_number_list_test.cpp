@@ -1,0 +1,207 @@
+#include "foundation/dnc_number_list.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <thread>
+
+#include "file_test_support.h"
+#include "foundation/utf16_file.h"
+#include "platform/text.h"
+
+namespace {
+
+using file_test::ReadBytes;
+using file_test::ScratchFolder;
+using file_test::Utf16Bytes;
+using file_test::WriteBytes;
+
+TEST(DncNumberListTest, NormalizeDropsSeparatorsInEveryForm) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"(555) 123-4567", "5551234567"},
+      {"555.123.4567", "5551234567"},
+      {"+1 [555] {123}_45,67", "+15551234567"},
+      // Fullwidth brackets, ideographic space, fullwidth hyphen, em dash, fullwidth full stop and
+      // comma, fullwidth curly and black lenticular brackets.
+      {"\xEF\xBC\x88" "555\xEF\xBC\x89\xE3\x80\x80" "123\xEF\xBC\x8D" "45\xE2\x80\x94" "6\xEF\xBC\x8E" "7"
+       "\xEF\xBC\x8C\xEF\xBD\x9B\xEF\xBD\x9D\xE3\x80\x90\xE3\x80\x91", "5551234567"},
+      // Fullwidth digits and plus sign compare as ASCII.
+      {"\xEF\xBC\x8B\xEF\xBC\x91\xEF\xBC\x95", "+15"},
+      {"ext 12a", "ext12a"},
+      {"----", ""},
+  };
+  for (const auto& [in, out] : cases) {
+    std::string text = in;
+    DncNumberList::Normalize(text);
+    EXPECT_EQ(text, out) << in;
+  }
+}
+
+struct MatchCase {
+  const char* why;
+  std::vector<std::string> entries;
+  std::string number;
+  bool matches;
+};
+
+TEST(DncNumberListTest, MatchTable) {
+  const std::string e = "5551234567";
+  const std::vector<MatchCase> cases = {
+      {"bare number (d=0)", {e}, e, true},
+      {"two dashes (d=2)", {e}, "555-123-4567", true},
+      {"plus and country digit (d=2)", {e}, "+15551234567", true},
+      {"four separators (d=4) match through the bare form", {e}, "(555) 123-4567", true},
+      {"six separators (d=6), number at the start of the entry", {e}, "(555) 123 - 4567", true},
+      {"entry with country digit, six separators", {"1" + e}, "(555) 123 - 4567", true},
+      {"entry with country digit, four separators", {"1" + e}, "(555) 123-4567", true},
+      {"fullwidth digits", {e}, "\xEF\xBC\x95\xEF\xBC\x95\xEF\xBC\x95\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93"
+                                 "\xEF\xBC\x94\xEF\xBC\x95\xEF\xBC\x96\xEF\xBC\x97", true},
+      {"fullwidth separators", {e}, "\xEF\xBC\x88" "555\xEF\xBC\x89\xE3\x80\x80" "123\xEF\xBC\x8D" "4567", true},
+      {"entry written in fullwidth", {"\xEF\xBC\x95\xEF\xBC\x95\xEF\xBC\x95-1234567"}, e, true},
+      {"other number", {e}, "5551234568", false},
+      {"other number with separators", {e}, "(555) 123-4568", false},
+      {"short entry inside a short number (d<=3)", {"12"}, "9123", true},
+      {"short entry with brackets", {"12"}, "(12)", true},
+      {"short entry, number without it", {"12"}, "9999", false},
+      {"short entry, bare number four longer", {"12"}, "123456", false},
+      {"short entry, long number", {"12"}, "5551234567", false},
+      {"empty number matches any entry", {e}, "", true},
+      {"short number matches an empty entry", {"---"}, "123", true},
+      {"long number does not match an empty entry", {"---"}, e, false},
+      {"empty list", {}, e, false},
+      {"one of many", {"111", "2222222222", e, "3333333333"}, "555 123 4567", true},
+      {"letters compare exactly", {"ABC1234567"}, "abc1234567", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    DncNumberList list;
+    for (const auto& entry : c.entries) list.AddNumber(entry);
+    EXPECT_EQ(list.Matches(c.number), c.matches);
+  }
+}
+
+TEST(DncNumberListTest, AddNumberSkipsEmptyTextButKeepsSeparatorOnlyText) {
+  DncNumberList list;
+  list.AddNumber("");
+  EXPECT_EQ(list.GetCount(), 0);
+  list.AddNumber("--");
+  list.AddNumber("(555) 1");
+  ASSERT_EQ(list.GetCount(), 2);
+  std::string number = "x";
+  EXPECT_TRUE(list.GetAt(0, number));
+  EXPECT_EQ(number, "");
+  EXPECT_TRUE(list.GetAt(1, number));
+  EXPECT_EQ(number, "5551");
+  EXPECT_FALSE(list.GetAt(2, number));
+  EXPECT_FALSE(list.RemoveAt(2));
+  EXPECT_FALSE(list.RemoveAt(-1));
+  EXPECT_EQ(list.GetCount(), 2);
+  EXPECT_TRUE(list.RemoveAt(0));
+  EXPECT_TRUE(list.GetAt(0, number));
+  EXPECT_EQ(number, "5551");
+}
+
+// The plain rule, entry by entry, as the reference for the index.
+bool ReferenceMatches(const std::vector<std::u16string>& entries, const std::string& raw) {
+  std::u16string n = platform::Utf8ToUtf16(raw);
+  size_t written = n.size();
+  DncNumberList::Normalize(n);
+  auto rule = [&](size_t w, const std::u16string& e) {
+    long d = static_cast<long>(w) - static_cast<long>(e.size());
+    if (d >= 5) {
+      size_t at = e.find(n);
+      return at == 0 || at == 1;
+    }
+    if (d == 4) return false;
+    return n.find(e) != std::u16string::npos || e.find(n) != std::u16string::npos;
+  };
+  for (const auto& e : entries)
+    if (rule(written, e) || rule(n.size(), e)) return true;
+  return false;
+}
+
+TEST(DncNumberListTest, IndexedLookupAgreesWithThePlainRule) {
+  std::mt19937 random(7);
+  const char* separators[] = {"", "-", " ", "(", ")", "."};
+  auto digits = [&](int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += static_cast<char>('0' + random() % 3);  // few digits: many hits
+    return s;
+  };
+  auto written = [&](const std::string& bare) {
+    std::string s;
+    for (char c : bare) {
+      s += separators[random() % 6];
+      s += c;
+    }
+    return s;
+  };
+  DncNumberList list;
+  std::vector<std::u16string> entries;
+  for (int round = 0; round < 6; ++round) {
+    // Grow the list between rounds, so lookups see both indexed and newly added numbers.
+    int add = round == 0 ? 3 : 40 * round;
+    for (int i = 0; i < add; ++i) {
+      std::string text = written(digits(static_cast<int>(random() % 9)));
+      list.AddNumber(text);
+      if (!text.empty()) {
+        std::u16string e = platform::Utf8ToUtf16(text);
+        DncNumberList::Normalize(e);
+        entries.push_back(e);
+      }
+    }
+    for (int i = 0; i < 400; ++i) {
+      std::string raw = written(digits(static_cast<int>(random() % 12)));
+      ASSERT_EQ(list.Matches(raw), ReferenceMatches(entries, raw)) << raw << " round " << round;
+    }
+  }
+}
+
+TEST(DncNumberListTest, LoadsTheFileLineByLineAndAppendsInItsEncoding) {
+  ScratchFolder folder;
+  std::string path = folder.File("DoNotCall.csv");
+  WriteBytes(path, "\xEF\xBB\xBF" "555-123-4567\r\n(555) 765-4321, note\r\n");
+  DncNumberList list;
+  list.AddNumber("999");
+  ASSERT_TRUE(list.LoadFile(path));
+  ASSERT_EQ(list.GetCount(), 2);  // cleared first; lines are not split at commas
+  std::string second;
+  list.GetAt(1, second);
+  EXPECT_EQ(second, "5557654321note");
+
+  AppendNumberToDncFile(path, "(555) 000-1111");
+  EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF" "555-123-4567\r\n(555) 765-4321, note\r\n(555) 000-1111\r\n");
+  ASSERT_TRUE(list.LoadFile(path));
+  EXPECT_EQ(list.GetCount(), 3);
+  EXPECT_TRUE(list.Matches("5550001111"));
+
+  std::string fresh = folder.File("new.csv");
+  AppendNumberToDncFile(fresh, "123");
+  EXPECT_EQ(ReadBytes(fresh), "\xFF\xFE" + Utf16Bytes("123\r\n", false));
+
+  EXPECT_FALSE(list.LoadFile(folder.File("missing.csv")));
+  EXPECT_EQ(list.GetCount(), 0);
+  EXPECT_FALSE(list.LoadFile(""));
+}
+
+TEST(DncNumberListTest, TestsWhileAnotherThreadLoads) {
+  DncNumberList list;
+  std::thread loader([&] {
+    for (int i = 0; i < 3000; ++i) list.AddNumber(std::to_string(5550000000LL + i));
+  });
+  for (int i = 0; i < 3000; ++i) list.Matches("555-000-0000");
+  loader.join();
+  EXPECT_TRUE(list.Matches("(555) 000-2999"));
+  EXPECT_FALSE(list.Matches("(555) 000-3000"));
+}
+
+TEST(DncNumberListTest, SingletonIsCreatedOnceAndDestroyed) {
+  DncNumberList* first = GetDncNumberList();
+  EXPECT_EQ(first, GetDncNumberList());
+  first->AddNumber("1");
+  DestroyDncNumberList();
+  EXPECT_EQ(GetDncNumberList()->GetCount(), 0);
+  DestroyDncNumberList();
+}
+
+}  // namespace
