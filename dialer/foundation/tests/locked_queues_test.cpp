@@ -101,10 +101,16 @@ TEST(LockedPtrListTest, WaitingQueueOperations) {
 
 TEST(LockedPtrListTest, OutOfRangeRemovalKeepsTheListUsableFromOtherThreads) {
   CLockedPtrList list;
+  list.AddTail(1);
+  list.RemoveAt(list.GetCount());
+  EXPECT_EQ(list.GetCount(), 1);
   std::thread other([&] {
-    for (CLockedPtrList::Value v = 1; v <= 1000; ++v) list.AddTail(v);
+    for (CLockedPtrList::Value v = 2; v <= 1000; ++v) list.AddTail(v);
   });
-  for (int i = 0; i < 1000; ++i) list.RemoveAt(list.GetCount());
+  for (int i = 0; i < 1000; ++i) {
+    list.RemoveAt(-1);
+    list.RemoveAt(5000);
+  }
   other.join();
   EXPECT_EQ(list.GetCount(), 1000);
 }
