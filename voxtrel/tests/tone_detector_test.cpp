@@ -38,6 +38,38 @@ TEST(AudioConvert, SixteenKilohertzIsOnlyScaledAndBadInputGivesNothing) {
     EXPECT_TRUE(ConvertTo16kFloat(in.data(), in.size(), -8000).empty());
 }
 
+// The windowed-sinc interpolator written out term by term, to hold the fast path to it.
+std::vector<double> ReferenceResample(const std::vector<int16_t>& in, int rate) {
+    const double r = 16000.0 / rate;
+    const double c = std::min(r, 1.0);
+    std::vector<double> out(static_cast<size_t>(std::floor(in.size() * r)));
+    for (size_t j = 0; j < out.size(); ++j) {
+        const double t = j / r;
+        double sum = 0.0;
+        for (long long i = static_cast<long long>(std::floor(t)) - 24; i <= static_cast<long long>(std::floor(t)) + 24; ++i) {
+            if (i < 0 || i >= static_cast<long long>(in.size()) || std::fabs(t - i) > 24) continue;
+            const double u = t - i;
+            const double sinc = std::fabs(c * u) < 1e-9 ? 1.0 : std::sin(std::numbers::pi * c * u) / (std::numbers::pi * c * u);
+            sum += (0.5 + 0.5 * std::cos(std::numbers::pi * u / 24)) * c * sinc * in[static_cast<size_t>(i)];
+        }
+        out[j] = sum / 32768.0;
+    }
+    return out;
+}
+
+TEST(AudioConvert, EveryRateFollowsTheWindowedSincDefinition) {
+    std::srand(3);
+    std::vector<int16_t> noise(3000);
+    for (auto& s : noise) s = static_cast<int16_t>(std::rand() % 60000 - 30000);
+    for (int rate : {8000, 11025, 22050, 44100, 7919}) {
+        const std::vector<int16_t> in(noise.begin(), noise.begin() + (rate == 7919 ? 300 : 3000));
+        const auto fast = ConvertTo16kFloat(in.data(), in.size(), rate);
+        const auto reference = ReferenceResample(in, rate);
+        ASSERT_EQ(fast.size(), reference.size()) << rate;
+        for (size_t j = 0; j < fast.size(); ++j) ASSERT_NEAR(fast[j], reference[j], 1e-5) << rate << " at " << j;
+    }
+}
+
 struct ToneCase {
     const char* name;
     double hz;
