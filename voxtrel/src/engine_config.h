@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "voxtrel.h"
+
 namespace voxtrel {
 
 struct EngineConfig {
@@ -29,5 +31,10 @@ struct EngineConfig {
     int vmWaitMs = 20000;
     bool vmLeaveOnTimeout = false;
 };
+
+// The configuration of a new session: the fixed values above, the caller's timing fields
+// clamped (initial 2000..4000, voicemail silence 300..5000, voicemail wait 3000..60000; zero
+// or negative selects the default), the four overrides applied when positive, and `language`.
+EngineConfig BuildEngineConfig(const vx_config& config, const std::string& language);
 
 }  // namespace voxtrel
