@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
-#include <vector>
 
 #include "runtime_library.h"
 
@@ -58,15 +57,25 @@ std::string UserDataFolder() {
     return folder;
 }
 
-// Folders to try, in order (caller holds the log lock).
-std::vector<std::string> CandidateFolders() {
-    if (!FolderOverride().empty()) return {FolderOverride()};
-    std::vector<std::string> folders;
+// The folder the log goes to first: the override, else the program folder when writable,
+// else the per-user data folder (caller holds the log lock).
+std::string FirstFolder() {
+    if (!FolderOverride().empty()) return FolderOverride();
     const std::string program = ProgramFolder();
-    if (!program.empty() && access(program.c_str(), W_OK) == 0) folders.push_back(program);
+    if (!program.empty() && access(program.c_str(), W_OK) == 0) return program;
+    return UserDataFolder();
+}
+
+// Where to try next when writing in `folder` failed; empty when there is nowhere else.
+std::string FallbackFolder(const std::string& folder) {
+    if (!FolderOverride().empty()) return {};
     const std::string user = UserDataFolder();
-    if (!user.empty()) folders.push_back(user);
-    return folders;
+    return user != folder ? user : std::string();
+}
+
+std::string LogPathIn(std::string folder) {
+    if (folder.back() != '/') folder.push_back('/');
+    return folder + kLogName;
 }
 
 // Appends without following a link at the file name, owner-only when created, and only to
@@ -93,11 +102,8 @@ bool LogSwitchFromText(const char* value) {
 
 std::string LogFilePath() {
     std::lock_guard<std::mutex> hold(LogLock());
-    const auto folders = CandidateFolders();
-    if (folders.empty()) return {};
-    std::string folder = folders.front();
-    if (folder.back() != '/') folder.push_back('/');
-    return folder + kLogName;
+    const std::string folder = FirstFolder();
+    return folder.empty() ? std::string() : LogPathIn(folder);
 }
 
 void SetLogFolderOverride(const std::string& folder) {
@@ -129,10 +135,10 @@ void WriteLogLine(const char* format, ...) {
 
     const std::string line = stamp + message + "\n";
     std::lock_guard<std::mutex> hold(LogLock());
-    for (std::string folder : CandidateFolders()) {
-        if (folder.back() != '/') folder.push_back('/');
-        if (AppendLine(folder + kLogName, line)) return;
-    }
+    const std::string folder = FirstFolder();
+    if (folder.empty() || AppendLine(LogPathIn(folder), line)) return;
+    const std::string fallback = FallbackFolder(folder);
+    if (!fallback.empty()) AppendLine(LogPathIn(fallback), line);
 }
 
 }  // namespace voxtrel
