@@ -25,7 +25,7 @@ class ImportSettings {
 
   // Stores the file path; nothing is loaded.
   void SetPath(const std::string& path);
-  // The parent window text becomes the window id as signed 32-bit decimal ("%d").
+  // The parent window text becomes the window id (a platform HWND) as signed 32-bit decimal.
   void SetParentWindow(uint32_t window);
   // Writes "PARENTWND" into the file, keeping every other element as it was. Nothing is written
   // when the file exists but does not parse.
