@@ -1,0 +1,193 @@
+#include <cstring>
+
+#include "account_core.h"
+#include "call_core.h"
+#include "endpoint_impl.h"
+
+namespace pj {
+
+AuthCredInfo::AuthCredInfo(const std::string& prm_scheme, const std::string& prm_realm,
+                           const std::string& user_name, const int data_type, const std::string prm_data)
+    : scheme(prm_scheme), realm(prm_realm), username(user_name), dataType(data_type), data(prm_data) {}
+
+namespace detail {
+
+AccountCore::AccountCore(int prm_id, Account* prm_owner, const AccountConfig& prm_cfg)
+    : id(prm_id), owner(prm_owner), cfg(prm_cfg) {
+  SplitNameAddr(cfg.idUri, displayName, aor);
+  contactUser = UriUser(aor);
+  if (aor.rfind("sip:", 0) != 0 && aor.rfind("sips:", 0) != 0)
+    throw Error(PJ_EINVAL, "Account::create()", "invalid idUri: " + cfg.idUri);
+  if (contactUser.empty()) contactUser = "tarvix";
+  for (const auto& proxy : cfg.sipConfig.proxies) {
+    std::string route = StripAngles(proxy);
+    if (!route.empty()) routes.push_back(route);
+  }
+  creds.reset(NewCredentials(cfg.sipConfig.authCreds, 1));
+}
+
+AccountCore::~AccountCore() { StopRegistration(); }
+
+std::vector<const char*> AccountCore::RouteVector() const {
+  std::vector<const char*> v;
+  for (const auto& r : routes) v.push_back(r.c_str());
+  return v;
+}
+
+void AccountCore::StartRegistration() {
+  auto& lib = Lib();
+  reg_.reset();
+  creds.get()->answers = 0;
+  auto routev = RouteVector();
+  int err = sipreg_register(reg_.out(), lib.sip, cfg.regConfig.registrarUri.c_str(), aor.c_str(),
+                            displayName.empty() ? nullptr : displayName.c_str(), aor.c_str(),
+                            cfg.regConfig.timeoutSec, contactUser.c_str(),
+                            routev.empty() ? nullptr : routev.data(), static_cast<uint32_t>(routev.size()),
+                            0, &AnswerChallenge, creds.get(), true, &AccountCore::OnRegisterResponse, this,
+                            nullptr, nullptr);
+  if (err)
+    throw Error(err, "Account::setRegistration()", std::string("cannot register: ") + std::strerror(err));
+  lib.Log(4, "Registering " + aor + " at " + cfg.regConfig.registrarUri);
+}
+
+void AccountCore::StopRegistration() {
+  if (reg_) Lib().Log(4, "Un-registering " + aor);
+  reg_.reset();  // libre sends REGISTER with expiry 0 when it was registered
+  regActive_ = false;
+}
+
+AccountInfo AccountCore::Info() const {
+  AccountInfo info;
+  info.id = id;
+  info.uri = cfg.idUri;
+  info.regIsConfigured = !cfg.regConfig.registrarUri.empty();
+  info.regIsActive = regActive_;
+  info.regExpiresSec = regActive_ ? regExpires_ : -1;
+  info.regStatus = regCode_;
+  info.regStatusText = regReason_;
+  info.regLastErr = regErr_;
+  info.onlineStatus = presence.status == PJSUA_BUDDY_STATUS_ONLINE;
+  info.onlineStatusText = info.onlineStatus ? (presence.note.empty() ? "Online" : presence.note) : "Offline";
+  return info;
+}
+
+void AccountCore::OnRegisterResponse(int err, const sip_msg* msg, void* arg) {
+  auto* self = static_cast<AccountCore*>(arg);
+  OnRegStateParam prm;
+  if (msg) {
+    prm.code = static_cast<pjsip_status_code>(msg->scode);
+    prm.reason = PlString(msg->reason);
+    prm.rdata.wholeMsg = std::string(reinterpret_cast<const char*>(msg->mb->buf), msg->mb->end);
+  } else {
+    prm.code = err == ETIMEDOUT ? PJSIP_SC_REQUEST_TIMEOUT : PJSIP_SC_SERVICE_UNAVAILABLE;
+    prm.reason = err == ETIMEDOUT ? "Request Timeout" : std::strerror(err);
+  }
+  prm.status = err;
+  self->regCode_ = prm.code;
+  self->regReason_ = prm.reason;
+  self->regErr_ = err;
+  self->regActive_ = !err && prm.code >= 200 && prm.code < 300 && sipreg_registered(self->reg_.get());
+  self->regExpires_ = self->regActive_ ? static_cast<int>(sipreg_proxy_expires(self->reg_.get())) : 0;
+  prm.expiration = self->regExpires_;
+  self->creds.get()->answers = 0;  // the next attempt may answer a challenge again
+  Lib().Log(4, "Registration of " + self->aor + ": " + std::to_string(prm.code) + " " + prm.reason);
+  if (self->owner) self->owner->onRegState(prm);
+}
+
+}  // namespace detail
+
+Account::Account() = default;
+
+Account::~Account() { shutdown(); }
+
+void Account::create(const AccountConfig& cfg, bool make_default) {
+  (void)make_default;
+  if (id_ != PJSUA_INVALID_ID) throw Error(PJ_EEXISTS, "Account::create()", "account already created");
+  auto& lib = Lib();
+  lib.thread.Call([&] {
+    int newId = 0;
+    while (lib.accounts.count(newId)) ++newId;
+    auto core = std::make_unique<detail::AccountCore>(newId, this, cfg);
+    auto* raw = core.get();
+    lib.accounts[newId] = std::move(core);
+    id_ = newId;
+    if (!cfg.regConfig.registrarUri.empty() && cfg.regConfig.registerOnAdd) {
+      try {
+        raw->StartRegistration();
+      } catch (...) {
+        lib.accounts.erase(newId);
+        id_ = PJSUA_INVALID_ID;
+        throw;
+      }
+    }
+  });
+}
+
+void Account::shutdown() {
+  if (id_ == PJSUA_INVALID_ID) return;
+  int id = id_;
+  id_ = PJSUA_INVALID_ID;
+  try {
+    auto& lib = Lib();
+    lib.thread.Call([&] {
+      auto it = lib.accounts.find(id);
+      if (it == lib.accounts.end()) return;
+      it->second->owner = nullptr;
+      lib.accounts.erase(it);
+    });
+  } catch (const Error&) {
+    // The library is already gone; so is the registration.
+  }
+}
+
+bool Account::isValid() const {
+  if (id_ == PJSUA_INVALID_ID) return false;
+  bool valid = false;
+  try {
+    auto& lib = Lib();
+    lib.thread.Call([&] { valid = lib.FindAccount(id_) != nullptr; });
+  } catch (const Error&) {
+  }
+  return valid;
+}
+
+Account* Account::lookup(int acc_id) {
+  Account* found = nullptr;
+  auto& lib = Lib();
+  lib.thread.Call([&] {
+    if (auto* core = lib.FindAccount(acc_id)) found = core->owner;
+  });
+  return found;
+}
+
+AccountInfo Account::getInfo() const {
+  AccountInfo info;
+  auto& lib = Lib();
+  lib.thread.Call([&] {
+    auto* core = lib.FindAccount(id_);
+    if (!core) throw Error(PJ_EINVALIDOP, "Account::getInfo()", "account not created");
+    info = core->Info();
+  });
+  return info;
+}
+
+void Account::setRegistration(bool renew) {
+  auto& lib = Lib();
+  lib.thread.Call([&] {
+    auto* core = lib.FindAccount(id_);
+    if (!core) throw Error(PJ_EINVALIDOP, "Account::setRegistration()", "account not created");
+    if (renew)
+      core->StartRegistration();
+    else
+      core->StopRegistration();
+  });
+}
+
+void Account::setOnlineStatus(const PresenceStatus& pres_st) {
+  auto& lib = Lib();
+  lib.thread.Call([&] {
+    if (auto* core = lib.FindAccount(id_)) core->presence = pres_st;
+  });
+}
+
+}  // namespace pj

@@ -1,0 +1,46 @@
+// The SIP-thread side of an Account: its identity, credentials and registration.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pj/account.hpp"
+#include "re_wrap.h"
+#include "sip_util.h"
+
+namespace pj::detail {
+
+class AccountCore {
+ public:
+  AccountCore(int id, Account* owner, const AccountConfig& cfg);  // throws for a bad idUri
+  ~AccountCore();  // un-registers (libre finishes the REGISTER with expiry 0 on its own)
+
+  void StartRegistration();  // throws pj::Error
+  void StopRegistration();
+  AccountInfo Info() const;
+
+  // Route set for requests outside a dialog ("sip:proxy;transport=udp" without brackets).
+  std::vector<const char*> RouteVector() const;
+
+  int id;
+  Account* owner;  // null once the Account object is gone
+  AccountConfig cfg;
+  std::string displayName;
+  std::string aor;          // sip:user@domain
+  std::string contactUser;  // the user part, also the Contact's user
+  std::vector<std::string> routes;
+  MemRef<Credentials> creds;  // answers once per attempt (registration)
+  PresenceStatus presence;
+
+ private:
+  static void OnRegisterResponse(int err, const sip_msg* msg, void* arg);
+
+  MemRef<sipreg> reg_;
+  pjsip_status_code regCode_ = PJSIP_SC_NULL;
+  std::string regReason_;
+  bool regActive_ = false;
+  int regExpires_ = 0;
+  pj_status_t regErr_ = PJ_SUCCESS;
+};
+
+}  // namespace pj::detail

@@ -1,0 +1,328 @@
+#include <cstring>
+#include <strings.h>
+#include <future>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "account_core.h"
+#include "call_core.h"
+#include "endpoint_impl.h"
+#include "incoming.h"
+
+namespace pj {
+
+namespace {
+Endpoint* g_instance = nullptr;  // pjsua2's one library instance (Endpoint::instance())
+
+int ParseTransportAddress(const TransportConfig& cfg, sa& laddr) {
+  uint16_t port = static_cast<uint16_t>(cfg.port);
+  if (!cfg.boundAddress.empty()) return sa_set_str(&laddr, cfg.boundAddress.c_str(), port);
+  // A transport bound to "any" would advertise 0.0.0.0 in Contact and SDP; use the host's
+  // default source address instead, or loopback when it has none.
+  if (net_default_source_addr_get(AF_INET, &laddr) || sa_is_any(&laddr))
+    return sa_set_str(&laddr, "127.0.0.1", port);
+  sa_set_port(&laddr, port);
+  return 0;
+}
+
+void LogFromLibre(int level, const char* p, size_t len, void* arg) {
+  (void)level;
+  auto* impl = static_cast<Endpoint::Impl*>(arg);
+  std::string text(p, len);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  impl->Log(3, "libre: " + text);
+}
+
+void TraceSip(bool tx, enum sip_transp tp, const struct sa* src, const struct sa* dst, const uint8_t* pkt,
+              size_t len, void* arg) {
+  (void)tp;
+  auto* impl = static_cast<Endpoint::Impl*>(arg);
+  if (!impl->msgLogging || !impl->LogEnabled(4)) return;
+  char peer[64];
+  re_snprintf(peer, sizeof peer, "%J", tx ? dst : src);
+  impl->Log(4, std::string(tx ? "TX to " : "RX from ") + peer + ":\n" +
+                   std::string(reinterpret_cast<const char*>(pkt), len));
+}
+
+void OnSipExit(void* arg) {
+  auto* impl = static_cast<Endpoint::Impl*>(arg);
+  {
+    std::lock_guard<std::mutex> lock(impl->exitMutex);
+    impl->sipExited = true;
+  }
+  impl->exitCv.notify_all();
+}
+}  // namespace
+
+Error::Error(pj_status_t prm_status, const std::string& prm_title, const std::string& prm_reason,
+             const std::string& prm_src_file, int prm_src_line)
+    : status(prm_status), title(prm_title), reason(prm_reason), srcFile(prm_src_file), srcLine(prm_src_line) {}
+
+std::string Error::info(bool multi_line) const {
+  std::string out = title + " error: " + reason;
+  if (multi_line) out = "Title:       " + title + "\nReason:      " + reason + "\nStatus:      " + std::to_string(status);
+  if (!srcFile.empty()) out += (multi_line ? "\nLocation:    " : " (") + srcFile + ":" + std::to_string(srcLine) + (multi_line ? "" : ")");
+  return out;
+}
+
+Endpoint::Impl& Lib() {
+  if (!g_instance) throw Error(PJ_EINVALIDOP, "SIP layer", "no Endpoint exists");
+  return g_instance->impl();
+}
+
+void Endpoint::Impl::Log(int level, const std::string& text) {
+  if (!LogEnabled(level)) return;
+  LogEntry entry;
+  entry.level = level;
+  entry.msg = text;
+  entry.threadId = static_cast<long>(syscall(SYS_gettid));
+  entry.threadName = thread.OnThread() ? "sip" : "";
+  std::lock_guard<std::mutex> lock(logMutex);
+  if (logWriter) logWriter->write(entry);
+}
+
+int Endpoint::Impl::NewCallId() const {
+  for (int id = 0; id < static_cast<int>(cfg.uaConfig.maxCalls); ++id)
+    if (!calls.count(id)) return id;
+  return -1;
+}
+
+detail::AccountCore* Endpoint::Impl::FindAccount(int id) {
+  auto it = accounts.find(id);
+  return it == accounts.end() ? nullptr : it->second.get();
+}
+
+detail::CallCore* Endpoint::Impl::FindCall(int id) {
+  auto it = calls.find(id);
+  return it == calls.end() ? nullptr : it->second.get();
+}
+
+void Endpoint::Impl::ReleaseCallLater(int id) {
+  thread.Post([this, id] {
+    auto it = calls.find(id);
+    if (it != calls.end() && !it->second->Active()) calls.erase(it);
+  });
+}
+
+Endpoint& Endpoint::instance() {
+  if (!g_instance) throw Error(PJ_EINVALIDOP, "Endpoint::instance()", "no Endpoint exists");
+  return *g_instance;
+}
+
+Endpoint::Endpoint() : impl_(std::make_unique<Impl>()) {
+  if (g_instance) throw Error(PJ_EEXISTS, "Endpoint::Endpoint()", "an Endpoint already exists");
+  g_instance = this;
+  for (const char* id : {"PCMU/8000/1", "PCMA/8000/1"}) {
+    auto* c = new CodecInfo;
+    c->codecId = id;
+    c->priority = codecs_.empty() ? 255 : 254;
+    codecs_.push_back(c);
+  }
+}
+
+Endpoint::~Endpoint() {
+  libDestroy();
+  for (auto* c : codecs_) delete c;
+  if (g_instance == this) g_instance = nullptr;
+}
+
+void Endpoint::libCreate() {
+  if (impl_->state != 0) throw Error(PJ_EINVALIDOP, "Endpoint::libCreate()", "library already created");
+  impl_->thread.Start();
+  impl_->state = 1;
+}
+
+int Endpoint::libGetState() const { return impl_->state; }
+
+void Endpoint::libInit(const EpConfig& prmEpConfig) {
+  auto& lib = *impl_;
+  if (lib.state != 1) throw Error(PJ_EINVALIDOP, "Endpoint::libInit()", "call libCreate() first");
+  {
+    std::lock_guard<std::mutex> lock(lib.logMutex);
+    lib.logWriter = prmEpConfig.logConfig.writer;
+    lib.logLevel = prmEpConfig.logConfig.level;
+    lib.msgLogging = prmEpConfig.logConfig.msgLogging != 0;
+  }
+  lib.thread.Call([&] {
+    lib.cfg = prmEpConfig;
+    dbg_init(DBG_WARNING, DBG_NONE);
+    dbg_handler_set(&LogFromLibre, &lib);
+    std::string software = prmEpConfig.uaConfig.userAgent.empty() ? "Tarvix SIP layer" : prmEpConfig.uaConfig.userAgent;
+    int err = sip_alloc(&lib.sip, nullptr, 32, 32, 32, software.c_str(), &OnSipExit, &lib);
+    if (!err) err = sipsess_listen(&lib.sessSock, lib.sip, 32, &detail::OnIncomingInvite, &lib);
+    if (!err) err = sipevent_listen(&lib.eventSock, lib.sip, 32, 32, nullptr, nullptr);
+    if (!err) err = sip_listen(&lib.requestListener, lib.sip, true, &detail::OnIncomingRequest, &lib);
+    if (err) throw Error(err, "Endpoint::libInit()", std::string("cannot start SIP: ") + std::strerror(err));
+    sip_set_trace_handler(lib.sip, &TraceSip);
+  });
+  lib.state = 2;
+}
+
+void Endpoint::libStart() {
+  auto& lib = *impl_;
+  if (lib.state != 2) throw Error(PJ_EINVALIDOP, "Endpoint::libStart()", "call libInit() first");
+  lib.bridge = std::make_unique<detail::AudioBridge>();
+  lib.bridge->Start();
+  lib.state = 3;
+}
+
+void Endpoint::libDestroy(unsigned prmFlags) {
+  (void)prmFlags;
+  auto& lib = *impl_;
+  if (lib.state == 0) return;
+  struct sip* closing = nullptr;
+  if (lib.sip) {
+    // End calls and registrations first (BYE, CANCEL, un-REGISTER go out), then drop our hold on
+    // the stack: libre frees it, and reports through the exit handler, once those transactions
+    // are done. Wait a few seconds at most.
+    lib.thread.Call([&] {
+      for (auto& [id, core] : lib.calls) {
+        core->owner = nullptr;
+        core->Hangup(CallOpParam());
+      }
+      lib.accounts.clear();
+    });
+    lib.thread.Call([] {});  // the posted session releases run before this
+    lib.thread.Call([&] {
+      lib.calls.clear();
+      lib.requestListener = static_cast<sip_lsnr*>(mem_deref(lib.requestListener));
+      lib.eventSock = static_cast<sipevent_sock*>(mem_deref(lib.eventSock));
+      lib.sessSock = static_cast<sipsess_sock*>(mem_deref(lib.sessSock));
+      closing = lib.sip;
+      lib.sip = nullptr;
+      sip_close(closing, false);
+    });
+    std::unique_lock<std::mutex> lock(lib.exitMutex);
+    lib.exitCv.wait_for(lock, std::chrono::seconds(3), [&] { return lib.sipExited; });
+  }
+  if (lib.bridge) lib.bridge->Stop();
+  lib.thread.Stop([&lib, closing] {
+    bool exited;
+    {
+      std::lock_guard<std::mutex> lock(lib.exitMutex);
+      exited = lib.sipExited;
+    }
+    if (closing && !exited) sip_close(closing, true);  // transactions that did not finish in time
+    lib.calls.clear();
+    lib.accounts.clear();
+    for (auto& t : lib.transports) t.tls = static_cast<struct tls*>(mem_deref(t.tls));
+    dbg_handler_set(nullptr, nullptr);
+  });
+  lib.bridge.reset();
+  lib.transports.clear();
+  lib.sipExited = false;
+  lib.state = 0;
+}
+
+void Endpoint::libRegisterThread(const std::string& name) { (void)name; }
+
+bool Endpoint::libIsThreadRegistered() { return true; }
+
+TransportId Endpoint::transportCreate(pjsip_transport_type_e type, const TransportConfig& cfg) {
+  auto& lib = *impl_;
+  if (lib.state < 2) throw Error(PJ_EINVALIDOP, "Endpoint::transportCreate()", "call libInit() first");
+  TransportId id = PJSUA_INVALID_ID;
+  lib.thread.Call([&] {
+    sa laddr;
+    int err = ParseTransportAddress(cfg, laddr);
+    if (err) throw Error(err, "Endpoint::transportCreate()", "invalid bound address " + cfg.boundAddress);
+    struct tls* tls = nullptr;
+    sip_transp tp = SIP_TRANSP_UDP;
+    if (type == PJSIP_TRANSPORT_TCP) {
+      tp = SIP_TRANSP_TCP;
+    } else if (type == PJSIP_TRANSPORT_TLS) {
+      tp = SIP_TRANSP_TLS;
+      const auto& t = cfg.tlsConfig;
+      err = tls_alloc(&tls, TLS_METHOD_SSLV23, t.certFile.empty() ? nullptr : t.certFile.c_str(),
+                      t.password.empty() ? nullptr : t.password.c_str());
+      // Without a certificate of its own the transport still makes outgoing TLS connections;
+      // a self-signed one (where libre can make it) lets it accept them too.
+      if (!err && t.certFile.empty() && tls_set_selfsigned(tls, "tarvix"))
+        lib.Log(2, "TLS transport without a certificate: outgoing connections only");
+      if (!err && !t.CaListFile.empty()) err = tls_add_ca(tls, t.CaListFile.c_str());
+    } else if (type != PJSIP_TRANSPORT_UDP) {
+      throw Error(PJ_EINVAL, "Endpoint::transportCreate()", "unsupported transport type");
+    }
+    if (!err) err = tp == SIP_TRANSP_TLS ? sip_transp_add(lib.sip, tp, &laddr, tls) : sip_transp_add(lib.sip, tp, &laddr);
+    if (err) {
+      mem_deref(tls);
+      char where[64];
+      re_snprintf(where, sizeof where, "%J", &laddr);
+      throw Error(err, "Endpoint::transportCreate()",
+                  std::string("cannot listen on ") + where + ": " + std::strerror(err));
+    }
+    char name[64];
+    re_snprintf(name, sizeof name, "%J", &laddr);
+    if (lib.transports.empty()) lib.localAddress = laddr;
+    lib.transports.push_back({type, name, tls});
+    id = static_cast<TransportId>(lib.transports.size() - 1);
+    lib.Log(4, std::string("Transport ") + sip_transp_name(tp) + " listening on " + name);
+  });
+  return id;
+}
+
+IntVector Endpoint::transportEnum() {
+  IntVector ids;
+  impl_->thread.Call([&] {
+    for (size_t i = 0; i < impl_->transports.size(); ++i) ids.push_back(static_cast<int>(i));
+  });
+  return ids;
+}
+
+TransportInfo Endpoint::transportGetInfo(TransportId id) {
+  TransportInfo info;
+  impl_->thread.Call([&] {
+    if (id < 0 || id >= static_cast<int>(impl_->transports.size()))
+      throw Error(PJ_EINVAL, "Endpoint::transportGetInfo()", "no such transport");
+    const auto& t = impl_->transports[id];
+    info.id = id;
+    info.type = t.type;
+    info.typeName = t.type == PJSIP_TRANSPORT_UDP ? "UDP" : t.type == PJSIP_TRANSPORT_TCP ? "TCP" : "TLS";
+    info.localName = t.localName;
+  });
+  return info;
+}
+
+void Endpoint::transportClose(TransportId id) {
+  (void)id;
+  throw Error(PJ_EINVALIDOP, "Endpoint::transportClose()", "transports close with the library (libDestroy)");
+}
+
+void Endpoint::hangupAllCalls() {
+  auto& lib = *impl_;
+  if (lib.state == 0) return;
+  lib.thread.Call([&] {
+    for (auto& [id, core] : lib.calls) core->Hangup(CallOpParam());
+  });
+}
+
+const CodecInfoVector& Endpoint::codecEnum() {
+  impl_->thread.Call([&] {
+    codecs_[0]->priority = impl_->pcmuPriority;
+    codecs_[1]->priority = impl_->pcmaPriority;
+  });
+  return codecs_;
+}
+
+void Endpoint::codecSetPriority(const std::string& codec_id, pj_uint8_t priority) {
+  auto& lib = *impl_;
+  lib.thread.Call([&] {
+    // Matches the start of the id, as pjsua does ("PCMU" selects "PCMU/8000/1").
+    if (codec_id.empty()) throw Error(PJ_EINVAL, "Endpoint::codecSetPriority()", "empty codec id");
+    bool found = false;
+    if (!strncasecmp("PCMU/8000/1", codec_id.c_str(), codec_id.size())) lib.pcmuPriority = priority, found = true;
+    if (!strncasecmp("PCMA/8000/1", codec_id.c_str(), codec_id.size())) lib.pcmaPriority = priority, found = true;
+    if (!found) throw Error(PJ_ENOTFOUND, "Endpoint::codecSetPriority()", "no codec " + codec_id);
+  });
+}
+
+void Endpoint::utilLogWrite(int prmLevel, const std::string& prmSender, const std::string& prmMsg) {
+  impl_->Log(prmLevel, prmSender + ": " + prmMsg);
+}
+
+std::string Endpoint::utilStrError(pj_status_t prmErr) {
+  if (prmErr > 0 && prmErr < 4096) return std::strerror(prmErr);
+  return "SIP layer status " + std::to_string(prmErr);
+}
+
+}  // namespace pj

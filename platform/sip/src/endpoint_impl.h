@@ -1,0 +1,81 @@
+// The library's private state. Every member below the thread is touched on the SIP thread only,
+// except where a comment says otherwise.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "audio_bridge.h"
+#include "pj/endpoint.hpp"
+#include "re_wrap.h"
+#include "sip_thread.h"
+
+namespace pj {
+class Account;
+class Call;
+}  // namespace pj
+
+namespace pj::detail {
+class AccountCore;
+class CallCore;
+}  // namespace pj::detail
+
+namespace pj {
+
+struct Endpoint::Impl {
+  detail::SipThread thread;
+  std::atomic<int> state{0};  // libGetState()
+
+  EpConfig cfg;
+  struct sip* sip = nullptr;
+  struct sipsess_sock* sessSock = nullptr;
+  struct sipevent_sock* eventSock = nullptr;
+  struct sip_lsnr* requestListener = nullptr;
+
+  struct TransportRecord {
+    pjsip_transport_type_e type;
+    std::string localName;
+    struct tls* tls = nullptr;
+  };
+  std::vector<TransportRecord> transports;
+  sa localAddress{};  // the address of the first transport: SDP and RTP use it
+
+  std::map<int, std::unique_ptr<detail::AccountCore>> accounts;
+  std::map<int, std::unique_ptr<detail::CallCore>> calls;
+
+  // Codec priorities (PCMU, PCMA); read on the SIP thread when an offer is built.
+  pj_uint8_t pcmuPriority = 255;
+  pj_uint8_t pcmaPriority = 254;
+
+  // Set by libre's exit handler once the stack has finished its last transaction.
+  std::mutex exitMutex;
+  std::condition_variable exitCv;
+  bool sipExited = false;
+
+  std::unique_ptr<detail::AudioBridge> bridge;  // thread-safe itself
+
+  // Logging may happen on any thread.
+  std::mutex logMutex;
+  LogWriter* logWriter = nullptr;
+  unsigned logLevel = 0;
+  bool msgLogging = false;
+
+  void Log(int level, const std::string& text);
+  bool LogEnabled(int level) const { return logWriter && level <= static_cast<int>(logLevel); }
+
+  int NewCallId() const;  // -1 when maxCalls are in use
+  detail::AccountCore* FindAccount(int id);
+  detail::CallCore* FindCall(int id);
+  // Frees a finished call's state from a clean stack (never inside a libre handler).
+  void ReleaseCallLater(int id);
+};
+
+// The running library's state; throws pj::Error when there is no Endpoint.
+Endpoint::Impl& Lib();
+
+}  // namespace pj

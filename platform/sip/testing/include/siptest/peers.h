@@ -1,0 +1,143 @@
+// Real SIP peers for tests, all on 127.0.0.1 with ports probed free, each in its own temporary
+// folder, each stopped (its whole process group) when the fixture object goes away, also when a
+// test fails. Peers: kamailio (registrar + proxy, digest auth, every password "secret"), baresip
+// (auto-answering callee that plays a WAV into the call and records what it hears), linphonec
+// (registered agent under tmux that receives MESSAGE and calls) and any other program by argv.
+//
+// Typical use:
+//   siptest::Kamailio kam;                         // ready when the constructor returns
+//   siptest::Baresip bob(kam, "1002", wavPath);    // registered when the constructor returns
+//   ... call kam.Uri("1002") ...
+//   auto rec = bob.RecordedFiles();                // dump-*-dec.wav: what baresip heard
+//   double level = siptest::Rms(siptest::ReadWav(rec.front()).samples);
+// Constructors throw std::runtime_error when a peer does not come up (with its output).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace siptest {
+
+// A fresh folder under $TMPDIR (or /tmp), removed with its contents at destruction.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& prefix = "siptest");
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A UDP port on 127.0.0.1 that is free for UDP and TCP right now (picked by binding port 0).
+std::uint16_t FreePort();
+// The first of `count` consecutive UDP ports on 127.0.0.1 that are free right now.
+std::uint16_t FreePortRange(unsigned count);
+
+// Polls `condition` every 50 ms until it holds or `timeoutMs` passed; returns its last value.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& text);
+
+// A program started by argv (no shell) in its own process group, stdout and stderr going to
+// `logPath` (or /dev/null). Destruction (or Stop) sends SIGTERM to the group, then SIGKILL.
+class Process {
+ public:
+  Process(const std::vector<std::string>& argv, const std::string& logPath = {},
+          const std::map<std::string, std::string>& extraEnv = {});
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  void Stop();
+  bool Running();
+  // Waits for the program to end by itself; returns its exit status or -1 on time-out.
+  int Wait(int timeoutMs);
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int status_ = -1;
+};
+
+// Runs a program to its end (at most `timeoutMs`) and returns its exit status (-1: time-out).
+int Run(const std::vector<std::string>& argv, int timeoutMs = 20000);
+
+// kamailio as registrar and proxy on udp 127.0.0.1:port(); users authenticate with "secret".
+class Kamailio {
+ public:
+  Kamailio();
+  std::uint16_t port() const { return port_; }
+  std::string HostPort() const;                // "127.0.0.1:port"
+  std::string Uri(const std::string& user) const;  // "sip:user@127.0.0.1:port"
+  std::string Log() const;                     // its output so far (one line per request seen)
+
+ private:
+  TempDir dir_{"kamailio"};
+  std::uint16_t port_ = 0;
+  std::string log_;
+  std::unique_ptr<Process> process_;
+};
+
+// baresip registered at `kam` as `user`: answers every call, plays `wavPath` (8 kHz mono 16-bit)
+// into it and records what it hears as dump-*-dec.wav in its folder.
+class Baresip {
+ public:
+  Baresip(const Kamailio& kam, const std::string& user, const std::string& wavPath);
+  std::uint16_t sipPort() const { return sipPort_; }
+  std::string ContactUri() const;  // "sip:user@127.0.0.1:sipPort"
+  // Sends key strokes to its console (e.g. "5" sends DTMF 5 in a call, "b" hangs up).
+  void SendKeys(const std::string& keys);
+  std::string Output() const;
+  bool WaitForOutput(const std::string& text, int timeoutMs) const;
+  // Recordings of what baresip heard (dump-*-dec.wav), oldest first.
+  std::vector<std::string> RecordedFiles() const;
+
+ private:
+  TempDir dir_{"baresip"};
+  std::uint16_t sipPort_ = 0, consPort_ = 0;
+  std::string user_;
+  std::string log_;
+  std::unique_ptr<Process> process_;
+};
+
+// linphonec registered at `kam` as `user`, running under its own tmux server; auto-answers calls.
+class Linphonec {
+ public:
+  Linphonec(const Kamailio& kam, const std::string& user);
+  ~Linphonec();  // kills the tmux server and with it linphonec
+  // Types a command line into linphonec (e.g. "chat sip:1001@127.0.0.1:5070 hello").
+  void Command(const std::string& line);
+  std::string Screen() const;  // the whole scroll-back as text
+  bool WaitForScreen(const std::string& text, int timeoutMs) const;
+  std::uint16_t sipPort() const { return sipPort_; }
+
+ private:
+  std::string Tmux() const;
+  TempDir dir_{"linphonec"};
+  std::string socket_;
+  std::uint16_t sipPort_ = 0;
+};
+
+struct Wav {
+  unsigned sampleRate = 0;
+  unsigned channels = 0;
+  std::vector<std::int16_t> samples;  // interleaved 16-bit PCM
+};
+// Reads a 16-bit PCM WAV file; throws std::runtime_error for anything else.
+Wav ReadWav(const std::string& path);
+double Rms(const std::vector<std::int16_t>& samples);
+// Speech made by espeak-ng, converted by sox to 8 kHz mono 16-bit; returns the file's path.
+std::string MakeSpeechWav(const std::string& dir, const std::string& text);
+// A sine tone, 8 kHz mono 16-bit, made by sox.
+std::string MakeToneWav(const std::string& dir, unsigned hz, double seconds);
+
+}  // namespace siptest

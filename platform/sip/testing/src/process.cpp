@@ -1,0 +1,171 @@
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "siptest/peers.h"
+
+extern char** environ;
+
+namespace siptest {
+
+TempDir::TempDir(const std::string& prefix) {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) throw std::runtime_error("cannot create a temporary folder");
+  path_ = buf.data();
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+namespace {
+bool BindOk(int type, std::uint16_t port, std::uint16_t* chosen) {
+  int fd = socket(AF_INET, type, 0);
+  if (fd < 0) return false;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool ok = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  if (ok && chosen) {
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    *chosen = ntohs(a.sin_port);
+  }
+  close(fd);
+  return ok;
+}
+}  // namespace
+
+std::uint16_t FreePort() {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::uint16_t port = 0;
+    if (BindOk(SOCK_DGRAM, 0, &port) && BindOk(SOCK_STREAM, port, nullptr)) return port;
+  }
+  throw std::runtime_error("no free port");
+}
+
+std::uint16_t FreePortRange(unsigned count) {
+  static thread_local std::mt19937 gen{std::random_device{}()};
+  std::uniform_int_distribution<int> pick(33000, 60000);
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    auto base = static_cast<std::uint16_t>(pick(gen) & ~1);
+    bool ok = true;
+    for (unsigned i = 0; i < count && ok; ++i) ok = BindOk(SOCK_DGRAM, static_cast<std::uint16_t>(base + i), nullptr);
+    if (ok) return base;
+  }
+  throw std::runtime_error("no free port range");
+}
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (true) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= end) return condition();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+Process::Process(const std::vector<std::string>& argv, const std::string& logPath,
+                 const std::map<std::string, std::string>& extraEnv) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string kv = *e;
+    if (!extraEnv.count(kv.substr(0, kv.find('=')))) env.push_back(kv);
+  }
+  for (const auto& [k, v] : extraEnv) env.push_back(k + "=" + v);
+  std::vector<char*> envp, args;
+  for (auto& s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argvCopy = argv;
+  for (auto& s : argvCopy) args.push_back(s.data());
+  args.push_back(nullptr);
+
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  std::string out = logPath.empty() ? "/dev/null" : logPath;
+  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);  // its own group, so Stop() reaches its children too
+  int err = posix_spawnp(&pid_, args[0], &fa, &attr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  posix_spawnattr_destroy(&attr);
+  if (err) {
+    pid_ = -1;
+    throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(err));
+  }
+}
+
+Process::~Process() { Stop(); }
+
+bool Process::Running() {
+  if (pid_ <= 0) return false;
+  int status = 0;
+  pid_t r = waitpid(pid_, &status, WNOHANG);
+  if (r == pid_) {
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    kill(-pid_, SIGKILL);  // leftovers of the group
+    pid_ = -1;
+    return false;
+  }
+  return true;
+}
+
+int Process::Wait(int timeoutMs) {
+  if (!WaitFor([this] { return !Running(); }, timeoutMs)) return -1;
+  return status_;
+}
+
+void Process::Stop() {
+  if (pid_ <= 0) return;
+  kill(-pid_, SIGTERM);
+  if (!WaitFor([this] { return !Running(); }, 2000)) {
+    kill(-pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+}
+
+int Run(const std::vector<std::string>& argv, int timeoutMs) {
+  Process p(argv);
+  return p.Wait(timeoutMs);
+}
+
+}  // namespace siptest
