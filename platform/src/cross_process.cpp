@@ -1,0 +1,172 @@
+// Window messages between processes of one user.
+//
+// Each process that accepts messages from others listens on "<runtime folder>/<pid>.sock" (a
+// Unix stream socket, mode 0600, in the user's private runtime folder). A sender connects, writes
+// one fixed-size record (window, message, wParam, lParam) and reads one byte back: 1 when the
+// message was queued. The listener checks the peer's uid (SO_PEERCRED) before reading anything
+// and closes connections of other users unanswered; it queues only message numbers the process
+// allowed with AllowMessageFromOtherProcesses, and only for its own windows.
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "cross_process.h"
+#include "runtime_folder.h"
+#include "thread_queue.h"
+
+namespace platform {
+namespace detail {
+namespace {
+
+constexpr int kIoTimeoutMs = 2000;
+
+class MessageListener {
+ public:
+  static MessageListener& Instance() {
+    static MessageListener* listener = new MessageListener;  // lives until the process ends
+    return *listener;
+  }
+
+  void Allow(UINT message) {
+    std::lock_guard lock(mutex_);
+    allowed_.insert(message);
+    if (!started_) started_ = Start();
+  }
+
+ private:
+  bool IsAllowed(UINT message) {
+    std::lock_guard lock(mutex_);
+    return allowed_.count(message) > 0;
+  }
+
+  bool Start() {
+    std::string folder = RuntimeFolder();
+    if (folder.empty()) return false;
+    RemoveStaleSockets(folder);
+    path_ = SocketPathOf(getpid());
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path_.size() >= sizeof address.sun_path) {
+      close(fd);
+      return false;
+    }
+    std::strcpy(address.sun_path, path_.c_str());
+    unlink(path_.c_str());
+    mode_t old = umask(0177);
+    int bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    umask(old);
+    if (bound != 0 || chmod(path_.c_str(), 0600) != 0 || listen(fd, 16) != 0) {
+      close(fd);
+      return false;
+    }
+    std::atexit([] { unlink(Instance().path_.c_str()); });
+    std::thread([this, fd] { Serve(fd); }).detach();  // thread "process messages"
+    return true;
+  }
+
+  // Sockets left behind by processes that ended without removing theirs.
+  static void RemoveStaleSockets(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    while (dirent* entry = readdir(dir)) {
+      char* end = nullptr;
+      long pid = std::strtol(entry->d_name, &end, 10);
+      if (pid <= 0 || !end || std::strcmp(end, ".sock") != 0) continue;
+      if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) unlink((folder + entry->d_name).c_str());
+    }
+    closedir(dir);
+  }
+
+  void Serve(int listenFd) {
+    for (;;) {
+      int client = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        continue;
+      }
+      HandleClient(client);
+      close(client);
+    }
+  }
+
+  void HandleClient(int client) {
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != geteuid()) return;
+    WireMessage wire{};
+    if (!ReadFully(client, &wire, sizeof wire) || wire.magic != kWireMagic) return;
+    const bool queued = IsAllowed(wire.message) && ProcessOfWindow(wire.window) == getpid() &&
+                        PostLocalMessage(wire.window, wire.message, wire.wParam, wire.lParam);
+    const unsigned char answer = queued ? 1 : 0;
+    (void)!write(client, &answer, 1);
+  }
+
+  std::mutex mutex_;
+  std::set<UINT> allowed_;
+  bool started_ = false;
+  std::string path_;
+};
+
+}  // namespace
+
+std::string SocketPathOf(int pid) {
+  std::string folder = RuntimeFolder();
+  return folder.empty() ? std::string() : folder + std::to_string(pid) + ".sock";
+}
+
+bool ReadFully(int fd, void* buffer, size_t size) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  size_t done = 0;
+  while (done < size) {
+    pollfd waitFor{fd, POLLIN, 0};
+    if (poll(&waitFor, 1, kIoTimeoutMs) <= 0) return false;
+    ssize_t n = read(fd, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool PostToOtherProcess(int pid, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::string path = SocketPathOf(pid);
+  sockaddr_un address{};
+  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, path.c_str());
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  bool queued = false;
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == geteuid()) {
+    WireMessage wire{kWireMagic, window, message, 0, wParam, lParam};
+    unsigned char answer = 0;
+    queued = send(fd, &wire, sizeof wire, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof wire) &&
+             ReadFully(fd, &answer, 1) && answer == 1;
+  }
+  close(fd);
+  return queued;
+}
+
+}  // namespace detail
+
+void AllowMessageFromOtherProcesses(UINT message) { detail::MessageListener::Instance().Allow(message); }
+
+}  // namespace platform
