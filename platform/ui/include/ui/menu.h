@@ -1,0 +1,138 @@
+// Menus: CMenu with items by command id, popup menus tracked at a point that answer the chosen
+// command (TPM_RETURNCMD; 0 when dismissed) and owner-drawn items measured and drawn by the
+// menu object's MeasureItem / DrawItem.
+#pragma once
+
+#include "ui/gdi.h"
+#include "ui/message_port.h"
+#include "ui/types.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CWnd;
+
+constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_ENABLED = 0x0000;
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_UNCHECKED = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_DISABLED = 0x0002;
+constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT MF_POPUP = 0x0010;
+constexpr UINT MF_OWNERDRAW = 0x0100;
+constexpr UINT MF_BYPOSITION = 0x0400;
+constexpr UINT MF_SEPARATOR = 0x0800;
+
+constexpr UINT TPM_LEFTALIGN = 0x0000;
+constexpr UINT TPM_LEFTBUTTON = 0x0000;
+constexpr UINT TPM_RIGHTBUTTON = 0x0002;
+constexpr UINT TPM_CENTERALIGN = 0x0004;
+constexpr UINT TPM_RIGHTALIGN = 0x0008;
+constexpr UINT TPM_NONOTIFY = 0x0080;
+constexpr UINT TPM_RETURNCMD = 0x0100;
+
+constexpr UINT ODT_MENU = 1;
+constexpr UINT ODA_DRAWENTIRE = 0x0001;
+constexpr UINT ODA_SELECT = 0x0002;
+constexpr UINT ODS_SELECTED = 0x0001;
+constexpr UINT ODS_GRAYED = 0x0002;
+constexpr UINT ODS_DISABLED = 0x0004;
+constexpr UINT ODS_CHECKED = 0x0008;
+constexpr UINT ODS_FOCUS = 0x0010;
+
+struct MEASUREITEMSTRUCT {
+    UINT CtlType = ODT_MENU;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemWidth = 0;
+    UINT itemHeight = 0;
+    UINT_PTR itemData = 0;
+};
+using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
+
+struct DRAWITEMSTRUCT {
+    UINT CtlType = ODT_MENU;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemAction = ODA_DRAWENTIRE;
+    UINT itemState = 0;
+    HWND hwndItem = 0;
+    // The drawing context (CDC::FromHandle(hDC) gives it back, as the windows write it).
+    CDC* hDC = nullptr;
+    CRect rcItem;
+    UINT_PTR itemData = 0;
+};
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+
+namespace ui {
+struct MenuData;
+}
+// A menu handle: the items of one menu.
+using HMENU = ui::MenuData*;
+// A new empty popup menu, owned by the CMenu it is attached to.
+HMENU CreatePopupMenu();
+
+class CMenu {
+public:
+    CMenu() = default;
+    virtual ~CMenu();
+    CMenu(const CMenu&) = delete;
+    CMenu& operator=(const CMenu&) = delete;
+
+    BOOL CreatePopupMenu();
+    BOOL CreateMenu() { return CreatePopupMenu(); }
+    BOOL Attach(HMENU menu);
+    HMENU Detach();
+    BOOL DestroyMenu();
+    HMENU GetSafeHmenu() const { return m_hMenu; }
+
+    BOOL AppendMenu(UINT flags, UINT_PTR idNewItem = 0, const std::string& text = {});
+    // Owner-drawn items carry the caller's record as item data.
+    BOOL AppendMenu(UINT flags, UINT_PTR idNewItem, const void* itemData);
+    BOOL InsertMenu(UINT position, UINT flags, UINT_PTR idNewItem = 0, const std::string& text = {});
+    BOOL DeleteMenu(UINT position, UINT flags);
+    UINT EnableMenuItem(UINT idOrPosition, UINT enable);
+    UINT CheckMenuItem(UINT idOrPosition, UINT check);
+    int GetMenuItemCount() const;
+    UINT GetMenuItemID(int position) const;
+    // The submenu at the position (kept by this menu), or null.
+    CMenu* GetSubMenu(int position) const;
+    std::string GetMenuString(UINT idOrPosition, UINT flags) const;
+
+    // Shows the menu at the screen point and lets the user choose. With TPM_RETURNCMD answers the
+    // chosen command id, 0 when nothing was chosen (Escape, a click elsewhere); otherwise the
+    // owner gets WM_COMMAND for the chosen id and the answer is TRUE.
+    BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const CRect* rect = nullptr);
+
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+
+    HMENU m_hMenu = nullptr;
+
+private:
+    bool m_owned = false;
+    mutable std::vector<std::unique_ptr<CMenu>> m_subMenus;
+};
+
+namespace ui {
+
+// The popup menu being tracked, for tests that answer it (null when none is shown).
+class PopupMenuSession {
+public:
+    virtual ~PopupMenuSession() = default;
+    // Presses a key in the menu (WXK_DOWN, WXK_UP, WXK_RETURN, WXK_ESCAPE ...).
+    virtual void PressKey(int wxKeyCode) = 0;
+    // Clicks the item at the position (separators included in the count).
+    virtual void ClickItem(int position) = 0;
+    // Moves the mouse over the item at the position.
+    virtual void HoverItem(int position) = 0;
+    // Clicks outside the menu.
+    virtual void ClickOutside() = 0;
+    // The menu's window (for screenshots).
+    virtual class wxWindow* Window() = 0;
+};
+PopupMenuSession* ActivePopupMenu();
+
+}  // namespace ui

@@ -1,0 +1,39 @@
+#include "ui/screenshot.h"
+
+#include "ui/wnd.h"
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/window.h>
+
+#include <filesystem>
+
+namespace ui {
+
+bool SaveWindowPng(wxWindow* window, const std::string& path) {
+    if (!window || !window->IsShownOnScreen()) return false;
+    window->Refresh();
+    window->Update();
+    // Let the window system finish drawing what is pending before reading the pixels back.
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
+        for (int i = 0; i < 50 && loop->Pending(); ++i) loop->Dispatch();
+    }
+    const wxRect r = window->GetScreenRect();
+    if (r.width <= 0 || r.height <= 0) return false;
+    wxBitmap bitmap(r.width, r.height, 24);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(bitmap);
+        if (!memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y)) return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    return bitmap.ConvertToImage().SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+}
+
+bool SaveWindowPng(CWnd* window, const std::string& path) { return window && SaveWindowPng(window->GetWx(), path); }
+
+}  // namespace ui
