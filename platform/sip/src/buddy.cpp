@@ -38,7 +38,6 @@ class OutgoingMessage {
                         "From: %s;tag=%s\r\n"
                         "Call-ID: %s\r\n"
                         "CSeq: %u MESSAGE\r\n"
-                        "Max-Forwards: 70\r\n"
                         "Content-Type: %s\r\n"
                         "Content-Length: %zu\r\n"
                         "\r\n"

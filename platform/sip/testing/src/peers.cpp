@@ -213,6 +213,7 @@ Baresip::Baresip(const Kamailio& kam, const std::string& user, const std::string
   cfg = Replace(cfg, "@WAV@", wavPath);
   cfg = Replace(cfg, "@WORK@", dir_.path() + "/dump");
   WriteFile(dir_.path() + "/config", cfg);
+  std::filesystem::create_directories(dir_.path() + "/dump");
   WriteFile(dir_.path() + "/accounts", "<sip:" + user + "@" + kam.HostPort() +
                                            ";transport=udp>;auth_pass=secret;answermode=auto;regint=600\n");
   log_ = dir_.path() + "/baresip.log";
@@ -242,7 +243,7 @@ bool Baresip::WaitForOutput(const std::string& text, int timeoutMs) const {
 std::vector<std::string> Baresip::RecordedFiles() const {
   std::vector<std::string> files;
   std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(dir_.path(), ec)) {
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path() + "/dump", ec)) {
     std::string name = e.path().filename().string();
     if (name.rfind("dump", 0) == 0 && name.size() > 8 && name.substr(name.size() - 8) == "-dec.wav")
       files.push_back(e.path().string());
@@ -269,7 +270,8 @@ Linphonec::Linphonec(const Kamailio& kam, const std::string& user) {
                 dir_.path() + "/lp.log"});
   if (rc != 0) throw std::runtime_error("cannot start tmux for linphonec");
   Run({"tmux", "-S", socket_, "set-option", "-t", "lp", "history-limit", "10000"});
-  if (!WaitForScreen("successful", 15000)) {
+  // linphonec does not announce the registration on its console; its log does.
+  if (!WaitFor([&] { return ReadFile(dir_.path() + "/lp.log").find("is registered") != std::string::npos; }, 15000)) {
     std::string screen = Screen();
     Run({"tmux", "-S", socket_, "kill-server"});
     throw std::runtime_error("linphonec did not register:\n" + screen);

@@ -36,7 +36,9 @@ Wav ReadWav(const std::string& path) {
       wav.sampleRate = U32(d, body + 4);
       haveFormat = true;
     } else if (id == "data") {
-      size_t n = std::min(size, d.size() - body) / 2;  // a file still being written may be short
+      // A file still being written may claim 0 bytes (or more than there are): take what is there.
+      size_t avail = d.size() - body;
+      size_t n = (size == 0 || size > avail ? avail : size) / 2;
       wav.samples.resize(n);
       std::memcpy(wav.samples.data(), d.data() + body, n * 2);
     }
@@ -56,7 +58,8 @@ double Rms(const std::vector<std::int16_t>& samples) {
 std::string MakeSpeechWav(const std::string& dir, const std::string& text) {
   std::string raw = dir + "/speech-raw.wav", out = dir + "/speech8k.wav";
   if (Run({"espeak-ng", "-w", raw, text}) != 0) throw std::runtime_error("espeak-ng failed");
-  if (Run({"sox", raw, "-r", "8000", "-c", "1", "-b", "16", out}) != 0) throw std::runtime_error("sox failed");
+  // Repeated, so that a callee that hangs up at the end of its file stays long enough.
+  if (Run({"sox", raw, "-r", "8000", "-c", "1", "-b", "16", out, "repeat", "4"}) != 0) throw std::runtime_error("sox failed");
   return out;
 }
 

@@ -135,7 +135,8 @@ struct Wav {
 // Reads a 16-bit PCM WAV file; throws std::runtime_error for anything else.
 Wav ReadWav(const std::string& path);
 double Rms(const std::vector<std::int16_t>& samples);
-// Speech made by espeak-ng, converted by sox to 8 kHz mono 16-bit; returns the file's path.
+// Speech made by espeak-ng, converted by sox to 8 kHz mono 16-bit and repeated five times (baresip
+// hangs up when its file ends); returns the file's path.
 std::string MakeSpeechWav(const std::string& dir, const std::string& text);
 // A sine tone, 8 kHz mono 16-bit, made by sox.
 std::string MakeToneWav(const std::string& dir, unsigned hz, double seconds);
