@@ -31,7 +31,12 @@ public:
     uint8_t operator[](int32_t index) const { return m_data[index]; }
 
 private:
+    void Free();
+
     uint8_t* m_data = nullptr;
+    // Bytes actually reserved: the capacity, or more for large arrays, which live in their own
+    // mapping of whole huge pages (0 for a malloc block).
+    int64_t m_mappedBytes = 0;
     int32_t m_size = 0;
     int32_t m_capacity = 0;
     int32_t m_growBy = 0;

@@ -1,0 +1,20 @@
+#include "engine/CodecHost.h"
+
+#include "engine/DynamicLib.h"
+#include "engine/EngineHost.h"
+
+namespace {
+class CDefaultCodecHost : public ICodecHost {
+public:
+    int GetVBREncodingQuality() override { return 40; }
+    bool GetMP3EncoderSettings(LAME_ENC_SETTINGS&) override { return true; }
+    std::string GetPluginFolder() override { return GetProgramFolder() + "Plugins"; }
+};
+}  // namespace
+
+ICodecHost& GetCodecHost()
+{
+    static CDefaultCodecHost defaults;
+    auto* host = dynamic_cast<ICodecHost*>(&GetEngineHost());
+    return host ? *host : defaults;
+}
