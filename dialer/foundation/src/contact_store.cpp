@@ -1,0 +1,317 @@
+#include "foundation/contact_store.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "singleton_holder.h"
+
+namespace {
+
+SingletonHolder<ContactStore> gContactStore;
+
+const char* kInsertSql =
+    "insert into contacts(unID, fname, lname, phone, mobilephone, otherphone, email, website, fax, company, "
+    "jobtitle, street, city, state, country, zip, note, callresult, callstart, callduration, others, "
+    "recfilepath) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
+
+const char* kUpdateSql =
+    "update contacts set fname = ?, lname = ?, phone = ?, mobilephone = ?, otherphone = ?, email = ?, "
+    "website = ?, fax = ?, company = ?, jobtitle = ?, street = ?, city = ?, state = ?, country = ?, zip = ?, "
+    "note = ?, callresult = ?, callstart = ?, callduration = ?, others = ?, recfilepath = ? where unID=?;";
+
+// The 21 texts in the order the table keeps them: fname .. callduration, others, recfilepath.
+std::string ContactRecord::* const kColumnOrder[21] = {
+    &ContactRecord::fname,      &ContactRecord::lname,        &ContactRecord::phone,
+    &ContactRecord::mobilephone, &ContactRecord::otherphone,  &ContactRecord::email,
+    &ContactRecord::website,    &ContactRecord::fax,          &ContactRecord::company,
+    &ContactRecord::jobtitle,   &ContactRecord::street,       &ContactRecord::city,
+    &ContactRecord::state,      &ContactRecord::country,      &ContactRecord::zip,
+    &ContactRecord::note,       &ContactRecord::callresult,   &ContactRecord::callstart,
+    &ContactRecord::callduration, &ContactRecord::others,     &ContactRecord::recfilepath,
+};
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+std::string ContactRowKey(CallKey key) {
+  char text[16];
+  std::snprintf(text, sizeof text, "c%x", static_cast<unsigned>(key));
+  return text;
+}
+
+ContactStore* GetContactStore() { return gContactStore.Get(); }
+void DestroyContactStore() { gContactStore.Destroy(); }
+
+ContactStore::ContactStore() { db_.setBusyTimeout(60000); }
+ContactStore::~ContactStore() = default;
+
+void ContactStore::SetErrorReporter(ErrorReporter reporter) {
+  std::lock_guard lock(mutex_);
+  reporter_ = std::move(reporter);
+}
+
+void ContactStore::Report(const std::string& text) const {
+  if (reporter_)
+    reporter_(text);
+  else
+    std::cerr << text << '\n';
+}
+
+std::string ContactStore::DatabasePathFor(const std::string& campaignPath) {
+  std::string base = campaignPath.size() > 3 ? campaignPath.substr(0, campaignPath.size() - 3) : std::string();
+  return base + "db";
+}
+
+void ContactStore::OpenDatabase(const std::string& databasePath) {
+  db_.open(databasePath);
+  if (!db_.tableExists("contacts")) {
+    db_.execDML(kCreateTableSql);
+    db_.execDML(kCreateIndexSql);
+  }
+  databasePath_ = databasePath;
+}
+
+void ContactStore::Open(const std::string& campaignPath) {
+  {
+    std::lock_guard lock(mutex_);
+    statements_.clear();
+  }
+  campaignPath_ = campaignPath;
+  if (campaignPath.empty()) return;
+  document_.Load(campaignPath);
+  std::lock_guard lock(mutex_);
+  const std::string beside = DatabasePathFor(campaignPath);
+  std::string databasePath = beside;
+  bool namedElsewhere = false;
+  try {
+    XmlElement root = document_.GetRoot();
+    XmlElement campaignDb = document_.GetChild(root, "campaignDB");
+    if (document_.GetChildNodes(campaignDb).GetLength() == 0) {
+      document_.SetText(campaignDb, beside);
+      if (!ConvertOlderLayout(beside)) return;
+    } else {
+      document_.ReadText(campaignDb, databasePath);
+      namedElsewhere = databasePath != beside;
+      // A database that is gone is never created again at the named place.
+      if (namedElsewhere && !FileExists(databasePath)) databasePath = beside;
+    }
+  } catch (const XmlError& e) {
+    Report(e.what());
+    return;
+  }
+  try {
+    OpenDatabase(databasePath);
+  } catch (const CppSQLite3Exception& first) {
+    db_.close();
+    if (!namedElsewhere || databasePath == beside) {
+      Report(first.what());
+      return;
+    }
+    try {
+      OpenDatabase(beside);
+    } catch (const CppSQLite3Exception& second) {
+      db_.close();
+      Report(second.what());
+    }
+    return;  // the campaign file is not rewritten after a failed first try
+  }
+  document_.Save(campaignPath);
+}
+
+// Moves the contacts of an older campaign file (one element per contact under "contacts") into
+// the database, then removes them from the document. False after a database error.
+bool ContactStore::ConvertOlderLayout(const std::string& databasePath) {
+  XmlElement root = document_.GetRoot();
+  XmlElement contacts = document_.GetChild(root, "contacts");
+  XmlNodeList nodes = document_.GetChildNodes(contacts);
+  if (nodes.GetLength() > 0) {
+    try {
+      db_.open(databasePath);
+      if (!db_.tableExists("contacts")) db_.execDML(kCreateTableSql);
+      db_.execDML("begin transaction;");
+      CppSQLite3Statement insert = db_.compileStatement(kInsertSql);
+      for (int i = 0; i < nodes.GetLength(); ++i) {
+        XmlElement node = nodes.GetItem(i);
+        if (!node.IsElement()) continue;
+        ContactRecord record;
+        record.unID = document_.GetNodeName(node);
+        for (const auto& field : ContactTextFields()) {
+          if (*field.oldLayoutElement == '\0') continue;
+          document_.ReadText(document_.GetChild(node, field.oldLayoutElement), record.*field.member);
+        }
+        insert.bind(1, record.unID);
+        for (int c = 0; c < 21; ++c) insert.bind(c + 2, record.*kColumnOrder[c]);
+        insert.execDML();
+        insert.reset();
+      }
+      insert.finalize();
+      db_.execDML("commit transaction;");
+    } catch (const CppSQLite3Exception& e) {
+      db_.close();
+      Report(e.what());
+      return false;
+    }
+  }
+  document_.RemoveChildElements(contacts);
+  document_.RemoveFromParent(contacts);
+  return true;
+}
+
+template <class Bind>
+bool ContactStore::Execute(const char* sql, Bind&& bind) {
+  std::lock_guard lock(mutex_);
+  try {
+    auto it = statements_.find(sql);
+    if (it == statements_.end()) it = statements_.emplace(sql, db_.compileStatement(sql)).first;
+    bind(it->second);
+    it->second.execDML();
+    return true;
+  } catch (const CppSQLite3Exception& e) {
+    Report(e.what());
+    return false;
+  }
+}
+
+bool ContactStore::Insert(const ContactRecord& record) {
+  return Execute(kInsertSql, [&](CppSQLite3Statement& s) {
+    s.bind(1, ContactRowKey(record.key));
+    for (int c = 0; c < 21; ++c) s.bind(c + 2, record.*kColumnOrder[c]);
+  });
+}
+
+bool ContactStore::Update(const ContactRecord& record) {
+  return Execute(kUpdateSql, [&](CppSQLite3Statement& s) {
+    for (int c = 0; c < 21; ++c) s.bind(c + 1, record.*kColumnOrder[c]);
+    s.bind(22, ContactRowKey(record.key));
+  });
+}
+
+bool ContactStore::UpdateBasicFields(CallKey key, const std::string& fname, const std::string& lname,
+                                     const std::string& phone, const std::string& note,
+                                     const std::string& callresult, const std::string& callduration) {
+  return Execute(
+      "update contacts set fname = ?, lname = ?, phone = ?, note = ?, callresult = ?, callduration = ? "
+      "where unID=?;",
+      [&](CppSQLite3Statement& s) {
+        int i = 1;
+        for (const std::string* text : {&fname, &lname, &phone, &note, &callresult, &callduration}) s.bind(i++, *text);
+        s.bind(i, ContactRowKey(key));
+      });
+}
+
+bool ContactStore::UpdateEditedFields(CallKey key, const std::string& fname, const std::string& lname,
+                                      const std::string& phone, const std::string& email,
+                                      const std::string& company, const std::string& jobtitle,
+                                      const std::string& street, const std::string& city,
+                                      const std::string& state, const std::string& country,
+                                      const std::string& zip, const std::string& website,
+                                      const std::string& fax, const std::string& others,
+                                      const std::string& note, const std::string& callresult,
+                                      const std::string& callduration) {
+  return Execute(
+      "update contacts set fname = ?, lname = ?, phone = ?, email = ?, website = ?, fax = ?, company = ?, "
+      "jobtitle = ?, street = ?, city = ?, state = ?, country = ?, zip = ?, note = ?, callresult = ?, "
+      "callduration = ?, others = ? where unID=?;",
+      [&](CppSQLite3Statement& s) {
+        int i = 1;
+        for (const std::string* text : {&fname, &lname, &phone, &email, &website, &fax, &company, &jobtitle,
+                                        &street, &city, &state, &country, &zip, &note, &callresult,
+                                        &callduration, &others})
+          s.bind(i++, *text);
+        s.bind(i, ContactRowKey(key));
+      });
+}
+
+bool ContactStore::SetCallResult(CallKey key, const std::string& text) {
+  return Execute("update contacts set callresult = ? where unID=?;", [&](CppSQLite3Statement& s) {
+    s.bind(1, text);
+    s.bind(2, ContactRowKey(key));
+  });
+}
+
+bool ContactStore::SetCallStart(CallKey key, const std::string& text) {
+  return Execute("update contacts set callstart = ? where unID=?;", [&](CppSQLite3Statement& s) {
+    s.bind(1, text);
+    s.bind(2, ContactRowKey(key));
+  });
+}
+
+bool ContactStore::SetCallDuration(CallKey key, const std::string& text) {
+  return Execute("update contacts set callduration = ? where unID=?;", [&](CppSQLite3Statement& s) {
+    s.bind(1, text);
+    s.bind(2, ContactRowKey(key));
+  });
+}
+
+bool ContactStore::ReplaceKey(const std::string& oldKey, const std::string& phone, CallKey newKey) {
+  return Execute("update contacts set  unID=? where unID=? and phone = ?;", [&](CppSQLite3Statement& s) {
+    s.bind(1, ContactRowKey(newKey));
+    s.bind(2, oldKey);
+    s.bind(3, phone);
+  });
+}
+
+bool ContactStore::ReplaceKeyOfRow(std::int64_t rowId, CallKey newKey) {
+  return Execute("update contacts set  unID=? where rowid=?;", [&](CppSQLite3Statement& s) {
+    s.bind(1, ContactRowKey(newKey));
+    s.bind(2, rowId);
+  });
+}
+
+bool ContactStore::Delete(CallKey key) {
+  return Execute("delete from contacts where unID=?;",
+                 [&](CppSQLite3Statement& s) { s.bind(1, ContactRowKey(key)); });
+}
+
+bool ContactStore::SelectAll(CppSQLite3Query& query) {
+  std::lock_guard lock(mutex_);
+  try {
+    query = db_.execQuery("select *, rowid from contacts;");
+    return true;
+  } catch (const CppSQLite3Exception& e) {
+    Report(e.what());
+    return false;
+  }
+}
+
+void ContactStore::ReadRow(const CppSQLite3Query& query, ContactRecord& record) {
+  record.Clear();
+  record.unID = query.getStringField(0);
+  for (int c = 0; c < 21; ++c) record.*kColumnOrder[c] = query.getStringField(c + 1);
+}
+
+std::int64_t ContactStore::RowIdOf(const CppSQLite3Query& query) {
+  return query.getInt64Field(query.numFields() - 1);
+}
+
+int ContactStore::Count() {
+  std::lock_guard lock(mutex_);
+  if (!db_.isOpen()) return 0;
+  try {
+    return db_.execScalar("select count(*) from contacts;");
+  } catch (const CppSQLite3Exception& e) {
+    Report(e.what());
+    return 0;
+  }
+}
+
+void ContactStore::BeginTransaction() { Execute("begin transaction;", [](CppSQLite3Statement&) {}); }
+void ContactStore::CommitTransaction() { Execute("commit transaction;", [](CppSQLite3Statement&) {}); }
+
+bool ContactStore::HasCampaign() const { return !campaignPath_.empty(); }
+
+bool ContactStore::GetCampaignPath(std::string& path) const {
+  if (campaignPath_.empty()) return false;
+  path = campaignPath_;
+  return true;
+}
+
+std::string ContactStore::GetDatabasePath() const {
+  std::lock_guard lock(mutex_);
+  return databasePath_;
+}
