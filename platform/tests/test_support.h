@@ -2,8 +2,16 @@
 // restored when the test ends.
 #pragma once
 
+#include <sys/wait.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <optional>
 #include <string>
 #include <utility>
@@ -53,6 +61,63 @@ class ScopedEnv {
     saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
   }
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Points XDG_RUNTIME_DIR (the home of sockets and named objects) at a private temporary folder
+// for the rest of the test program, so tests never meet the user's real objects.
+inline std::string UseTestRuntimeFolder() {
+  static const std::string folder = [] {
+    std::string pattern = "/tmp/tarvix-runtime-XXXXXX";
+    std::string made = mkdtemp(pattern.data()) ? pattern : std::string();
+    setenv("XDG_RUNTIME_DIR", made.c_str(), 1);
+    static std::string toRemove = made;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(toRemove, ignored);
+    });
+    return made;
+  }();
+  return folder;
+}
+
+// Calls `check` until it answers true or ten seconds have passed.
+inline bool WaitUntil(const std::function<bool()>& check, std::chrono::milliseconds step = std::chrono::milliseconds(5)) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!check()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(step);
+  }
+  return true;
+}
+
+inline std::string HelperPath() { return std::string(TARVIX_BIN_DIR) + "/platform_test_helper"; }
+
+// A child process that is killed and reaped when the test ends.
+class ChildProcess {
+ public:
+  explicit ChildProcess(int pid = 0) : pid_(pid) {}
+  ~ChildProcess() { Kill(); }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  int Pid() const { return pid_; }
+  // Kills with SIGKILL and waits for the end.
+  void Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    Wait();
+  }
+  // Waits for the end; the exit code, or -1 when it did not exit normally.
+  int Wait() {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  int pid_;
 };
 
 }  // namespace platform_test

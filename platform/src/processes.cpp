@@ -1,0 +1,108 @@
+#include "platform/processes.h"
+
+#include <dirent.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "platform/text.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+// The executable's full path of a process of this user; empty for other users' processes,
+// kernel threads and processes that ended meanwhile.
+std::string ExePathOf(const std::string& pidText) {
+  const std::string procFolder = "/proc/" + pidText;
+  struct stat info {};
+  if (stat(procFolder.c_str(), &info) != 0 || info.st_uid != geteuid()) return {};
+  char buffer[4096];
+  ssize_t length = readlink((procFolder + "/exe").c_str(), buffer, sizeof buffer - 1);
+  if (length <= 0) return {};
+  std::string path(buffer, static_cast<size_t>(length));
+  const std::string deleted = " (deleted)";
+  if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+    path.resize(path.size() - deleted.size());
+  return path;
+}
+
+bool FindByExeName(const std::string& exeName, int* pid, std::string* exePath) {
+  if (exeName.empty()) return false;
+  DIR* proc = opendir("/proc");
+  if (!proc) return false;
+  bool found = false;
+  while (dirent* entry = readdir(proc)) {
+    char* end = nullptr;
+    long number = std::strtol(entry->d_name, &end, 10);
+    if (number <= 0 || !end || *end != '\0') continue;
+    std::string path = ExePathOf(entry->d_name);
+    if (path.empty()) continue;
+    if (EqualsNoCase(path.substr(path.rfind('/') + 1), exeName)) {
+      *pid = static_cast<int>(number);
+      if (exePath) *exePath = path;
+      found = true;
+      break;
+    }
+  }
+  closedir(proc);
+  return found;
+}
+
+int Spawn(const std::vector<std::string>& argv) {
+  if (argv.empty() || argv[0].empty()) return 0;
+  std::vector<char*> args;
+  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const bool hasPath = argv[0].find('/') != std::string::npos;
+  int error = hasPath ? posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ)
+                      : posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+  return error == 0 ? static_cast<int>(pid) : 0;
+}
+
+}  // namespace
+
+bool FindProcessByExeName(const std::string& exeName, int& pid) { return FindByExeName(exeName, &pid, nullptr); }
+
+int FindProcessId(const std::string& exeName) {
+  int pid = 0;
+  return FindByExeName(exeName, &pid, nullptr) ? pid : 0;
+}
+
+bool GetProcessExeFolder(const std::string& exeName, std::string& folder) {
+  int pid = 0;
+  std::string path;
+  if (!FindByExeName(exeName, &pid, &path)) return false;
+  folder = path.substr(0, path.rfind('/') + 1);
+  return true;
+}
+
+int SpawnProcess(const std::vector<std::string>& argv) { return Spawn(argv); }
+
+int StartProgram(const std::vector<std::string>& argv) {
+  int pid = Spawn(argv);
+  if (pid > 0) {
+    std::thread([pid] {  // thread "reaper": collects the child's exit so no zombie stays
+      int status = 0;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  }
+  return pid;
+}
+
+bool ShellOpen(const std::string& target) {
+  if (target.empty()) return false;
+  // A target that begins with '-' would read as an option of xdg-open.
+  std::string argument = target[0] == '-' ? "./" + target : target;
+  return StartProgram({"xdg-open", argument}) != 0;
+}
+
+}  // namespace platform

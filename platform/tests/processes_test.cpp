@@ -1,0 +1,88 @@
+#include "platform/processes.h"
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "test_support.h"
+
+namespace {
+
+using namespace platform;
+using platform_test::ChildProcess;
+using platform_test::HelperPath;
+using platform_test::WaitUntil;
+
+std::string ExeOf(int pid) {
+  std::error_code error;
+  auto path = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+  return error ? std::string() : path.string();
+}
+
+TEST(Processes, FindsARunningProgramByItsFileNameInAnyCase) {
+  ChildProcess helper(SpawnProcess({HelperPath(), "sleep"}));
+  ASSERT_GT(helper.Pid(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return ExeOf(helper.Pid()) == HelperPath(); }));
+
+  int pid = 0;
+  ASSERT_TRUE(FindProcessByExeName("PLATFORM_TEST_HELPER", pid));
+  // Other test programs may run helpers too: any of them is a right answer.
+  EXPECT_EQ(std::filesystem::path(ExeOf(pid)).filename(), "platform_test_helper");
+  EXPECT_NE(FindProcessId("Platform_Test_Helper"), 0);
+  std::string folder;
+  ASSERT_TRUE(GetProcessExeFolder("platform_test_helper", folder));
+  EXPECT_EQ(folder, std::string(TARVIX_BIN_DIR) + "/");
+
+  EXPECT_FALSE(FindProcessByExeName("no-such-program-here", pid));
+  EXPECT_EQ(FindProcessId("no-such-program-here"), 0);
+  EXPECT_FALSE(GetProcessExeFolder("no-such-program-here", folder));
+  EXPECT_FALSE(FindProcessByExeName("", pid));
+}
+
+TEST(Processes, ProcessesOfOtherUsersAreNotSeen) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to start a program as another user";
+  platform_test::TempFolder temp;
+  std::filesystem::permissions(temp.Path(), std::filesystem::perms(0755));
+  const std::string name = "tarvix-other-user-" + std::to_string(getpid());
+  const std::string copy = temp.Path() + name;
+  std::filesystem::copy_file(HelperPath(), copy);
+  std::filesystem::permissions(copy, std::filesystem::perms(0755));
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const uid_t uid = nobody->pw_uid;
+  const gid_t gid = nobody->pw_gid;
+
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(10);
+    execl(copy.c_str(), copy.c_str(), "sleep", static_cast<char*>(nullptr));
+    _exit(11);
+  }
+  ChildProcess other(child);
+  ASSERT_TRUE(WaitUntil([&] { return ExeOf(child) == copy; }));
+  EXPECT_EQ(FindProcessId(name), 0);
+
+  ChildProcess mine(SpawnProcess({copy, "sleep"}));  // the same program as this user is seen
+  ASSERT_TRUE(WaitUntil([&] { return ExeOf(mine.Pid()) == copy; }));
+  EXPECT_EQ(FindProcessId(name), mine.Pid());
+}
+
+TEST(Processes, StartsProgramsByArgumentVector) {
+  platform_test::TempFolder temp;
+  const std::string marker = temp.Path() + "made by; touch";  // would split in a shell
+  ChildProcess touch(SpawnProcess({"touch", marker}));
+  ASSERT_GT(touch.Pid(), 0);
+  EXPECT_EQ(touch.Wait(), 0);
+  EXPECT_TRUE(std::filesystem::exists(marker));
+  EXPECT_FALSE(std::filesystem::exists(temp.Path() + "made by"));
+
+  EXPECT_GT(StartProgram({"/bin/true"}), 0);
+  EXPECT_EQ(StartProgram({temp.Path() + "missing-program"}), 0);
+  EXPECT_EQ(StartProgram({}), 0);
+}
+
+}  // namespace
