@@ -98,10 +98,11 @@ int RunApplication(CWinApp& app, int argc, char** argv) {
         return 1;
     }
     port::InstallOnUiThread();
-    InstallMessageBoxPresenter();
+    InstallDialogPresenters();
     if (wxTheApp->CallOnInit()) wxTheApp->OnRun();
     const int code = app.ExitInstance();
     if (wxTheApp) wxTheApp->OnExit();
+    UninstallDialogPresenters();
     port::UninstallFromUiThread();
     wxEntryCleanup();
     RunningApp() = nullptr;

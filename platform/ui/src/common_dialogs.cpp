@@ -5,7 +5,6 @@
 #include "ui/wnd.h"
 
 #include <wx/colordlg.h>
-#include <wx/dirdlg.h>
 #include <wx/filectrl.h>
 #include <wx/filedlg.h>
 #include <wx/fontdlg.h>
@@ -92,13 +91,6 @@ std::string CFileDialog::GetFileExt() const {
 
 std::string CFileDialog::GetFileTitle() const { return std::filesystem::path(GetPathName()).stem().string(); }
 std::string CFileDialog::GetFolderPath() const { return std::filesystem::path(GetPathName()).parent_path().string(); }
-
-std::string BrowseForFolder(CWnd* owner, const std::string& title, const std::string& startFolder) {
-    wxDirDialog dialog(ParentOf(owner), wxString::FromUTF8(title), wxString::FromUTF8(startFolder),
-                       wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK) return {};
-    return dialog.GetPath().utf8_string();
-}
 
 CColorDialog::CColorDialog(COLORREF initial, DWORD flags, CWnd* parent) : m_colour(initial), m_flags(flags), m_parent(parent) {}
 

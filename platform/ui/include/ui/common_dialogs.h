@@ -1,6 +1,6 @@
 // Common dialogs: file open and save (filters, default extension, overwrite prompt, a hook when
-// the file type changes), the folder browser, the colour chooser with 16 custom colours and the
-// font chooser.
+// the file type changes), the colour chooser with 16 custom colours and the font chooser. The
+// folder browser is the platform's BrowseForFolder (the kit installs the real one).
 #pragma once
 
 #include "ui/gdi.h"
@@ -64,9 +64,6 @@ protected:
     CWnd* m_parent;
     std::vector<std::string> m_paths;
 };
-
-// The folder browser: answers the chosen folder, or the empty text when cancelled.
-std::string BrowseForFolder(CWnd* owner, const std::string& title, const std::string& startFolder = {});
 
 constexpr DWORD CC_RGBINIT = 0x00000001;
 constexpr DWORD CC_FULLOPEN = 0x00000002;

@@ -1,0 +1,192 @@
+// Modal dialogs driven as a user would: a scripted button ends DoModal, message boxes are
+// answered by the platform's scripted sink, data exchange refuses values out of range.
+#include "ui/controls.h"
+#include "ui/ddx.h"
+#include "ui/dialog.h"
+#include "ui/msgbox.h"
+#include "ui/testing.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int IDC_COUNT = 1001;
+constexpr int IDC_NAME = 1002;
+constexpr int IDC_RETRY = 1003;
+constexpr int IDC_ENABLED = 1004;
+constexpr int IDC_LOUDER = 1005;
+
+const DialogTemplate kCountTemplate{
+    "Lines",
+    180,
+    70,
+    WS_CAPTION | WS_SYSMENU,
+    0,
+    {
+        {DlgItemKind::Static, IDC_STATIC, "Concurrent lines:", 7, 9, 70, 8},
+        {DlgItemKind::Edit, IDC_COUNT, "", 80, 7, 40, 14, ES_NUMBER},
+        {DlgItemKind::Static, IDC_STATIC, "Name:", 7, 27, 70, 8},
+        {DlgItemKind::Edit, IDC_NAME, "", 80, 25, 90, 14},
+        {DlgItemKind::CheckBox, IDC_ENABLED, "Enabled", 7, 43, 60, 10},
+        {DlgItemKind::Button, IDOK, "OK", 16, 52, 50, 14, BS_DEFPUSHBUTTON},
+        {DlgItemKind::Button, IDCANCEL, "Cancel", 70, 52, 50, 14},
+        {DlgItemKind::Button, IDC_RETRY, "Retry", 124, 52, 50, 14},
+    }};
+
+class CDlgLines : public CDialog {
+public:
+    explicit CDlgLines(CWnd* parent = nullptr) : CDialog(&kCountTemplate, parent) {
+        MapCommand(IDC_RETRY, &CDlgLines::OnRetry);
+        MapNotifyCode(IDC_NAME, EN_CHANGE, &CDlgLines::OnNameChanged);
+    }
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Text(pDX, IDC_COUNT, m_count);
+        DDV_MinMaxInt(pDX, m_count, 1, 100);
+        DDX_Text(pDX, IDC_NAME, m_name);
+        DDV_MaxChars(pDX, m_name, 8);
+        DDX_Check(pDX, IDC_ENABLED, m_enabled);
+    }
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        initialised = true;
+        return TRUE;
+    }
+    void OnRetry() { EndDialog(IDC_RETRY); }
+    void OnNameChanged() { ++nameChanges; }
+
+    int m_count = 4;
+    std::string m_name = "main";
+    int m_enabled = 1;
+    bool initialised = false;
+    int nameChanges = 0;
+};
+
+TEST(ModalDialog, ScriptedButtonsEndDoModalWithTheirIds) {
+    struct Case {
+        int button;
+        INT_PTR expected;
+    };
+    for (const Case& c : {Case{IDOK, IDOK}, Case{IDCANCEL, IDCANCEL}, Case{IDC_RETRY, IDC_RETRY}}) {
+        CDlgLines dialog;
+        ui::testing::RunSoon([&] { EXPECT_TRUE(ui::testing::ClickButton(&dialog, c.button)); });
+        EXPECT_EQ(dialog.DoModal(), c.expected) << "button " << c.button;
+        EXPECT_TRUE(dialog.initialised);
+        // The window is gone once DoModal returns; the object stays usable.
+        EXPECT_EQ(dialog.GetSafeHwnd(), 0u);
+        EXPECT_EQ(dialog.GetWx(), nullptr);
+    }
+}
+
+TEST(ModalDialog, EnterPressesTheDefaultButtonAndEscapeCancels) {
+    CDlgLines dialog;
+    ui::testing::RunSoon([&] {
+        wxKeyEvent enter(wxEVT_CHAR_HOOK);
+        enter.m_keyCode = WXK_RETURN;
+        enter.SetEventObject(dialog.GetWx());
+        dialog.GetWx()->ProcessWindowEvent(enter);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+
+    CDlgLines second;
+    ui::testing::RunSoon([&] {
+        wxKeyEvent escape(wxEVT_CHAR_HOOK);
+        escape.m_keyCode = WXK_ESCAPE;
+        escape.SetEventObject(second.GetWx());
+        second.GetWx()->ProcessWindowEvent(escape);
+    });
+    EXPECT_EQ(second.DoModal(), IDCANCEL);
+}
+
+TEST(ModalDialog, DataExchangeFillsControlsAndReadsThemBackOnOk) {
+    CDlgLines dialog;
+    std::string shownCount, shownName;
+    ui::testing::RunSoon([&] {
+        shownCount = dialog.GetDlgItemText(IDC_COUNT);
+        shownName = dialog.GetDlgItemText(IDC_NAME);
+        ui::testing::SetText(&dialog, IDC_COUNT, " 12 ");
+        ui::testing::SetText(&dialog, IDC_NAME, "second");
+        ui::testing::ClickButton(&dialog, IDC_ENABLED);
+        ui::testing::ClickButton(&dialog, IDOK);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(shownCount, "4");
+    EXPECT_EQ(shownName, "main");
+    EXPECT_EQ(dialog.m_count, 12);
+    EXPECT_EQ(dialog.m_name, "second");
+    EXPECT_EQ(dialog.m_enabled, 0);
+    // EN_CHANGE reached the message map (once from the initial exchange, once from the script).
+    EXPECT_GE(dialog.nameChanges, 2);
+}
+
+TEST(ModalDialog, DataExchangeRefusesBadValuesWithTheFrameworksMessages) {
+    struct Case {
+        const char* count;
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"500", "main", "Enter an integer between 1 and 100."},
+        {"0", "main", "Enter an integer between 1 and 100."},
+        {"12a", "main", "Enter an integer."},
+        {"", "main", "Enter an integer."},
+        {"-3", "main", "Enter an integer between 1 and 100."},
+    };
+    for (const Case& c : cases) {
+        platform::ScriptedMessageBoxes boxes;
+        CDlgLines dialog;
+        bool stayedOpen = false;
+        ui::testing::RunSoon([&] {
+            ui::testing::SetText(&dialog, IDC_COUNT, c.count);
+            ui::testing::SetText(&dialog, IDC_NAME, c.name);
+            ui::testing::ClickButton(&dialog, IDOK);
+            stayedOpen = dialog.GetWx() != nullptr && dialog.IsModal();
+            // The refused value keeps the focus; a good value then ends the dialog.
+            ui::testing::SetText(&dialog, IDC_COUNT, "50");
+            ui::testing::SetText(&dialog, IDC_NAME, "ok");
+            ui::testing::ClickButton(&dialog, IDOK);
+        });
+        ASSERT_EQ(dialog.DoModal(), IDOK) << c.count;
+        EXPECT_TRUE(stayedOpen) << c.count;
+        const auto shown = boxes.Boxes();
+        ASSERT_EQ(shown.size(), 1u) << c.count;
+        EXPECT_EQ(shown[0].request.text, c.message);
+        EXPECT_EQ(shown[0].request.flags & MB_ICONMASK, MB_ICONEXCLAMATION);
+        EXPECT_EQ(dialog.m_count, 50);
+    }
+}
+
+TEST(MessageBoxes, TheScriptedSinkRecordsAndAnswers) {
+    platform::ScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO);
+    CDlgLines dialog;
+    int answer = 0;
+    ui::testing::RunSoon([&] {
+        answer = dialog.MessageBox("Save the campaign?", "Tarvix Auto Dialer", MB_YESNO | MB_ICONQUESTION);
+        ui::testing::ClickButton(&dialog, IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(answer, IDNO);
+    const auto shown = boxes.Boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].request.caption, "Tarvix Auto Dialer");
+    EXPECT_EQ(shown[0].request.text, "Save the campaign?");
+    EXPECT_EQ(shown[0].request.flags, MB_YESNO | MB_ICONQUESTION);
+    // Unscripted boxes answer with their default button.
+    EXPECT_EQ(AfxMessageBox("Stop dialing?", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
+}
+
+TEST(ModelessDialog, CreateShowsItAndCloseOnlyHidesIt) {
+    DialogTemplate tmpl = kCountTemplate;
+    tmpl.style |= WS_VISIBLE;
+    CDlgLines dialog;
+    ASSERT_TRUE(dialog.Create(&tmpl));
+    EXPECT_TRUE(dialog.initialised);
+    ASSERT_TRUE(ui::testing::RunUntil([&] { return dialog.IsWindowVisible() != FALSE; }));
+    dialog.SendMessage(WM_CLOSE);
+    EXPECT_FALSE(dialog.IsWindowVisible());
+    EXPECT_NE(dialog.GetSafeHwnd(), 0u);
+    dialog.DestroyWindow();
+    EXPECT_EQ(dialog.GetSafeHwnd(), 0u);
+}
+
+}  // namespace
