@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -45,17 +46,16 @@ void* MapShared(int fd, size_t size) {
 
 struct NamedMutex::State {
   ObjectFile file;
-  std::timed_mutex local;  // orders the threads of this process that share the handle
-  std::mutex ownerMutex;
+  // Ownership among the threads of this process that share the handle (the file lock orders
+  // the handles). `depth` counts the owner's nested locks; 0 means free.
+  std::mutex mutex;
+  std::condition_variable released;
   std::thread::id owner;
   int depth = 0;
 };
 
 NamedMutex::NamedMutex(std::unique_ptr<State> state) : state_(std::move(state)) {}
-NamedMutex::~NamedMutex() {
-  // Closing the file frees the process-wide ownership; the in-process part is released here.
-  if (state_->depth > 0 && state_->owner == std::this_thread::get_id()) state_->local.unlock();
-}
+NamedMutex::~NamedMutex() = default;  // closing the file frees a held ownership
 
 std::unique_ptr<NamedMutex> NamedMutex::Create(const std::string& name, bool* alreadyExisted) {
   auto state = std::make_unique<State>();
@@ -70,16 +70,20 @@ std::unique_ptr<NamedMutex> NamedMutex::Open(const std::string& name) {
 }
 
 bool NamedMutex::Lock(std::chrono::milliseconds timeout) {
+  const auto self = std::this_thread::get_id();
+  const auto deadline = DeadlineAfter(timeout);
   {
-    std::lock_guard guard(state_->ownerMutex);
-    if (state_->owner == std::this_thread::get_id()) {
+    std::unique_lock lock(state_->mutex);
+    if (state_->depth > 0 && state_->owner == self) {
       ++state_->depth;
       return true;
     }
+    auto isFree = [this] { return state_->depth == 0; };
+    if (deadline == Clock::time_point::max()) state_->released.wait(lock, isFree);
+    else if (!state_->released.wait_until(lock, deadline, isFree)) return false;
+    state_->owner = self;  // claimed within the process; now the other handles
+    state_->depth = 1;
   }
-  const auto deadline = DeadlineAfter(timeout);
-  if (deadline == Clock::time_point::max()) state_->local.lock();
-  else if (!state_->local.try_lock_until(deadline)) return false;
 
   bool locked;
   if (deadline == Clock::time_point::max()) {
@@ -93,24 +97,29 @@ bool NamedMutex::Lock(std::chrono::milliseconds timeout) {
     }
   }
   if (!locked) {
-    state_->local.unlock();
-    return false;
+    {
+      std::lock_guard lock(state_->mutex);
+      state_->owner = {};
+      state_->depth = 0;
+    }
+    state_->released.notify_one();
   }
-  std::lock_guard guard(state_->ownerMutex);
-  state_->owner = std::this_thread::get_id();
-  state_->depth = 1;
-  return true;
+  return locked;
 }
 
 bool NamedMutex::Unlock() {
   {
-    std::lock_guard guard(state_->ownerMutex);
-    if (state_->owner != std::this_thread::get_id()) return false;
-    if (--state_->depth > 0) return true;
+    std::lock_guard lock(state_->mutex);
+    if (state_->depth == 0 || state_->owner != std::this_thread::get_id()) return false;
+    if (state_->depth > 1) {
+      --state_->depth;
+      return true;
+    }
+    UnlockRange(state_->file.Fd(), kOwnerByte);
     state_->owner = {};
+    state_->depth = 0;
   }
-  UnlockRange(state_->file.Fd(), kOwnerByte);
-  state_->local.unlock();
+  state_->released.notify_one();
   return true;
 }
 
