@@ -1,0 +1,12 @@
+#include "audio/buffer.h"
+
+#include <new>
+
+CBuffer::CBuffer(uint32_t bytes, bool owns) : ownsData(owns) {
+  data = new (std::nothrow) uint8_t[bytes == 0 ? 1 : bytes];
+  size = data != nullptr ? bytes : 0;
+}
+
+CBuffer::~CBuffer() {
+  if (ownsData) delete[] data;
+}

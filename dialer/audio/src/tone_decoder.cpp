@@ -1,0 +1,47 @@
+#include "audio/tone_decoder.h"
+
+#include "platform/folders.h"
+
+namespace {
+
+constexpr const char* kInitialiseFailed = "Interface initialize failed, please reinstall Tarvix!";
+constexpr const char* kErrorCaption = "Error";
+
+}  // namespace
+
+CToneDecoder::CToneDecoder(ToneDecoderServices services)
+    : m_services(std::move(services)), m_client(std::make_unique<CToneDecoderClient>()) {
+  if (m_services.libraryPath.empty()) {
+    m_services.libraryPath = platform::GetExeFolder() + tonedec::kToneDecoderLibrary;
+  }
+}
+
+CToneDecoder::~CToneDecoder() {
+  std::lock_guard<std::mutex> hold(m_lock);
+  m_client->Release();
+}
+
+bool CToneDecoder::Start(MyCall* call, int formatCode) {
+  m_call = call;
+  bool started;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    started = m_client->Initialise(m_services.libraryPath, formatCode);
+    if (started) m_client->SetDigitCallback([this](int digit) { OnDigit(digit); });
+  }
+  if (!started && m_services.showMessage) m_services.showMessage(kInitialiseFailed, kErrorCaption);
+  return started;
+}
+
+void CToneDecoder::Feed(const uint8_t* bytes, size_t length) {
+  if (bytes == nullptr || length == 0 || length > kMaxFeedBytes) return;
+  std::lock_guard<std::mutex> hold(m_lock);
+  m_client->FeedAudio(bytes, length);
+}
+
+void CToneDecoder::OnDigit(int digit) {
+  const platform::HWND window = m_services.findControllerWindow ? m_services.findControllerWindow() : 0;
+  if (window == 0) return;
+  platform::PostMessage(window, WM_DTMF_DIGIT, static_cast<platform::WPARAM>(digit & 0xFF),
+                        reinterpret_cast<platform::LPARAM>(m_call.load()));
+}
