@@ -38,10 +38,10 @@ void LinkBuddy(wxSpinButton* spin, wxWindow* buddyWindow, bool setInt, bool alig
     auto* edit = dynamic_cast<wxTextCtrl*>(buddyWindow);
     if (!edit) return;
     if (alignRight) {
+        // GTK's up-down buttons are wider than the template's arrows: they go right of the edit.
         const wxRect e = edit->GetRect();
-        const int w = spin->GetSize().x;
-        edit->SetSize(e.x, e.y, e.width - w, e.height);
-        spin->SetSize(e.x + e.width - w, e.y, w, e.height);
+        const wxSize best = spin->GetBestSize();
+        spin->SetSize(e.x + e.width + 2, e.y + (e.height - best.y) / 2, best.x, best.y);
     }
     if (!setInt) return;
     auto* link = new BuddyLink;
@@ -162,10 +162,11 @@ wxWindow* CreateTemplateControl(wxWindow* parent, const DlgItem& item, const CRe
                          (item.style & TBS_VERT) ? wxSL_VERTICAL : wxSL_HORIZONTAL);
         break;
     case DlgItemKind::Spin: {
-        long style = (item.style & UDS_HORZ) ? wxSP_HORIZONTAL : wxSP_VERTICAL;
+        long style = 0;
         if (item.style & UDS_WRAP) style |= wxSP_WRAP;
         if (item.style & UDS_ARROWKEYS) style |= wxSP_ARROW_KEYS;
-        auto* spin = new wxSpinButton(parent, item.id, pos, size, style);
+        auto* spin = new wxSpinButton(parent, item.id, pos, wxDefaultSize, style | wxSP_HORIZONTAL);
+        spin->SetSize(pos.x, pos.y, std::max(size.x, spin->GetBestSize().x), std::max(size.y, spin->GetBestSize().y));
         spin->SetRange(0, 100);
         if (item.style & UDS_AUTOBUDDY)
             LinkBuddy(spin, previous, (item.style & UDS_SETBUDDYINT) != 0, (item.style & UDS_ALIGNRIGHT) != 0);
@@ -193,6 +194,11 @@ wxWindow* CreateTemplateControl(wxWindow* parent, const DlgItem& item, const CRe
         break;
     }
     if (!w) return nullptr;
+    if (item.kind == DlgItemKind::DateTime) {
+        // Pickers need their own width to show the value.
+        const wxSize best = w->GetBestSize();
+        if (best.x > size.x) w->SetSize(best.x, -1);
+    }
     if (item.style & WS_DISABLED) w->Disable();
     if (item.hidden) w->Hide();
     return w;
