@@ -1,5 +1,6 @@
 #include "audio/tone_decoder.h"
 
+#include "platform/dialogs.h"
 #include "platform/folders.h"
 
 namespace {
@@ -29,7 +30,7 @@ bool CToneDecoder::Start(MyCall* call, int formatCode) {
     started = m_client->Initialise(m_services.libraryPath, formatCode);
     if (started) m_client->SetDigitCallback([this](int digit) { OnDigit(digit); });
   }
-  if (!started && m_services.showMessage) m_services.showMessage(kInitialiseFailed, kErrorCaption);
+  if (!started) platform::ShowMessageBox(kErrorCaption, kInitialiseFailed, platform::MB_OK);
   return started;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/tone_decoder.h"
+#include "platform/dialogs.h"
 #include "audio_fixtures.h"
 
 using namespace fixtures;
@@ -69,16 +70,9 @@ class DigitWindow {
   platform::HWND m_window = 0;
 };
 
-struct Messages {
-  std::vector<std::pair<std::string, std::string>> shown;  // (text, caption)
-};
-
-ToneDecoderServices ServicesFor(DigitWindow& window, Messages& messages) {
+ToneDecoderServices ServicesFor(DigitWindow& window) {
   ToneDecoderServices services;
   services.findControllerWindow = [&window] { return window.Id(); };
-  services.showMessage = [&messages](const std::string& text, const std::string& caption) {
-    messages.shown.emplace_back(text, caption);
-  };
   return services;
 }
 
@@ -101,9 +95,9 @@ class ToneDecoderFormats : public ::testing::TestWithParam<FormatCase> {};
 TEST_P(ToneDecoderFormats, DecodesAllSixteenKeysOnce) {
   const FormatCase format = GetParam();
   DigitWindow window;
-  Messages messages;
+  platform::ScriptedMessageBoxes messages;
   int callMarker = 0;
-  CToneDecoder decoder(ServicesFor(window, messages));
+  CToneDecoder decoder(ServicesFor(window));
   ASSERT_TRUE(decoder.Start(FakeCall(callMarker), format.code));
 
   const std::string keys = "123A456B789C*0#D";
@@ -113,7 +107,7 @@ TEST_P(ToneDecoderFormats, DecodesAllSixteenKeysOnce) {
 
   EXPECT_EQ(window.Keys(), keys);
   for (const auto& r : window.received) EXPECT_EQ(r.second, reinterpret_cast<platform::LPARAM>(&callMarker));
-  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_TRUE(messages.Boxes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ToneDecoderFormats,
@@ -123,9 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Rates, ToneDecoderFormats,
 
 TEST(ToneDecoder, KeyHeldForTwoSecondsIsReportedOnceAndRepeatsAfterRelease) {
   DigitWindow window;
-  Messages messages;
+  platform::ScriptedMessageBoxes messages;
   int call = 0;
-  CToneDecoder decoder(ServicesFor(window, messages));
+  CToneDecoder decoder(ServicesFor(window));
   ASSERT_TRUE(decoder.Start(FakeCall(call), 6));
   FeedFrames(decoder, KeyPresses("5", 8000, 2000, 200));
   EXPECT_EQ(window.Keys(), "5");
@@ -135,10 +129,10 @@ TEST(ToneDecoder, KeyHeldForTwoSecondsIsReportedOnceAndRepeatsAfterRelease) {
 
 TEST(ToneDecoder, TwoCallsEachReportTheirOwnKeys) {
   DigitWindow window;
-  Messages messages;
+  platform::ScriptedMessageBoxes messages;
   int first = 0, second = 0;
-  CToneDecoder firstDecoder(ServicesFor(window, messages));
-  CToneDecoder secondDecoder(ServicesFor(window, messages));  // the call created last
+  CToneDecoder firstDecoder(ServicesFor(window));
+  CToneDecoder secondDecoder(ServicesFor(window));  // the call created last
   ASSERT_TRUE(firstDecoder.Start(FakeCall(first), 6));
   ASSERT_TRUE(secondDecoder.Start(FakeCall(second), 18));
 
@@ -166,9 +160,9 @@ TEST(ToneDecoder, SpeechAndNoiseGiveNoKeys) {
                                folder.Path());
   ASSERT_FALSE(speech.empty()) << "espeak-ng or sox failed";
   DigitWindow window;
-  Messages messages;
+  platform::ScriptedMessageBoxes messages;
   int call = 0;
-  CToneDecoder decoder(ServicesFor(window, messages));
+  CToneDecoder decoder(ServicesFor(window));
   ASSERT_TRUE(decoder.Start(FakeCall(call), 6));
   FeedFrames(decoder, speech);
   FeedFrames(decoder, WhiteNoise(0.3, 16000, 7));
@@ -190,15 +184,17 @@ TEST(ToneDecoder, FailedStartShowsTheMessageAndFeedsNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     DigitWindow window;
-    Messages messages;
+    platform::ScriptedMessageBoxes messages;
     int call = 0;
-    ToneDecoderServices services = ServicesFor(window, messages);
+    ToneDecoderServices services = ServicesFor(window);
     services.libraryPath = c.library;
     CToneDecoder decoder(std::move(services));
     EXPECT_FALSE(decoder.Start(FakeCall(call), c.code));
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].first, "Interface initialize failed, please reinstall Tarvix!");
-    EXPECT_EQ(messages.shown[0].second, "Error");
+    const auto boxes = messages.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].request.text, "Interface initialize failed, please reinstall Tarvix!");
+    EXPECT_EQ(boxes[0].request.caption, "Error");
+    EXPECT_EQ(boxes[0].request.flags, platform::MB_OK);
     FeedFrames(decoder, KeyPresses("1", 8000));
     EXPECT_EQ(window.Keys(), "");
   }
@@ -206,9 +202,9 @@ TEST(ToneDecoder, FailedStartShowsTheMessageAndFeedsNothing) {
 
 TEST(ToneDecoder, RestartAtAMediaChangeSwitchesFormatAndFramesOverTheLimitAreDropped) {
   DigitWindow window;
-  Messages messages;
+  platform::ScriptedMessageBoxes messages;
   int call = 0;
-  CToneDecoder decoder(ServicesFor(window, messages));
+  CToneDecoder decoder(ServicesFor(window));
   ASSERT_TRUE(decoder.Start(FakeCall(call), 6));
   ASSERT_TRUE(decoder.Start(FakeCall(call), 18));
   FeedFrames(decoder, KeyPresses("3", 16000));

@@ -86,8 +86,6 @@ class CToneDecoderClient {
 struct ToneDecoderServices {
   // The window registered as "WND001" (the controller's window); 0 when none.
   std::function<platform::HWND()> findControllerWindow;
-  // Shows an error message box (text, caption).
-  std::function<void(const std::string& text, const std::string& caption)> showMessage;
   // The component library; empty means libtonedecoder.so in the program folder.
   std::string libraryPath;
 };
@@ -100,8 +98,9 @@ class CToneDecoder {
   CToneDecoder& operator=(const CToneDecoder&) = delete;
 
   // Called at every media activation of the call with the port's format code (see
-  // tone_decoder_interface.h). On failure shows "Interface initialize failed, please reinstall
-  // Tarvix!" (caption "Error") and returns false; the call then runs without in-band DTMF.
+  // tone_decoder_interface.h). On failure shows the message box "Interface initialize failed,
+  // please reinstall Tarvix!" (caption "Error", OK button; platform::ShowMessageBox) and returns
+  // false; the call then runs without in-band DTMF.
   bool Start(MyCall* call, int formatCode);
   // Hands a captured frame to the component: only non-null bytes, 0 < length <= 1500, and only
   // once started. Runs on the media thread.
