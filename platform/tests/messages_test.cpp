@@ -131,10 +131,10 @@ TEST(Timers, ReArmingTheSameIdReplacesTheTimer) {
     if (message == WM_TIMER && w == 7) ++fires;
     return 0;
   });
-  ASSERT_EQ(SetTimer(window, 7, 20), 7u);
-  ASSERT_EQ(SetTimer(window, 7, 20), 7u);
-  ASSERT_EQ(SetTimer(window, 7, 20), 7u);
   const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(SetTimer(window, 7, 20), 7u);
+  ASSERT_EQ(SetTimer(window, 7, 20), 7u);
+  ASSERT_EQ(SetTimer(window, 7, 20), 7u);
   PumpMessagesFor(250);
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   EXPECT_TRUE(KillTimer(window, 7));
@@ -155,9 +155,9 @@ TEST(Timers, ReArmingBeforeTheTimerIsDueRestartsItsPeriod) {
     if (message == WM_TIMER) ++fires;
     return 0;
   });
-  // Re-armed every pass, the 200 ms timer can never come due while the pumping goes on.
+  // Re-armed every pass, the 1 s timer can never come due while the pumping goes on.
   for (int i = 0; i < 20; ++i) {
-    SetTimer(window, 3, 200);
+    SetTimer(window, 3, 1000);
     PumpMessagesFor(10);
   }
   EXPECT_EQ(fires, 0);

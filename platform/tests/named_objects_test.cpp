@@ -70,13 +70,15 @@ TEST(NamedMutex, ExistsWhileAHandleIsOpenAndGuardsAcrossHandles) {
   EXPECT_TRUE(first->Lock(0ms));  // the owning thread may take it again
   EXPECT_TRUE(first->Unlock());
   std::atomic<bool> otherGotIt{false};
+  Event triedWhileOwned;
   std::thread other([&] {
     EXPECT_FALSE(first->Unlock());  // not the owner
     EXPECT_FALSE(second->Lock(20ms));
+    triedWhileOwned.Set();
     otherGotIt = second->Lock(10s);
     if (otherGotIt) second->Unlock();
   });
-  std::this_thread::sleep_for(40ms);
+  ASSERT_TRUE(triedWhileOwned.WaitFor(10s));
   EXPECT_TRUE(first->Unlock());
   other.join();
   EXPECT_TRUE(otherGotIt);
