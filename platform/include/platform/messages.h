@@ -86,6 +86,7 @@ bool PumpPendingMessages();
 bool TakeQuitMessage(int& exitCode);
 
 // Installs (or, with an empty function, removes) the calling thread's wake-up hook; see above.
+// A call of the old hook already under way on another thread may still finish after removal.
 void SetWakeHook(std::function<void()> hook);
 
 // Waits at least `ms` milliseconds of wall time (a steady clock) while the calling thread's
