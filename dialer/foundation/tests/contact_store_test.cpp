@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "file_test_support.h"
 
@@ -298,6 +299,30 @@ TEST_F(ContactStoreTest, ErrorsAreReportedAndReturnFalse) {
   ASSERT_FALSE(errors_.empty());
   EXPECT_EQ(errors_.back().rfind("SQLITE_CANTOPEN[14]: ", 0), 0u) << errors_.back();
   EXPECT_FALSE(store_.SetCallResult(1, "x"));
+}
+
+TEST_F(ContactStoreTest, LoadThreadReKeysWhileTheUserInterfaceWritesResults) {
+  store_.Open(Campaign());
+  store_.BeginTransaction();
+  for (int i = 0; i < 300; ++i) store_.Insert(Contact(0, std::to_string(i)));
+  store_.CommitTransaction();
+
+  std::thread loader([&] {
+    store_.BeginTransaction();
+    CppSQLite3Query query;
+    if (!store_.SelectAll(query)) return;
+    CallKey next = 1;
+    for (; !query.eof(); query.nextRow()) store_.ReplaceKeyOfRow(ContactStore::RowIdOf(query), next++);
+    query.finalize();
+    store_.CommitTransaction();
+  });
+  for (CallKey key = 1; key <= 300; ++key) store_.SetCallDuration(key, "00:00:01");
+  loader.join();
+
+  auto rows = Rows(store_.GetDatabasePath());
+  ASSERT_EQ(rows.size(), 300u);
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i]["unID"], ContactRowKey(static_cast<CallKey>(i + 1)));
+  EXPECT_TRUE(errors_.empty());
 }
 
 TEST(ContactStoreSingletonTest, CreatedOnFirstUseAndDestroyed) {
