@@ -1,0 +1,35 @@
+#include "autostart.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace norbrel {
+namespace {
+
+TEST(Autostart, EntryQuotesThePathAndIsRewrittenAtEveryStart) {
+  const auto root = std::filesystem::temp_directory_path() / ("norbrel-autostart-" + std::to_string(getpid()));
+  std::filesystem::remove_all(root);
+  setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+  EXPECT_EQ(AutostartEntryPath(), root.string() + "/autostart/Norbrel.desktop");
+
+  ASSERT_TRUE(RegisterAutoStart("/old place/Norbrel"));
+  ASSERT_TRUE(RegisterAutoStart("/opt/my \"tarvix\"/$x/Norbrel"));
+  std::ifstream in(AutostartEntryPath());
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("Exec=\"/opt/my \\\\\"tarvix\\\\\"/\\\\$x/Norbrel\"\n"), std::string::npos) << text.str();
+  EXPECT_EQ(text.str().find("/old place"), std::string::npos);
+  struct stat st {};
+  ASSERT_EQ(stat(AutostartEntryPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace norbrel
