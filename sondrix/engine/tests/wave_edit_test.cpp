@@ -245,15 +245,19 @@ TEST_F(WaveEditTest, ReadAndWriteDispatch)
     EXPECT_EQ(back.GetFrameCount(), 100);
     EXPECT_EQ(readMeta[METADATA_ARTIST], "Someone");
 
-    // An extension in capitals still selects the MPEG path, not the WAVE reader.
+    // An extension in capitals still selects the MPEG path, not the WAVE reader: the decoder
+    // finds no MPEG frame in the WAVE data and answers an empty wave.
     std::filesystem::copy_file(Path("a.wav"), Path("a.MP3"));
-    EXPECT_FALSE(back.Read(Path("a.MP3"), code, nullptr));
+    EXPECT_TRUE(back.Read(Path("a.MP3"), code, nullptr));
+    EXPECT_EQ(code, CWaveEdit::MP3_FORMAT_CODE);
+    EXPECT_EQ(back.GetFrameCount(), 0);
+    EXPECT_EQ(back.GetChannels(), 0u);
     EXPECT_TRUE(host.Messages().empty());
 
-    // The own reader's error is shown when no other library can read the file.
+    // A file the own reader refuses goes to the sound-file library, whose error is shown.
     riff::Save(Path("bad.wav"), "RIFF");
     EXPECT_FALSE(back.Read(Path("bad.wav"), code, nullptr));
-    EXPECT_EQ(host.Messages(), std::vector<std::string>{"Not a WAV file."});
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{"Format not recognised."});
 }
 
 TEST_F(WaveEditTest, CancelledLongReadAnswersFalseWithoutAMessage)
