@@ -19,7 +19,11 @@ bool CWave::Load(const std::string& path) {
   WaveFileContents contents;
   if (!ReadWaveFile(path, contents)) return false;
   m_data = std::move(contents.data);
-  return OpenDevice(contents.channels, static_cast<int>(contents.sampleRate), contents.bitsPerSample);
+  if (!OpenDevice(contents.channels, static_cast<int>(contents.sampleRate), contents.bitsPerSample)) {
+    m_data.clear();  // nothing to play without a device
+    return false;
+  }
+  return true;
 }
 
 bool CWave::OpenDevice(int channels, int sampleRate, int bits) {

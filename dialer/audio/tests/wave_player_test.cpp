@@ -153,6 +153,7 @@ TEST(WaveReader, RefusesWhatIsNotAPcmWaveFile) {
     CWave wave("none", device.Opener());
     EXPECT_FALSE(wave.Load(WriteFile(folder, "bad.wav", c.file)));
     EXPECT_FALSE(wave.IsDeviceOpen());
+    EXPECT_EQ(wave.DataLength(), 0u);
     EXPECT_TRUE(wave.Play()) << "nothing to play is no failure";
   }
   CWave wave("none");
@@ -232,4 +233,5 @@ TEST(WavePlayer, PlaysToTheEndOnRealDevices) {
   CWave wave("no-such-device-xyz");
   EXPECT_FALSE(wave.Load(path));
   EXPECT_FALSE(wave.IsDeviceOpen());
+  EXPECT_EQ(wave.DataLength(), 0u);
 }
