@@ -10,6 +10,17 @@ constexpr const char* kErrorCaption = "Error";
 
 }  // namespace
 
+int ToneDecoderFormatCode(uint32_t clockRate, uint32_t channels, uint32_t bitsPerSample) {
+  if (bitsPerSample != 16 || (channels != 1 && channels != 2)) return 0;
+  const int stereo = channels == 2 ? 1 : 0;
+  switch (clockRate) {
+    case 8000: return 6 + stereo;
+    case 16000: return 18 + stereo;
+    case 32000: return 30 + stereo;
+    default: return 0;
+  }
+}
+
 CToneDecoder::CToneDecoder(ToneDecoderServices services)
     : m_services(std::move(services)), m_client(std::make_unique<CToneDecoderClient>()) {
   if (m_services.libraryPath.empty()) {

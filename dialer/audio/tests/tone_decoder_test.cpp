@@ -250,3 +250,52 @@ TEST(ToneDecoderSink, DispatchIdsAndInterfaces) {
   EXPECT_EQ(sink->Release(), 1u);  // the reference QueryInterface added
   EXPECT_EQ(sink->Release(), 0u);  // deleted
 }
+
+TEST(ToneDecoder, KeysSurviveLineNoiseAndTwistButNotSingleTones) {
+  const struct {
+    const char* name;
+    double rowGain, columnGain, noise;
+    bool decoded;
+  } cases[] = {
+      {"clean", 1.0, 1.0, 0.0, true},
+      {"noise at -26 dBFS", 1.0, 1.0, 0.05, true},
+      {"row tone 6 dB lower", 0.5, 1.0, 0.0, true},
+      {"column tone 4 dB lower", 1.0, 0.63, 0.0, true},
+      {"column tone 12 dB lower", 1.0, 0.25, 0.0, false},
+      {"row tone alone", 1.0, 0.0, 0.0, false},
+      {"column tone alone", 0.0, 1.0, 0.0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Samples audio = Silence(800);
+    for (char key : std::string("159#")) {
+      const KeyTone& k = ToneOf(key);
+      const Samples low = Tone(k.low, 0.3 * c.rowGain, 8000, 960);
+      const Samples high = Tone(k.high, 0.3 * c.columnGain, 8000, 960);
+      for (size_t i = 0; i < low.size(); ++i) audio.push_back(static_cast<int16_t>(low[i] + high[i]));
+      Append(audio, Silence(800));
+    }
+    const Samples noise = WhiteNoise(c.noise, audio.size(), 11);
+    for (size_t i = 0; i < audio.size(); ++i) audio[i] = static_cast<int16_t>(audio[i] + noise[i]);
+
+    DigitWindow window;
+    platform::ScriptedMessageBoxes messages;
+    int call = 0;
+    CToneDecoder decoder(ServicesFor(window));
+    ASSERT_TRUE(decoder.Start(FakeCall(call), 6));
+    FeedFrames(decoder, audio);
+    EXPECT_EQ(window.Keys(), c.decoded ? "159#" : "");
+  }
+}
+
+TEST(ToneDecoder, FormatCodesOfCallPorts) {
+  const struct {
+    uint32_t rate, channels, bits;
+    int code;
+  } cases[] = {{8000, 1, 16, 6},  {8000, 2, 16, 7},  {16000, 1, 16, 18}, {16000, 2, 16, 19},
+               {32000, 1, 16, 30}, {32000, 2, 16, 31}, {48000, 1, 16, 0},  {8000, 1, 8, 0},
+               {8000, 3, 16, 0},  {44100, 2, 16, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToneDecoderFormatCode(c.rate, c.channels, c.bits), c.code) << c.rate << "/" << c.channels << "/" << c.bits;
+  }
+}
