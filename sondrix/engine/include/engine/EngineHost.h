@@ -32,8 +32,9 @@ struct CEngineOptions {
 
 class IEngineHost {
 public:
-    enum Buttons : unsigned { MB_OK = 0, MB_OKCANCEL = 1 };
-    enum Answer : int { IDOK = 1, IDCANCEL = 2 };
+    // MB_YESNO has No as the default button.
+    enum Buttons : unsigned { MB_OK = 0, MB_OKCANCEL = 1, MB_YESNO = 4 };
+    enum Answer : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
     virtual ~IEngineHost() = default;
     // Shows `text` and waits for the answer. May be called from a worker thread: the host

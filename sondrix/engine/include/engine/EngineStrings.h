@@ -6,6 +6,7 @@
 namespace EngineString {
 enum : unsigned {
     TempFolderNotFound = 208,    // "Temporary folder '%1' not found."
+    AlreadyExistsReplace = 215,  // "%1 already exists.\nDo you want to replace it?"
     Reading = 221,
     Writing = 222,
     TooManyFrames = 332,
@@ -37,6 +38,29 @@ enum : unsigned {
     RangeError = 404,
     SampleRatesDontMatch = 405,
     SampleSizesDontMatch = 406,
+    WindowBartlett = 409,        // 409..415: window function names
+    Amplifying = 416,
+    ChannelOutOfRange = 417,
+    ChangingFormat = 418,
+    CopyingChannel = 419,
+    DeletingChannel = 420,
+    ExtractingChannels = 421,
+    Fading = 422,
+    FindingClipping = 423,
+    Finding = 424,
+    ComputingSpectrum = 425,
+    InsertingChannel = 426,
+    InvalidWaveFormat = 427,
+    Inverting = 428,
+    Normalizing = 429,
+    ComputingPeakStats = 430,
+    Resampling = 431,
+    Reversing = 432,
+    BadPaneSize = 433,
+    ComputingRmsStats = 434,
+    SwappingChannels = 435,
+    NotEnoughChannels = 436,
+    NotEnoughFrames = 437,
 };
 }
 
