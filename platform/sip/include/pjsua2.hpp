@@ -5,5 +5,6 @@
 #include "pj/account.hpp"
 #include "pj/call.hpp"
 #include "pj/endpoint.hpp"
+#include "pj/lowlevel.hpp"
 #include "pj/media.hpp"
 #include "pj/types.hpp"

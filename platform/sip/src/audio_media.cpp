@@ -32,6 +32,30 @@ void AudioMedia::stopTransmit(const AudioMedia& sink) const {
     throw Error(PJ_EINVAL, "AudioMedia::stopTransmit()", "no such conference port");
 }
 
+void AudioMedia::adjustRxLevel(float level) {
+  if (!Bridge("AudioMedia::adjustRxLevel()").AdjustRxLevel(id, level))
+    throw Error(PJ_EINVAL, "AudioMedia::adjustRxLevel()", "no such conference port");
+}
+
+void AudioMedia::adjustTxLevel(float level) {
+  if (!Bridge("AudioMedia::adjustTxLevel()").AdjustTxLevel(id, level))
+    throw Error(PJ_EINVAL, "AudioMedia::adjustTxLevel()", "no such conference port");
+}
+
+unsigned AudioMedia::getRxLevel() const {
+  unsigned tx = 0, rx = 0;
+  if (!Bridge("AudioMedia::getRxLevel()").GetLevels(id, tx, rx))
+    throw Error(PJ_EINVAL, "AudioMedia::getRxLevel()", "no such conference port");
+  return rx;
+}
+
+unsigned AudioMedia::getTxLevel() const {
+  unsigned tx = 0, rx = 0;
+  if (!Bridge("AudioMedia::getTxLevel()").GetLevels(id, tx, rx))
+    throw Error(PJ_EINVAL, "AudioMedia::getTxLevel()", "no such conference port");
+  return tx;
+}
+
 AudioMedia* AudioMedia::typecastFromMedia(Media* media) {
   if (!media || media->getType() != PJMEDIA_TYPE_AUDIO) return nullptr;
   return static_cast<AudioMedia*>(media);

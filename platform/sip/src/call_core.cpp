@@ -49,7 +49,7 @@ Error CallError(int err, const char* title, const char* what) {
 
 CallCore::CallCore(int prm_id, AccountCore& acc)
     : id(prm_id), accId(acc.id), fromName_(acc.displayName), fromUri_(acc.aor),
-      contactUser_(acc.contactUser), routes_(acc.routes) {
+      contactUser_(acc.contactUser), routes_(acc.routes), srtpUse_(acc.cfg.mediaConfig.srtpUse) {
   creds_.reset(NewCredentials(acc.cfg.sipConfig.authCreds, 0));
 }
 
@@ -62,8 +62,8 @@ CallCore::~CallCore() {
 void CallCore::MakeCall(const std::string& dst) {
   auto& lib = Lib();
   const auto& mc = lib.cfg.medConfig;
-  media_ = std::make_unique<CallMedia>(lib.localAddress, mc.rtpPortMin, mc.rtpPortMax, lib.pcmuPriority,
-                                       lib.pcmaPriority);
+  media_ = std::make_unique<CallMedia>(lib.localAddress, mc.rtpPortMin, mc.rtpPortMax, lib.EnabledCodecs(),
+                                       srtpUse_, lib.bridge ? lib.bridge->ClockRate() : 8000);
   media_->onDigit = [this](char d) {
     OnDtmfDigitParam prm;
     prm.method = PJSUA_DTMF_METHOD_RFC2833;
@@ -96,8 +96,8 @@ int CallCore::AcceptIncoming(const sip_msg* msg) {
   auto& lib = Lib();
   const auto& mc = lib.cfg.medConfig;
   try {
-    media_ = std::make_unique<CallMedia>(lib.localAddress, mc.rtpPortMin, mc.rtpPortMax, lib.pcmuPriority,
-                                         lib.pcmaPriority);
+    media_ = std::make_unique<CallMedia>(lib.localAddress, mc.rtpPortMin, mc.rtpPortMax, lib.EnabledCodecs(),
+                                         srtpUse_, lib.bridge ? lib.bridge->ClockRate() : 8000);
   } catch (const Error& e) {
     return e.status ? e.status : EINVAL;
   }

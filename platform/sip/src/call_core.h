@@ -39,6 +39,7 @@ class CallCore {
     return state_ != PJSIP_INV_STATE_NULL && state_ != PJSIP_INV_STATE_DISCONNECTED;
   }
   int PortId() const { return media_ ? media_->PortId() : -1; }
+  const CallMedia* Media() const { return media_.get(); }
 
   int id;
   int accId;
@@ -67,6 +68,7 @@ class CallCore {
   std::string contactUser_;
   std::vector<std::string> routes_;
   MemRef<Credentials> creds_;
+  pjmedia_srtp_use srtpUse_;
 
   MemRef<sipsess> sess_;
   std::unique_ptr<CallMedia> media_;

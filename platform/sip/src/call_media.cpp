@@ -1,8 +1,8 @@
 #include "call_media.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <netinet/in.h>
 
@@ -12,58 +12,101 @@
 namespace pj::detail {
 
 namespace {
-constexpr unsigned kFrame = AudioBridge::kSamplesPerFrame;
-constexpr size_t kMaxQueuedFrames = 10;  // 200 ms; older received audio is dropped
-constexpr int kPcmu = 0;
-constexpr int kPcma = 8;
 constexpr int kTelevPt = 101;
+constexpr size_t kMaxDecoded = 5760;  // 120 ms at 48 kHz: the longest Opus packet
+constexpr size_t kSrtpKeyBytes = 30;  // 128-bit key + 112-bit salt
+constexpr int kSrtpLayer = 20;
+
+struct PayloadMap {
+  int pt;
+  const CodecSpec* spec;
+};
 }  // namespace
 
-// The call's conference port. The SIP thread writes received audio and the negotiated target;
-// the media clock thread reads audio and sends RTP. One mutex guards both sides.
+// The call's conference port. The SIP thread puts received packets into the jitter buffer and
+// sets the negotiated target; the media clock thread decodes, encodes and sends RTP. One mutex
+// guards both sides.
 class StreamPort : public AudioPort {
  public:
-  StreamPort(struct rtp_sock* rtp, struct telev* tel) : rtp_(rtp), telev_(tel) {}
-
-  void Configure(const sa& remote, int codecPt, int televPt, bool send) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    remote_ = remote;
-    codecPt_ = codecPt;
-    televPt_ = televPt;
-    send_ = send;
+  StreamPort(struct rtp_sock* rtp, struct telev* tel, unsigned bridgeRate)
+      : rtp_(rtp), telev_(tel), bridgeRate_(bridgeRate) {
+    jbuf_alloc(jbuf_.out(), 1, 10);
+    decoded_.resize(kMaxDecoded);
   }
 
-  void Received(int pt, const uint8_t* data, size_t len) {
-    std::array<std::int16_t, kFrame> frame{};
-    size_t n = std::min<size_t>(len, kFrame);
-    for (size_t i = 0; i < n; ++i) frame[i] = pt == kPcmu ? g711_ulaw2pcm(data[i]) : g711_alaw2pcm(data[i]);
+  void Configure(const sa& remote, const CodecSpec* codec, int codecPt, std::vector<PayloadMap> payloads,
+                 int televPt, bool send, struct srtp* txSrtp) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (rx_.size() >= kMaxQueuedFrames) rx_.pop_front();
-    rx_.push_back(frame);
+    remote_ = remote;
+    televPt_ = televPt;
+    send_ = send;
+    payloads_ = std::move(payloads);
+    txSrtp_.reset(static_cast<struct srtp*>(mem_ref(txSrtp)));
+    if (codec != txSpec_) {
+      txSpec_ = codec;
+      txCodec_.reset();
+      encRs_.reset();
+      encIn_.clear();
+      if (codec) {
+        try {
+          txCodec_ = CreateCodec(*codec, bridgeRate_);
+          encRs_ = std::make_unique<Resampler>(bridgeRate_, txCodec_->PcmRate());
+        } catch (const std::exception&) {
+          txCodec_.reset();
+        }
+      }
+    }
+    codecPt_ = txCodec_ ? codecPt : -1;
+  }
+
+  // Copies the packet: the jitter buffer's entries are then touched under this lock only.
+  void Received(const rtp_header* hdr, mbuf* mb) {
+    MemRef<mbuf> copy(mbuf_alloc(mbuf_get_left(mb)));
+    if (!copy) return;
+    mbuf_write_mem(copy.get(), mbuf_buf(mb), mbuf_get_left(mb));
+    copy.get()->pos = 0;
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++received_;
+    (void)jbuf_put(jbuf_.get(), hdr, copy.get());
   }
 
   bool getFrame(std::int16_t* out, unsigned samples) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (rx_.empty()) return false;
-    std::memcpy(out, rx_.front().data(), std::min(samples, kFrame) * sizeof(std::int16_t));
-    rx_.pop_front();
+    while (rxFifo_.size() < samples) {
+      rtp_header hdr{};
+      void* mem = nullptr;
+      int err = jbuf_get(jbuf_.get(), &hdr, &mem);
+      if (err && err != EAGAIN) break;
+      MemRef<mbuf> mb(static_cast<mbuf*>(mem));
+      if (mb) DecodePacket(hdr.pt, mb.get());
+    }
+    if (rxFifo_.size() < samples) return false;
+    std::copy(rxFifo_.begin(), rxFifo_.begin() + samples, out);
+    rxFifo_.erase(rxFifo_.begin(), rxFifo_.begin() + samples);
     return true;
   }
 
   void putFrame(const std::int16_t* in, unsigned samples) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!send_ || codecPt_ < 0) return;
-    samples = std::min(samples, kFrame);
-    MemRef<mbuf> mb(mbuf_alloc(RTP_HEADER_SIZE + samples));
-    if (!mb) return;
-    mb.get()->pos = mb.get()->end = RTP_HEADER_SIZE;  // rtp_send writes its header in front
-    for (unsigned i = 0; i < samples; ++i)
-      mbuf_write_u8(mb.get(), codecPt_ == kPcmu ? g711_pcm2ulaw(in[i]) : g711_pcm2alaw(in[i]));
-    mb.get()->pos = RTP_HEADER_SIZE;
-    (void)rtp_send(rtp_, &remote_, false, first_, static_cast<uint8_t>(codecPt_), ts_, mb.get());
-    first_ = false;
-    SendTelephoneEvent();
-    ts_ += samples;
+    if (!send_ || codecPt_ < 0 || !txCodec_) return;
+    encRs_->Process(in, samples, encIn_);
+    const size_t spf = txCodec_->SamplesPerFrame();
+    size_t used = 0;
+    while (encIn_.size() - used >= spf) {
+      MemRef<mbuf> mb(mbuf_alloc(RTP_HEADER_SIZE + 1500));
+      if (!mb) return;
+      int len = txCodec_->Encode(encIn_.data() + used, mbuf_buf(mb.get()) + RTP_HEADER_SIZE, 1500);
+      used += spf;
+      if (len > 0) {
+        mb.get()->pos = RTP_HEADER_SIZE;  // rtp_send writes its header in front
+        mb.get()->end = RTP_HEADER_SIZE + static_cast<size_t>(len);
+        (void)rtp_send(rtp_, &remote_, false, first_, static_cast<uint8_t>(codecPt_), ts_, mb.get());
+        first_ = false;
+      }
+      SendTelephoneEvent();
+      ts_ += txCodec_->RtpTicksPerFrame();
+    }
+    encIn_.erase(encIn_.begin(), encIn_.begin() + static_cast<long>(used));
   }
 
   bool wantsEveryFrame() const override { return true; }
@@ -79,7 +122,51 @@ class StreamPort : public AudioPort {
     return telev_recv(telev_, mb, event, end) == 0;
   }
 
+  // Runs inside rtp_send (clock thread, lock held): encrypts the packet in place.
+  bool Encrypt(int* err, mbuf* mb) {
+    if (!txSrtp_) return false;
+    *err = srtp_encrypt(txSrtp_.get(), mb);
+    return *err != 0;  // true stops the send
+  }
+
+  CallMedia::RxStats Stats() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    CallMedia::RxStats s;
+    jbuf_stat st{};
+    if (!jbuf_stats(jbuf_.get(), &st)) {
+      s.lost = st.n_lost;
+      s.late = st.n_late;
+      s.overflow = st.n_overflow;
+      s.underflow = st.n_underflow;
+    }
+    s.received = received_;
+    return s;
+  }
+
  private:
+  void DecodePacket(int pt, mbuf* mb) {
+    if (pt != rxPt_) {
+      rxPt_ = pt;
+      rxCodec_.reset();
+      decRs_.reset();
+      for (const auto& p : payloads_) {
+        if (p.pt != pt) continue;
+        try {
+          rxCodec_ = CreateCodec(*p.spec, bridgeRate_);
+          decRs_ = std::make_unique<Resampler>(rxCodec_->PcmRate(), bridgeRate_);
+        } catch (const std::exception&) {
+          rxCodec_.reset();
+        }
+      }
+    }
+    if (!rxCodec_) return;
+    int n = rxCodec_->Decode(mbuf_buf(mb), mbuf_get_left(mb), decoded_.data(), decoded_.size());
+    if (n > 0) decRs_->Process(decoded_.data(), static_cast<size_t>(n), rxFifo_);
+    // A peer sending faster than the clock must not grow the delay without bound.
+    const size_t limit = bridgeRate_ / 5;
+    if (rxFifo_.size() > limit) rxFifo_.erase(rxFifo_.begin(), rxFifo_.end() - static_cast<long>(limit));
+  }
+
   void SendTelephoneEvent() {
     if (televPt_ < 0) return;
     MemRef<mbuf> mb(mbuf_alloc(RTP_HEADER_SIZE + 16));
@@ -92,9 +179,10 @@ class StreamPort : public AudioPort {
     (void)rtp_send(rtp_, &remote_, false, marker, static_cast<uint8_t>(televPt_), televTs_, mb.get());
   }
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   struct rtp_sock* rtp_;
   struct telev* telev_;
+  const unsigned bridgeRate_;
   sa remote_{};
   int codecPt_ = -1;
   int televPt_ = -1;
@@ -102,42 +190,107 @@ class StreamPort : public AudioPort {
   bool first_ = true;
   uint32_t ts_ = 0;
   uint32_t televTs_ = 0;
-  std::deque<std::array<std::int16_t, kFrame>> rx_;
+  std::vector<PayloadMap> payloads_;
+  MemRef<struct srtp> txSrtp_;
+
+  const CodecSpec* txSpec_ = nullptr;
+  std::unique_ptr<AudioCodec> txCodec_;
+  std::unique_ptr<Resampler> encRs_;
+  std::vector<std::int16_t> encIn_;
+
+  MemRef<struct jbuf> jbuf_;
+  unsigned received_ = 0;
+  int rxPt_ = -1;
+  std::unique_ptr<AudioCodec> rxCodec_;
+  std::unique_ptr<Resampler> decRs_;
+  std::vector<std::int16_t> decoded_;
+  std::vector<std::int16_t> rxFifo_;  // decoded audio at the bridge's rate
 };
 
+namespace {
+
+struct Crypto {
+  std::string tag;
+  std::string suite;
+  std::vector<uint8_t> key;
+};
+
+bool ParseCrypto(const char* value, Crypto& out) {
+  // "<tag> <suite> inline:<base64 key>[|lifetime][|mki]"
+  std::string v = value ? value : "";
+  size_t a = v.find(' ');
+  if (a == std::string::npos) return false;
+  size_t b = v.find(' ', a + 1);
+  if (b == std::string::npos) return false;
+  std::string suite = v.substr(a + 1, b - a - 1);
+  if (suite != "AES_CM_128_HMAC_SHA1_80" && suite != "AES_CM_128_HMAC_SHA1_32") return false;
+  size_t k = v.find("inline:", b);
+  if (k == std::string::npos) return false;
+  std::string key64 = v.substr(k + 7);
+  key64 = key64.substr(0, key64.find_first_of("| "));
+  uint8_t key[64];
+  size_t len = sizeof key;
+  if (base64_decode(key64.c_str(), key64.size(), key, &len) || len != kSrtpKeyBytes) return false;
+  out.tag = v.substr(0, a);
+  out.suite = suite;
+  out.key.assign(key, key + len);
+  return true;
+}
+
+bool FirstCrypto(const char* name, const char* value, void* arg) {
+  (void)name;
+  return ParseCrypto(value, *static_cast<Crypto*>(arg));  // true stops at the first usable line
+}
+
+srtp_suite SuiteOf(const std::string& name) {
+  return name == "AES_CM_128_HMAC_SHA1_32" ? SRTP_AES_CM_128_HMAC_SHA1_32 : SRTP_AES_CM_128_HMAC_SHA1_80;
+}
+
+}  // namespace
+
 CallMedia::CallMedia(const sa& localAddress, unsigned rtpPortMin, unsigned rtpPortMax,
-                     pj_uint8_t pcmuPriority, pj_uint8_t pcmaPriority) {
-  if (!pcmuPriority && !pcmaPriority) throw Error(PJ_EINVALIDOP, "CallMedia", "no audio codec is enabled");
+                     std::vector<OfferedCodec> codecs, pjmedia_srtp_use srtp, unsigned bridgeRate)
+    : codecs_(std::move(codecs)), srtpUse_(srtp), bridgeRate_(bridgeRate) {
+  if (codecs_.empty()) throw Error(PJ_EINVALIDOP, "CallMedia", "no audio codec is enabled");
   int err = sdp_session_alloc(sdp_.out(), &localAddress);
   if (!err)
     err = rtp_listen(rtp_.out(), IPPROTO_UDP, &localAddress, static_cast<uint16_t>(rtpPortMin),
                      static_cast<uint16_t>(rtpPortMax), false, &CallMedia::OnRtp, nullptr, this);
   if (!err) err = telev_alloc(telev_.out(), 20);
+  const char* proto = srtpUse_ == PJMEDIA_SRTP_MANDATORY ? "RTP/SAVP" : sdp_proto_rtpavp;
   if (!err)
-    err = sdp_media_add(&media_, sdp_.get(), sdp_media_audio, sa_port(rtp_local(rtp_.get())),
-                        sdp_proto_rtpavp);
-  struct Codec {
-    const char* id;
-    const char* name;
-    pj_uint8_t prio;
-  };
-  Codec codecs[2] = {{"0", "PCMU", pcmuPriority}, {"8", "PCMA", pcmaPriority}};
-  if (pcmaPriority > pcmuPriority) std::swap(codecs[0], codecs[1]);
-  for (const auto& c : codecs) {
-    if (!err && c.prio)
-      err = sdp_format_add(nullptr, media_, false, c.id, c.name, 8000, 1, nullptr, nullptr, nullptr,
-                           false, nullptr);
+    err = sdp_media_add(&media_, sdp_.get(), sdp_media_audio, sa_port(rtp_local(rtp_.get())), proto);
+  // Offers in either profile are matched; the SRTP setting decides below whether keys are needed.
+  if (!err) err = sdp_media_set_alt_protos(media_, 2, sdp_proto_rtpavp, "RTP/SAVP");
+  for (const auto& c : codecs_) {
+    const CodecSpec& s = *c.spec;
+    std::string pt = std::to_string(s.staticPt >= 0 ? s.staticPt : s.dynamicPt);
+    if (!err)
+      err = sdp_format_add(nullptr, media_, false, pt.c_str(), s.sdpName.c_str(), s.rtpRate,
+                           static_cast<uint8_t>(s.sdpChannels), nullptr, nullptr, nullptr, false, s.fmtp);
   }
   if (!err)
-    err = sdp_format_add(nullptr, media_, false, "101", telev_rtpfmt, TELEV_SRATE, 1, nullptr, nullptr,
-                         nullptr, false, "0-15");
+    err = sdp_format_add(nullptr, media_, false, std::to_string(kTelevPt).c_str(), telev_rtpfmt, TELEV_SRATE, 1,
+                         nullptr, nullptr, nullptr, false, "0-15");
   if (!err) err = sdp_media_set_lattr(media_, true, "ptime", "%u", 20u);
+  if (!err && srtpUse_ != PJMEDIA_SRTP_DISABLED) {
+    uint8_t key[kSrtpKeyBytes];
+    rand_bytes(key, sizeof key);
+    char b64[64];
+    size_t len = sizeof b64 - 1;
+    err = base64_encode(key, sizeof key, b64, &len);
+    if (!err) {
+      localKey_.assign(b64, len);
+      err = sdp_media_set_lattr(media_, true, "crypto", "1 AES_CM_128_HMAC_SHA1_80 inline:%s", localKey_.c_str());
+    }
+  }
   if (err) throw Error(err, "CallMedia", std::string("cannot set up the call's media: ") + std::strerror(err));
-  port_ = std::make_shared<StreamPort>(rtp_.get(), telev_.get());
+  port_ = std::make_shared<StreamPort>(rtp_.get(), telev_.get(), bridgeRate_);
 }
 
 CallMedia::~CallMedia() {
   LeaveBridge();
+  srtpHelper_.reset();
   port_.reset();
   rtp_.reset();
 }
@@ -149,13 +302,13 @@ int CallMedia::EncodeOffer(mbuf** desc) {
 
 int CallMedia::DecodeAnswer(mbuf* desc) {
   int err = sdp_decode(sdp_.get(), desc, false);
-  if (!err) Negotiate();
+  if (!err) Negotiate(false);
   return err;
 }
 
 int CallMedia::DecodeOffer(mbuf* desc) {
   int err = sdp_decode(sdp_.get(), desc, true);
-  if (!err) Negotiate();
+  if (!err) Negotiate(true);
   return err;
 }
 
@@ -163,24 +316,75 @@ int CallMedia::EncodeAnswer(mbuf** desc) { return sdp_encode(desc, sdp_.get(), f
 
 void CallMedia::SetHold(bool hold) { hold_ = hold; }
 
-void CallMedia::Negotiate() {
+void CallMedia::Negotiate(bool offerFromPeer) {
+  codec_ = nullptr;
   codecPt_ = -1;
   televPt_ = -1;
+  std::vector<PayloadMap> payloads;
   const sa* remote = sdp_media_raddr(media_);
   if (remote && sa_port(remote)) {
+    // Every codec both sides named can arrive; we send the one with the highest priority.
     for (le* e = list_head(sdp_media_format_lst(media_, false)); e; e = e->next) {
       auto* fmt = static_cast<sdp_format*>(e->data);
-      if (fmt->sup && (fmt->pt == kPcmu || fmt->pt == kPcma)) {
+      if (!fmt->sup || !fmt->name) continue;
+      const CodecSpec* spec = FindCodec(fmt->name, fmt->srate);
+      if (!spec) continue;
+      auto enabled = std::find_if(codecs_.begin(), codecs_.end(), [&](const OfferedCodec& c) { return c.spec == spec; });
+      if (enabled == codecs_.end()) continue;
+      payloads.push_back({fmt->pt, spec});
+      if (!codec_ || enabled < std::find_if(codecs_.begin(), codecs_.end(), [&](const OfferedCodec& c) { return c.spec == codec_; })) {
+        codec_ = spec;
         codecPt_ = fmt->pt;
-        break;
       }
     }
     const sdp_format* tel = sdp_media_rformat(media_, telev_rtpfmt);
     if (tel) televPt_ = tel->pt;
   }
-  negotiated_ = codecPt_ >= 0;
+
+  // SDES: the peer's key decrypts what it sends, ours encrypts what we send.
+  secure_ = false;
+  MemRef<struct srtp> tx, rx;
+  if (srtpUse_ != PJMEDIA_SRTP_DISABLED && codec_) {
+    Crypto crypto;
+    if (sdp_media_rattr_apply(media_, "crypto", &FirstCrypto, &crypto)) {
+      if (offerFromPeer)
+        sdp_media_set_lattr(media_, true, "crypto", "%s %s inline:%s", crypto.tag.c_str(), crypto.suite.c_str(),
+                            localKey_.c_str());
+      uint8_t local[64];
+      size_t len = sizeof local;
+      if (!base64_decode(localKey_.c_str(), localKey_.size(), local, &len) &&
+          !srtp_alloc(tx.out(), SuiteOf(crypto.suite), local, len, 0) &&
+          !srtp_alloc(rx.out(), SuiteOf(crypto.suite), crypto.key.data(), crypto.key.size(), 0)) {
+        secure_ = true;
+      }
+    } else if (offerFromPeer) {
+      sdp_media_del_lattr(media_, "crypto");
+    }
+    if (!secure_ && srtpUse_ == PJMEDIA_SRTP_MANDATORY) {
+      codec_ = nullptr;  // no keys, no media
+      codecPt_ = -1;
+    }
+  }
+  rxSrtp_.reset(rx.release());
+  if (secure_ && !srtpHelper_)
+    udp_register_helper(srtpHelper_.out(), static_cast<udp_sock*>(rtp_sock(rtp_.get())), kSrtpLayer, &CallMedia::OnSend, &CallMedia::OnRecv,
+                        this);
+
+  negotiated_ = codec_ != nullptr;
   bool send = negotiated_ && (sdp_media_dir(media_) & SDP_SENDONLY);
-  port_->Configure(remote ? *remote : sa{}, codecPt_, televPt_, send);
+  port_->Configure(remote ? *remote : sa{}, codec_, codecPt_, std::move(payloads), televPt_, send, tx.get());
+}
+
+bool CallMedia::OnSend(int* err, sa* dst, mbuf* mb, void* arg) {
+  (void)dst;
+  return static_cast<CallMedia*>(arg)->port_->Encrypt(err, mb);
+}
+
+bool CallMedia::OnRecv(sa* src, mbuf* mb, void* arg) {
+  (void)src;
+  auto* self = static_cast<CallMedia*>(arg);
+  if (!self->rxSrtp_) return false;
+  return srtp_decrypt(self->rxSrtp_.get(), mb) != 0;  // true drops a packet that fails its check
 }
 
 pjsua_call_media_status CallMedia::Status() const {
@@ -200,11 +404,7 @@ pjmedia_dir CallMedia::Dir() const {
   return static_cast<pjmedia_dir>(out);
 }
 
-std::string CallMedia::CodecId() const {
-  if (codecPt_ == kPcmu) return "PCMU/8000/1";
-  if (codecPt_ == kPcma) return "PCMA/8000/1";
-  return {};
-}
+std::string CallMedia::CodecId() const { return codec_ ? codec_->id : std::string(); }
 
 bool CallMedia::HasTelephoneEvents() const { return negotiated_ && televPt_ >= 0; }
 
@@ -230,6 +430,8 @@ void CallMedia::LeaveBridge() {
   bridge_ = nullptr;
 }
 
+CallMedia::RxStats CallMedia::Stats() const { return port_->Stats(); }
+
 void CallMedia::OnRtp(const sa* src, const rtp_header* hdr, mbuf* mb, void* arg) {
   (void)src;
   auto* self = static_cast<CallMedia*>(arg);
@@ -243,7 +445,7 @@ void CallMedia::OnRtp(const sa* src, const rtp_header* hdr, mbuf* mb, void* arg)
     }
     return;
   }
-  if (hdr->pt == kPcmu || hdr->pt == kPcma) self->port_->Received(hdr->pt, mbuf_buf(mb), mbuf_get_left(mb));
+  self->port_->Received(hdr, mb);
 }
 
 }  // namespace pj::detail

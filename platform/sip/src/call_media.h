@@ -1,28 +1,34 @@
-// The media of one call: its SDP offer/answer (PCMU, PCMA, telephone-event), an RTP socket, and
-// the conference port through which the bridge sends G.711 at 20 ms and takes what was received.
-// Created, negotiated and destroyed on the SIP thread; the port is driven by the media clock.
+// The media of one call: its SDP offer/answer (the enabled codecs in priority order, RFC 4733
+// telephone events, SDES keys when SRTP is on), an RTP socket, and the conference port through
+// which the bridge sends and receives the call's audio. Created, negotiated and destroyed on the
+// SIP thread; the port is driven by the media clock.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "codecs.h"
 #include "pj/types.hpp"
 #include "re_wrap.h"
-
-namespace pj {
-struct EndpointImplFwd;
-}
 
 namespace pj::detail {
 
 class StreamPort;
+class AudioBridge;
+
+struct OfferedCodec {
+  const CodecSpec* spec;
+  pj_uint8_t priority;
+};
 
 class CallMedia {
  public:
-  // Throws pj::Error when no codec is enabled or no RTP port can be bound.
-  CallMedia(const sa& localAddress, unsigned rtpPortMin, unsigned rtpPortMax, pj_uint8_t pcmuPriority,
-            pj_uint8_t pcmaPriority);
+  // codecs: the enabled codecs, highest priority first. Throws pj::Error when none is enabled or
+  // no RTP port can be bound.
+  CallMedia(const sa& localAddress, unsigned rtpPortMin, unsigned rtpPortMax, std::vector<OfferedCodec> codecs,
+            pjmedia_srtp_use srtp, unsigned bridgeRate);
   ~CallMedia();  // leaves the bridge first, then closes the socket
   CallMedia(const CallMedia&) = delete;
   CallMedia& operator=(const CallMedia&) = delete;
@@ -39,30 +45,47 @@ class CallMedia {
   pjmedia_dir Dir() const;
   std::string CodecId() const;
   bool HasTelephoneEvents() const;
+  bool Secure() const { return secure_; }
 
   // Queues one RFC 4733 digit ('0'-'9', '*', '#', 'A'-'D'); false when the peer takes none.
   bool SendDigit(char digit);
 
   // Adds or removes the conference port as negotiation allows; returns the port id or -1.
   int PortId() const { return portId_; }
-  void SyncBridgePort(class AudioBridge* bridge);
+  void SyncBridgePort(AudioBridge* bridge);
   void LeaveBridge();
+
+  // Receive statistics of the jitter buffer (lost, late and overflowed frames).
+  struct RxStats {
+    unsigned received = 0, lost = 0, late = 0, overflow = 0, underflow = 0;
+  };
+  RxStats Stats() const;
 
   std::function<void(char digit)> onDigit;  // a received telephone event (SIP thread)
 
  private:
   static void OnRtp(const sa* src, const rtp_header* hdr, mbuf* mb, void* arg);
-  void Negotiate();
+  static bool OnSend(int* err, sa* dst, mbuf* mb, void* arg);
+  static bool OnRecv(sa* src, mbuf* mb, void* arg);
+  void Negotiate(bool offerFromPeer);
 
   MemRef<sdp_session> sdp_;
   sdp_media* media_ = nullptr;  // owned by sdp_
   MemRef<struct rtp_sock> rtp_;
   MemRef<struct telev> telev_;
+  MemRef<struct udp_helper> srtpHelper_;
+  MemRef<struct srtp> rxSrtp_;  // SIP thread only
+  std::vector<OfferedCodec> codecs_;
+  pjmedia_srtp_use srtpUse_;
+  unsigned bridgeRate_;
+  std::string localKey_;  // base64 SDES key of our sending direction
   std::shared_ptr<StreamPort> port_;
   AudioBridge* bridge_ = nullptr;
   int portId_ = -1;
   bool hold_ = false;
   bool negotiated_ = false;
+  bool secure_ = false;
+  const CodecSpec* codec_ = nullptr;
   int codecPt_ = -1;
   int televPt_ = -1;
 };

@@ -1,13 +1,16 @@
 #include <cstring>
 #include <strings.h>
+#include <algorithm>
 #include <future>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include "account_core.h"
+#include "codecs.h"
 #include "call_core.h"
 #include "endpoint_impl.h"
 #include "incoming.h"
+#include "platform/audio/audio_device.h"
 
 namespace pj {
 
@@ -112,12 +115,15 @@ Endpoint& Endpoint::instance() {
 Endpoint::Endpoint() : impl_(std::make_unique<Impl>()) {
   if (g_instance) throw Error(PJ_EEXISTS, "Endpoint::Endpoint()", "an Endpoint already exists");
   g_instance = this;
-  for (const char* id : {"PCMU/8000/1", "PCMA/8000/1"}) {
+  for (const auto& spec : detail::AllCodecs()) {
     auto* c = new CodecInfo;
-    c->codecId = id;
-    c->priority = codecs_.empty() ? 255 : 254;
+    c->codecId = spec.id;
+    c->priority = spec.defaultPriority;
+    c->desc = spec.desc;
     codecs_.push_back(c);
+    impl_->codecPriority.push_back(spec.defaultPriority);
   }
+  audDevManager_ = std::make_unique<AudDevManager>();
 }
 
 Endpoint::~Endpoint() {
@@ -161,8 +167,17 @@ void Endpoint::libInit(const EpConfig& prmEpConfig) {
 void Endpoint::libStart() {
   auto& lib = *impl_;
   if (lib.state != 2) throw Error(PJ_EINVALIDOP, "Endpoint::libStart()", "call libInit() first");
-  lib.bridge = std::make_unique<detail::AudioBridge>();
-  lib.bridge->Start();
+  unsigned rate = lib.cfg.medConfig.clockRate ? lib.cfg.medConfig.clockRate : 16000;
+  if (rate != 8000 && rate != 16000 && rate != 32000 && rate != 48000)
+    throw Error(PJ_EINVAL, "Endpoint::libStart()", "unsupported media clock rate " + std::to_string(rate));
+  unsigned ptime = lib.cfg.medConfig.audioFramePtime ? lib.cfg.medConfig.audioFramePtime : 20;
+  lib.bridge = std::make_unique<detail::AudioBridge>(rate, ptime);
+  // The bridge starts on the clocked null device; selecting sound devices opens them.
+  lib.bridge->Start(platform::audio::kNullDeviceId, platform::audio::kNullDeviceId);
+  {
+    std::lock_guard<std::mutex> lock(lib.deviceMutex);
+    lib.captureDev = lib.playbackDev = PJSUA_SND_NULL_DEV;
+  }
   lib.state = 3;
 }
 
@@ -297,24 +312,38 @@ void Endpoint::hangupAllCalls() {
 }
 
 const CodecInfoVector& Endpoint::codecEnum() {
-  impl_->thread.Call([&] {
-    codecs_[0]->priority = impl_->pcmuPriority;
-    codecs_[1]->priority = impl_->pcmaPriority;
-  });
+  std::lock_guard<std::mutex> lock(impl_->codecMutex);
+  for (size_t i = 0; i < codecs_.size(); ++i) codecs_[i]->priority = impl_->codecPriority[i];
   return codecs_;
 }
 
 void Endpoint::codecSetPriority(const std::string& codec_id, pj_uint8_t priority) {
   auto& lib = *impl_;
-  lib.thread.Call([&] {
-    // Matches the start of the id, as pjsua does ("PCMU" selects "PCMU/8000/1").
-    if (codec_id.empty()) throw Error(PJ_EINVAL, "Endpoint::codecSetPriority()", "empty codec id");
-    bool found = false;
-    if (!strncasecmp("PCMU/8000/1", codec_id.c_str(), codec_id.size())) lib.pcmuPriority = priority, found = true;
-    if (!strncasecmp("PCMA/8000/1", codec_id.c_str(), codec_id.size())) lib.pcmaPriority = priority, found = true;
-    if (!found) throw Error(PJ_ENOTFOUND, "Endpoint::codecSetPriority()", "no codec " + codec_id);
-  });
+  // Matches the start of the id, as pjsua does ("PCMU" selects "PCMU/8000/1").
+  if (codec_id.empty()) throw Error(PJ_EINVAL, "Endpoint::codecSetPriority()", "empty codec id");
+  std::lock_guard<std::mutex> lock(lib.codecMutex);
+  bool found = false;
+  const auto& all = detail::AllCodecs();
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (codec_id.size() <= all[i].id.size() && !strncasecmp(all[i].id.c_str(), codec_id.c_str(), codec_id.size())) {
+      lib.codecPriority[i] = priority;
+      found = true;
+    }
+  }
+  if (!found) throw Error(PJ_ENOTFOUND, "Endpoint::codecSetPriority()", "no codec " + codec_id);
 }
+
+std::vector<detail::OfferedCodec> Endpoint::Impl::EnabledCodecs() const {
+  std::lock_guard<std::mutex> lock(codecMutex);
+  std::vector<detail::OfferedCodec> out;
+  const auto& all = detail::AllCodecs();
+  for (size_t i = 0; i < all.size(); ++i)
+    if (codecPriority[i]) out.push_back({&all[i], codecPriority[i]});
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.priority > b.priority; });
+  return out;
+}
+
+AudDevManager& Endpoint::audDevManager() { return *audDevManager_; }
 
 void Endpoint::utilLogWrite(int prmLevel, const std::string& prmSender, const std::string& prmMsg) {
   impl_->Log(prmLevel, prmSender + ": " + prmMsg);

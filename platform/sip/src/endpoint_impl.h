@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "audio_bridge.h"
+#include "call_media.h"
 #include "pj/endpoint.hpp"
 #include "re_wrap.h"
 #include "sip_thread.h"
@@ -48,9 +49,12 @@ struct Endpoint::Impl {
   std::map<int, std::unique_ptr<detail::AccountCore>> accounts;
   std::map<int, std::unique_ptr<detail::CallCore>> calls;
 
-  // Codec priorities (PCMU, PCMA); read on the SIP thread when an offer is built.
-  pj_uint8_t pcmuPriority = 255;
-  pj_uint8_t pcmaPriority = 254;
+  // Codec priorities by the index of detail::AllCodecs(); 0 disables a codec. Guarded by
+  // codecMutex (read on the SIP thread when an offer is built).
+  mutable std::mutex codecMutex;
+  std::vector<pj_uint8_t> codecPriority;
+  // The enabled codecs, highest priority first (equal priorities keep the library's order).
+  std::vector<detail::OfferedCodec> EnabledCodecs() const;
 
   // Set by libre's exit handler once the stack has finished its last transaction.
   std::mutex exitMutex;
@@ -58,6 +62,12 @@ struct Endpoint::Impl {
   bool sipExited = false;
 
   std::unique_ptr<detail::AudioBridge> bridge;  // thread-safe itself
+  // Selected sound devices as AudDevManager indexes (PJSUA_SND_NULL_DEV: the null device).
+  std::mutex deviceMutex;
+  int captureDev = -99;
+  int playbackDev = -99;
+  // Opens the selected devices; returns the error text ("" when both opened).
+  std::string ApplySoundDevices(int capture, int playback);
 
   // Logging may happen on any thread.
   std::mutex logMutex;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "pj/media.hpp"
 #include "pj/types.hpp"
 
 namespace pj {
@@ -51,8 +52,8 @@ struct UaConfig {
 };
 
 struct MediaConfig {
-  unsigned clockRate = 16000;     // the bridge runs at 8000 Hz in this version (G.711)
-  unsigned sndClockRate = 0;
+  unsigned clockRate = 16000;     // the bridge's rate: 8000, 16000, 32000 or 48000 Hz
+  unsigned sndClockRate = 0;      // sound devices run at the bridge's rate
   unsigned channelCount = 1;
   unsigned audioFramePtime = 20;
   unsigned maxMediaPorts = 254;
@@ -126,9 +127,15 @@ class Endpoint {
 
   void hangupAllCalls();
 
-  // Codecs of this version: PCMU and PCMA; priority 0 disables a codec.
+  // Codecs: PCMU, PCMA, G722, opus, speex (16 and 8 kHz) and GSM; priority 0 disables a codec,
+  // the enabled ones are offered from the highest priority down.
   const CodecInfoVector& codecEnum();
+  // Sets every codec whose id starts with codec_id (case-insensitive, e.g. "speex" sets both
+  // Speex rates). Throws PJ_ENOTFOUND when none matches.
   void codecSetPriority(const std::string& codec_id, pj_uint8_t priority);
+
+  // Sound devices of the bridge (after libStart).
+  AudDevManager& audDevManager();
 
   void utilLogWrite(int prmLevel, const std::string& prmSender, const std::string& prmMsg);
   std::string utilStrError(pj_status_t prmErr);
@@ -139,6 +146,7 @@ class Endpoint {
  private:
   std::unique_ptr<Impl> impl_;
   CodecInfoVector codecs_;
+  std::unique_ptr<AudDevManager> audDevManager_;
 };
 
 }  // namespace pj

@@ -19,6 +19,7 @@ enum {
   PJ_EINVALIDOP = 70013,
   PJ_EEXISTS = 70015,
   PJMEDIA_RTP_EREMNORFC2833 = 220111,
+  PJMEDIA_EAUD_SYSERR = 420002,  // a sound device could not be opened
 };
 
 enum pjsip_status_code {
