@@ -8,7 +8,9 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 static_assert(offsetof(MP4AD_FRAME_INFO, samples) == 4 && offsetof(MP4AD_FRAME_INFO, channels) == 8 &&
               offsetof(MP4AD_FRAME_INFO, samplerate) == 12);
@@ -67,6 +69,9 @@ private:
             Error("The audio track is not AAC.");
             return false;
         }
+        // FAAD2 reports a mono track as two channels (a mono core may carry parametric
+        // stereo); the demuxer has decoded a few frames and knows whether it really is stereo.
+        m_monoTrack = par->ch_layout.nb_channels == 1;
         m_packet = av_packet_alloc();
         m_decoder = NeAACDecOpen();
         if (!m_packet || !m_decoder) {
@@ -121,9 +126,25 @@ private:
         info.bytesconsumed = static_cast<uint32_t>(frame.bytesconsumed);
         info.samples = static_cast<uint32_t>(frame.samples);
         info.channels = frame.channels;
+        if (m_monoTrack && frame.channels == 2) {
+            samples = KeepFirstChannel(samples, frame.samples / 2);
+            info.samples /= 2;
+            info.channels = 1;
+        }
         info.samplerate = static_cast<uint32_t>(frame.samplerate);
         const int64_t position = m_format->pb ? avio_tell(m_format->pb) : 0;
         return m_params.output(m_params.userData, total, position, &info, samples) != 0;
+    }
+
+    // The first of two interleaved channels, in a buffer of this run.
+    void* KeepFirstChannel(const void* samples, unsigned long frames)
+    {
+        const size_t size = m_params.outputFormat == FAAD_FMT_16BIT ? 2 : 4;
+        m_mono.resize(frames * size);
+        const auto* in = static_cast<const unsigned char*>(samples);
+        for (unsigned long i = 0; i < frames; ++i)
+            std::memcpy(&m_mono[i * size], in + 2 * i * size, size);
+        return m_mono.data();
     }
 
     const char* m_path;
@@ -133,6 +154,8 @@ private:
     NeAACDecHandle m_decoder = nullptr;
     int m_stream = -1;
     bool m_initialised = false;
+    bool m_monoTrack = false;
+    std::vector<unsigned char> m_mono;
 };
 }  // namespace
 
