@@ -105,6 +105,24 @@ void BM_ContactSetCallResult(benchmark::State& state) {
 }
 BENCHMARK(BM_ContactSetCallResult);
 
+// The CSV import's "don't add a number that exists" test, once per imported row.
+void BM_ContactContainsPhone(benchmark::State& state) {
+  const int count = 100000;
+  ContactList list;
+  for (int i = 0; i < count; ++i) {
+    ContactRecord r;
+    r.key = static_cast<CallKey>(i + 1);
+    r.phone = std::to_string(2125550000LL + i);
+    list.Append(r);
+  }
+  std::mt19937 random(5);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(list.ContainsPhone(std::to_string(2125550000LL + random() % (2 * count))));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ContactContainsPhone);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -23,9 +23,9 @@ bool ContactList::GetAt(int index, ContactRecord& record) const {
 }
 
 int ContactList::FindLocked(CallKey key) const {
-  auto it = byKey_.lower_bound({key, 0});
-  if (it == byKey_.end() || it->first != key) return -1;
-  return it->second;
+  auto it = byKey_.find(key);
+  if (it == byKey_.end() || it->second.empty()) return -1;
+  return *it->second.begin();
 }
 
 bool ContactList::FindByKey(CallKey key, ContactRecord& record) const {
@@ -38,18 +38,23 @@ bool ContactList::FindByKey(CallKey key, ContactRecord& record) const {
 
 bool ContactList::ContainsPhone(const std::string& number) const {
   std::lock_guard lock(mutex_);
-  for (const auto& r : records_) {
-    if (platform::EqualsNoCase(r.phone, number) || platform::EqualsNoCase(r.mobilephone, number) ||
-        platform::EqualsNoCase(r.otherphone, number))
-      return true;
+  return numbers_.contains(platform::ToLowerUtf8(number));
+}
+
+void ContactList::CountNumbers(const ContactRecord& record, int delta) {
+  for (const std::string* number : {&record.phone, &record.mobilephone, &record.otherphone}) {
+    std::string folded = platform::ToLowerUtf8(*number);
+    auto it = numbers_.try_emplace(std::move(folded), 0).first;
+    it->second += delta;
+    if (it->second <= 0) numbers_.erase(it);
   }
-  return false;
 }
 
 bool ContactList::Append(const ContactRecord& record) {
   std::lock_guard lock(mutex_);
   records_.push_back(record);
-  byKey_.insert({record.key, static_cast<int>(records_.size() - 1)});
+  byKey_[record.key].insert(static_cast<int>(records_.size() - 1));
+  CountNumbers(record, +1);
   return true;
 }
 
@@ -57,37 +62,41 @@ bool ContactList::SetKeyAt(int index, CallKey key) {
   std::lock_guard lock(mutex_);
   if (index < 0 || static_cast<size_t>(index) >= records_.size()) return false;
   ContactRecord& r = records_[index];
-  byKey_.erase({r.key, index});
+  auto old = byKey_.find(r.key);
+  old->second.erase(index);
+  if (old->second.empty()) byKey_.erase(old);
   r.key = key;
-  byKey_.insert({key, index});
+  byKey_[key].insert(index);
   return true;
 }
 
 template <class Change>
-bool ContactList::UpdateByKey(CallKey key, Change&& change) {
+bool ContactList::UpdateByKey(CallKey key, bool changesNumbers, Change&& change) {
   std::lock_guard lock(mutex_);
   int i = FindLocked(key);
   if (i < 0) return false;
+  if (changesNumbers) CountNumbers(records_[i], -1);
   change(records_[i]);
+  if (changesNumbers) CountNumbers(records_[i], +1);
   return true;
 }
 
 bool ContactList::SetCallResult(CallKey key, const std::string& text) {
-  return UpdateByKey(key, [&](ContactRecord& r) { r.callresult = text; });
+  return UpdateByKey(key, false, [&](ContactRecord& r) { r.callresult = text; });
 }
 
 bool ContactList::SetCallStart(CallKey key, const std::string& text) {
-  return UpdateByKey(key, [&](ContactRecord& r) { r.callstart = text; });
+  return UpdateByKey(key, false, [&](ContactRecord& r) { r.callstart = text; });
 }
 
 bool ContactList::SetCallDuration(CallKey key, const std::string& text) {
-  return UpdateByKey(key, [&](ContactRecord& r) { r.callduration = text; });
+  return UpdateByKey(key, false, [&](ContactRecord& r) { r.callduration = text; });
 }
 
 bool ContactList::UpdateBasicFields(CallKey key, const std::string& fname, const std::string& lname,
                                     const std::string& phone, const std::string& note,
                                     const std::string& callresult, const std::string& callduration) {
-  return UpdateByKey(key, [&](ContactRecord& r) {
+  return UpdateByKey(key, true, [&](ContactRecord& r) {
     r.fname = fname;
     r.lname = lname;
     r.phone = phone;
@@ -106,7 +115,7 @@ bool ContactList::UpdateEditedFields(CallKey key, const std::string& fname, cons
                                      const std::string& fax, const std::string& others,
                                      const std::string& note, const std::string& callresult,
                                      const std::string& callduration) {
-  return UpdateByKey(key, [&](ContactRecord& r) {
+  return UpdateByKey(key, true, [&](ContactRecord& r) {
     r.fname = fname;
     r.lname = lname;
     r.phone = phone;
@@ -128,7 +137,7 @@ bool ContactList::UpdateEditedFields(CallKey key, const std::string& fname, cons
 }
 
 bool ContactList::UpdateFromRecord(const ContactRecord& from) {
-  return UpdateByKey(from.key, [&](ContactRecord& r) {
+  return UpdateByKey(from.key, true, [&](ContactRecord& r) {
     r.fname = from.fname;
     r.lname = from.lname;
     r.phone = from.phone;
@@ -156,13 +165,14 @@ void ContactList::ClearAllCallResults() {
 
 void ContactList::RebuildIndexLocked() {
   byKey_.clear();
-  for (size_t i = 0; i < records_.size(); ++i) byKey_.insert({records_[i].key, static_cast<int>(i)});
+  for (size_t i = 0; i < records_.size(); ++i) byKey_[records_[i].key].insert(static_cast<int>(i));
 }
 
 bool ContactList::RemoveByKey(CallKey key) {
   std::lock_guard lock(mutex_);
   int i = FindLocked(key);
   if (i < 0) return false;
+  CountNumbers(records_[i], -1);
   records_.erase(records_.begin() + i);
   RebuildIndexLocked();
   return true;
@@ -172,4 +182,5 @@ void ContactList::RemoveAll() {
   std::lock_guard lock(mutex_);
   records_.clear();
   byKey_.clear();
+  numbers_.clear();
 }

@@ -253,6 +253,21 @@ TEST(ContactListTest, ContainsPhoneLooksAtAllThreeNumbersIgnoringCase) {
   EXPECT_TRUE(list.ContainsPhone("666"));
   EXPECT_TRUE(list.ContainsPhone("EXT-a"));
   EXPECT_FALSE(list.ContainsPhone("55"));
+
+  // The numbers follow every change of the records.
+  list.Append(Contact(2, "555"));
+  ASSERT_TRUE(list.UpdateBasicFields(1, "f", "l", "777", "n", "r", "d"));
+  EXPECT_TRUE(list.ContainsPhone("555"));  // still the second record's
+  EXPECT_TRUE(list.ContainsPhone("777"));
+  ASSERT_TRUE(list.RemoveByKey(2));
+  EXPECT_FALSE(list.ContainsPhone("555"));
+  ContactRecord from = Contact(1, "888");
+  ASSERT_TRUE(list.UpdateFromRecord(from));
+  EXPECT_FALSE(list.ContainsPhone("777"));
+  EXPECT_TRUE(list.ContainsPhone("888"));
+  EXPECT_TRUE(list.ContainsPhone("666"));  // the second number is not taken from the record
+  list.RemoveAll();
+  EXPECT_FALSE(list.ContainsPhone("888"));
 }
 
 TEST(ContactListTest, LoaderAndUserInterfaceThreadsShareTheList) {

@@ -1,12 +1,13 @@
 // The contacts of the open campaign in grid order, one record per grid row, shared by the main
 // window, the campaign load thread and the import. Keyed operations find the first record with the
-// key through an index, so a lookup does not walk the list.
+// key through an index, and ContainsPhone looks numbers up in an index of their own, so neither
+// walks the list.
 #pragma once
 
 #include <mutex>
 #include <set>
+#include <unordered_map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "foundation/contact_record.h"
@@ -49,13 +50,16 @@ class ContactList {
 
  private:
   template <class Change>
-  bool UpdateByKey(CallKey key, Change&& change);
+  bool UpdateByKey(CallKey key, bool changesNumbers, Change&& change);
   int FindLocked(CallKey key) const;
   void RebuildIndexLocked();
+  void CountNumbers(const ContactRecord& record, int delta);
 
   mutable std::mutex mutex_;
   std::vector<ContactRecord> records_;
-  std::set<std::pair<CallKey, int>> byKey_;  // (key, index) of every record
+  std::unordered_map<CallKey, std::set<int>> byKey_;  // the indexes of the records with each key
+  // How often each number (phone, mobilephone, otherphone; lower-cased) occurs in the records.
+  std::unordered_map<std::string, int> numbers_;
 };
 
 ContactList* GetContactList();
