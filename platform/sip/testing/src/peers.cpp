@@ -201,7 +201,9 @@ std::string Kamailio::HostPort() const { return "127.0.0.1:" + std::to_string(po
 std::string Kamailio::Uri(const std::string& user) const { return "sip:" + user + "@" + HostPort(); }
 std::string Kamailio::Log() const { return ReadFile(log_); }
 
-Baresip::Baresip(const Kamailio& kam, const std::string& user, const std::string& wavPath) : user_(user) {
+Baresip::Baresip(const Kamailio& kam, const std::string& user, const std::string& wavPath,
+                 const BaresipOptions& options)
+    : user_(user) {
   sipPort_ = FreePort();
   consPort_ = FreePort();
   std::uint16_t rtp = FreePortRange(20);
@@ -212,10 +214,12 @@ Baresip::Baresip(const Kamailio& kam, const std::string& user, const std::string
   cfg = Replace(cfg, "@RTPMAX@", std::to_string(rtp + 19));
   cfg = Replace(cfg, "@WAV@", wavPath);
   cfg = Replace(cfg, "@WORK@", dir_.path() + "/dump");
+  for (const auto& m : options.modules) cfg += "module\t\t\t" + m + "\n";
   WriteFile(dir_.path() + "/config", cfg);
   std::filesystem::create_directories(dir_.path() + "/dump");
   WriteFile(dir_.path() + "/accounts", "<sip:" + user + "@" + kam.HostPort() +
-                                           ";transport=udp>;auth_pass=secret;answermode=auto;regint=600\n");
+                                           ";transport=udp>;auth_pass=secret;answermode=auto;regint=600" +
+                                           options.accountParams + "\n");
   log_ = dir_.path() + "/baresip.log";
   process_ = std::make_unique<Process>(std::vector<std::string>{"baresip", "-f", dir_.path(), "-n", "127.0.0.1", "-v"},
                                        log_);

@@ -55,6 +55,22 @@ double Rms(const std::vector<std::int16_t>& samples) {
   return std::sqrt(sum / samples.size());
 }
 
+double ToneShare(const std::vector<std::int16_t>& samples, unsigned sampleRate, double hz) {
+  if (samples.empty() || !sampleRate) return 0.0;
+  const double coeff = 2.0 * std::cos(2.0 * M_PI * hz / sampleRate);
+  double s1 = 0, s2 = 0, energy = 0;
+  for (auto x : samples) {
+    double s0 = x + coeff * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+    energy += static_cast<double>(x) * x;
+  }
+  if (energy <= 0) return 0.0;
+  double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+  // A pure tone of N samples gives power = energy * N / 2.
+  return power / (energy * samples.size() / 2.0);
+}
+
 std::string MakeSpeechWav(const std::string& dir, const std::string& text) {
   std::string raw = dir + "/speech-raw.wav", out = dir + "/speech8k.wav";
   if (Run({"espeak-ng", "-w", raw, text}) != 0) throw std::runtime_error("espeak-ng failed");

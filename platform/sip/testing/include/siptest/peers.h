@@ -87,11 +87,21 @@ class Kamailio {
   std::unique_ptr<Process> process_;
 };
 
+// Extra settings for a baresip peer.
+struct BaresipOptions {
+  // Further modules from /usr/lib/baresip/modules, e.g. codecs "g722.so", "opus.so", "gsm.so" or
+  // "srtp.so" (G.711 is always loaded).
+  std::vector<std::string> modules;
+  // Appended to the account line, e.g. ";mediaenc=srtp-mand" or ";audio_codecs=opus,PCMU".
+  std::string accountParams;
+};
+
 // baresip registered at `kam` as `user`: answers every call, plays `wavPath` (8 kHz mono 16-bit)
 // into it and records what it hears as dump-*-dec.wav in its folder.
 class Baresip {
  public:
-  Baresip(const Kamailio& kam, const std::string& user, const std::string& wavPath);
+  Baresip(const Kamailio& kam, const std::string& user, const std::string& wavPath,
+          const BaresipOptions& options = {});
   std::uint16_t sipPort() const { return sipPort_; }
   std::string ContactUri() const;  // "sip:user@127.0.0.1:sipPort"
   // Sends key strokes to its console (e.g. "5" sends DTMF 5 in a call, "b" hangs up).
@@ -135,6 +145,8 @@ struct Wav {
 // Reads a 16-bit PCM WAV file; throws std::runtime_error for anything else.
 Wav ReadWav(const std::string& path);
 double Rms(const std::vector<std::int16_t>& samples);
+// The share (0..1) of the signal's power that lies at `hz` (a Goertzel filter over the samples).
+double ToneShare(const std::vector<std::int16_t>& samples, unsigned sampleRate, double hz);
 // Speech made by espeak-ng, converted by sox to 8 kHz mono 16-bit and repeated five times (baresip
 // hangs up when its file ends); returns the file's path.
 std::string MakeSpeechWav(const std::string& dir, const std::string& text);
