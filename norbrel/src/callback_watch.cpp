@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/callback_store.h"
 #include "platform/text.h"
 
 namespace norbrel {
@@ -20,6 +21,8 @@ bool AllDigits(const std::string& s) {
 }
 
 }  // namespace
+
+std::string FormatDate(std::time_t when) { return CallbackStore::FormatDay(when); }
 
 int MinuteOfDay(const std::string& text) {
   const std::string t = platform::Trim(text);

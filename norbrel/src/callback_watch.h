@@ -8,9 +8,16 @@
 #include <optional>
 #include <string>
 
-#include "callback_day_store.h"
+#include <string>
+#include <vector>
 
 namespace norbrel {
+
+// One day's call-back rows, every column as text (a NULL reads as the empty text).
+using DayTable = std::vector<std::vector<std::string>>;
+
+// The local date of `when` as "%Y-%m-%d".
+std::string FormatDate(std::time_t when);
 
 // The call-back time range as read from "cbtrange.xml".
 struct TimeRangeValues {

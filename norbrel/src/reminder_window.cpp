@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "autostart.h"
+#include "foundation/callback_store.h"
 #include "foundation/callback_time_range.h"
 #include "platform/folders.h"
 #include "platform/processes.h"
@@ -29,11 +30,9 @@ bool CNorbrelDlg::OnInitDialog() {
   if (hwnd_ == 0) return false;
 
   dataFolder_ = platform::GetUserDataFolder();
-  try {
-    CallbackStore::Instance().Open(dataFolder_ + "callbacks.db");
-  } catch (const std::exception&) {
-    // Without the database there is nothing to watch; the program stays so the dialer finds it.
-  }
+  // Without the database there is nothing to watch; the program stays so the dialer finds it,
+  // and a database the dialer creates later is opened at the next reload.
+  CallbackStore::Instance()->OpenReadOnly(dataFolder_ + "callbacks.db");
   wakeUp_ = platform::NamedSemaphore::Create("cbreminder", 0, 1);
   RegisterAutoStartEntry();
 
@@ -57,7 +56,7 @@ bool CNorbrelDlg::OnInitDialog() {
     values.end = range->GetEndTime();
     return values;
   };
-  hooks.queryDay = [](std::time_t when, DayTable& table) { return CallbackStore::Instance().QueryDay(when, table); };
+  hooks.queryDay = [this](std::time_t when, DayTable& rows) { return QueryDay(when, rows); };
   hooks.dialerRunning = [] {
     int pid = 0;
     return platform::FindProcessByExeName(kDialerProgram, pid);
@@ -73,6 +72,21 @@ bool CNorbrelDlg::OnInitDialog() {
   watch_ = std::make_unique<CallbackWatch>(std::move(hooks));
   platform::AllowMessageFromOtherProcesses(WM_RELOAD_CALLBACKS);
   StartWatchThread();
+  return true;
+}
+
+bool CNorbrelDlg::QueryDay(std::time_t when, DayTable& rows) {
+  CallbackStore* store = CallbackStore::Instance();
+  if (!store->HasTable()) store->OpenReadOnly(dataFolder_ + "callbacks.db");
+  CppSQLite3Table table;
+  if (!store->QueryDay(table, when)) return false;
+  rows.clear();
+  for (int r = 0; r < table.numRows(); ++r) {
+    table.setRow(r);
+    std::vector<std::string> row;
+    for (int c = 0; c < table.numFields(); ++c) row.push_back(table.getStringField(c));
+    rows.push_back(std::move(row));
+  }
   return true;
 }
 
@@ -120,7 +134,7 @@ void CNorbrelDlg::OnDestroy() {
   wakeUp_.reset();
   platform::DestroyMessageWindow(hwnd_);
   hwnd_ = 0;
-  CallbackStore::Destroy();
+  DestroyCallbackStore();
   DestroyCallbackTimeRange();
 }
 

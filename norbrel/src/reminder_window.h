@@ -30,6 +30,7 @@ class CNorbrelDlg {
 
  private:
   platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam);
+  bool QueryDay(std::time_t when, DayTable& rows);
   void RegisterAutoStartEntry();
   void StartWatchThread();
   void StopWatchThread();
