@@ -4,18 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/Decibels.h"
+
 namespace audio = platform::audio;
 
 namespace {
 
 constexpr uint32_t kFeederTimeoutMs = 5000;
 constexpr uint64_t kMaxHalfSize = 0x0FFFFFFF;
-
-// 20 * log10(x): the level helpers of the processing code compute the same.
-double ToDecibels(double linear)
-{
-    return 20.0 * std::log10(linear);
-}
 
 }  // namespace
 
@@ -308,7 +304,7 @@ bool CDSPlayer::SetVolume(double volume)
     if (!(volume >= 0.0001))
         volume = 0.0001;
     volume = std::min(volume, 1.0);
-    const HRESULT hr = m_buffer->SetVolume(static_cast<int32_t>(std::lround(ToDecibels(volume) * 100)));
+    const HRESULT hr = m_buffer->SetVolume(static_cast<int32_t>(std::lround(LinearToDecibels(volume) * 100)));
     if (DS_FAILED(hr)) {
         OnDirectSoundError(hr);
         return false;

@@ -258,14 +258,14 @@ TEST_F(CaptureTest, MissingNotificationsWhileCapturingEndTheRecording)
 
 TEST_F(CaptureTest, APauseLongerThanTheTimeOutIsNoError)
 {
-    ASSERT_TRUE(capture.SetBufferDuration(20));
+    ASSERT_TRUE(capture.SetBufferDuration(50));  // the consumer times out after 100 ms
     ASSERT_TRUE(capture.Record(Path("paused.wav"), 1, 8000, 16));
     ASSERT_TRUE(capture.Start());
     captured = 0;
     CapturePeriods(10);
     ASSERT_TRUE(capture.StopBuffer());
     EXPECT_FALSE(capture.IsCapturing());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // many consumer time-outs
+    std::this_thread::sleep_for(std::chrono::milliseconds(450));  // several consumer time-outs
     ASSERT_TRUE(capture.Start());
     CapturePeriods(10);
     platform::PumpPendingMessages();
