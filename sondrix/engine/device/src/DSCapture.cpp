@@ -77,7 +77,10 @@ bool CDSCapture::CreateBuffer(const CWave& format)
         return false;
     m_buffer.reset();
     const uint64_t halfFrames = static_cast<uint64_t>(m_halfDuration) * format.GetSampleRate() / 1000;
-    const uint32_t halfSize = static_cast<uint32_t>(std::min(halfFrames * format.GetFrameSize(), kMaxHalfSize));
+    // The cap keeps whole frames.
+    const uint64_t frameSize = format.GetFrameSize();
+    const uint32_t halfSize = static_cast<uint32_t>(
+        std::min(halfFrames * frameSize, frameSize ? kMaxHalfSize / frameSize * frameSize : 0));
     WAVEFORMATEX pcm;
     format.GetWaveFormatEx(pcm);
     const HRESULT hr = CDSCaptureBuffer::Create(m_hooks, m_deviceId, pcm, 2 * halfSize, m_buffer);

@@ -89,7 +89,10 @@ bool CDSPlayer::OpenWave(CWave* wave)
     if (format.dwChannelMask == 0)
         format.dwChannelMask = GetDefaultChannelMask(format.Format.nChannels);
     const uint64_t halfFrames = static_cast<uint64_t>(m_halfDuration) * format.Format.nSamplesPerSec / 2000;
-    m_halfSize = static_cast<uint32_t>(std::min(halfFrames * format.Format.nBlockAlign * 2, kMaxHalfSize));
+    // The cap keeps whole pairs of frames, so that both halves and their middles stay aligned.
+    const uint64_t pairBytes = 2ull * format.Format.nBlockAlign;
+    m_halfSize = static_cast<uint32_t>(
+        std::min(halfFrames * pairBytes, pairBytes ? kMaxHalfSize / pairBytes * pairBytes : 0));
 
     HRESULT hr = CDSBuffer::Create(m_hooks, m_deviceId, format, 2 * m_halfSize, m_buffer);
     if (!DS_FAILED(hr))
