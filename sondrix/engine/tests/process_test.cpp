@@ -3,6 +3,10 @@
 #include <cmath>
 #include <numbers>
 
+#include <samplerate.h>
+
+#include <filesystem>
+
 #include "engine/Decibels.h"
 #include "engine/WaveProcess.h"
 #include "test_host.h"
@@ -337,6 +341,152 @@ TEST(SpectrumWindows, ShapesOfTheWindowFunctions)
     w[0] = 42;
     CSpectrumAnal::MakeWindow(7, 8, w);
     EXPECT_EQ(w[0], 42);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProcessTest, ChangeFormatKeepsTopBitsOrOnlyRelabels)
+{
+    CWaveProcess wave = Samples16({{32767, -32768}, {256, 1}});
+    ASSERT_TRUE(wave.ChangeFormat(2, 22050, 12));  // same sizes: relabelling only
+    EXPECT_EQ(wave.GetSampleRate(), 22050u);
+    EXPECT_EQ(wave.GetSampleBits(), 12u);
+    EXPECT_EQ(wave.GetSample(0, 0), 32767);
+    ASSERT_TRUE(wave.ChangeFormat(2, 22050, 8));
+    EXPECT_EQ(wave.GetSample(0, 0), 127);
+    EXPECT_EQ(wave.GetSample(1, 0), -128);
+    EXPECT_EQ(wave.GetSample(0, 1), 1);
+    ASSERT_TRUE(wave.ChangeFormat(3, 22050, 16));  // one silent channel added at the end
+    EXPECT_EQ(wave.GetSample(0, 0), 32512);
+    EXPECT_EQ(wave.GetSample(2, 1), 0);
+    ASSERT_TRUE(wave.ChangeFormat(1, 22050, 8));
+    EXPECT_EQ(wave.GetChannels(), 1u);
+    EXPECT_EQ(wave.GetData()[1], 0x81);
+    EXPECT_FALSE(wave.ChangeFormat(1, 0, 8));
+    EXPECT_EQ(host.Messages().back(), "Invalid wave.");
+
+    CWaveProcess surround(6, 48000, 16, 0x3F);
+    surround.SetFrameCount(1);
+    ASSERT_TRUE(surround.ChangeFormat(2, 48000, 16));
+    EXPECT_EQ(surround.GetChannelMask(), 0x3u);  // the mask follows the channel count
+    ASSERT_TRUE(surround.ChangeFormat(3, 48000, 16));
+    EXPECT_EQ(surround.GetChannelMask(), 0u);
+}
+
+TEST_F(ProcessTest, ResampleKeepsTheToneAndReportsLibraryErrors)
+{
+    CWaveProcess tone = Tone(1, 44100, 1000, 44100);
+    ASSERT_TRUE(tone.Resample(48000, SRC_LINEAR));
+    EXPECT_EQ(tone.GetSampleRate(), 48000u);
+    EXPECT_LE(tone.GetFrameCount(), 48000);
+    EXPECT_GE(tone.GetFrameCount(), 47990);
+    // 1 kHz at 48 kHz: a period of 48 frames; count upward zero crossings over the middle.
+    int crossings = 0;
+    for (int32_t f = 4000; f < 44000; ++f)
+        if (tone.GetSample(0, f) < 0 && tone.GetSample(0, f + 1) >= 0)
+            ++crossings;
+    EXPECT_NEAR(crossings, 40000 / 48, 1);
+
+    CWaveProcess bytes(2, 8000, 24);
+    bytes.SetFrameCount(800);
+    for (int f = 0; f < 800; ++f)
+        bytes.SetSample(1, f, 4000000);
+    ASSERT_TRUE(bytes.Resample(16000, SRC_SINC_FASTEST));
+    EXPECT_NEAR(bytes.GetSample(1, 800), 4000000, 4000);
+    EXPECT_EQ(bytes.GetSample(0, 800), 0);
+
+    CWaveProcess far = Tone(1, 100, 10, 300);
+    EXPECT_FALSE(far.Resample(30000, SRC_LINEAR));  // a ratio of 300
+    EXPECT_EQ(host.Messages().back(), "SRC ratio outside [1/256, 256] range.");
+    EXPECT_EQ(far.GetSampleRate(), 100u);  // unchanged
+    EXPECT_EQ(far.GetFrameCount(), 300);
+    EXPECT_FALSE(far.Resample(48000, 9));
+    EXPECT_EQ(host.Messages().size(), 2u);
+}
+
+TEST_F(ProcessTest, ChannelOperations)
+{
+    CWaveProcess stereo = Samples16({{1, 2}, {3, 4}, {5, 6}});
+    ASSERT_TRUE(stereo.SwapChannels({1, 3}, 1, 0));
+    EXPECT_EQ(stereo.GetSample(0, 0), 1);
+    EXPECT_EQ(stereo.GetSample(0, 1), 4);
+    EXPECT_EQ(stereo.GetSample(1, 2), 5);
+    EXPECT_FALSE(stereo.SwapChannels({0, 3}, 0, 2));
+    EXPECT_EQ(host.Messages().back(), "Channel out of range.");
+
+    CWaveEdit right;
+    ASSERT_TRUE(stereo.CopyChannel(1, right));
+    EXPECT_EQ(right.GetChannels(), 1u);
+    EXPECT_EQ(right.GetSample(0, 1), 3);
+
+    // A mono wave of 10 frames inserted at 0 into a stereo wave of 20: 3 channels, 20 frames.
+    CWaveProcess wide(2, 8000, 16, 0x3);
+    wide.SetFrameCount(20);
+    wide.SetSample(1, 19, 77);
+    CWaveProcess mono(1, 8000, 16);
+    mono.SetFrameCount(10);
+    mono.SetSample(0, 9, 55);
+    ASSERT_TRUE(wide.InsertChannel(0, mono));
+    EXPECT_EQ(wide.GetChannels(), 3u);
+    EXPECT_EQ(wide.GetFrameCount(), 20);
+    EXPECT_EQ(wide.GetSample(0, 9), 55);
+    EXPECT_EQ(wide.GetSample(0, 10), 0);
+    EXPECT_EQ(wide.GetSample(2, 19), 77);
+    EXPECT_EQ(wide.GetChannelMask(), 0u);  // the new channel has no speaker
+    EXPECT_FALSE(wide.InsertChannel(5, mono));
+    EXPECT_FALSE(wide.InsertChannel(0, CWaveProcess(1, 8000, 8)));
+    EXPECT_EQ(host.Messages().back(), "Incompatible formats.");
+
+    // Deleting channel 1 of a 5.1 wave drops its speaker from the mask.
+    CWaveProcess surround(6, 48000, 16, 0x3F);
+    surround.SetFrameCount(2);
+    for (uint32_t c = 0; c < 6; ++c)
+        surround.SetSample(c, 1, static_cast<int32_t>(c));
+    ASSERT_TRUE(surround.DeleteChannel(1));
+    CStringArray names;
+    surround.GetChannelNames(names);
+    EXPECT_EQ(names, (CStringArray{"Front Left", "Front Center", "Low Frequency", "Back Left", "Back Right"}));
+    EXPECT_EQ(surround.GetSample(1, 1), 2);
+    CWaveProcess single = Samples16({{1}});
+    ASSERT_TRUE(single.DeleteChannel(0));
+    EXPECT_FALSE(single.HasFormat());
+}
+
+TEST_F(ProcessTest, ExtractChannelsAsksOnceBeforeReplacing)
+{
+    CWaveProcess surround(6, 48000, 16, 0x3F);
+    surround.SetFrameCount(4);
+    for (uint32_t c = 0; c < 6; ++c)
+        surround.SetSample(c, 3, static_cast<int32_t>(100 + c));
+    ASSERT_TRUE(surround.ExtractChannels(Path("take.wav")));
+    const std::string names[] = {"Front Left", "Front Right", "Front Center", "Low Frequency", "Back Left", "Back Right"};
+    for (int c = 0; c < 6; ++c) {
+        CWave back;
+        back.Read(Path("take 0" + std::to_string(c) + " " + names[c] + ".wav"));
+        EXPECT_EQ(back.GetChannels(), 1u);
+        EXPECT_EQ(back.GetSample(0, 3), 100 + c);
+    }
+    EXPECT_TRUE(host.Messages().empty());
+
+    // Two targets exist now only for channels 2 and 5: one question names both; No keeps them.
+    std::filesystem::remove(Path("take 00 Front Left.wav"));
+    host.answers = {IEngineHost::IDNO};
+    surround.SetSample(0, 3, 1);
+    EXPECT_FALSE(surround.ExtractChannels(Path("take.wav")));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].find("take 02 Front Center.wav"), std::string::npos);
+    EXPECT_NE(host.messages[0].find("Do you want to replace it?"), std::string::npos);
+    EXPECT_EQ(host.buttonKinds[0], IEngineHost::MB_YESNO);
+    EXPECT_FALSE(std::filesystem::exists(Path("take 00 Front Left.wav")));
+
+    host.answers = {IEngineHost::IDYES};
+    ASSERT_TRUE(surround.ExtractChannels(Path("take.wav")));
+    EXPECT_EQ(host.messages.size(), 2u);
+    CWave first;
+    first.Read(Path("take 00 Front Left.wav"));
+    EXPECT_EQ(first.GetSample(0, 3), 1);
 }
 
 }  // namespace

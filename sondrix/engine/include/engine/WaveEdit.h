@@ -100,9 +100,12 @@ public:
     std::string GetSampleSizeString() const { return GetSampleSizeString(static_cast<int>(m_sampleBits)); }
     std::string GetSampleRateString() const { return GetSampleRateString(static_cast<int>(m_sampleRate)); }
 
-private:
+protected:
+    // Throw 401 without a format, 402 when disk-backed.
     void RequireFormat() const;
     void RequireInMemory() const;
+
+private:
     // Reads `bytes` of the source's temporary file from its start into `out`.
     static void ReadTempFile(const CWaveEdit& source, uint8_t* out, int64_t bytes);
 

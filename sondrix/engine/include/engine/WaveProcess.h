@@ -124,6 +124,47 @@ public:
     bool FindSample(FIND_SAMPLE& find);
     bool GetSpectrum(const CFrameRange& range, CSpectrum& spectrum);
 
+    // --- format and channels ---
+    // Changes channel count, rate and bits. Equal channel count and sample size only relabel the
+    // wave; otherwise channels are dropped from or added (silent) at the end and samples keep
+    // their top bits.
+    bool ChangeFormat(uint32_t channels, uint32_t sampleRate, uint32_t sampleBits);
+    // Resamples through libsamplerate; `quality` is its converter type (0 best sinc .. 4 linear).
+    bool Resample(uint32_t newSampleRate, int quality);
+    bool SwapChannels(const CFrameRange& range, uint32_t channelA, uint32_t channelB);
+    // `dest` becomes a mono wave holding `channel`.
+    bool CopyChannel(uint32_t channel, CWaveEdit& dest);
+    // Writes each channel to its own file: the path without its extension + " %02d " + the
+    // channel's name + ".wav". Asks once before replacing existing files.
+    bool ExtractChannels(const std::string& path);
+    // Inserts the channels of `source` before channel `index`.
+    bool InsertChannel(uint32_t index, const CWave& source);
+    bool DeleteChannel(uint32_t channel);
+
 private:
     void RequireRange(const CFrameRange& range) const;
+    // Takes the format and samples of `wave`.
+    void TakeWave(CWave& wave);
+};
+
+// One libsamplerate converter with its float buffers.
+class CSampleRateConverter {
+public:
+    CSampleRateConverter() = default;
+    ~CSampleRateConverter();
+    CSampleRateConverter(const CSampleRateConverter&) = delete;
+    CSampleRateConverter& operator=(const CSampleRateConverter&) = delete;
+
+    // A converter of `type` (0..4) for `channels`; false (error number kept) when refused.
+    bool Create(int type, uint32_t channels);
+    // Converts `source` into `dest` at `newRate`, with a progress dialog. False after a cancel,
+    // or after a converter error, whose text has been shown.
+    bool Convert(const CWave& source, CWave& dest, uint32_t newRate);
+    int GetError() const { return m_error; }
+
+private:
+    void* m_state = nullptr;
+    int m_error = 0;
+    CArrayEx<float, float> m_in;
+    CArrayEx<float, float> m_out;
 };
