@@ -58,9 +58,8 @@ struct CMadLibCallbacks {
                 // hand them over once, then stop.
                 if (kept == 0)
                     return MAD_FLOW_STOP;
-                const size_t guard = std::min<size_t>(MAD_BUFFER_GUARD, CMadLib::INPUT_BUFFER_SIZE - kept);
-                std::memset(self->m_inputBuffer.data() + kept, 0, guard);
-                got = guard;
+                std::memset(self->m_inputBuffer.data() + kept, 0, MAD_BUFFER_GUARD);
+                got = MAD_BUFFER_GUARD;
                 self->m_endOfInput = true;
             }
             self->m_fn->mad_stream_buffer(stream, self->m_inputBuffer.data(), kept + got);
@@ -217,16 +216,17 @@ struct CId3TagLib::Functions {
     const id3_ucs4_t* (*id3_field_getstrings)(const id3_field*, unsigned int);
     unsigned int (*id3_field_getnstrings)(const id3_field*);
     id3_utf8_t* (*id3_ucs4_utf8duplicate)(const id3_ucs4_t*);
-    void (*free)(void*);
 };
 
 namespace {
-// Texts are kept in UTF-8 inside the program, so the tag's text is converted to UTF-8; the
-// copies are allocated with the C library's malloc, which the library's dependency "free" frees.
+// Texts are kept in UTF-8 inside the program, so the tag's text is converted to UTF-8. The
+// library allocates its copies with the process's malloc (it has no free function of its own),
+// so they go back through the process's free: a "free" looked up inside the library's own
+// dependencies could be another allocator's than the one that allocated them.
 const DLL_FUNCTION kId3Functions[] = {
     {1, "id3_file_open"},         {2, "id3_file_close"},         {3, "id3_file_tag"},
     {4, "id3_tag_findframe"},     {5, "id3_field_getfullstring"}, {6, "id3_field_getstrings"},
-    {7, "id3_field_getnstrings"}, {8, "id3_ucs4_utf8duplicate"},  {9, "free"},
+    {7, "id3_field_getnstrings"}, {8, "id3_ucs4_utf8duplicate"},
 };
 constexpr int kId3FunctionCount = sizeof kId3Functions / sizeof kId3Functions[0];
 
@@ -288,7 +288,7 @@ bool CId3TagLib::ReadTags(const std::string& path, CStringArray& metadata)
             continue;
         if (id3_utf8_t* copy = m_fn->id3_ucs4_utf8duplicate(text)) {
             metadata[static_cast<size_t>(i)] = reinterpret_cast<const char*>(copy);
-            m_fn->free(copy);
+            std::free(copy);
         }
     }
     return true;

@@ -151,7 +151,7 @@ bool CSndFileLib::Read(const std::string& path, CWave& wave, int& formatCode, PR
         return false;
     }
     formatCode = info.format & kMajorMask;
-    if (info.frames > 0x7FFFFFFF || info.channels <= 0 || info.samplerate <= 0)
+    if (info.frames > 0x7FFFFFFF)
         ThrowWaveFileException(EngineString::TooManyFrames);
 
     const int subtype = info.format & kSubtypeMask;

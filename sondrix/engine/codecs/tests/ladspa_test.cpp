@@ -115,6 +115,20 @@ TEST_F(LadspaTest, InPlaceBrokenPluginGetsItsOwnOutputAcrossBlocks)
     EXPECT_EQ(wave.GetSample(0, frames - 1), (frames - 2) % 20000 + 1);
 }
 
+TEST_F(LadspaTest, EveryChannelStartsWithAFreshInstance)
+{
+    // A delay that kept its instance would carry channel 0's last sample into channel 2.
+    CWaveEdit wave = Numbered(3, 50);
+    CLadspaPlugin plugin;
+    ASSERT_TRUE(plugin.Create(kTestPlugins + "inplace_broken.so", 44100));
+    ASSERT_TRUE(plugin.ApplyToWave(wave, {0, 50}, {1, 0, 1}, {}));
+    EXPECT_EQ(wave.GetSample(0, 0), 0);
+    EXPECT_EQ(wave.GetSample(0, 1), 1000);
+    EXPECT_EQ(wave.GetSample(1, 0), 2000);
+    EXPECT_EQ(wave.GetSample(2, 0), 0);
+    EXPECT_EQ(wave.GetSample(2, 49), 3048);
+}
+
 TEST_F(LadspaTest, PortOfNoKnownKindMakesThePluginBroken)
 {
     CWaveEdit wave = Numbered(1, 10);
