@@ -1,0 +1,127 @@
+// Account registration at a real kamailio, and a SIP trunk that answers REGISTER with 408.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "sip_client_fixture.h"
+
+namespace {
+
+// A registrar on loopback that answers every request with "408 Request Timeout".
+class TimeoutRegistrar {
+ public:
+  TimeoutRegistrar() {
+    fd_ = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    timeval tv{0, 100000};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~TimeoutRegistrar() {
+    stop_ = true;
+    thread_.join();
+    close(fd_);
+  }
+  std::string HostPort() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  void Serve() {
+    char buf[4096];
+    while (!stop_) {
+      sockaddr_in from{};
+      socklen_t len = sizeof from;
+      ssize_t n = recvfrom(fd_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
+      if (n <= 0) continue;
+      std::string request(buf, static_cast<size_t>(n));
+      if (request.rfind("SIP/2.0", 0) == 0) continue;  // a response
+      std::string reply = "SIP/2.0 408 Request Timeout\r\n";
+      for (const char* name : {"Via:", "From:", "To:", "Call-ID:", "CSeq:"}) {
+        size_t at = request.find(std::string("\r\n") + name);
+        if (at == std::string::npos) continue;
+        size_t end = request.find("\r\n", at + 2);
+        reply += request.substr(at + 2, end - at - 2) + "\r\n";
+      }
+      reply += "Content-Length: 0\r\n\r\n";
+      sendto(fd_, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
+    }
+  }
+
+  int fd_ = -1;
+  std::uint16_t port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace
+
+TEST_F(SipClientTest, RegistersAtKamailioAndReportsTheStatusText) {
+  siptest::Kamailio kam;
+  UseKamailio(kam, "1001");
+  GetSettings()->sipdisplay = "Dialer One";
+  const auto report = RegisterAndWait();
+  EXPECT_TRUE(report.registered);
+  EXPECT_EQ(report.text, "OK");
+  EXPECT_EQ(report.code, 200);
+  ASSERT_NE(client_->Account(), nullptr);
+  EXPECT_EQ(client_->Account()->getInfo().uri, "\"Dialer One\" <sip:1001@" + kam.HostPort() + ">");
+  EXPECT_TRUE(client_->IsStarted());
+  EXPECT_NE(kam.Log().find("REQ REGISTER"), std::string::npos);
+}
+
+TEST_F(SipClientTest, WrongPasswordIsReportedAsNotRegistered) {
+  siptest::Kamailio kam;
+  UseKamailio(kam, "1001");
+  GetSettings()->sippsd = "wrong";
+  const auto report = RegisterAndWait();
+  EXPECT_FALSE(report.registered);
+  EXPECT_EQ(report.code, 401);
+}
+
+TEST_F(SipClientTest, TrunkAnswering408CountsAsRegisteredOnlyWithSipTrunkOn) {
+  TimeoutRegistrar trunk;
+  DialerSettings& s = *GetSettings();
+  s.sipuser = "trunk";
+  s.sipdomain = trunk.HostPort();
+  s.sipauthoruser = "trunk";
+  s.sippsd = "secret";
+
+  s.siptrunk = false;
+  auto report = RegisterAndWait();
+  EXPECT_FALSE(report.registered);
+  EXPECT_EQ(report.code, 408);
+
+  reports_.Update([&] { reports_.registrations.clear(); });
+  s.siptrunk = true;
+  report = RegisterAndWait();
+  EXPECT_TRUE(report.registered);
+  EXPECT_EQ(report.text, "Idle");
+  EXPECT_EQ(report.code, 200);
+}
+
+TEST_F(SipClientTest, NoDomainMeansNoAccountAndTooLongCredentialsAreRefused) {
+  DialerSettings& s = *GetSettings();
+  s.sipdomain = "";
+  RegisterAccount(ErrorSink());
+  EXPECT_TRUE(client_->IsStarted());
+  EXPECT_EQ(client_->Account(), nullptr);
+
+  s.sipdomain = "pbx.example.com";
+  s.sipuser = "1001";
+  s.sipauthoruser = "1001";
+  s.sippsd = std::string(300, 'p');
+  RegisterAccount(ErrorSink());
+  EXPECT_EQ(client_->Account(), nullptr);
+  const auto errors = reports_.Read([&] { return reports_.errors; });
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].first.find("password is too long"), std::string::npos) << errors[0].first;
+}
