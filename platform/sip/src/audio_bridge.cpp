@@ -81,6 +81,7 @@ std::string AudioBridge::Start(const std::string& captureId, const std::string& 
   Stop();
   std::lock_guard<std::mutex> lock(deviceMutex_);
   std::string errors;
+  periodsDone_ = 0;
   audio::StreamConfig play;
   play.deviceId = playbackId;
   play.direction = audio::Direction::Playback;
@@ -137,6 +138,19 @@ std::string AudioBridge::PlaybackDevice() const {
 }
 
 void AudioBridge::OnPeriod(std::uint8_t* data, size_t bytes) {
+  // Some devices take periods as fast as they are written (ALSA's "null" PCM): hold the clock to
+  // real time, allowing the few periods ahead that a device buffer fills at its start.
+  using clock = std::chrono::steady_clock;
+  const auto period = std::chrono::nanoseconds(1000000000ll * spf_ / clockRate_);
+  const auto now = clock::now();
+  if (periodsDone_ == 0) clockStart_ = now;
+  auto due = clockStart_ + period * periodsDone_;
+  if (now > due + period * 10) {  // after a stall, go on from now instead of racing to catch up
+    clockStart_ = now - period * periodsDone_;
+    due = now;
+  }
+  if (due > now + period * 8) std::this_thread::sleep_until(due - period * 8);
+  ++periodsDone_;
   Tick();
   sound_->TakePlayback(data, bytes);
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -97,6 +98,10 @@ class AudioBridge {
   mutable std::mutex deviceMutex_;
   std::unique_ptr<platform::audio::Stream> clockStream_, captureStream_;
   std::string captureId_, playbackId_;
+
+  // Pacing of the clock stream's periods (clock thread only).
+  std::chrono::steady_clock::time_point clockStart_{};
+  std::uint64_t periodsDone_ = 0;
 
   mutable std::mutex statsMutex_;
   BridgeStats stats_;

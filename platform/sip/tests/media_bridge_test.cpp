@@ -230,6 +230,33 @@ TEST(SoundDevices, TheNullDeviceIsListedAndKeepsTheClockWithOrWithoutHardware) {
   EXPECT_EQ(pjsua_set_snd_dev(1000, 1000), PJ_EINVAL);
 }
 
+TEST(SoundDevices, ADeviceThatTakesPeriodsAtOnceStillGivesARealTimeClock) {
+  Media media(16000);
+  auto& adm = media.ep.audDevManager();
+  int alsaNull = -1;
+  const auto& devs = adm.enumDev();
+  for (size_t i = 0; i < devs.size(); ++i)
+    if (devs[i]->name == "null") alsaNull = static_cast<int>(i);
+  if (alsaNull < 0) GTEST_SKIP() << "ALSA has no null PCM here";
+  // ALSA's null PCM swallows every period at once; unpaced, the bridge would run thousands of
+  // times too fast and flood every call with RTP.
+  ASSERT_EQ(pjsua_set_snd_dev(alsaNull, alsaNull), PJ_SUCCESS);
+  EXPECT_EQ(adm.getPlaybackDev(), alsaNull);
+  std::vector<std::int16_t> samples(16000 * 30, 100);
+  pj::PcmSourceMedia source;
+  source.create(samples, false);
+  pj::PcmCaptureMedia heard;
+  heard.create();
+  const auto start = std::chrono::steady_clock::now();
+  source.startTransmit(heard);
+  ASSERT_TRUE(WaitFor([&] { return heard.samples().size() >= 8000; }, 5000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const size_t got = heard.samples().size();
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // An upper bound only (a slow machine cannot break it): real time plus the device's head start.
+  EXPECT_LE(static_cast<double>(got), elapsed * 16000 + 10 * 320);
+}
+
 TEST(Bridge, MixesSourcesAppliesLevelsAndReportsSignal) {
   Media media(8000);
   std::vector<std::int16_t> a(8000, 1000), b(8000, 2000);
