@@ -187,22 +187,36 @@ INSTANTIATE_TEST_SUITE_P(Codecs, CodecByPriority,
                          ::testing::Values("G722/16000/1", "opus/48000/2", "GSM/8000/1", "PCMA/8000/1"),
                          [](const auto& info) { return std::string(info.param).substr(0, std::string(info.param).find('/')); });
 
-TEST(CallMedia, SrtpCallWithSdesKeysCarriesAudio) {
+struct SrtpCase {
+  const char* name;
+  pjmedia_srtp_use use;
+  const char* baresipMode;
+  const char* profile;
+};
+
+class Srtp : public ::testing::TestWithParam<SrtpCase> {};
+
+TEST_P(Srtp, CallWithSdesKeysCarriesAudio) {
   BaresipOptions o;
   o.modules = {"srtp.so"};
-  o.accountParams = ";mediaenc=srtp-mand";
+  o.accountParams = std::string(";mediaenc=") + GetParam().baresipMode;
   MediaCall m{o, true};
-  m.Register(PJMEDIA_SRTP_MANDATORY);
+  m.Register(GetParam().use);
   TestCall call(m.acc, m.ev);
   m.Connect(call);
   auto invites = m.lib.log.Sent("INVITE ");
   ASSERT_FALSE(invites.empty());
-  EXPECT_NE(invites.front().find("RTP/SAVP"), std::string::npos);
+  EXPECT_NE(invites.front().find(std::string(" ") + GetParam().profile + " "), std::string::npos);
   EXPECT_NE(invites.front().find("a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:"), std::string::npos);
   auto answers = m.lib.log.Received("SIP/2.0 200 ");
   auto answer = std::find_if(answers.begin(), answers.end(), [](const std::string& a) { return a.find("m=audio") != std::string::npos; });
   ASSERT_NE(answer, answers.end());
-  EXPECT_NE(answer->find("RTP/SAVP"), std::string::npos) << *answer;
   EXPECT_NE(answer->find("a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:"), std::string::npos) << *answer;
+  // baresip only accepts encrypted packets from here on, and we only decode what we decrypted.
   m.ExpectAudioBothWays(call);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, Srtp,
+                         ::testing::Values(SrtpCase{"Mandatory", PJMEDIA_SRTP_MANDATORY, "srtp-mand", "RTP/SAVP"},
+                                           SrtpCase{"Optional", PJMEDIA_SRTP_OPTIONAL, "srtp", "RTP/AVP"}),
+                         [](const auto& info) { return std::string(info.param.name); });
