@@ -114,6 +114,14 @@ TEST_F(CallTest, GreetingReportsRisingProgressThenOneEnd) {
   ASSERT_EQ(ends.size(), 1u);
   EXPECT_EQ(ends[0], call);
 
+  // Stopped early: one last report of 100 and no second end report.
+  reports_.Update([&] { reports_.progress.clear(); });
+  ASSERT_TRUE(client_->PlayFile(call, siptest::MakeToneWav(media_.path(), 700, 8.0), true, false, false));
+  ASSERT_TRUE(reports_.WaitUntil([&] { return !reports_.progress.empty(); }, 5000));
+  EXPECT_TRUE(client_->StopPlayback(call, false, false));
+  ASSERT_TRUE(reports_.WaitUntil([&] { return reports_.progress.back() == 100; }, 5000));
+  EXPECT_EQ(reports_.Read([&] { return reports_.playbackEnds.size(); }), 1u);
+
   // A file the player cannot open: the message box, and no playback.
   platform::ScriptedMessageBoxes boxes;
   EXPECT_FALSE(client_->PlayFile(call, media_.path() + "/missing.wav", false, false, false));
@@ -145,4 +153,18 @@ TEST_F(CallTest, RecordingHoldsTheFarEndAndThePlayedMessage) {
   }
   EXPECT_GT(farEnd, 20) << "frames with the far end's tone";
   EXPECT_GT(message, 20) << "frames with the played message";
+}
+
+TEST_F(CallTest, OverlongDestinationIsRefusedAndReportedForTheCall) {
+  siptest::Kamailio kam;
+  UseKamailio(kam, "1001");
+  ASSERT_TRUE(RegisterAndWait().registered);
+  const CallId call = client_->NewCall();
+  ASSERT_NE(call, 0u);
+  EXPECT_FALSE(client_->MakeCall(call, std::string(300, '5')));
+  const auto errors = reports_.Read([&] { return reports_.errors; });
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].first.find("destination is too long"), std::string::npos) << errors[0].first;
+  EXPECT_EQ(errors[0].second, call);
+  EXPECT_FALSE(client_->MakeCall(call + 1000, "1002"));  // no such call
 }
