@@ -32,11 +32,12 @@ MyCall::MyCall(MyAccount& account, Callbacks callbacks, CallId linkedCall, Consu
 }
 
 MyCall::~MyCall() {
-  m_callbacks = Callbacks();
-  m_consult = nullptr;
+  // The progress thread and the capture use the callbacks: they go first.
+  ReleaseMedia();
   m_useSpeechLibrary = false;
   m_speechSession.store(nullptr);
-  ReleaseMedia();
+  m_callbacks = Callbacks();
+  m_consult = nullptr;
 }
 
 void MyCall::SetTransferStatusCallback(TransferStatusCallback callback) {

@@ -62,11 +62,15 @@ bool MyCall::StartRecording(const std::string& path) {
 
 bool MyCall::StopRecording() {
   pj::AudioMedia audio;
-  const bool haveAudio = ActiveAudio(audio);
+  const bool haveAudio = ActiveAudio(audio);  // asks the SIP thread: never under m_mediaLock
   std::lock_guard<std::recursive_mutex> hold(m_mediaLock);
+  return StopRecordingLocked(haveAudio ? &audio : nullptr);
+}
+
+bool MyCall::StopRecordingLocked(const pj::AudioMedia* audio) {
   if (!m_recorder) return false;
   Quietly([&] { Device().stopTransmit(*m_recorder); });
-  if (haveAudio) Quietly([&] { audio.stopTransmit(*m_recorder); });
+  if (audio) Quietly([&] { audio->stopTransmit(*m_recorder); });
   if (m_player) Quietly([&] { m_player->stopTransmit(*m_recorder); });
   return true;
 }
@@ -86,11 +90,12 @@ bool MyCall::StopMessagePlayer() {
   pj::AudioMedia audio;
   const bool haveAudio = ActiveAudio(audio);
   std::lock_guard<std::recursive_mutex> hold(m_mediaLock);
+  return StopMessagePlayerLocked(haveAudio ? &audio : nullptr);
+}
+
+bool MyCall::StopMessagePlayerLocked(const pj::AudioMedia* audio) {
   if (!m_player || !m_player->IsPlaying()) return false;
-  if (haveAudio)
-    Quietly([&] { m_player->StopTransmitTo(audio); });
-  else
-    Quietly([&] { m_player->StopTransmitTo(Device()); });
+  Quietly([&] { m_player->StopTransmitTo(audio ? *audio : Device()); });
   if (m_recorder) Quietly([&] { m_player->stopTransmit(*m_recorder); });
   return true;
 }
@@ -102,7 +107,7 @@ bool MyCall::playGreeting(const std::string& path, bool trackProgress, bool loca
   if (m_player && m_player->IsPlaying() && m_player->Path() == path) return true;  // already playing
 
   StopProgressThread();
-  StopMessagePlayer();
+  StopMessagePlayerLocked(&audio);
   if (m_player) {
     Quietly([&] { m_player->StopTransmitTo(audio); });
     m_player.reset();
@@ -237,13 +242,11 @@ void MyCall::ReleaseMedia() {
   std::lock_guard<std::recursive_mutex> hold(m_mediaLock);
   StopProgressThread();
   if (m_player) {
-    Quietly([&] {
-      if (m_player->IsPlaying()) m_player->StopTransmitTo(Device());
-    });
+    StopMessagePlayerLocked(nullptr);
     m_player.reset();
   }
   if (m_recorder) {
-    StopRecording();
+    StopRecordingLocked(nullptr);
     m_recorder.reset();
   }
   RemoveCapture();

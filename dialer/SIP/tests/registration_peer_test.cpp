@@ -125,3 +125,23 @@ TEST_F(SipClientTest, NoDomainMeansNoAccountAndTooLongCredentialsAreRefused) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].first.find("password is too long"), std::string::npos) << errors[0].first;
 }
+
+TEST_F(SipClientTest, ProxyCarriesTheRegistrationWhenSetAndAlwaysOnReRegister) {
+  siptest::Kamailio kam;
+  DialerSettings& s = *GetSettings();
+  UseKamailio(kam, "1001");
+  s.sipdomain = "tarvix.test";  // reachable only through the proxy
+  s.sipproxy = kam.HostPort();
+
+  s.sippxtype = 1;
+  auto report = RegisterAndWait();
+  EXPECT_TRUE(report.registered) << report.code << " " << report.text;
+
+  reports_.Update([&] { reports_.registrations.clear(); });
+  s.sippxtype = 0;
+  ReRegisterAccount(ErrorSink());
+  ASSERT_TRUE(reports_.WaitUntil([&] { return !reports_.registrations.empty(); }));
+  report = reports_.Read([&] { return reports_.registrations.front(); });
+  EXPECT_TRUE(report.registered) << report.code << " " << report.text;
+  EXPECT_EQ(client_->Account()->getInfo().uri, "sip:1001@tarvix.test");
+}

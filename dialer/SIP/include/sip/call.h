@@ -97,6 +97,9 @@ class MyCall : public pj::Call, public ICallAudioTarget {
 
  private:
   void ReleaseMedia();
+  // With m_mediaLock held; `audio` is the call's audio when it still has some.
+  bool StopMessagePlayerLocked(const pj::AudioMedia* audio);
+  bool StopRecordingLocked(const pj::AudioMedia* audio);
   void StartProgressThread();
   void StopProgressThread();
   void ProgressLoop(std::shared_ptr<MyAudioMediaPlayer> player);
@@ -116,7 +119,9 @@ class MyCall : public pj::Call, public ICallAudioTarget {
   std::shared_ptr<const TransferStatusCallback> m_transferStatus;
   std::mutex m_callbackLock;  // guards m_transferStatus
 
-  // Player, recorder and progress thread: used on the user-interface and SIP threads.
+  // Player, recorder and progress thread: used on the user-interface and SIP threads. Nothing
+  // that waits for the SIP thread runs while it is held (the SIP thread takes it at the call's
+  // end).
   std::recursive_mutex m_mediaLock;
   std::shared_ptr<MyAudioMediaPlayer> m_player;
   std::unique_ptr<pj::AudioMediaRecorder> m_recorder;
