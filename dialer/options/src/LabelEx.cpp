@@ -96,8 +96,13 @@ BOOL CLabelEx::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CLabelEx::OnPaint() {
     CPaintDC dc(this);
+    DrawTo(dc);
+}
+
+void CLabelEx::DrawTo(CDC& dc) {
     CRect client;
     GetClientRect(&client);
+    dc.SelectFont(GetFont());
     Draw(dc, client);
 }
 

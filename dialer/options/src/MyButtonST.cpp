@@ -157,11 +157,9 @@ void CMyButtonST::OnEnable(BOOL bEnable) {
     if (!bEnable) {
         // The focus moves on to the next tab item of the dialog (or to the dialog).
         if (CWnd* parent = GetParent()) {
-            if (wxWindow::FindFocus() == m_wx || !wxWindow::FindFocus()) {
-                CWnd* next = parent->GetNextDlgTabItem(this);
-                if (next && next != this) next->SetFocus();
-                else parent->SetFocus();
-            }
+            CWnd* next = parent->GetNextDlgTabItem(this);
+            if (next && next != this) next->SetFocus();
+            else parent->SetFocus();
         }
         m_mouseDown = false;
         m_pressedUnderMouse = false;
@@ -186,6 +184,11 @@ BOOL CMyButtonST::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CMyButtonST::OnPaint() {
     CPaintDC dc(this);
+    DrawTo(dc);
+}
+
+void CMyButtonST::DrawTo(CDC& dc) {
+    dc.SelectFont(GetFont());
     DRAWITEMSTRUCT dis;
     dis.CtlType = 4;  // ODT_BUTTON
     dis.CtlID = static_cast<UINT>(GetDlgCtrlID());

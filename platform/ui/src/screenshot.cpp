@@ -17,9 +17,14 @@ bool SaveWindowPng(wxWindow* window, const std::string& path) {
     if (!window || !window->IsShownOnScreen()) return false;
     window->Refresh();
     window->Update();
-    // Let the window system finish drawing what is pending before reading the pixels back.
+    // Let the window system finish drawing and show it before reading the pixels back: the
+    // toolkit presents painted frames a little later.
     if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
-        for (int i = 0; i < 50 && loop->Pending(); ++i) loop->Dispatch();
+        for (int round = 0; round < 10; ++round) {
+            for (int i = 0; i < 50 && loop->Pending(); ++i) loop->Dispatch();
+            wxTheApp->ProcessPendingEvents();
+            wxMilliSleep(15);
+        }
     }
     const wxRect r = window->GetScreenRect();
     if (r.width <= 0 || r.height <= 0) return false;

@@ -712,16 +712,18 @@ wxFont CWnd::GetFont() const { return m_wx ? m_wx->GetFont() : wxFont(); }
 
 CWnd* CWnd::GetNextDlgTabItem(CWnd* control, BOOL bPrevious) const {
     if (!m_wx) return nullptr;
-    std::vector<wxWindow*> order;
-    for (wxWindow* child : m_wx->GetChildren()) {
-        if (child->IsShown() && child->IsEnabled() && child->CanAcceptFocus()) order.push_back(child);
+    // Children in tab order; the control itself may no longer take the focus (just disabled).
+    std::vector<wxWindow*> children(m_wx->GetChildren().begin(), m_wx->GetChildren().end());
+    if (children.empty()) return nullptr;
+    const auto n = static_cast<std::ptrdiff_t>(children.size());
+    auto it = std::find(children.begin(), children.end(), control ? control->m_wx : nullptr);
+    std::ptrdiff_t start = it == children.end() ? (bPrevious ? 0 : n - 1) : it - children.begin();
+    for (std::ptrdiff_t step = 1; step <= n; ++step) {
+        const std::ptrdiff_t i = ((start + (bPrevious ? -step : step)) % n + n) % n;
+        wxWindow* child = children[static_cast<size_t>(i)];
+        if (child->IsShown() && child->IsEnabled() && child->CanAcceptFocus()) return TemporaryFor(child);
     }
-    if (order.empty()) return nullptr;
-    auto it = std::find(order.begin(), order.end(), control ? control->m_wx : nullptr);
-    if (it == order.end()) return TemporaryFor(order.front());
-    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(order.size());
-    std::ptrdiff_t index = (it - order.begin() + (bPrevious ? n - 1 : 1)) % n;
-    return TemporaryFor(order[static_cast<size_t>(index)]);
+    return nullptr;
 }
 
 void CWnd::SetCapture() {

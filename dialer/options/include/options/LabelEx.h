@@ -32,6 +32,8 @@ public:
     void Redraw();
 
     const options::LabelExModel& Model() const { return m_model; }
+    // Paints the label as it looks now into any drawing context (its paint handler uses it).
+    void DrawTo(CDC& dc);
 
     // Set by the owner before the label is first drawn.
     int m_nTextHeight = 15;  // 15: the dialog's own font; any other height: Arial of that height

@@ -35,6 +35,8 @@ public:
 
     bool IsHovered() const { return m_hovered; }
     bool IsDefault() const { return m_isDefault; }
+    // Paints the button as it looks now into any drawing context (its paint handler uses it).
+    void DrawTo(CDC& dc);
     // The slot the button would draw now (In when nothing else fits).
     options::ButtonSlot CurrentSlot() const;
 
