@@ -1,5 +1,7 @@
 #include "sip_thread.h"
 
+#include <pthread.h>
+
 #include <cstring>
 #include <exception>
 #include <future>
@@ -33,6 +35,7 @@ void SipThread::Start() {
 }
 
 void SipThread::Main(std::function<void(int)> ready) {
+  pthread_setname_np(pthread_self(), "sip");
   // The SIP thread: every libre object of the layer lives and dies here.
   id_ = std::this_thread::get_id();
   int err = libre_init();
