@@ -368,8 +368,15 @@ TEST(XPMenu, SeparatorsGetNoMeasureRequestAndThePopupCanBeSeen) {
     EXPECT_FALSE(shot.empty());
 }
 
-const DialogTemplate kOwnerTemplate{"Tarvix Auto Dialer", 200, 120, WS_CAPTION | WS_SYSMENU | WS_VISIBLE};
-const DialogTemplate kPadTemplate{"Dial Pad", 80, 100, WS_CAPTION | WS_SYSMENU};
+const DialogTemplate kOwnerTemplate{"Tarvix Auto Dialer", 200, 120, WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0,
+                                    {{DlgItemKind::Static, IDC_STATIC, "Main window (owner)", 10, 10, 120, 10},
+                                     {DlgItemKind::ListView, 1201, "", 10, 25, 180, 85, LVS_REPORT}}};
+const DialogTemplate kPadTemplate{"Dial Pad", 80, 100, WS_CAPTION | WS_SYSMENU, 0,
+                                  {{DlgItemKind::Static, IDC_STATIC, "Dial pad (docked)", 6, 6, 70, 10},
+                                   {DlgItemKind::Button, 1211, "1", 6, 22, 20, 16},
+                                   {DlgItemKind::Button, 1212, "2", 30, 22, 20, 16},
+                                   {DlgItemKind::Button, 1213, "3", 54, 22, 20, 16},
+                                   {DlgItemKind::Edit, 1214, "555 0100", 6, 44, 68, 14}}};
 
 TEST(MagDialog, DocksNearTheOwnersEdgeAndFollowsItsHolder) {
     CDialog owner(&kOwnerTemplate, nullptr);
@@ -393,8 +400,7 @@ TEST(MagDialog, DocksNearTheOwnersEdgeAndFollowsItsHolder) {
         pad.GetWindowRect(&padRect);
         return pad.IsWindowVisible() && padRect.left == ownerRect.right && padRect.top == ownerRect.top;
     })) << padRect.left << "," << padRect.top << " owner " << ownerRect.right << "," << ownerRect.top;
-    ui::testing::Screenshot(&owner, "mag_dialog_owner");
-    ui::testing::Screenshot(&pad, "mag_dialog_docked_pad");
+    EXPECT_FALSE(ui::testing::ScreenshotOfWindows({&owner, &pad}, "mag_dialog_docked_right").empty());
 
     // Dragged far away it undocks; dragged back near the right edge it docks and is glued.
     CRect far(ownerRect.right + 200, ownerRect.top + 50, ownerRect.right + 200 + padRect.Width(), ownerRect.top + 50 + padRect.Height());

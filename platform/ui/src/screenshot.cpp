@@ -27,12 +27,16 @@ bool SaveWindowPng(wxWindow* window, const std::string& path) {
         }
     }
     const wxRect r = window->GetScreenRect();
-    if (r.width <= 0 || r.height <= 0) return false;
-    wxBitmap bitmap(r.width, r.height, 24);
+    return SaveScreenAreaPng(r.x, r.y, r.width, r.height, path);
+}
+
+bool SaveScreenAreaPng(int x, int y, int width, int height, const std::string& path) {
+    if (width <= 0 || height <= 0) return false;
+    wxBitmap bitmap(width, height, 24);
     {
         wxScreenDC screen;
         wxMemoryDC memory(bitmap);
-        if (!memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y)) return false;
+        if (!memory.Blit(0, 0, width, height, &screen, x, y)) return false;
     }
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);

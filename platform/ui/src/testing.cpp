@@ -95,7 +95,8 @@ bool SetText(CWnd* window, int id, const std::string& text) {
     return true;
 }
 
-std::string Screenshot(wxWindow* window, const std::string& name) {
+namespace {
+std::filesystem::path ScreenshotFolder() {
     std::filesystem::path folder;
     if (const char* dir = std::getenv("TARVIX_SCREENSHOT_DIR"); dir && *dir) {
         folder = dir;
@@ -104,8 +105,25 @@ std::string Screenshot(wxWindow* window, const std::string& name) {
         const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
         folder = ec ? std::filesystem::current_path() / "screenshots" : exe.parent_path().parent_path() / "screenshots";
     }
-    const std::string path = (folder / (name + ".png")).string();
+    return folder;
+}
+}  // namespace
+
+std::string Screenshot(wxWindow* window, const std::string& name) {
+    const std::string path = (ScreenshotFolder() / (name + ".png")).string();
     return SaveWindowPng(window, path) ? path : std::string();
+}
+
+std::string ScreenshotOfWindows(const std::vector<CWnd*>& windows, const std::string& name) {
+    wxRect area;
+    for (CWnd* w : windows) {
+        if (!w || !w->GetWx() || !w->GetWx()->IsShownOnScreen()) continue;
+        area = area.IsEmpty() ? w->GetWx()->GetScreenRect() : area.Union(w->GetWx()->GetScreenRect());
+    }
+    if (area.IsEmpty()) return {};
+    Spin(150);
+    const std::string path = (ScreenshotFolder() / (name + ".png")).string();
+    return SaveScreenAreaPng(area.x, area.y, area.width, area.height, path) ? path : std::string();
 }
 
 std::string Screenshot(CWnd* window, const std::string& name) { return window ? Screenshot(window->GetWx(), name) : std::string(); }

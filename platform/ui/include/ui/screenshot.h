@@ -11,4 +11,6 @@ namespace ui {
 // false when the window is not shown or the file cannot be written.
 bool SaveWindowPng(wxWindow* window, const std::string& path);
 bool SaveWindowPng(CWnd* window, const std::string& path);
+// Saves an area of the screen (screen coordinates), e.g. a window with the windows docked to it.
+bool SaveScreenAreaPng(int x, int y, int width, int height, const std::string& path);
 }  // namespace ui

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class CWnd;
 class wxWindow;
@@ -31,5 +32,7 @@ bool SetText(CWnd* window, int id, const std::string& text);
 // failure). The folder is $TARVIX_SCREENSHOT_DIR, else "screenshots" next to the program folder.
 std::string Screenshot(wxWindow* window, const std::string& name);
 std::string Screenshot(CWnd* window, const std::string& name);
+// The smallest screen area holding all the windows (a window and those docked to it).
+std::string ScreenshotOfWindows(const std::vector<CWnd*>& windows, const std::string& name);
 
 }  // namespace ui::testing
