@@ -4,7 +4,7 @@
 #include <wx/dcmemory.h>
 #include <wx/window.h>
 
-CLabelEx::CLabelEx() : m_bTracking(m_tracking) {}
+CLabelEx::CLabelEx() = default;
 
 CLabelEx::~CLabelEx() = default;
 
@@ -185,7 +185,7 @@ void CLabelEx::Draw(CDC& dc, const CRect& client) {
 void CLabelEx::OnMouseMove(UINT, CPoint point) {
     CRect client;
     GetClientRect(&client);
-    m_model.tracking = m_tracking != FALSE;
+    m_model.tracking = m_bTracking != FALSE;
     const bool wasHovered = m_model.hover;
     if (!m_model.MouseMove(client.PtInRect(point))) return;
     if (!wasHovered && m_model.hover) m_wx->SetCursor(wxCursor(wxCURSOR_HAND));

@@ -4,6 +4,8 @@
 #include "ui/wnd.h"
 
 #include <wx/display.h>
+#include <wx/gdicmn.h>
+#include <wx/utils.h>
 #include <wx/icon.h>
 #include <wx/taskbar.h>
 #include <wx/toplevel.h>
@@ -55,6 +57,13 @@ void CTrayIcon::RemoveIcon() {
 }
 
 bool CTrayIcon::IsInstalled() const { return m_impl && m_impl->IsIconInstalled(); }
+
+BOOL GetCursorPos(CPoint* point) {
+    if (!point) return FALSE;
+    const wxPoint p = wxGetMousePosition();
+    *point = CPoint(p.x, p.y);
+    return TRUE;
+}
 
 void SetTopMost(CWnd* window, bool topMost) {
     auto* tlw = window ? dynamic_cast<wxTopLevelWindow*>(window->GetWx()) : nullptr;

@@ -41,7 +41,7 @@ public:
     BOOL m_bCenter = FALSE;
     BOOL m_bWordWrap = FALSE;
     // Hover effects (colour change, hand cursor, tracking) only while set.
-    BOOL& m_bTracking;
+    BOOL m_bTracking = TRUE;
 
     wxWindow* CreateReplacement(wxWindow* parent, int id, const std::string& text, CRect rect) override;
     void PreSubclassWindow() override;
@@ -54,7 +54,6 @@ public:
 private:
     void Draw(CDC& dc, const CRect& client);
     options::LabelExModel m_model;
-    BOOL m_tracking = TRUE;
     bool m_transparent = false;
     CBitmap m_background[3];  // normal, hovered, pressed
     CBitmap m_left[3];

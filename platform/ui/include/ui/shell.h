@@ -42,6 +42,9 @@ private:
     wxIcon m_icon;
 };
 
+// The mouse pointer's position on the screen (where popup menus open).
+BOOL GetCursorPos(CPoint* point);
+
 // Keeps the top-level window above the others (or stops doing so).
 void SetTopMost(CWnd* window, bool topMost);
 bool IsTopMost(const CWnd* window);
