@@ -9,6 +9,9 @@
 // as they are) and "CAMP". The file is loaded at the start of each operation and released at its
 // end, so every read sees what the import program wrote last. It is written owner-only (0600):
 // "PSD" holds a database password.
+//
+// The import program uses the same class: Load and Save move the connection values it keeps
+// between runs, and it reads the window id back to notify the dialer.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +37,27 @@ class ImportSettings {
   // not written. When the file does not parse, the campaign path keeps its value.
   void ReadCampaign();
   std::string GetCampaignPath() const;
+
+  // --- the import program's side ---
+  // Reads "PARENTWND", "HOST" (default "localhost"), "DB", "USER", "PSD" and "CAMP" into the
+  // members. When the file does not parse every member keeps its value; a missing file reads
+  // as an empty one.
+  void Load();
+  // Writes all six elements from the members (creating missing ones) and keeps the rest of the
+  // file. Nothing is written when the file exists but does not parse.
+  void Save();
+  std::string GetHost() const;
+  void SetHost(const std::string& host);
+  std::string GetDatabase() const;
+  void SetDatabase(const std::string& database);
+  std::string GetUser() const;
+  void SetUser(const std::string& user);
+  std::string GetPassword() const;
+  void SetPassword(const std::string& password);
+  void SetCampaignPath(const std::string& path);
+  // The window id in the parent window text: its leading signed decimal number (leading blanks
+  // and a sign accepted, digits up to the first other character, none give 0), as 32 bits.
+  uint32_t GetParentWindow() const;
 
  private:
   mutable std::mutex m_lock;

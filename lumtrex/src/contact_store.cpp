@@ -1,0 +1,167 @@
+#include "lumtrex/contact_store.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/dialogs.h"
+
+namespace lumtrex {
+
+namespace {
+
+const char* kInsertSql = "insert into contacts values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
+
+// The 21 texts in the table's column order: fname .. callduration, others, recfilepath.
+std::string ContactRecord::* const kColumnOrder[21] = {
+    &ContactRecord::fname,        &ContactRecord::lname,      &ContactRecord::phone,
+    &ContactRecord::mobilephone,  &ContactRecord::otherphone, &ContactRecord::email,
+    &ContactRecord::website,      &ContactRecord::fax,        &ContactRecord::company,
+    &ContactRecord::jobtitle,     &ContactRecord::street,     &ContactRecord::city,
+    &ContactRecord::state,        &ContactRecord::country,    &ContactRecord::zip,
+    &ContactRecord::note,         &ContactRecord::callresult, &ContactRecord::callstart,
+    &ContactRecord::callduration, &ContactRecord::others,     &ContactRecord::recfilepath,
+};
+
+std::mutex gStoreLock;
+std::unique_ptr<ContactStore> gStore;
+
+}  // namespace
+
+ContactStore* GetContactStore() {
+  std::lock_guard hold(gStoreLock);
+  if (!gStore) gStore = std::make_unique<ContactStore>();
+  return gStore.get();
+}
+
+void DestroyContactStore() {
+  std::unique_ptr<ContactStore> gone;
+  std::lock_guard hold(gStoreLock);
+  gone = std::move(gStore);
+}
+
+ContactStore::ContactStore() {
+  db_.setBusyTimeout(60000);
+  reporter_ = [](const std::string& text) { platform::ShowMessageBox("Lumtrex", text, platform::MB_OK); };
+}
+
+ContactStore::~ContactStore() { Close(); }
+
+void ContactStore::SetErrorReporter(ErrorReporter reporter) {
+  std::lock_guard hold(mutex_);
+  reporter_ = std::move(reporter);
+}
+
+std::string ContactStore::DatabasePathFor(const std::string& campaignPath) {
+  std::string base = campaignPath.size() > 3 ? campaignPath.substr(0, campaignPath.size() - 3) : std::string();
+  return base + "db";
+}
+
+std::string ContactStore::GetCampaignPath() const {
+  std::lock_guard hold(mutex_);
+  return campaignPath_;
+}
+
+std::string ContactStore::LastError() const {
+  std::lock_guard hold(mutex_);
+  return lastError_;
+}
+
+bool ContactStore::Fail(const std::string& text) {
+  lastError_ = text;
+  if (reporter_) reporter_(text);
+  return false;
+}
+
+bool ContactStore::Open(const std::string& campaignPath) {
+  std::lock_guard hold(mutex_);
+  insert_.finalize();
+  insertReady_ = false;
+  db_.close();
+  campaignPath_ = campaignPath;
+  lastError_.clear();
+  if (campaignPath.empty()) return true;
+  document_.Load(campaignPath);
+  databasePath_ = DatabasePathFor(campaignPath);
+  try {
+    db_.open(databasePath_);
+    if (db_.execScalar("select count(*) from sqlite_master where type='table' and name='contacts'") < 1) {
+      db_.execDML(kCreateTableSql);
+      db_.execDML(kCreateIndexSql);
+    }
+  } catch (const CppSQLite3Exception& e) {
+    db_.close();
+    document_.Release();
+    return Fail(e.errorMessage());
+  }
+  // A file of only the XML declaration is not well-formed XML (readers refuse it), so the
+  // campaign file gets its empty root element; the dialer fills in the rest when it opens it.
+  try {
+    document_.GetRoot();
+  } catch (const XmlError& e) {
+    return Fail(e.what());
+  }
+  if (!document_.Save(campaignPath)) return Fail("Cannot write the campaign file " + campaignPath);
+  return true;
+}
+
+bool ContactStore::Insert(const ContactRecord& record) {
+  std::lock_guard hold(mutex_);
+  try {
+    // Prepared once per open database; reset keeps it for the next row.
+    if (!insertReady_) {
+      insert_ = db_.compileStatement(kInsertSql);
+      insertReady_ = true;
+    }
+    char key[16];
+    std::snprintf(key, sizeof key, "c%x", static_cast<unsigned>(record.key));
+    insert_.bind(1, key);
+    for (int c = 0; c < 21; ++c) insert_.bind(c + 2, record.*kColumnOrder[c]);
+    insert_.bind(23, record.agent);
+    insert_.execDML();
+    insert_.reset();
+  } catch (const CppSQLite3Exception& e) {
+    insert_.reset();
+    return Fail(e.errorMessage());
+  }
+  return true;
+}
+
+bool ContactStore::BeginTransaction() {
+  std::lock_guard hold(mutex_);
+  try {
+    db_.execDML("begin transaction;");
+  } catch (const CppSQLite3Exception& e) {
+    return Fail(e.errorMessage());
+  }
+  return true;
+}
+
+bool ContactStore::CommitTransaction() {
+  std::lock_guard hold(mutex_);
+  try {
+    db_.execDML("commit transaction;");
+  } catch (const CppSQLite3Exception& e) {
+    return Fail(e.errorMessage());
+  }
+  return true;
+}
+
+void ContactStore::RollbackTransaction() {
+  std::lock_guard hold(mutex_);
+  try {
+    insert_.reset();
+    db_.execDML("rollback transaction;");
+  } catch (const CppSQLite3Exception&) {
+    // No transaction was open.
+  }
+}
+
+void ContactStore::Close() {
+  std::lock_guard hold(mutex_);
+  insert_.finalize();
+  insertReady_ = false;
+  db_.close();
+  document_.Release();
+}
+
+}  // namespace lumtrex
