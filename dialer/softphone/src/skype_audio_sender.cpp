@@ -3,11 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "audio/buffer.h"
-#include "platform/folders.h"
 #include "platform/text.h"
 #include "softphone/channel_blocks.h"
 #include "softphone/media_file_info.h"
@@ -126,7 +126,8 @@ void SkypeMp3Feeder::Pace() {
 }
 
 bool SkypeMp3Feeder::Play(const std::string& path) {
-  if (!platform::FileExists(path) || ProbeMpegFile(path) == 0) return false;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error) || ProbeMpegFile(path) == 0) return false;
   std::memset(&context_, 0, sizeof context_);
   std::memset(&status_, 0, sizeof status_);
   mp3dec_init(block_.get(), &context_);

@@ -82,25 +82,29 @@ TEST(ChannelBlocks, NoWriteWhileAnotherHolderHasTheLock) {
   channel.Create("TRV_ASTATUS");
   channel.WriteStatus(7);
   auto mapping = platform::FileMapping::Open("TRV_CHANNELCONTRL_SIN_TRV_ASTATUS");
+  int held[2], release[2];
+  ASSERT_EQ(pipe(held), 0);
+  ASSERT_EQ(pipe(release), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     auto mutex = platform::NamedMutex::Create("TRV_MUTEX_CHANNELCONTRL_TRV_ASTATUS");
     if (!mutex || !mutex->Lock(std::chrono::milliseconds(2000))) _exit(1);
-    sleep(4);
+    char c = 1;
+    if (write(held[1], &c, 1) != 1 || read(release[0], &c, 1) != 1) _exit(2);
     _exit(0);
   }
-  // Wait until the child holds the lock.
-  auto probe = platform::NamedMutex::Create("TRV_MUTEX_CHANNELCONTRL_TRV_ASTATUS");
-  for (int i = 0; i < 400; ++i) {
-    if (!probe->Lock(std::chrono::milliseconds(0))) break;
-    probe->Unlock();
-    usleep(10000);
-  }
-  channel.WriteStatus(9);
+  char c = 0;
+  ASSERT_EQ(read(held[0], &c, 1), 1);
+  channel.WriteStatus(9);  // gives up after its two-second wait
   EXPECT_EQ(*static_cast<uint8_t*>(mapping->Data()), 7);
+  ASSERT_EQ(write(release[1], &c, 1), 1);
   int status = 0;
   waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  channel.WriteStatus(9);
+  EXPECT_EQ(*static_cast<uint8_t*>(mapping->Data()), 9);
+  for (int fd : {held[0], held[1], release[0], release[1]}) close(fd);
 }
 
 }  // namespace
