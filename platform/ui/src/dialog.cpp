@@ -5,6 +5,7 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/panel.h>
 #include <wx/textctrl.h>
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
@@ -23,10 +24,18 @@ bool CDialog::CreateWindow(bool modal) {
     CWnd* owner = m_pParentWnd ? m_pParentWnd : (modal ? AfxGetMainWnd() : nullptr);
     if (owner == this) owner = nullptr;
     wxWindow* parent = owner ? owner->GetWx() : nullptr;
+    if (tmpl && (tmpl->style & WS_CHILD) && parent && !modal) {
+        // A child dialog (an option page on a tab control) is a panel inside its parent.
+        auto* panel = new wxPanel(parent, wxID_ANY, wxPoint(0, 0), wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
+        m_ownsWx = true;
+        BindWindow(panel, true);
+        BuildFromTemplate(*tmpl);
+        CreateControls();
+        return true;
+    }
     long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX;
     if (tmpl && (tmpl->style & WS_THICKFRAME)) style |= wxRESIZE_BORDER | wxMAXIMIZE_BOX;
     if (tmpl && (tmpl->exStyle & WS_EX_TOPMOST)) style |= wxSTAY_ON_TOP;
-    if (tmpl && !(tmpl->style & WS_CAPTION) && (tmpl->style & WS_CHILD)) style = wxBORDER_NONE;
     auto* dialog = new wxDialog(parent, wxID_ANY, tmpl ? wxString::FromUTF8(tmpl->caption) : wxString(),
                                 wxDefaultPosition, wxDefaultSize, style);
     // Enter and Escape are the dialog's own commands (IDOK / IDCANCEL), not wx's.
@@ -114,6 +123,7 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
     OnInitDialog();
     const DialogTemplate* tmpl = m_template ? m_template : ui::GetResources().Dialog(m_nIDTemplate);
     if (m_wx && tmpl && (tmpl->style & WS_VISIBLE)) m_wx->Show();
+    else if (m_wx && tmpl && (tmpl->style & WS_CHILD)) m_wx->Hide();
     return m_wx != nullptr;
 }
 
@@ -125,7 +135,10 @@ BOOL CDialog::Create(const DialogTemplate* dialogTemplate, CWnd* pParentWnd) {
 void CDialog::EndDialog(int nResult) {
     m_modalResult = nResult;
     auto* dialog = dynamic_cast<wxDialog*>(m_wx);
-    if (!dialog) return;
+    if (!dialog) {
+        if (m_wx) m_wx->Hide();
+        return;
+    }
     if (dialog->IsModal()) dialog->EndModal(nResult);
     else if (!dialog->IsShown()) m_endedEarly = true;  // before the modal loop started
     else dialog->Hide();

@@ -190,3 +190,48 @@ TEST(ModelessDialog, CreateShowsItAndCloseOnlyHidesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int IDC_PAGE_BUTTON = 2001;
+const DialogTemplate kPageTemplate{"General", 120, 50, WS_CHILD, 0,
+                                   {{DlgItemKind::Button, IDC_PAGE_BUTTON, "Browse...", 5, 5, 50, 14}}};
+const DialogTemplate kSheetTemplate{"Options", 140, 90, WS_CAPTION | WS_SYSMENU, 0,
+                                    {{DlgItemKind::Button, IDOK, "OK", 80, 72, 50, 14, BS_DEFPUSHBUTTON}}};
+
+class CPage : public CDialog {
+public:
+    explicit CPage(CWnd* parent) : CDialog(&kPageTemplate, parent) { MapCommand(IDC_PAGE_BUTTON, &CPage::OnBrowse); }
+    void OnBrowse() { ++clicks; }
+    int clicks = 0;
+};
+
+class CSheet : public CDialog {
+public:
+    CSheet() : CDialog(&kSheetTemplate, nullptr), page(this) { MapCommand(IDC_PAGE_BUTTON, &CSheet::OnStray); }
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        page.Create(&kPageTemplate, this);
+        page.ShowWindow(SW_SHOW);
+        return TRUE;
+    }
+    void OnStray() { ++strayClicks; }
+    CPage page;
+    int strayClicks = 0;
+};
+
+TEST(ChildDialog, APageLivesInsideItsParentAndGetsItsOwnCommands) {
+    CSheet sheet;
+    bool inside = false;
+    ui::testing::RunSoon([&] {
+        inside = sheet.page.GetWx() && sheet.page.GetWx()->GetParent() == sheet.GetWx() && !sheet.page.GetWx()->IsTopLevel();
+        ui::testing::ClickButton(&sheet.page, IDC_PAGE_BUTTON);
+        ui::testing::ClickButton(&sheet, IDOK);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(sheet.page.clicks, 1);
+    EXPECT_EQ(sheet.strayClicks, 0);
+}
+
+}  // namespace
