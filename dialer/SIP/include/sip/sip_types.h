@@ -7,6 +7,7 @@
 // (and, where an operation says so, "the first call of the account").
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
