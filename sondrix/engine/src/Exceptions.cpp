@@ -36,6 +36,11 @@ std::string CInvalidArgException::GetErrorMessage() const
     return "Encountered an improper argument.";
 }
 
+std::string CNotSupportedException::GetErrorMessage() const
+{
+    return "Unsupported operation.";
+}
+
 CFileException CFileException::FromErrno(int err, const std::string& fileName)
 {
     Cause cause = genericException;

@@ -198,7 +198,7 @@ bool CWaveProcess::FindClipping(const CFrameRange& range, const CLIP_PARMS& parm
             RequireRange(range);
             spans.RemoveAll();
             if (parms.StartThreshold == 0 || parms.StopThreshold == 0)
-                throw CInvalidArgException();
+                throw CNotSupportedException();
             int32_t lo, hi;
             GetSampleRange(lo, hi);
             double lower = lo, upper = hi;

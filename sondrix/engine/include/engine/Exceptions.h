@@ -39,6 +39,12 @@ public:
     std::string GetErrorMessage() const override;
 };
 
+// An operation was asked for something it does not do (for example a clipping threshold of 0).
+class CNotSupportedException : public CException {
+public:
+    std::string GetErrorMessage() const override;
+};
+
 // A file operation failed; `osError` is the errno value (-1 when none applies).
 class CFileException : public CException {
 public:
