@@ -34,7 +34,9 @@ struct pjmedia_port;
 // A port that fills `buffer` (size bytes) with what it hears, at the given format (which must be
 // the bridge's clock rate, mono, 16 bits). Each time the buffer is full the end-of-buffer callback
 // runs on the media clock thread with the whole frame in `buffer`; the next frame starts filling
-// only after the callback returned. PJ_EINVAL for an unsupported format.
+// only after the callback returned. PJ_EINVAL for an unsupported format. The callback may use the
+// bridge but must not wait for the SIP thread: removing the port from another thread waits for a
+// callback in progress.
 pj_status_t pjmedia_mem_capture_create(pj_pool_t* pool, void* buffer, pj_size_t size, unsigned clock_rate,
                                        unsigned channel_count, unsigned samples_per_frame,
                                        unsigned bits_per_sample, unsigned options, pjmedia_port** p_port);
