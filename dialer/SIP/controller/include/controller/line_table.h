@@ -138,13 +138,6 @@ class CLineTable {
   int TakePromptHandled(CallId call);
 
  private:
-  template <class Pred>
-  const LineRecord* FindLocked(Pred&& pred) const;
-  template <class Pred, class Change>
-  void UpdateFirst(Pred&& pred, Change&& change);
-  template <class Pred, class Field>
-  auto ReadFirst(Pred&& pred, Field&& field, decltype(field(LineRecord{})) missing) const;
-
   mutable std::mutex m_lock;
   std::vector<LineRecord> m_records;
 };

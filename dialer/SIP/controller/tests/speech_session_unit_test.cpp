@@ -1,0 +1,103 @@
+// The speech-library client: the choice of model, rules, language and workers, the fallback to
+// the legacy detector, and the result block that travels to the main window.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "controller/call_messages.h"
+#include "controller/speech_session.h"
+#include "foundation/dialer_settings.h"
+#include "platform/messages.h"
+
+TEST(SpeechInitPlan, ModelLanguageRulesAndWorkers) {
+  DialerSettings s;
+  s.vxlanguage = "";
+  s.vxrules = "";
+  s.vxthreads = 0;
+  s.vxmoonshinemodel = "";
+  SpeechInitPlan plan = PlanSpeechInit(s, "/opt/td/");
+  EXPECT_EQ(plan.language, "en");
+  EXPECT_EQ(plan.rulesPath, "/opt/td/rules.tsv");
+  EXPECT_EQ(plan.workers, 2);
+  EXPECT_EQ(plan.modelFolder, "/opt/td/models/sherpa-onnx-moonshine-tiny-en-quantized-2026-02-27");
+  EXPECT_TRUE(plan.supported);
+
+  s.vxlanguage = "ES-mx";
+  s.vxrules = "/etc/my rules.tsv";
+  s.vxthreads = 4;
+  plan = PlanSpeechInit(s, "/opt/td/");
+  EXPECT_EQ(plan.modelFolder, "/opt/td/models/sherpa-onnx-moonshine-base-es-quantized-2026-02-27");
+  EXPECT_EQ(plan.language, "es");
+  EXPECT_EQ(plan.rulesPath, "/etc/my rules.tsv");
+  EXPECT_EQ(plan.workers, 4);
+
+  // The model's name decides the language.
+  s.vxlanguage = "es";
+  s.vxmoonshinemodel = "/m/Moonshine-TINY-EN";
+  EXPECT_EQ(PlanSpeechInit(s, "/opt/td/").language, "en");
+
+  s.vxlanguage = "de";
+  s.vxmoonshinemodel = "/m/other";
+  plan = PlanSpeechInit(s, "/opt/td/");
+  EXPECT_EQ(plan.language, "de");
+  EXPECT_FALSE(plan.supported);
+}
+
+TEST(SpeechLibrary, MissingLibraryFallsBackToTheLegacyDetector) {
+  GetSettings()->vad = false;
+  EXPECT_FALSE(InitSpeechLibrary("/nonexistent/libVoxtrel.so"));
+  EXPECT_FALSE(IsSpeechLibraryLoaded());
+  EXPECT_TRUE(GetSettings()->vad);
+  // Once per process: a later call keeps the outcome.
+  EXPECT_FALSE(InitSpeechLibrary());
+  SpeechLog("nothing is written while the library is not loaded");
+  CSpeechSession session;
+  EXPECT_FALSE(session.Start(8000, 0, 1));
+  session.Feed(nullptr, 0);
+  session.PlaybackFinished();
+}
+
+// The real library from the program folder loads, but without a speech model its
+// initialisation fails: the dialer falls back and says why in the library's log.
+TEST(SpeechLibrary, LibraryWithoutModelFallsBack) {
+  GetSettings()->vad = false;
+  GetSettings()->vxmoonshinemodel = "/nonexistent/models/sherpa-onnx-moonshine-tiny-en";
+  const std::string library = std::string(TARVIX_BIN_DIR) + "/libVoxtrel.so";
+  EXPECT_FALSE(InitSpeechLibrary(library));
+  EXPECT_TRUE(IsSpeechLibraryLoaded());
+  EXPECT_TRUE(GetSettings()->vad);
+  ShutdownSpeechLibrary();
+}
+
+TEST(SpeechResult, CallbackPostsACopyThatTheReceiverOwns) {
+  platform::LPARAM received = 0;
+  platform::HWND window = platform::CreateMessageWindow(
+      [&](platform::HWND, platform::UINT m, platform::WPARAM, platform::LPARAM l) -> platform::LRESULT {
+        if (m == WM_SPEECH_RESULT) received = l;
+        return 0;
+      });
+  ASSERT_NE(window, 0u);
+  auto session = std::make_unique<CSpeechSession>();
+  EXPECT_FALSE(session->Start(8000, window, 42));  // no library here: only the result path is used
+  vx_event event{};
+  event.label = VX_LABEL_VOICEMAIL;
+  event.action = VX_ACTION_LEAVE_VOICEMAIL;
+  std::strcpy(event.text, "leave a message after the tone");
+  OnSpeechResult(nullptr, &event);         // ignored
+  OnSpeechResult(session.get(), nullptr);  // ignored
+  OnSpeechResult(session.get(), &event);
+  std::strcpy(event.text, "changed after the callback returned");
+  session.reset();  // the block outlives the session
+  platform::PumpPendingMessages();
+  ASSERT_NE(received, 0);
+  std::unique_ptr<SpeechResultMessage> result = TakeSpeechResult(received);
+  EXPECT_EQ(result->call, 42u);
+  EXPECT_EQ(result->event.label, VX_LABEL_VOICEMAIL);
+  EXPECT_STREQ(result->event.text, "leave a message after the tone");
+
+  // A post that cannot be delivered frees the block at once.
+  platform::DestroyMessageWindow(window);
+  CSpeechSession orphan;
+  orphan.Start(8000, window, 7);
+  OnSpeechResult(&orphan, &event);
+}

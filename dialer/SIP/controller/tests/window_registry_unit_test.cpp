@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "controller/window_registry.h"
+
+TEST(WindowRegistry, FindsWithoutRegardToCaseAndTheFirstRegistrationWins) {
+  WindowRegistry registry;
+  EXPECT_EQ(registry.Find("WND001"), 0u);
+  EXPECT_EQ(registry.GetAt(0), NamedWindow{});
+  registry.Register("WND001", 17);
+  registry.Register("wnd001", 18);
+  registry.Register("OTHER", 19);
+  EXPECT_EQ(registry.Find("wnd001"), 17u);
+  EXPECT_EQ(registry.Find("Other"), 19u);
+  EXPECT_EQ(registry.Find("WND002"), 0u);
+  EXPECT_EQ(registry.GetAt(1), (NamedWindow{"wnd001", 18}));
+  EXPECT_EQ(registry.Count(), 3);
+  EXPECT_EQ(GetWindowRegistry(), GetWindowRegistry());
+}
+
+TEST(WaitingQueues, HoldEachCallOnceInOrder) {
+  CLockedPtrList* queue = GetTransferQueue();
+  EXPECT_EQ(queue->TakeFirst(), 0u);
+  EXPECT_EQ(queue->GetCount(), 0);
+  queue->AddUnique(5);
+  queue->AddUnique(6);
+  queue->AddUnique(5);
+  EXPECT_EQ(queue->GetCount(), 2);
+  EXPECT_NE(GetDistributionQueue(), queue);
+  EXPECT_EQ(queue->TakeFirst(), 5u);
+  EXPECT_EQ(queue->TakeFirst(), 6u);
+  EXPECT_EQ(queue->TakeFirst(), 0u);
+  DestroyTransferQueue();
+  DestroyTransferQueue();
+  EXPECT_EQ(GetTransferQueue()->GetCount(), 0);
+}
