@@ -316,6 +316,21 @@ int CallMedia::EncodeAnswer(mbuf** desc) { return sdp_encode(desc, sdp_.get(), f
 
 void CallMedia::SetHold(bool hold) { hold_ = hold; }
 
+namespace {
+
+// The names of the static RTP payload types we speak (RFC 3551), for formats without rtpmap.
+const char* StaticPayloadName(int pt) {
+  switch (pt) {
+    case 0: return "PCMU";
+    case 3: return "GSM";
+    case 8: return "PCMA";
+    case 9: return "G722";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 void CallMedia::Negotiate(bool offerFromPeer) {
   codec_ = nullptr;
   codecPt_ = -1;
@@ -326,8 +341,12 @@ void CallMedia::Negotiate(bool offerFromPeer) {
     // Every codec both sides named can arrive; we send the one with the highest priority.
     for (le* e = list_head(sdp_media_format_lst(media_, false)); e; e = e->next) {
       auto* fmt = static_cast<sdp_format*>(e->data);
-      if (!fmt->sup || !fmt->name) continue;
-      const CodecSpec* spec = FindCodec(fmt->name, fmt->srate);
+      if (!fmt->sup) continue;
+      // Static payload types may come without an rtpmap line (linphone answers so).
+      const char* name = fmt->name ? fmt->name : StaticPayloadName(fmt->pt);
+      const uint32_t srate = fmt->name ? fmt->srate : 8000;
+      if (!name) continue;
+      const CodecSpec* spec = FindCodec(name, srate);
       if (!spec) continue;
       auto enabled = std::find_if(codecs_.begin(), codecs_.end(), [&](const OfferedCodec& c) { return c.spec == spec; });
       if (enabled == codecs_.end()) continue;

@@ -59,3 +59,16 @@ TEST_F(AgentFixture, BlindTransferReportsProgressEndingIn200) {
     EXPECT_FALSE(call.transfer[i].second);
   }
 }
+
+// linphone answers with static payload types and no rtpmap lines; the media must still start.
+TEST_F(AgentFixture, CallAnsweredWithStaticPayloadsWithoutRtpmapHasMedia) {
+  TestCall call(acc, ev);
+  call.makeCall(kam.Uri("1003"), pj::CallOpParam(true));
+  ASSERT_TRUE(ev.WaitUntil([&] { return call.Has(PJSIP_INV_STATE_CONFIRMED) || call.Has(PJSIP_INV_STATE_DISCONNECTED); },
+                           15000));
+  ASSERT_TRUE(call.Has(PJSIP_INV_STATE_CONFIRMED)) << agent.Screen();
+  ASSERT_TRUE(ev.WaitUntil([&] { return !call.mediaStates.empty(); }));
+  EXPECT_EQ(call.mediaStates.back(), PJSUA_CALL_MEDIA_ACTIVE);
+  EXPECT_EQ(call.getInfo().codec.rfind("PCM", 0), 0u) << call.getInfo().codec;
+  call.hangup(pj::CallOpParam(true));
+}
