@@ -125,18 +125,21 @@ void Account::create(const AccountConfig& cfg, bool make_default) {
 
 void Account::shutdown() {
   if (id_ == PJSUA_INVALID_ID) return;
-  int id = id_;
-  id_ = PJSUA_INVALID_ID;
+  const int id = id_;
   try {
     auto& lib = Lib();
+    // The id is cleared on the SIP thread, where the callbacks that read it run.
     lib.thread.Call([&] {
       auto it = lib.accounts.find(id);
-      if (it == lib.accounts.end()) return;
-      it->second->owner = nullptr;
-      lib.accounts.erase(it);
+      if (it != lib.accounts.end()) {
+        it->second->owner = nullptr;
+        lib.accounts.erase(it);
+      }
+      id_ = PJSUA_INVALID_ID;
     });
   } catch (const Error&) {
     // The library is already gone; so is the registration.
+    id_ = PJSUA_INVALID_ID;
   }
 }
 
