@@ -124,6 +124,9 @@ TEST_F(ControllerPeerTest, VoicemailGreetingWithBeepGivesTheMachineVerdictThenTh
   EXPECT_TRUE(GetSettings()->vad) << "without a speech model the dialer falls back to the legacy detector";
   ASSERT_TRUE(controller_.MakeCall(21, "1002"));
   EXPECT_TRUE(table_->HasLine(21));
+  // Events are handled on this thread, so the answer cannot have stopped the timer yet.
+  EXPECT_GT(table_->GetAnswerTimer(table_->GetCall(21)), CSessionController::kAnswerTimerBase)
+      << "answer-wait timers never meet the queue polls' ids";
   ASSERT_TRUE(WaitFor(WM_CALL_CONNECTED)) << callee.Output();
   const CallId call = answered_;
   ASSERT_NE(call, 0u);

@@ -3,7 +3,9 @@
 // waiting queues.
 #include <unistd.h>
 
+#include "SIPClient.h"
 #include "controller/call_messages.h"
+#include "controller/speech_session.h"
 #include "controller/window_registry.h"
 #include "controller_fixture.h"
 #include "foundation/agent_list.h"
@@ -286,4 +288,54 @@ TEST_F(ControllerTest, QueuePollHandsTheFirstCallToTheMainWindowWhenAnAgentIsFre
   EXPECT_EQ(sink.Of(WM_TRANSFER_QUEUED_CALL)[0].lParam, 130);
   EXPECT_EQ(table->GetPurpose(130), PromptMessage);
   EXPECT_TRUE(platform::KillTimer(controller.HiddenWindow(), CSessionController::kTransferQueueTimer));
+}
+
+// The end of a playback that a newer one replaced is ignored; the end of the current one,
+// however soon after its start, goes on.
+TEST_F(ControllerTest, EndOfASupersededPlaybackIsIgnored) {
+  controller.InstallSipCallbacks({});
+  const SipCallbacks& fromSip = GetSipClient()->Callbacks();
+  ASSERT_TRUE(fromSip.playbackEnd);
+  const std::string file = MakePromptFile("message.wav");
+  GetSettings()->enablegreeting = true;
+  GetSettings()->enableholdon = true;
+  GetSettings()->ttavaiable = true;
+  Answered(7, 70);
+  controller.PlayFile({70, file, false, PromptImmediate, false, 0});
+  fromSip.playbackEnd(70);  // the message's end, still queued when the transfer starts
+  controller.TransferCall({70, "sip:agent@host"});
+  sink.Pump();
+  EXPECT_TRUE(sink.Of(WM_PLAYBACK_FINISHED).empty());
+  EXPECT_EQ(table->GetPurpose(70), PromptTransferStart);
+
+  fromSip.playbackEnd(70);  // the start prompt's own end
+  sink.Pump();
+  EXPECT_EQ(table->GetPurpose(70), PromptTransferHoldOn);
+}
+
+TEST_F(ControllerTest, SpeechResultsPassThroughTheHiddenWindow) {
+  auto* block = new SpeechResultMessage();
+  block->call = 77;
+  block->event.label = VX_LABEL_HUMAN;
+  ASSERT_TRUE(platform::PostMessage(controller.HiddenWindow(), WM_SPEECH_RESULT, 0,
+                                    reinterpret_cast<platform::LPARAM>(block)));
+  sink.Pump();
+  sink.Pump();
+  ASSERT_EQ(sink.Of(WM_SPEECH_RESULT).size(), 1u);
+  auto result = TakeSpeechResult(sink.Of(WM_SPEECH_RESULT)[0].lParam);
+  EXPECT_EQ(result->call, 77u);
+  EXPECT_EQ(result->event.label, VX_LABEL_HUMAN);
+
+  // Progress and detector verdicts reach the main window with the call.
+  controller.OnPlaybackProgress(70, 40);
+  controller.OnVadResult(70, VadHuman);
+  controller.OnVadResult(70, VadGreetingEnd);
+  controller.OnVadResult(70, 9);
+  sink.Pump();
+  ASSERT_EQ(sink.Of(WM_PLAYBACK_PROGRESS).size(), 1u);
+  EXPECT_EQ(sink.Of(WM_PLAYBACK_PROGRESS)[0].wParam, 40u);
+  ASSERT_EQ(sink.Of(WM_VAD_VERDICT).size(), 1u);
+  EXPECT_EQ(sink.Of(WM_VAD_VERDICT)[0].wParam, 1u);
+  EXPECT_EQ(sink.Of(WM_VAD_VERDICT)[0].lParam, 70);
+  EXPECT_EQ(sink.Of(WM_VAD_GREETING_END).size(), 1u);
 }
