@@ -339,3 +339,34 @@ TEST_F(ControllerTest, SpeechResultsPassThroughTheHiddenWindow) {
   EXPECT_EQ(sink.Of(WM_VAD_VERDICT)[0].lParam, 70);
   EXPECT_EQ(sink.Of(WM_VAD_GREETING_END).size(), 1u);
 }
+
+TEST_F(ControllerTest, ConsultCallOutcomes) {
+  GetSettings()->enableholdon = true;
+  GetSettings()->enablefgreeting = true;
+  Answered(15, 150);
+  table->SetStatus(150, LineTransferring);
+  table->SetPurpose(150, PromptTransferHoldOn);
+  controller.OnConsultCallStatus(150, 151, 3, 180);  // ringing: nothing
+  EXPECT_EQ(table->GetStatus(150), LineTransferring);
+  controller.OnConsultCallStatus(150, 151, 5, 200);  // answered: done, the hold-on prompt stops
+  EXPECT_EQ(table->GetStatus(150), LineTransferred);
+  EXPECT_EQ(table->GetPurpose(150), PromptMessage);
+  EXPECT_TRUE(sink.messages.empty());
+  controller.OnConsultCallStatus(150, 151, 6, 200);
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_TRUE(sink.messages[0].sent);
+  EXPECT_EQ(sink.messages[0].wParam, 9u);
+  EXPECT_EQ(sink.messages[0].lParam, 15);
+
+  // The agent never answers: failure posted, the first call stays with the failure prompt.
+  Answered(16, 160);
+  table->SetStatus(160, LineTransferring);
+  sink.messages.clear();
+  controller.OnConsultCallStatus(160, 161, 6, 486);
+  EXPECT_EQ(table->GetStatus(160), LineTransferFailed);
+  EXPECT_EQ(table->GetPurpose(160), PromptTransferFailed);
+  sink.Pump();
+  ASSERT_EQ(sink.Of(WM_CALL_ENDED).size(), 1u);
+  EXPECT_FALSE(sink.Of(WM_CALL_ENDED)[0].sent);
+  EXPECT_EQ(sink.Of(WM_CALL_ENDED)[0].wParam, 4u);
+}
