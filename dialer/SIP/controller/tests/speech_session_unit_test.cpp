@@ -7,6 +7,7 @@
 #include "controller/call_messages.h"
 #include "controller/speech_session.h"
 #include "foundation/dialer_settings.h"
+#include "platform/folders.h"
 #include "platform/messages.h"
 
 TEST(SpeechInitPlan, ModelLanguageRulesAndWorkers) {
@@ -63,6 +64,7 @@ TEST(SpeechLibrary, LibraryWithoutModelFallsBack) {
   GetSettings()->vad = false;
   GetSettings()->vxmoonshinemodel = "/nonexistent/models/sherpa-onnx-moonshine-tiny-en";
   const std::string library = std::string(TARVIX_BIN_DIR) + "/libVoxtrel.so";
+  if (!platform::FileExists(library)) GTEST_SKIP() << "the speech library is not part of this build";
   EXPECT_FALSE(InitSpeechLibrary(library));
   EXPECT_TRUE(IsSpeechLibraryLoaded());
   EXPECT_TRUE(GetSettings()->vad);
