@@ -370,3 +370,21 @@ TEST_F(ControllerTest, ConsultCallOutcomes) {
   EXPECT_FALSE(sink.Of(WM_CALL_ENDED)[0].sent);
   EXPECT_EQ(sink.Of(WM_CALL_ENDED)[0].wParam, 4u);
 }
+
+TEST(SessionControllerSingleton, BoundOnceAndDestroyedWithItsSubObjects) {
+  MainWindowSink sink;
+  CSessionController* unbound = GetSessionControllerInstance();
+  EXPECT_FALSE(unbound->IsBound());
+  CSessionController* controller = GetSessionController(sink.window());
+  EXPECT_EQ(controller, unbound);
+  EXPECT_TRUE(controller->IsBound());
+  EXPECT_EQ(controller->MainWindow(), sink.window());
+  const platform::HWND hidden = controller->HiddenWindow();
+  EXPECT_EQ(GetSessionController(0)->MainWindow(), sink.window()) << "bound once";
+  DestroySessionController();
+  EXPECT_FALSE(platform::IsWindow(hidden));
+  EXPECT_EQ(FindSipClient(), nullptr);
+  DestroySessionController();  // nothing left
+  EXPECT_FALSE(GetSessionControllerInstance()->IsBound());
+  DestroySessionController();
+}
