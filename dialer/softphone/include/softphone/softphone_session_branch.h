@@ -33,8 +33,10 @@
 // OnPlaybackFinished) are reached through ExecuteTransfer and HandleWindowMessage.
 //
 // Threads: everything runs on the user-interface thread except the dial thread that MakeCall
-// starts; it works on a copy of the dialled number and touches only the softphone client's reset
-// and window automation.
+// starts; it works on a copy of the dialled number, resets the softphone client's call state,
+// starts the softphone program and the client's window automation. The program it starts stays
+// an unreaped child until it is terminated or the branch shuts down, so killing it can never hit
+// another process that reused its id.
 #pragma once
 
 #include <atomic>
