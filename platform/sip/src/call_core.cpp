@@ -378,8 +378,8 @@ void CallCore::OnClose(int err, const sip_msg* msg, void* arg) {
   if (msg && !msg->req) {
     code = msg->scode;
     reason = PlString(msg->reason);
-  } else if (msg) {
-    code = 200;  // the peer sent BYE
+  } else if (msg || err == ECONNRESET) {
+    code = 200;  // the peer sent BYE (libre reports it as ECONNRESET without a message)
     reason = "Normal call clearing";
   } else if (err == ETIMEDOUT) {
     code = 408;

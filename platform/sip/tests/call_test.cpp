@@ -118,3 +118,13 @@ TEST_F(CallFixture, CallToUnregisteredUserEndsWith404) {
   EXPECT_EQ(call.lastReason, "Not Found");
   EXPECT_FALSE(call.Has(PJSIP_INV_STATE_CONFIRMED));
 }
+
+TEST_F(CallFixture, CalleeHangingUpEndsTheCallNormally) {
+  TestCall call(acc, ev);
+  call.makeCall(kam.Uri("1002"), pj::CallOpParam(true));
+  Confirm(call);
+  bob.SendKeys("b");  // baresip's console: hang up
+  ASSERT_TRUE(ev.WaitUntil([&] { return call.Has(PJSIP_INV_STATE_DISCONNECTED); }, 10000)) << bob.Output();
+  std::lock_guard<std::mutex> lock(ev.mutex());
+  EXPECT_EQ(call.lastCode, 200) << call.lastReason;
+}
