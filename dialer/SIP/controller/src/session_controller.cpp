@@ -59,7 +59,10 @@ bool CSessionController::Init(platform::HWND mainWindow) {
   m_bound = true;
   m_mainWindow = mainWindow;
   m_settings = GetSettings();
-  // desktop softphone: its client and call table, bound to the hidden window, come here.
+  m_softphone = std::make_unique<SoftphoneSessionBranch>(
+      static_cast<ISoftphoneControllerHost&>(*this), SoftphoneSingleLine{m_singleLineStatus, m_singleLinePurpose, m_singleLineHangUp,
+                                 m_singleLinePromptHandled, m_singleLineKeys, m_dialedNumber});
+  m_softphone->Init();
   m_sip = GetSipClient(m_hiddenWindow);
   m_sip->SetServiceHooks(MakeSpeechServiceHooks());
   m_transferRules = GetTransferRuleList();
@@ -74,7 +77,10 @@ bool CSessionController::Init(platform::HWND mainWindow) {
 void CSessionController::Shutdown() {
   if (!m_bound) return;
   m_bound = false;
-  // desktop softphone: its client, call table and audio sender are deleted here.
+  if (m_softphone) {
+    m_softphone->Shutdown();
+    m_softphone.reset();
+  }
   DestroySipClient();
   m_sip = nullptr;
   DestroyTransferRuleList();
@@ -151,7 +157,7 @@ platform::LRESULT CSessionController::WindowProc(platform::UINT message, platfor
       OnKeyPressed(static_cast<CallId>(lParam), static_cast<char>(wParam));
       return 0;
     default:
-      // desktop softphone: its events 1524 to 1546 are handled here.
+      if (m_softphone) m_softphone->HandleWindowMessage(message, wParam, lParam);
       return 0;
   }
 }
@@ -222,10 +228,7 @@ bool CSessionController::MakeCall(CallKey key, const std::string& number) {
   m_dialedNumber = CleanDialNumber(number);
   m_singleLineKeys.clear();
   if (!m_bound) return false;
-  if (!IsSip()) {
-    // desktop softphone: dials through its own channel.
-    return false;
-  }
+  if (!IsSip()) return m_softphone->MakeCall();
   const CallId call = m_sip->NewCall();
   if (call == 0) return false;  // no usable account: no line, no timer
   const platform::UINT_PTR timer = kAnswerTimerBase + ++m_answerTimerCounter;
@@ -254,14 +257,16 @@ void CSessionController::EndCall(CallId call) {
   if (IsSip()) {
     m_sip->StopPlayback(0, false, false);
     m_sip->HangUp(0);
+  } else {
+    m_softphone->EndCall();
   }
-  // desktop softphone: its call is hung up here.
   m_singleLineHangUp = false;
   m_singleLinePromptHandled = false;
 }
 
 bool CSessionController::MuteCall(bool mute, CallId call) {
-  if (!m_bound || !IsSip()) return false;
+  if (!m_bound) return false;
+  if (!IsSip()) return m_softphone->MuteCall(mute);
   if (mute)
     m_sip->MuteCall(call);
   else
@@ -283,7 +288,22 @@ std::string CSessionController::GetPressedKeys(CallId call) const {
   return m_lineTable ? m_lineTable->GetPressedKeys(call) : std::string();
 }
 
-bool CSessionController::IsIdle() { return !m_bound || !m_sip->HasActiveCall(); }
+bool CSessionController::IsIdle() {
+  if (!m_bound) return true;
+  return IsSip() ? !m_sip->HasActiveCall() : m_softphone->IsIdle();
+}
+
+bool CSessionController::FindTransferDestination(const std::string& key, std::string& destination) {
+  return m_transferRules && m_transferRules->FindAgents(key, destination);
+}
+
+bool CSessionController::PlaySingleLinePrompt(const std::string& path, std::int32_t purpose) {
+  PlayRequest request;
+  request.path = path;
+  request.purpose = purpose;
+  request.handledByController = true;
+  return PlayFile(request);
+}
 int CSessionController::GetActiveCallCount() { return m_bound ? m_sip->GetActiveCallCount() : 0; }
 
 bool CSessionController::HasSoundDevices() {
@@ -407,8 +427,8 @@ bool CSessionController::PlayFile(const PlayRequest& request) {
   }
   if (!m_bound) return false;
   if (!request.call && !IsSip()) {
-    // desktop softphone: its audio sender plays the file.
-    return false;
+    return m_softphone->PlayFile(request.path, request.hangUpAfterPlayback, request.purpose,
+                                 request.handledByController, request.senderOption);
   }
   if (request.call) {
     m_lineTable->SetPurpose(request.call, request.purpose);
@@ -442,8 +462,10 @@ bool CSessionController::StopPlayback(CallId call) {
   }
   m_singleLinePurpose = PromptMessage;
   m_singleLinePromptHandled = false;
-  if (IsSip()) m_sip->StopPlayback(0, m_settings->mutemic, m_settings->mutespk);
-  // desktop softphone: its audio sender stops here.
+  if (IsSip())
+    m_sip->StopPlayback(0, m_settings->mutemic, m_settings->mutespk);
+  else
+    m_softphone->StopPlayback();
   return true;
 }
 

@@ -41,7 +41,10 @@ void CSessionController::DistributeCall(const TransferRequest& request) {
 
 void CSessionController::ExecuteTransfer(CallId call, const std::string& target) {
   if (!m_bound) return;
-  // desktop softphone: a transfer of the single line (call 0) goes through its client.
+  if (!call && !IsSip()) {
+    m_softphone->ExecuteTransfer(target);
+    return;
+  }
   m_lineTable->SetStatus(call, LineTransferring);
   if (m_settings->threewaycall) {
     m_lineTable->SetConsultCall(call, m_sip->ConsultCall(call, target, [this](CallId first, CallId consult, int state, int code) {
@@ -182,7 +185,11 @@ void CSessionController::HandOver(CallId call, char key, const std::string& dest
 }
 
 void CSessionController::OnKeyPressed(CallId call, char key) {
-  if (!m_bound || !call) return;
+  if (!m_bound) return;
+  if (!call) {
+    if (!IsSip()) m_softphone->OnKeyPressed(key);
+    return;
+  }
   // Each call is judged by its own line status, never by another line's.
   const std::int32_t status = m_lineTable->GetStatus(call);
   const KeyAction action = DecideKeyAction(*m_settings, *m_transferRules, key, status, status);

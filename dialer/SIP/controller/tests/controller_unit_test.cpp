@@ -388,3 +388,13 @@ TEST(SessionControllerSingleton, BoundOnceAndDestroyedWithItsSubObjects) {
   EXPECT_FALSE(GetSessionControllerInstance()->IsBound());
   DestroySessionController();
 }
+
+TEST_F(ControllerTest, DesktopSoftphoneTakesTheSingleLineWhenSelected) {
+  GetSettings()->conntype = 1;
+  // Its client's events reach the hidden window and are passed on to the main window.
+  ASSERT_TRUE(platform::PostMessage(controller.HiddenWindow(), 1529, 7, 0));
+  EXPECT_TRUE(sink.PumpUntil([](const ReceivedMessage& m) { return m.message == 1529 && m.wParam == 7; }, 2000));
+  EXPECT_TRUE(controller.IsIdle()) << "no softphone call is live";
+  EXPECT_FALSE(controller.MuteCall(true, 0)) << "nothing to mute without a softphone call";
+  GetSettings()->conntype = 2;
+}

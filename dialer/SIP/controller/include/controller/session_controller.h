@@ -16,6 +16,7 @@
 // "desktop softphone"; without it those paths do nothing.
 #pragma once
 
+#include "softphone/softphone_session_branch.h"
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -36,7 +37,7 @@ class DialerSettings;
 class TransferRuleList;
 class WindowRegistry;
 
-class CSessionController {
+class CSessionController : private ISoftphoneControllerHost {
  public:
   struct PlayRequest {
     CallId call = 0;  // 0: the single line
@@ -73,7 +74,7 @@ class CSessionController {
   // Only once; later calls do nothing.
   void Shutdown();
   bool IsBound() const { return m_bound; }
-  platform::HWND HiddenWindow() const { return m_hiddenWindow; }
+  platform::HWND HiddenWindow() const override { return m_hiddenWindow; }
   platform::HWND MainWindow() const { return m_mainWindow; }
   const std::string& ClassName() const { return m_className; }
 
@@ -167,6 +168,16 @@ class CSessionController {
   void KillCallTimers(CallId call);
   bool IsSip() const;
 
+  // What the desktop-softphone branch needs of the controller.
+  DialerSettings& Settings() override { return *m_settings; }
+  void PostToMainWindow(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override {
+    Post(message, wParam, lParam);
+  }
+  bool FindTransferDestination(const std::string& key, std::string& destination) override;
+  bool PlaySingleLinePrompt(const std::string& path, std::int32_t purpose) override;
+  void StopSingleLinePlayback() override { StopPlayback(0); }
+  void EndSingleLine() override { EndCall(0); }
+
   CSipClient* m_sip = nullptr;
   TransferRuleList* m_transferRules = nullptr;
   DialerSettings* m_settings = nullptr;
@@ -181,6 +192,8 @@ class CSessionController {
   bool m_singleLinePromptHandled = false;
   std::string m_dialedNumber;
   std::string m_singleLineKeys;
+  // The single line through the desktop softphone (connection type other than SIP).
+  std::unique_ptr<SoftphoneSessionBranch> m_softphone;
 
   std::mutex m_speechPlaybackLock;
   std::set<CallId> m_speechPlaybackCalls;
