@@ -10,12 +10,15 @@
 
 #include "lumtrex/DialogSelect.h"
 #include "lumtrex/LumtrexDlg.h"
+#include "list_clicks.h"
 #include "lumtrex/resource.h"
 #include "test_folder.h"
 #include "ui/testing.h"
 
 namespace {
 
+using lumtrex_test::ClickRow;
+using lumtrex_test::Rows;
 using lumtrex_test::TestFolder;
 using lumtrex_test::WriteFile;
 
@@ -23,24 +26,6 @@ class LumtrexWindows : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterLumtrexResources(); }
 };
-
-// Selects the row as a click does: the list reports the new selection to its dialog.
-void ClickRow(CListCtrl& list, int row) {
-  auto* wx = dynamic_cast<wxListCtrl*>(list.GetWx());
-  ASSERT_NE(wx, nullptr);
-  for (int i = 0; i < list.GetItemCount(); ++i) list.SetItemState(i, 0, LVIS_SELECTED);
-  list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
-  wxListEvent event(wxEVT_LIST_ITEM_SELECTED, wx->GetId());
-  event.SetEventObject(wx);
-  event.m_itemIndex = row;
-  wx->GetEventHandler()->ProcessEvent(event);
-}
-
-std::vector<std::string> Rows(CListCtrl& list, int column = 0) {
-  std::vector<std::string> rows;
-  for (int i = 0; i < list.GetItemCount(); ++i) rows.push_back(list.GetItemText(i, column));
-  return rows;
-}
 
 TEST_F(LumtrexWindows, MainDialogOpensWithTheSavedFieldsAndOnlyCancelEndsIt) {
   TestFolder folder;

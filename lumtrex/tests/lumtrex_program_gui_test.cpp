@@ -1,0 +1,164 @@
+// The program as a user drives it, against the test's MariaDB server: the main dialog, the table
+// and column dialogs, the campaign read back by the dialer's store, and WM_CAMPAIGN_READY
+// reaching the dialer's window in another process, after which the dialog closes by itself.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include <wx/dialog.h>
+#include <wx/app.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+
+#include "foundation/contact_store.h"
+#include "foundation/import_settings.h"
+#include "list_clicks.h"
+#include "lumtrex/LumtrexDlg.h"
+#include "lumtrex/resource.h"
+#include "mariadb_server.h"
+#include "platform/messages.h"
+#include "platform/processes.h"
+#include "test_folder.h"
+#include "ui/testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lumtrex_test::ClickRow;
+using lumtrex_test::ReadFile;
+using lumtrex_test::Rows;
+using lumtrex_test::TestFolder;
+
+// The shown dialog with this caption, as the kit's window object.
+CDialog* ShownDialog(const std::string& caption) {
+  for (wxWindow* window : wxTopLevelWindows) {
+    auto* dialog = dynamic_cast<wxDialog*>(window);
+    if (dialog && dialog->IsShown() && dialog->GetTitle().utf8_string() == caption)
+      return dynamic_cast<CDialog*>(CWnd::FromWx(dialog));
+  }
+  return nullptr;
+}
+
+// Runs fn with the dialog of this caption once it is shown (a modal dialog opened by a handler
+// that is still running shows up in a later turn of the event loop).
+void WhenShown(const std::string& caption, std::function<void(CDialog*)> fn) {
+  // Looked for again after a short while (a new look at once would keep the event loop busy).
+  auto* timer = new wxTimer();
+  timer->Bind(wxEVT_TIMER, [timer, caption, fn](wxTimerEvent&) {
+    wxTheApp->CallAfter([timer] { delete timer; });
+    if (CDialog* dialog = ShownDialog(caption)) {
+      fn(dialog);
+      return;
+    }
+    WhenShown(caption, fn);
+  });
+  timer->StartOnce(20);
+}
+
+CListCtrl* ListOf(CDialog* dialog, int id) {
+  wxWindow* list = dialog ? dialog->GetWx()->FindWindow(id) : nullptr;
+  return list ? dynamic_cast<CListCtrl*>(CWnd::FromWx(list)) : nullptr;
+}
+
+TEST(LumtrexProgram, ConnectNowImportsTheChosenColumnsAndTheDialerIsTold) {
+  TestFolder folder;
+  setenv("HOME", folder.Path().c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
+  setenv("TARVIX_COMMON_DATA", (folder.Path() + "/common/").c_str(), 1);
+  fs::create_directories(folder.Path() + "/common");
+  RegisterLumtrexResources();
+
+  // The dialer: its window listens in its own process and is named in "morvane.xml".
+  const std::string idFile = folder.File("listener.id");
+  std::vector<std::string> argv;
+  argv.emplace_back(TARVIX_BIN_DIR "/lumtrex_test_listener");
+  argv.push_back(idFile);
+  const int listener = platform::SpawnProcess(argv);
+  ASSERT_GT(listener, 0);
+  while (!fs::exists(idFile)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto dialerWindow = static_cast<platform::HWND>(std::stoul(ReadFile(idFile)));
+  ImportSettings dialer;
+  dialer.SetPath(folder.Path() + "/common/morvane.xml");
+  dialer.SetParentWindow(dialerWindow);
+  dialer.SaveParentWindow();
+
+  CLumtrexDlg dialog;
+  std::vector<std::string> tablesShown, columnsShown;
+  ui::testing::RunSoon([&] {
+    ui::testing::Spin(100);
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_EDIT_SERVER), "localhost");  // the file had no HOST yet
+    ui::testing::SetText(&dialog, IDC_EDIT_SERVER, lumtrex_test::Server().Server());
+    ui::testing::SetText(&dialog, IDC_EDIT_DATABASE, "sales db");
+    ui::testing::SetText(&dialog, IDC_EDIT_USER, lumtrex_test::kUser);
+    ui::testing::SetText(&dialog, IDC_EDIT_PASSWORD, lumtrex_test::kPassword);
+
+    // The table dialog comes up first, then the column dialog.
+    WhenShown("Select a table from the database", [&](CDialog* tables) {
+      CListCtrl* list = ListOf(tables, IDC_LIST_TABLES);
+      ASSERT_NE(list, nullptr);
+      tablesShown = Rows(*list);
+      ClickRow(*list, 0);
+      WhenShown("Specify the corresponding relation", [&](CDialog* columns) {
+        CListCtrl* fields = ListOf(columns, IDC_LIST_TABLE_FIELDS);
+        CListCtrl* predefined = ListOf(columns, IDC_LIST_PREDEFINED);
+        ASSERT_TRUE(fields && predefined);
+        columnsShown = Rows(*fields);
+        ClickRow(*fields, 0);      // who
+        ClickRow(*predefined, 0);  // First Name
+        ui::testing::ClickButton(columns, IDC_BUTTON_MAP);
+        ClickRow(*fields, 0);      // tel
+        ClickRow(*predefined, 1);  // Phone Number
+        ui::testing::ClickButton(columns, IDC_BUTTON_MAP);
+        ui::testing::ClickButton(columns, IDOK);
+      });
+      ui::testing::ClickButton(tables, IDOK);
+    });
+    ui::testing::ClickButton(&dialog, IDC_BUTTON_CONNECT);
+    // The run is over: the dialer was told, and the dialog closes after a moment.
+    EXPECT_EQ(dialog.StatusText(), "Loading...");
+    EXPECT_FALSE(dialog.GetDlgItem(IDC_BUTTON_CONNECT)->IsWindowEnabled());
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(tablesShown, (std::vector<std::string>{"leads"}));
+  EXPECT_EQ(columnsShown, (std::vector<std::string>{"who", "tel"}));
+
+  ASSERT_TRUE(platform::PostMessage(dialerWindow, 1330, 0, 0));
+  int status = -1;
+  ASSERT_EQ(waitpid(listener, &status, 0), listener);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << "WM_CAMPAIGN_READY messages received";
+
+  dialer.ReadCampaign();
+  const std::string campaign = dialer.GetCampaignPath();
+  EXPECT_EQ(campaign.rfind(folder.Path() + "/Documents/Velquin/Campaign-leads-", 0), 0u) << campaign;
+  ContactStore store;
+  store.Open(campaign);
+  CppSQLite3Query rows;
+  ASSERT_TRUE(store.SelectAll(rows));
+  std::vector<std::pair<std::string, std::string>> contacts;
+  for (; !rows.eof(); rows.nextRow()) {
+    ContactRecord record;
+    ContactStore::ReadRow(rows, record);
+    contacts.emplace_back(record.fname, record.phone);
+  }
+  EXPECT_EQ(contacts, (std::vector<std::pair<std::string, std::string>>{{"Ann", "111"}, {"Bob", "222"}}));
+
+  ImportSettings saved;
+  saved.SetPath(folder.Path() + "/common/morvane.xml");
+  saved.Load();
+  EXPECT_EQ(saved.GetHost(), lumtrex_test::Server().Server());
+  EXPECT_EQ(saved.GetDatabase(), "sales db");
+  EXPECT_EQ(saved.GetUser(), lumtrex_test::kUser);
+  unsetenv("TARVIX_COMMON_DATA");
+}
+
+}  // namespace
