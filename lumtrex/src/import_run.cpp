@@ -81,6 +81,8 @@ ImportResult ImportRun::Run(ConnectionFields& fields) {
     if (rows->rowsCount() == 0) return Stop("No data was queried in the selected table '" + table + "'!");
     return WriteCampaign(table, rows.get(), selected, columnMap);
   } catch (const sql::SQLException& e) {
+    // A row that could not be read leaves no half-written campaign behind.
+    store_.RollbackTransaction();
     return Stop(FormatMySqlError(e.what(), e.getErrorCode(), e.getSQLState()));
   }
 }

@@ -159,7 +159,12 @@ void StopServer(pid_t& pid) {
 
 // The template data folder of this build and fixture set, made under a lock when missing.
 bool EnsureTemplate(std::string& templateFolder, std::string& error) {
-  const size_t version = std::hash<std::string>{}(kFixtures);
+  // A new server build or a change of the fixtures makes a new template.
+  std::error_code sizeError;
+  const auto serverSize = fs::file_size("/usr/sbin/mariadbd", sizeError);
+  const auto serverTime = fs::last_write_time("/usr/sbin/mariadbd", sizeError).time_since_epoch().count();
+  const size_t version =
+      std::hash<std::string>{}(std::string(kFixtures) + std::to_string(serverSize) + std::to_string(serverTime));
   const fs::path base = fs::path(TARVIX_BIN_DIR).parent_path() / "lumtrex-test-mariadb";
   std::error_code ec;
   fs::create_directories(base, ec);
