@@ -23,10 +23,12 @@ function(tarvix_library name)
   tarvix_warnings(${name})
 endfunction()
 
-# tarvix_test(name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [SERIAL])
+# tarvix_test(name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [SERIAL] [RESOURCE_LOCK r])
 # A GoogleTest program; each test case becomes its own ctest entry so `ctest -j` spreads them.
+# RESOURCE_LOCK display: the tests use the X display and run one at a time with the other
+# windowed tests.
 function(tarvix_test name)
-  cmake_parse_arguments(A "SERIAL" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "SERIAL" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/src)
@@ -44,6 +46,9 @@ function(tarvix_test name)
   endif()
   if(A_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
+  endif()
+  if(A_RESOURCE_LOCK)
+    list(APPEND props RESOURCE_LOCK ${A_RESOURCE_LOCK})
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin

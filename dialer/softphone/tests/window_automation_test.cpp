@@ -82,7 +82,8 @@ TEST(WindowAutomation, FindsTheMainSoftphoneResizesItsWindowAndClicksIt) {
     ASSERT_TRUE(WaitForLine(main.log, "release", 12));
     std::vector<std::string> sizes, clicks;
     for (const std::string& line : ReadLines(main.log)) {
-      if (line.rfind("size", 0) == 0) sizes.push_back(line);
+      // The X server may report the same size more than once; only changes count.
+      if (line.rfind("size", 0) == 0 && (sizes.empty() || sizes.back() != line)) sizes.push_back(line);
       if (line.rfind("press", 0) == 0) clicks.push_back(line);
     }
     ASSERT_GE(sizes.size(), 2u);
