@@ -70,12 +70,14 @@ class NorbrelProgram : public ::testing::Test {
   void SetUp() override {
     fs::remove(World::root / "dialer-starts");
     fs::remove(Db());
+    fs::remove(RangeFile());
     Exec(kCreateCallbacks);
   }
   void TearDown() override {
     for (int pid : pids_) Stop(pid);
   }
   static fs::path Db() { return World::root / "data" / "Tarvix" / "callbacks.db"; }
+  static fs::path RangeFile() { return World::root / "data" / "Tarvix" / "cbtrange.xml"; }
   static void Exec(const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(Db().c_str(), &db), SQLITE_OK);
@@ -141,6 +143,22 @@ TEST_F(NorbrelProgram, StartsTheDialerForADueCallbackAndPublishesItsWindow) {
   text << entry.rdbuf();
   EXPECT_NE(text.str().find("Exec=\"" + (World::root / "bin" / "Norbrel").string() + "\""), std::string::npos)
       << text.str();
+}
+
+TEST_F(NorbrelProgram, TimeRangeFileExcludingTodayKeepsTheDialerStopped) {
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  gmtime_r(&now, &today);
+  std::string otherDays;
+  for (char d = '0'; d <= '6'; ++d)
+    if (d - '0' != today.tm_wday) otherDays += d;
+  std::ofstream(RangeFile()) << "<?xml version=\"1.0\"?><dialer><conf><cbentrange>true</cbentrange><cbweeks>"
+                             << otherDays << "</cbweeks><cbtstart>0:00:00</cbtstart><cbtend>23:59:59</cbtend></conf></dialer>";
+  AddCallbackDueIn(120);
+  Start();
+  ASSERT_NE(ReminderWindow(), 0u);
+  std::this_thread::sleep_for(500ms);  // its first pass is over
+  EXPECT_EQ(DialerStarts(), 0);
 }
 
 TEST_F(NorbrelProgram, ASecondInstanceEndsAtOnce) {
