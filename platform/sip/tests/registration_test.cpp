@@ -63,7 +63,8 @@ TEST(Transport, CreationFailsOnTakenPortAndTheNextPortWorks) {
   ep.libInit(pj::EpConfig());
   ep.libStart();
   // Hold a port with a plain socket, as another program would.
-  std::uint16_t taken = FreePort();
+  // The port after it is free too, so the first fallback normally succeeds.
+  std::uint16_t taken = FreePortRange(2);
   int fd = socket(AF_INET, SOCK_DGRAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -87,8 +88,9 @@ TEST(Transport, CreationFailsOnTakenPortAndTheNextPortWorks) {
   }
   close(fd);
   EXPECT_EQ(id, 0);
-  EXPECT_EQ(attempts, 2);
-  EXPECT_EQ(ep.transportGetInfo(0).localName, "127.0.0.1:" + std::to_string(taken + 1));
+  // Tests running beside this one may take a following port first; the caller's loop moves on.
+  EXPECT_GE(attempts, 2);
+  EXPECT_EQ(ep.transportGetInfo(0).localName, "127.0.0.1:" + std::to_string(taken + attempts - 1));
   // TCP and TLS transports on free ports take the following ids.
   tc.port = FreePort();
   EXPECT_EQ(ep.transportCreate(PJSIP_TRANSPORT_TCP, tc), 1);
