@@ -1,8 +1,7 @@
 // A stand-in for the dialer's main window in the tests: a window of its own process that accepts
 // WM_CAMPAIGN_READY from other processes. It writes its window id into the file named by its
-// argument, then counts WM_CAMPAIGN_READY messages; one second after the first (time for a
-// duplicate to show), or when message 1330 arrives, it ends with the count as its exit code (it
-// is killed by an alarm after 30 s).
+// argument, then counts WM_CAMPAIGN_READY messages until message 1330 arrives, and ends with the
+// count as its exit code (it is killed by an alarm after 30 s).
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,9 +15,9 @@ int main(int argc, char** argv) {
   alarm(30);
   int received = 0;
   const platform::HWND window = platform::CreateMessageWindow(
-      [&received](platform::HWND self, platform::UINT message, platform::WPARAM w, platform::LPARAM l) -> platform::LRESULT {
-        if (message == 1329 && w == 0 && l == 0 && ++received == 1) platform::SetTimer(self, 1, 1000);
-        if (message == 1330 || message == platform::WM_TIMER) platform::PostQuitMessage(0);
+      [&received](platform::HWND, platform::UINT message, platform::WPARAM w, platform::LPARAM l) -> platform::LRESULT {
+        if (message == 1329 && w == 0 && l == 0) ++received;
+        if (message == 1330) platform::PostQuitMessage(0);
         return 0;
       });
   platform::AllowMessageFromOtherProcesses(1329);

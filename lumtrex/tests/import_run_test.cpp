@@ -351,8 +351,8 @@ TEST_F(ImportRunTest, AStoreErrorStopsTheRunWithoutNotifyingTheDialer) {
   EXPECT_EQ(result.status, "Loading...");
   EXPECT_EQ(CampFromFile(), result.campaignPath);
 
-  // Exactly one notification arrived: none for the campaign that could not be written. The
-  // listener ends by itself a second after the first one.
+  // Exactly one notification arrived: none for the campaign that could not be written.
+  ASSERT_TRUE(platform::PostMessage(dialerWindow, 1330, 0, 0));
   int status = -1;
   ASSERT_EQ(waitpid(listener, &status, 0), listener);
   ASSERT_TRUE(WIFEXITED(status));

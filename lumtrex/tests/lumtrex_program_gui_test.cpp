@@ -131,7 +131,7 @@ TEST(LumtrexProgram, ConnectNowImportsTheChosenColumnsAndTheDialerIsTold) {
   EXPECT_EQ(tablesShown, (std::vector<std::string>{"leads"}));
   EXPECT_EQ(columnsShown, (std::vector<std::string>{"who", "tel"}));
 
-  // The listener ends by itself a second after the first WM_CAMPAIGN_READY.
+  ASSERT_TRUE(platform::PostMessage(dialerWindow, 1330, 0, 0));
   int status = -1;
   ASSERT_EQ(waitpid(listener, &status, 0), listener);
   ASSERT_TRUE(WIFEXITED(status));

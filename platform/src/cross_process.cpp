@@ -110,10 +110,12 @@ class MessageListener {
     if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != geteuid()) return;
     WireMessage wire{};
     if (!ReadFully(client, &wire, sizeof wire) || wire.magic != kWireMagic) return;
-    const bool queued = IsAllowed(wire.message) && ProcessOfWindow(wire.window) == getpid() &&
-                        PostLocalMessage(wire.window, wire.message, wire.wParam, wire.lParam);
-    const unsigned char answer = queued ? 1 : 0;
+    const bool taken = IsAllowed(wire.message) && ProcessOfWindow(wire.window) == getpid() && IsWindow(wire.window);
+    // Answer before queueing: the message may make this process end at once, and the sender
+    // must still learn that it was taken.
+    const unsigned char answer = taken ? 1 : 0;
     (void)!write(client, &answer, 1);
+    if (taken) PostLocalMessage(wire.window, wire.message, wire.wParam, wire.lParam);
   }
 
   std::mutex mutex_;
