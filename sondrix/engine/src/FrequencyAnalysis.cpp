@@ -1,4 +1,4 @@
-#include "engine/SpectrumAnal.h"
+#include "engine/FrequencyAnalysis.h"
 
 #include <fftw3.h>
 

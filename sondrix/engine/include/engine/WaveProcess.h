@@ -9,7 +9,7 @@
 
 #include "engine/ArrayEx.h"
 #include "engine/SampleNorm.h"
-#include "engine/SpectrumAnal.h"
+#include "engine/FrequencyAnalysis.h"
 #include "engine/WaveEdit.h"
 
 class CProgressWorker;
