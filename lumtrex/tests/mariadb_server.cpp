@@ -86,10 +86,14 @@ int RunProgram(const std::vector<std::string>& argv, const std::string& log) {
 }
 
 // Starts mariadbd on the data folder; the server dies with the test program.
+// Its temporary tables live in its own folder: servers of tests running side by
+// side (or of an earlier run killed with its test) never touch each other's files.
 pid_t StartServer(const std::string& data, const std::string& root, int port) {
+  std::error_code ec;
+  fs::create_directories(root + "/tmp", ec);
   const std::vector<std::string> argv = {
       "mariadbd", "--no-defaults", "--datadir=" + data, "--socket=" + root + "/sock",
-      "--port=" + std::to_string(port), "--bind-address=127.0.0.1", "--user=root",
+      "--port=" + std::to_string(port), "--tmpdir=" + root + "/tmp", "--bind-address=127.0.0.1", "--user=root",
       "--pid-file=" + root + "/mariadb.pid", "--log-error=" + root + "/mariadb.err",
       "--innodb-log-file-size=4M", "--innodb-buffer-pool-size=16M", "--skip-log-bin",
       "--skip-name-resolve", "--max-connections=20", "--performance-schema=OFF"};
