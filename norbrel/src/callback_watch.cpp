@@ -97,7 +97,6 @@ void CallbackWatch::Pass(const DayTable& table, std::time_t now) {
 void CallbackWatch::Run() {
   std::time_t now = hooks_.now();
   std::string today = FormatDate(now);
-  stop_ = false;
   DayTable table;
   if (!hooks_.queryDay(now, table)) table.clear();  // a day without rows, never a stop
   while (true) {

@@ -55,7 +55,10 @@ class CallbackWatch {
   // Thread body: runs passes until RequestStop. Safe to call again after it returned (a restart);
   // the first-pass flag is kept across restarts and set again only by a change of day.
   void Run();
+  // A stop asked for before the thread reached Run still ends it after its first pass; the
+  // owner clears the request before it starts a thread again.
   void RequestStop() { stop_ = true; }
+  void ClearStopRequest() { stop_ = false; }
 
   // One pass over `table` at `now` (exposed for tests): starts the dialer for a due row.
   void Pass(const DayTable& table, std::time_t now);

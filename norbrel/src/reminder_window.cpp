@@ -93,6 +93,7 @@ bool CNorbrelDlg::QueryDay(std::time_t when, DayTable& rows) {
 void CNorbrelDlg::RegisterAutoStartEntry() { RegisterAutoStart(ownFolder_ + "Norbrel"); }
 
 void CNorbrelDlg::StartWatchThread() {
+  watch_->ClearStopRequest();
   thread_ = std::thread([this] {
     pthread_setname_np(pthread_self(), "CallbackWatch");
     watch_->Run();

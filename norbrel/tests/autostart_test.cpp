@@ -15,6 +15,8 @@ namespace {
 TEST(Autostart, EntryQuotesThePathAndIsRewrittenAtEveryStart) {
   const auto root = std::filesystem::temp_directory_path() / ("norbrel-autostart-" + std::to_string(getpid()));
   std::filesystem::remove_all(root);
+  const char* before = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = before ? before : "";
   setenv("XDG_CONFIG_HOME", root.c_str(), 1);
   EXPECT_EQ(AutostartEntryPath(), root.string() + "/autostart/Norbrel.desktop");
 
@@ -29,6 +31,9 @@ TEST(Autostart, EntryQuotesThePathAndIsRewrittenAtEveryStart) {
   ASSERT_EQ(stat(AutostartEntryPath().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   std::filesystem::remove_all(root);
+  // Later tests of this program start the reminder with the environment as it was.
+  if (before) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

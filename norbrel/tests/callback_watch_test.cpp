@@ -176,6 +176,19 @@ TEST(CallbackWatch, FailedQueryMeansNoRowsAndTheThreadGoesOn) {
   EXPECT_EQ(h.starts, 0);
 }
 
+TEST(CallbackWatch, AStopAskedForBeforeTheThreadRunsEndsItAfterOnePass) {
+  Harness h;
+  int passes = 0;
+  WatchHooks hooks = h.Hooks();
+  hooks.now = [] { return kNoon; };
+  hooks.queryDay = [](std::time_t, DayTable&) { return true; };
+  hooks.wait = [&](int) { ++passes; };
+  CallbackWatch watch(hooks);
+  watch.RequestStop();
+  watch.Run();
+  EXPECT_EQ(passes, 1) << "the request made before Run is not forgotten";
+}
+
 TEST(CallbackWatch, MinuteOfDayAcceptsBothHourForms) {
   EXPECT_EQ(MinuteOfDay("9:00:00"), 540);
   EXPECT_EQ(MinuteOfDay("09:00:00"), 540);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "platform/messages.h"
+#include "platform/named_objects.h"
 #include "platform/processes.h"
 #include "platform/window_handle_exchange.h"
 
@@ -125,9 +127,17 @@ class NorbrelProgram : public ::testing::Test {
     }
     return condition();
   }
-  platform::HWND ReminderWindow() {
+  // The window the running reminder published. Read afresh each time (the dialer's exchange keeps
+  // the first window it found, which would be an earlier test's when the tests share a process).
+  static platform::HWND ReminderWindow() {
     platform::HWND window = 0;
-    WaitFor([&] { return (window = platform::GetWindowHandleExchange().GetReminderWindow()) != 0; }, 5000ms);
+    WaitFor(
+        [&] {
+          auto mapping = platform::FileMapping::Open(platform::kReminderWindowMappingName);
+          if (mapping && mapping->Size() >= sizeof window) std::memcpy(&window, mapping->Data(), sizeof window);
+          return window != 0;
+        },
+        5000ms);
     return window;
   }
   std::vector<int> pids_;
@@ -185,8 +195,9 @@ TEST_F(NorbrelProgram, StopsCleanlyOnRequest) {
   const int pid = Start();
   ASSERT_NE(ReminderWindow(), 0u);
   ASSERT_EQ(kill(pid, SIGTERM), 0);
-  EXPECT_EQ(WaitExit(pid, 5000ms), 0);
-  pids_.clear();
+  const int status = WaitExit(pid, 5000ms);
+  EXPECT_EQ(status, 0);
+  if (status >= 0) pids_.clear();  // otherwise TearDown kills it, so it cannot outlive the test
 }
 
 }  // namespace
