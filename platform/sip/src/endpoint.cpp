@@ -217,7 +217,10 @@ void Endpoint::libDestroy(unsigned prmFlags) {
       std::lock_guard<std::mutex> lock(lib.exitMutex);
       exited = lib.sipExited;
     }
-    if (closing && !exited) sip_close(closing, true);  // transactions that did not finish in time
+    if (closing) {
+      if (!exited) sip_close(closing, true);  // transactions that did not finish in time
+      mem_deref(closing);  // closing does not give up the owner's reference: free the stack
+    }
     lib.calls.clear();
     lib.accounts.clear();
     for (auto& t : lib.transports) t.tls = static_cast<struct tls*>(mem_deref(t.tls));
