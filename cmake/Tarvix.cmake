@@ -4,6 +4,23 @@
 function(tarvix_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror
     $<$<COMPILE_LANGUAGE:CXX>:-Wno-missing-field-initializers>)
+  if(TARVIX_ASAN)
+    # GCC 12's flow analysis under the sanitizers reports std::regex and std::function internals
+    # as maybe uninitialised; those reports are about the standard library, not our code.
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+  endif()
+endfunction()
+
+# tarvix_sanitizer_defaults(target labels): in an AddressSanitizer build, the leak check of a
+# test program leaves out what third-party libraries keep, and windowed programs skip it.
+function(tarvix_sanitizer_defaults target labels)
+  if(NOT TARVIX_ASAN)
+    return()
+  endif()
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/sanitizers/third_party_leaks.cpp)
+  if("gui" IN_LIST labels)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/sanitizers/windowed_tests.cpp)
+  endif()
 endfunction()
 
 # tarvix_library(name [SHARED|STATIC] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
@@ -37,6 +54,7 @@ function(tarvix_test name)
     TARVIX_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     TARVIX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   tarvix_warnings(${name})
+  tarvix_sanitizer_defaults(${name} "${A_LABELS}")
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
