@@ -184,17 +184,31 @@ passwd=secret
 
 }  // namespace
 
+namespace {
+// A port found free can be taken by a program of a test running beside this one before the peer
+// binds it: a start that failed for that reason is tried again on other ports.
+constexpr int kStartAttempts = 4;
+
+bool LostAPortRace(const std::string& output) { return output.find("in use") != std::string::npos; }
+}  // namespace
+
 Kamailio::Kamailio() {
-  port_ = FreePort();
   std::string cfg = dir_.path() + "/kamailio.cfg";
-  WriteFile(cfg, Replace(kKamailioConfig, "@PORT@", std::to_string(port_)));
   log_ = dir_.path() + "/kamailio.log";
-  process_ = std::make_unique<Process>(
-      std::vector<std::string>{"kamailio", "-f", cfg, "-DD", "-E", "-m", "64", "-M", "8", "-w", dir_.path(), "-Y",
-                               dir_.path(), "-P", dir_.path() + "/kamailio.pid"},
-      log_);
-  if (!WaitFor([this] { return AnswersOptions(port_) || !process_->Running(); }, 10000) || !process_->Running())
-    throw std::runtime_error("kamailio did not start:\n" + ReadFile(log_));
+  for (int attempt = 1;; ++attempt) {
+    port_ = FreePort();
+    WriteFile(cfg, Replace(kKamailioConfig, "@PORT@", std::to_string(port_)));
+    std::filesystem::remove(log_);
+    process_ = std::make_unique<Process>(
+        std::vector<std::string>{"kamailio", "-f", cfg, "-DD", "-E", "-m", "64", "-M", "8", "-w", dir_.path(), "-Y",
+                                 dir_.path(), "-P", dir_.path() + "/kamailio.pid"},
+        log_);
+    if (WaitFor([this] { return AnswersOptions(port_) || !process_->Running(); }, 10000) && process_->Running()) return;
+    process_.reset();
+    const std::string output = ReadFile(log_);
+    if (attempt == kStartAttempts || !LostAPortRace(output))
+      throw std::runtime_error("kamailio did not start:\n" + output);
+  }
 }
 
 std::string Kamailio::HostPort() const { return "127.0.0.1:" + std::to_string(port_); }
@@ -204,7 +218,21 @@ std::string Kamailio::Log() const { return ReadFile(log_); }
 Baresip::Baresip(const Kamailio& kam, const std::string& user, const std::string& wavPath,
                  const BaresipOptions& options)
     : user_(user) {
-  sipPort_ = FreePort();
+  log_ = dir_.path() + "/baresip.log";
+  for (int attempt = 1;; ++attempt) {
+    std::filesystem::remove(log_);
+    if (Start(kam, wavPath, options)) return;
+    const std::string output = Output();
+    process_.reset();
+    if (attempt == kStartAttempts || !LostAPortRace(output))
+      throw std::runtime_error("baresip did not register:\n" + output);
+  }
+}
+
+bool Baresip::Start(const Kamailio& kam, const std::string& wavPath, const BaresipOptions& options) {
+  // Its TLS transport listens on the port after the SIP port.
+  do sipPort_ = FreePort();
+  while (!PortIsFree(static_cast<std::uint16_t>(sipPort_ + 1)));
   consPort_ = FreePort();
   std::uint16_t rtp = FreePortRange(20);
   std::string cfg = kBaresipConfig;
@@ -217,13 +245,13 @@ Baresip::Baresip(const Kamailio& kam, const std::string& user, const std::string
   for (const auto& m : options.modules) cfg += "module\t\t\t" + m + "\n";
   WriteFile(dir_.path() + "/config", cfg);
   std::filesystem::create_directories(dir_.path() + "/dump");
-  WriteFile(dir_.path() + "/accounts", "<sip:" + user + "@" + kam.HostPort() +
+  WriteFile(dir_.path() + "/accounts", "<sip:" + user_ + "@" + kam.HostPort() +
                                            ";transport=udp>;auth_pass=secret;answermode=auto;regint=600" +
                                            options.accountParams + "\n");
-  log_ = dir_.path() + "/baresip.log";
   process_ = std::make_unique<Process>(std::vector<std::string>{"baresip", "-f", dir_.path(), "-n", "127.0.0.1", "-v"},
                                        log_);
-  if (!WaitForOutput("200 OK", 10000)) throw std::runtime_error("baresip did not register:\n" + Output());
+  return WaitFor([&] { return Output().find("200 OK") != std::string::npos || LostAPortRace(Output()); }, 10000) &&
+         Output().find("200 OK") != std::string::npos;
 }
 
 std::string Baresip::ContactUri() const { return "sip:" + user_ + "@127.0.0.1:" + std::to_string(sipPort_); }

@@ -64,6 +64,8 @@ std::uint16_t FreePort() {
   throw std::runtime_error("no free port");
 }
 
+bool PortIsFree(std::uint16_t port) { return port != 0 && BindOk(SOCK_DGRAM, port, nullptr) && BindOk(SOCK_STREAM, port, nullptr); }
+
 std::uint16_t FreePortRange(unsigned count) {
   static thread_local std::mt19937 gen{std::random_device{}()};
   std::uniform_int_distribution<int> pick(33000, 60000);

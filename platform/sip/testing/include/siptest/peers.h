@@ -39,6 +39,8 @@ class TempDir {
 
 // A UDP port on 127.0.0.1 that is free for UDP and TCP right now (picked by binding port 0).
 std::uint16_t FreePort();
+// Whether the port on 127.0.0.1 is free for UDP and TCP right now.
+bool PortIsFree(std::uint16_t port);
 // The first of `count` consecutive UDP ports on 127.0.0.1 that are free right now.
 std::uint16_t FreePortRange(unsigned count);
 
@@ -112,6 +114,9 @@ class Baresip {
   std::vector<std::string> RecordedFiles() const;
 
  private:
+  // One start on freshly chosen ports; false when it did not register in time.
+  bool Start(const Kamailio& kam, const std::string& wavPath, const BaresipOptions& options);
+
   TempDir dir_{"baresip"};
   std::uint16_t sipPort_ = 0, consPort_ = 0;
   std::string user_;
