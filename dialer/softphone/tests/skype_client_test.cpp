@@ -28,6 +28,7 @@ class ClientTest : public ::testing::Test {
     client_->SetApiSocketPath("");  // nothing takes the commands off the queue
     ASSERT_TRUE(client_->Attach(recorder_.window(), false));
     client_->SkypeClientWindowProc(client_->Window(), client_->AttachMessage(), kApiWindow, 0);
+    StopPeriodicTimers();
     queue()->TakeAll();
     recorder_.Pump();
     recorder_.Clear();
@@ -37,12 +38,20 @@ class ClientTest : public ::testing::Test {
   SkypeCommandQueue* queue() { return GetSkypeCommandQueue(); }
   Commands TakeCommands() { return queue()->TakeAll(); }
   Messages TakeMessages() {
+    StopPeriodicTimers();
     Messages m = recorder_.Pump();
     recorder_.Clear();
     return m;
   }
   void Feed(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) client_->ParseNotification(line);
+  }
+  // The tests call the timer procedure themselves. The real periodic timers would queue their own
+  // commands once a second while messages are pumped, and on a slow machine add them to a step.
+  void StopPeriodicTimers() {
+    for (platform::UINT_PTR id : {CSkypeClient::kKeepAliveTimer, CSkypeClient::kStatusPollTimer,
+                                  CSkypeClient::kActiveCallsTimer})
+      platform::KillTimer(client_->Window(), id);
   }
 
   MessageRecorder recorder_;
