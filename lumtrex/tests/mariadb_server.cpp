@@ -236,13 +236,16 @@ bool MariaDbServer::Start() {
     error_ = "cannot copy the data folder template";
     return false;
   }
-  port_ = FreePort();
-  pid_ = StartServer(data, root_, port_);
-  if (!WaitForServer(pid_, port_)) {
-    error_ = "the server did not start, see " + root_ + "/mariadb.err";
-    return false;
+  // A port found free can be taken by a test running beside this one before the server binds
+  // it: the server then ends at once, and it is started again on another port.
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    port_ = FreePort();
+    pid_ = StartServer(data, root_, port_);
+    if (WaitForServer(pid_, port_)) return true;
+    StopServer(pid_);
   }
-  return true;
+  error_ = "the server did not start, see " + root_ + "/mariadb.err";
+  return false;
 }
 
 void MariaDbServer::Stop() {

@@ -72,7 +72,7 @@ class SipClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
     DialerSettings& s = *GetSettings();
-    s.sipport = siptest::FreePort();
+    s.sipport = siptest::FreePortBlock(3);  // the SIP port and the ports after it
     s.sipmic = "none";
     s.sipspk = "none";
     s.stunserver = "";

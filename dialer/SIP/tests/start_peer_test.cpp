@@ -76,7 +76,7 @@ TEST_F(SipClientTest, SecondStartWithTheSamePortAndStunDoesNothingAndAChangedPor
   ASSERT_TRUE(SipClientStart());
   EXPECT_EQ(Priority(*client_, "GSM/8000/1"), 0) << "codecs are applied only by a real (re)start";
 
-  s.sipport = siptest::FreePort();
+  s.sipport = siptest::FreePortBlock(3);  // the SIP port and the ports after it
   ASSERT_TRUE(SipClientStart());
   EXPECT_NE(client_->PortInUse(), firstPort);
   EXPECT_EQ(client_->PortInUse(), s.sipport.load());

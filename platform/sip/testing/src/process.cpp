@@ -3,7 +3,9 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "siptest/peers.h"
 
@@ -56,27 +59,109 @@ bool BindOk(int type, std::uint16_t port, std::uint16_t* chosen) {
 }
 }  // namespace
 
-std::uint16_t FreePort() {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::uint16_t port = 0;
-    if (BindOk(SOCK_DGRAM, 0, &port) && BindOk(SOCK_STREAM, port, nullptr)) return port;
-  }
-  throw std::runtime_error("no free port");
+namespace {
+// Test programs run side by side and each picks ports that its peers bind seconds later. Picks
+// are therefore (1) made outside the kernel's ephemeral range and the SIP layer's RTP range, so
+// sockets bound to port 0 never land on them, and (2) reserved for a minute in a folder all test
+// programs of this user share, so no two programs are handed the same port meanwhile.
+constexpr int kReservationSeconds = 60;
+constexpr int kRtpRangeLow = 16384, kRtpRangeHigh = 32767;
+
+struct Span {
+  int low, high;  // inclusive
+};
+
+std::vector<Span> CandidateSpans() {
+  int ephemeralLow = 32768, ephemeralHigh = 60999;
+  std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> ephemeralLow >> ephemeralHigh;
+  std::vector<Span> spans;
+  auto add = [&](int low, int high) {
+    // Cut out the ephemeral and RTP ranges.
+    for (Span cut : {Span{ephemeralLow, ephemeralHigh}, Span{kRtpRangeLow, kRtpRangeHigh}}) {
+      if (cut.high < low || cut.low > high) continue;
+      if (cut.low > low) spans.push_back({low, cut.low - 1});
+      low = cut.high + 1;
+      if (low > high) return;
+    }
+    spans.push_back({low, high});
+  };
+  add(10000, 16383);
+  add(32768, 65535);
+  return spans;
 }
+
+std::string ReservationFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string dir = std::string(base && *base ? base : "/tmp") + "/tarvix-test-ports-" + std::to_string(getuid());
+  mkdir(dir.c_str(), 0700);
+  return dir;
+}
+
+// Reserves ports [first, first + count) unless a reservation younger than a minute holds one.
+bool Reserve(std::uint16_t first, unsigned count) {
+  static const std::string dir = ReservationFolder();
+  const int lock = open((dir + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lock < 0) return true;  // without the folder, the bind checks alone decide
+  flock(lock, LOCK_EX);
+  const auto now = std::filesystem::file_time_type::clock::now();
+  bool free = true;
+  for (unsigned i = 0; i < count && free; ++i) {
+    std::error_code ec;
+    const auto stamp = std::filesystem::last_write_time(dir + "/" + std::to_string(first + i), ec);
+    if (ec) continue;
+    free = now - stamp > std::chrono::seconds(kReservationSeconds);
+  }
+  if (free)
+    for (unsigned i = 0; i < count; ++i) {
+      const std::string path = dir + "/" + std::to_string(first + i);
+      std::ofstream(path, std::ios::trunc).close();
+      std::error_code ec;
+      std::filesystem::last_write_time(path, now, ec);
+    }
+  flock(lock, LOCK_UN);
+  close(lock);
+  return free;
+}
+
+// `count` consecutive ports, free for UDP (and TCP where asked) right now, and reserved.
+std::uint16_t PickPorts(unsigned count, bool tcpToo) {
+  static const std::vector<Span> spans = CandidateSpans();
+  static thread_local std::mt19937 gen{std::random_device{}()};
+  int total = 0;
+  for (const Span& span : spans) total += span.high - span.low + 1;
+  std::uniform_int_distribution<int> pick(0, total - 1);
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    int offset = pick(gen);
+    int base = 0;
+    for (const Span& span : spans) {
+      const int size = span.high - span.low + 1;
+      if (offset < size) {
+        base = span.low + offset;
+        if (base + static_cast<int>(count) - 1 > span.high) base = 0;
+        break;
+      }
+      offset -= size;
+    }
+    if (base == 0) continue;
+    if (count > 1) base &= ~1;  // RTP ranges start even
+    bool ok = true;
+    for (unsigned i = 0; i < count && ok; ++i) {
+      const auto port = static_cast<std::uint16_t>(base + i);
+      ok = BindOk(SOCK_DGRAM, port, nullptr) && (!tcpToo || BindOk(SOCK_STREAM, port, nullptr));
+    }
+    if (ok && Reserve(static_cast<std::uint16_t>(base), count)) return static_cast<std::uint16_t>(base);
+  }
+  throw std::runtime_error("no free ports");
+}
+}  // namespace
+
+std::uint16_t FreePort() { return PickPorts(1, true); }
+
+std::uint16_t FreePortBlock(unsigned count) { return PickPorts(count, true); }
 
 bool PortIsFree(std::uint16_t port) { return port != 0 && BindOk(SOCK_DGRAM, port, nullptr) && BindOk(SOCK_STREAM, port, nullptr); }
 
-std::uint16_t FreePortRange(unsigned count) {
-  static thread_local std::mt19937 gen{std::random_device{}()};
-  std::uniform_int_distribution<int> pick(33000, 60000);
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    auto base = static_cast<std::uint16_t>(pick(gen) & ~1);
-    bool ok = true;
-    for (unsigned i = 0; i < count && ok; ++i) ok = BindOk(SOCK_DGRAM, static_cast<std::uint16_t>(base + i), nullptr);
-    if (ok) return base;
-  }
-  throw std::runtime_error("no free port range");
-}
+std::uint16_t FreePortRange(unsigned count) { return PickPorts(count, false); }
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

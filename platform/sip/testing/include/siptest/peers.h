@@ -37,11 +37,14 @@ class TempDir {
   std::string path_;
 };
 
-// A UDP port on 127.0.0.1 that is free for UDP and TCP right now (picked by binding port 0).
+// A port on 127.0.0.1 that is free for UDP and TCP right now and is handed to no other test
+// program of this machine for a minute (see process.cpp).
 std::uint16_t FreePort();
+// The first of `count` consecutive such ports (a SIP port and the ports after it).
+std::uint16_t FreePortBlock(unsigned count);
 // Whether the port on 127.0.0.1 is free for UDP and TCP right now.
 bool PortIsFree(std::uint16_t port);
-// The first of `count` consecutive UDP ports on 127.0.0.1 that are free right now.
+// The first (even) of `count` consecutive UDP ports on 127.0.0.1, free right now and reserved.
 std::uint16_t FreePortRange(unsigned count);
 
 // Polls `condition` every 50 ms until it holds or `timeoutMs` passed; returns its last value.
