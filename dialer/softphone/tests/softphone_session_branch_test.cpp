@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -119,6 +120,10 @@ class ScriptedController : public ISoftphoneControllerHost {
 class BranchTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Starting the softphone starts the window automation, which clicks the window of any
+    // softphone process of this user. These tests run beside the windowed ones (one of which
+    // shows a stand-in softphone), so they get no display: the automation finds no window.
+    unsetenv("DISPLAY");
     DestroySkypeAudioSender();
     GetSkypeClientInstance()->SetApiSocketPath("");  // commands stay on the queue
     host_.branch = &branch_;
