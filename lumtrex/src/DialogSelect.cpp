@@ -6,18 +6,24 @@
 namespace {
 
 const char* kSqlHelp =
-    "If you know SQL syntax, the above operation will actually execute the \"SELECT field FROM TABLE;\". If you "
-    "want to select the range of data, for example:  \n1, Select the number of exports, you can add \"LIMIT 500;\" "
-    ". \n2, Select the date range, you can add \" WHERE create_time BETWEEN '2022-05-05' AND '2022-05-05';\", the "
+    "If you know SQL syntax, the above operation will actually execute the \"SELECT field FROM "
+    "TABLE;\". If you "
+    "want to select the range of data, for example:  \n1, Select the number of exports, you can "
+    "add \"LIMIT 500;\" "
+    ". \n2, Select the date range, you can add \" WHERE create_time BETWEEN '2022-05-05' AND "
+    "'2022-05-05';\", the "
     "\"create_time\" is the field at your table.";
 
 // The first selected row from the top, or -1.
-int FirstSelected(const CListCtrl& list) { return list.GetNextItem(-1, LVNI_SELECTED); }
+int FirstSelected(const CListCtrl& list) {
+  return list.GetNextItem(-1, LVNI_SELECTED);
+}
 
 }  // namespace
 
-CDialogSelectName::CDialogSelectName(UINT templateId, int listId, std::string title, int columnWidth, int okId,
-                                     int cancelId, const std::vector<std::string>& names, std::string& choice,
+CDialogSelectName::CDialogSelectName(UINT templateId, int listId, std::string title,
+                                     int columnWidth, int okId, int cancelId,
+                                     const std::vector<std::string>& names, std::string& choice,
                                      CWnd* parent)
     : CDialog(templateId, parent),
       m_listId(listId),
@@ -29,10 +35,13 @@ CDialogSelectName::CDialogSelectName(UINT templateId, int listId, std::string ti
   MapNotify(LVN_ITEMCHANGED, static_cast<UINT>(listId), &CDialogSelectName::OnListClick);
   MapNotify(NM_CLICK, static_cast<UINT>(listId), &CDialogSelectName::OnListClick);
   if (okId != IDOK) MapCommand(static_cast<UINT>(okId), &CDialogSelectName::OnOkButton);
-  if (cancelId != IDCANCEL) MapCommand(static_cast<UINT>(cancelId), &CDialogSelectName::OnCancelButton);
+  if (cancelId != IDCANCEL)
+    MapCommand(static_cast<UINT>(cancelId), &CDialogSelectName::OnCancelButton);
 }
 
-void CDialogSelectName::DoDataExchange(CDataExchange* pDX) { DDX_Control(pDX, m_listId, m_list); }
+void CDialogSelectName::DoDataExchange(CDataExchange* pDX) {
+  DDX_Control(pDX, m_listId, m_list);
+}
 
 BOOL CDialogSelectName::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -48,18 +57,23 @@ void CDialogSelectName::OnListClick(NMHDR* header, LRESULT* result) {
   m_choice = m_list.GetItemText(item->iItem, 0);
 }
 
-CDialogSelectDatabase::CDialogSelectDatabase(const std::vector<std::string>& databases, std::string& database,
-                                             CWnd* parent)
-    : CDialogSelectName(IDD_SELECT_DATABASE, IDC_LIST_DATABASES, "Database Name", 300, IDC_DATABASE_OK,
-                        IDC_DATABASE_CANCEL, databases, database, parent) {}
+CDialogSelectDatabase::CDialogSelectDatabase(const std::vector<std::string>& databases,
+                                             std::string& database, CWnd* parent)
+    : CDialogSelectName(IDD_SELECT_DATABASE, IDC_LIST_DATABASES, "Database Name", 300,
+                        IDC_DATABASE_OK, IDC_DATABASE_CANCEL, databases, database, parent) {}
 
-CDialogSelectTable::CDialogSelectTable(const std::vector<std::string>& tables, std::string& table, CWnd* parent)
-    : CDialogSelectName(IDD_SELECT_TABLE, IDC_LIST_TABLES, "Table Name", 290, IDOK, IDCANCEL, tables, table,
-                        parent) {}
+CDialogSelectTable::CDialogSelectTable(const std::vector<std::string>& tables, std::string& table,
+                                       CWnd* parent)
+    : CDialogSelectName(IDD_SELECT_TABLE, IDC_LIST_TABLES, "Table Name", 290, IDOK, IDCANCEL,
+                        tables, table, parent) {}
 
-CDialogSelectColumn::CDialogSelectColumn(const std::vector<std::string>& columns, lumtrex::ColumnMap& columnMap,
-                                         std::string& extraSql, CWnd* parent)
-    : CDialog(IDD_SELECT_COLUMN, parent), m_mapping(columns), m_columnMap(columnMap), m_callerExtraSql(extraSql) {
+CDialogSelectColumn::CDialogSelectColumn(const std::vector<std::string>& columns,
+                                         lumtrex::ColumnMap& columnMap, std::string& extraSql,
+                                         CWnd* parent)
+    : CDialog(IDD_SELECT_COLUMN, parent),
+      m_mapping(columns),
+      m_columnMap(columnMap),
+      m_callerExtraSql(extraSql) {
   MapCommand(IDC_BUTTON_MAP, &CDialogSelectColumn::OnMap);
   MapCommand(IDC_BUTTON_UNMAP, &CDialogSelectColumn::OnUnmap);
   MapCommand(IDC_CHECK_ADVANCED, &CDialogSelectColumn::OnAdvancedClicked);
@@ -93,9 +107,11 @@ BOOL CDialogSelectColumn::OnInitDialog() {
 
 void CDialogSelectColumn::RefillLists() {
   m_tableFields.DeleteAllItems();
-  for (const std::string& field : m_mapping.TableFields()) m_tableFields.InsertItem(m_tableFields.GetItemCount(), field);
+  for (const std::string& field : m_mapping.TableFields())
+    m_tableFields.InsertItem(m_tableFields.GetItemCount(), field);
   m_predefined.DeleteAllItems();
-  for (const std::string& field : m_mapping.Predefined()) m_predefined.InsertItem(m_predefined.GetItemCount(), field);
+  for (const std::string& field : m_mapping.Predefined())
+    m_predefined.InsertItem(m_predefined.GetItemCount(), field);
   m_pairs.DeleteAllItems();
   for (const auto& [table, predefined] : m_mapping.Pairs()) {
     const int row = m_pairs.InsertItem(m_pairs.GetItemCount(), table);
@@ -115,7 +131,9 @@ void CDialogSelectColumn::OnUnmap() {
   RefillLists();
 }
 
-void CDialogSelectColumn::OnExtraSqlChanged() { m_extraSql = GetDlgItemText(IDC_EDIT_EXTRA_SQL); }
+void CDialogSelectColumn::OnExtraSqlChanged() {
+  m_extraSql = GetDlgItemText(IDC_EDIT_EXTRA_SQL);
+}
 
 void CDialogSelectColumn::OnOK() {
   if (m_advanced.GetCheck() == BST_CHECKED) m_callerExtraSql = m_extraSql;

@@ -18,7 +18,8 @@ constexpr UINT kCloseDelayMs = 2000;
 
 }  // namespace
 
-bool DialogImportChoices::ChooseDatabase(const std::vector<std::string>& databases, std::string& choice) {
+bool DialogImportChoices::ChooseDatabase(const std::vector<std::string>& databases,
+                                         std::string& choice) {
   CDialogSelectDatabase dialog(databases, choice, m_parent);
   return dialog.DoModal() != IDCANCEL;
 }
@@ -28,8 +29,8 @@ bool DialogImportChoices::ChooseTable(const std::vector<std::string>& tables, st
   return dialog.DoModal() != IDCANCEL;
 }
 
-bool DialogImportChoices::ChooseColumns(const std::vector<std::string>& columns, lumtrex::ColumnMap& columnMap,
-                                        std::string& extraSql) {
+bool DialogImportChoices::ChooseColumns(const std::vector<std::string>& columns,
+                                        lumtrex::ColumnMap& columnMap, std::string& extraSql) {
   CDialogSelectColumn dialog(columns, columnMap, extraSql, m_parent);
   return dialog.DoModal() != IDCANCEL;
 }

@@ -28,7 +28,8 @@ void CMarkedListCtrl::ClearMark() {
   m_markedRow = -1;
 }
 
-void FillNameList(CListCtrl& list, const std::string& title, int width, const std::vector<std::string>& names) {
+void FillNameList(CListCtrl& list, const std::string& title, int width,
+                  const std::vector<std::string>& names) {
   list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   list.InsertColumn(0, title, LVCFMT_LEFT, width);
   for (const std::string& name : names) list.InsertItem(list.GetItemCount(), name);

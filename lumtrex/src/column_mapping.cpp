@@ -2,7 +2,8 @@
 
 namespace lumtrex {
 
-ColumnMapping::ColumnMapping(std::vector<std::string> tableFields) : tableFields_(std::move(tableFields)) {
+ColumnMapping::ColumnMapping(std::vector<std::string> tableFields)
+    : tableFields_(std::move(tableFields)) {
   for (const PredefinedField& field : PredefinedFields()) predefined_.emplace_back(field.name);
 }
 

@@ -9,10 +9,11 @@ namespace lumtrex {
 
 namespace {
 
-const char* kInsertSql = "insert into contacts values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
+const char* kInsertSql =
+    "insert into contacts values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
 
 // The 21 texts in the table's column order: fname .. callduration, others, recfilepath.
-std::string ContactRecord::* const kColumnOrder[21] = {
+std::string ContactRecord::*const kColumnOrder[21] = {
     &ContactRecord::fname,        &ContactRecord::lname,      &ContactRecord::phone,
     &ContactRecord::mobilephone,  &ContactRecord::otherphone, &ContactRecord::email,
     &ContactRecord::website,      &ContactRecord::fax,        &ContactRecord::company,
@@ -41,10 +42,14 @@ void DestroyContactStore() {
 
 ContactStore::ContactStore() {
   db_.setBusyTimeout(60000);
-  reporter_ = [](const std::string& text) { platform::ShowMessageBox("Lumtrex", text, platform::MB_OK); };
+  reporter_ = [](const std::string& text) {
+    platform::ShowMessageBox("Lumtrex", text, platform::MB_OK);
+  };
 }
 
-ContactStore::~ContactStore() { Close(); }
+ContactStore::~ContactStore() {
+  Close();
+}
 
 void ContactStore::SetErrorReporter(ErrorReporter reporter) {
   std::lock_guard hold(mutex_);
@@ -52,7 +57,8 @@ void ContactStore::SetErrorReporter(ErrorReporter reporter) {
 }
 
 std::string ContactStore::DatabasePathFor(const std::string& campaignPath) {
-  std::string base = campaignPath.size() > 3 ? campaignPath.substr(0, campaignPath.size() - 3) : std::string();
+  std::string base =
+      campaignPath.size() > 3 ? campaignPath.substr(0, campaignPath.size() - 3) : std::string();
   return base + "db";
 }
 
@@ -84,7 +90,8 @@ bool ContactStore::Open(const std::string& campaignPath) {
   databasePath_ = DatabasePathFor(campaignPath);
   try {
     db_.open(databasePath_);
-    if (db_.execScalar("select count(*) from sqlite_master where type='table' and name='contacts'") < 1) {
+    if (db_.execScalar(
+            "select count(*) from sqlite_master where type='table' and name='contacts'") < 1) {
       db_.execDML(kCreateTableSql);
       db_.execDML(kCreateIndexSql);
     }

@@ -27,9 +27,12 @@ const std::array<PredefinedField, 16> kFields = {{
 
 }  // namespace
 
-std::span<const PredefinedField> PredefinedFields() { return kFields; }
+std::span<const PredefinedField> PredefinedFields() {
+  return kFields;
+}
 
-bool SetPredefinedField(ContactRecord& record, const std::string& predefinedName, const std::string& value) {
+bool SetPredefinedField(ContactRecord& record, const std::string& predefinedName,
+                        const std::string& value) {
   for (const PredefinedField& field : kFields) {
     if (predefinedName == field.name) {
       record.*field.member = value;
@@ -49,7 +52,8 @@ std::string QuoteIdentifier(const std::string& name) {
   return quoted;
 }
 
-std::string BuildSelectQuery(const ColumnMap& columns, const std::string& table, const std::string& extraSql) {
+std::string BuildSelectQuery(const ColumnMap& columns, const std::string& table,
+                             const std::string& extraSql) {
   std::string columnText;
   for (const auto& [column, predefined] : columns) {
     if (!columnText.empty()) columnText += ",";
@@ -64,7 +68,8 @@ std::string BuildSelectQuery(const ColumnMap& columns, const std::string& table,
 std::string CampaignFileName(const std::string& table, std::time_t when) {
   char time[64] = "";
   std::tm local{};
-  if (localtime_r(&when, &local) == nullptr || std::strftime(time, sizeof time, "%Y-%m-%d_%H-%M-%S", &local) == 0)
+  if (localtime_r(&when, &local) == nullptr ||
+      std::strftime(time, sizeof time, "%Y-%m-%d_%H-%M-%S", &local) == 0)
     time[0] = '\0';
   std::string safeTable = table;
   for (char& c : safeTable) {

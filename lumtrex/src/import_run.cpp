@@ -30,12 +30,14 @@ std::string UserDocumentsFolder() {
   // The documents folder of the platform layer is the program's own folder inside it.
   std::string folder = platform::GetDocumentsDataFolder();
   const std::string own = "Tarvix/";
-  if (folder.size() >= own.size() && folder.compare(folder.size() - own.size(), own.size(), own) == 0)
+  if (folder.size() >= own.size() &&
+      folder.compare(folder.size() - own.size(), own.size(), own) == 0)
     folder.resize(folder.size() - own.size());
   return folder;
 }
 
-ImportRun::ImportRun(ImportSettings& settings, ContactStore& store, MySqlSession& session, ImportChoices& choices)
+ImportRun::ImportRun(ImportSettings& settings, ContactStore& store, MySqlSession& session,
+                     ImportChoices& choices)
     : settings_(settings), store_(store), session_(session), choices_(choices) {
   clock_ = [] { return std::time(nullptr); };
   documentsFolder_ = UserDocumentsFolder();
@@ -69,7 +71,8 @@ ImportResult ImportRun::Run(ConnectionFields& fields) {
     if (!choices_.ChooseTable(tables, table)) return Stop("");
     if (table.empty()) return Stop("There is no Table be selected!");
 
-    const std::vector<std::string> tableColumns = session_.FirstColumn("SHOW COLUMNS FROM " + QuoteIdentifier(table));
+    const std::vector<std::string> tableColumns =
+        session_.FirstColumn("SHOW COLUMNS FROM " + QuoteIdentifier(table));
     ColumnMap columnMap;
     std::string extraSql;
     if (!choices_.ChooseColumns(tableColumns, columnMap, extraSql)) return Stop("");
@@ -77,8 +80,10 @@ ImportResult ImportRun::Run(ConnectionFields& fields) {
 
     std::vector<std::string> selected;
     for (const auto& [column, predefined] : columnMap) selected.push_back(column);
-    std::unique_ptr<sql::ResultSet> rows = session_.Query(BuildSelectQuery(columnMap, table, extraSql));
-    if (rows->rowsCount() == 0) return Stop("No data was queried in the selected table '" + table + "'!");
+    std::unique_ptr<sql::ResultSet> rows =
+        session_.Query(BuildSelectQuery(columnMap, table, extraSql));
+    if (rows->rowsCount() == 0)
+      return Stop("No data was queried in the selected table '" + table + "'!");
     return WriteCampaign(table, rows.get(), selected, columnMap);
   } catch (const sql::SQLException& e) {
     // A row that could not be read leaves no half-written campaign behind.
@@ -88,7 +93,8 @@ ImportResult ImportRun::Run(ConnectionFields& fields) {
 }
 
 ImportResult ImportRun::WriteCampaign(const std::string& table, sql::ResultSet* rows,
-                                      const std::vector<std::string>& columns, const ColumnMap& columnMap) {
+                                      const std::vector<std::string>& columns,
+                                      const ColumnMap& columnMap) {
   std::string folder;
   if (!documentsFolder_.empty()) {
     folder = documentsFolder_;

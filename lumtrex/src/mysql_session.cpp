@@ -12,17 +12,21 @@ namespace lumtrex {
 
 MySqlSession::MySqlSession() = default;
 
-MySqlSession::~MySqlSession() { Disconnect(); }
+MySqlSession::~MySqlSession() {
+  Disconnect();
+}
 
 void MySqlSession::Disconnect() {
   statement_.reset();
   connection_.reset();
 }
 
-void MySqlSession::Connect(const std::string& server, const std::string& user, const std::string& password) {
+void MySqlSession::Connect(const std::string& server, const std::string& user,
+                           const std::string& password) {
   Disconnect();
   driver_ = get_driver_instance();
-  if (driver_ == nullptr) throw sql::SQLException("The MySQL driver is not available", "HY000", 2000);
+  if (driver_ == nullptr)
+    throw sql::SQLException("The MySQL driver is not available", "HY000", 2000);
   sql::ConnectOptionsMap options;
   options["hostName"] = sql::SQLString(server);
   options["userName"] = sql::SQLString(user);

@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   alarm(30);
   int received = 0;
   const platform::HWND window = platform::CreateMessageWindow(
-      [&received](platform::HWND, platform::UINT message, platform::WPARAM w, platform::LPARAM l) -> platform::LRESULT {
+      [&received](platform::HWND, platform::UINT message, platform::WPARAM w,
+                  platform::LPARAM l) -> platform::LRESULT {
         if (message == 1329 && w == 0 && l == 0) ++received;
         if (message == 1330) platform::PostQuitMessage(0);
         return 0;

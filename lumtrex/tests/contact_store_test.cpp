@@ -39,14 +39,16 @@ TEST(LumtrexContactStore, ANewCampaignHasTheTableWithAgentAndRowsKeyedC0) {
   ASSERT_TRUE(InsertOne(store, Contact("Ann", "1")));
   store.Close();
 
-  EXPECT_EQ(lumtrex::ContactStore::DatabasePathFor(campaign), folder.File("Campaign-t-2024-05-05_10-00-00.db"));
+  EXPECT_EQ(lumtrex::ContactStore::DatabasePathFor(campaign),
+            folder.File("Campaign-t-2024-05-05_10-00-00.db"));
   CppSQLite3DB db;
   db.open(folder.File("Campaign-t-2024-05-05_10-00-00.db"));
   CppSQLite3Query columns = db.execQuery("select * from contacts;");
   ASSERT_EQ(columns.numFields(), 23);
   EXPECT_EQ(columns.fieldName(22), "agent");
   columns.finalize();
-  EXPECT_EQ(db.execScalar("select count(*) from sqlite_master where type='index' and name='idx';"), 1);
+  EXPECT_EQ(db.execScalar("select count(*) from sqlite_master where type='index' and name='idx';"),
+            1);
   EXPECT_EQ(db.execScalar("select count(*) from contacts where unID='c0';"), 2);
   db.close();
 
@@ -98,7 +100,8 @@ TEST(LumtrexContactStore, AFolderThatCannotHoldTheDatabaseFailsWithAMessageAndNo
   EXPECT_FALSE(store.Open(campaign));
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].request.flags & platform::MB_TYPEMASK, platform::MB_OK);
-  EXPECT_NE(boxes.Boxes()[0].request.text.find("SQLITE_CANTOPEN"), std::string::npos) << boxes.Boxes()[0].request.text;
+  EXPECT_NE(boxes.Boxes()[0].request.text.find("SQLITE_CANTOPEN"), std::string::npos)
+      << boxes.Boxes()[0].request.text;
   EXPECT_EQ(store.LastError(), boxes.Boxes()[0].request.text);
   // Nothing more can be stored, and each failure says so.
   EXPECT_FALSE(store.BeginTransaction());

@@ -17,15 +17,16 @@ TEST(ImportFields, IdentifiersAreQuotedWithInnerBackticksDoubled) {
     const char* name;
     const char* quoted;
   };
-  for (const Case& c : {Case{"contacts", "`contacts`"}, Case{"first name", "`first name`"},
-                        Case{"a`b", "`a``b`"}, Case{"x`; DROP TABLE y; --", "`x``; DROP TABLE y; --`"},
-                        Case{"``", "``````"}}) {
+  for (const Case& c :
+       {Case{"contacts", "`contacts`"}, Case{"first name", "`first name`"}, Case{"a`b", "`a``b`"},
+        Case{"x`; DROP TABLE y; --", "`x``; DROP TABLE y; --`"}, Case{"``", "``````"}}) {
     EXPECT_EQ(QuoteIdentifier(c.name), c.quoted) << c.name;
   }
 }
 
 TEST(ImportFields, QueryJoinsMappedColumnsInMapOrderAndAppendsTheExtraText) {
-  const ColumnMap columns = {{"phone", "Phone Number"}, {"first name", "First Name"}, {"a`b", "Other"}};
+  const ColumnMap columns = {
+      {"phone", "Phone Number"}, {"first name", "First Name"}, {"a`b", "Other"}};
   struct Case {
     const char* extra;
     const char* query;
@@ -44,7 +45,8 @@ TEST(ImportFields, CampaignNameCarriesTableAndLocalTime) {
   tzset();
   const std::time_t when = 1700000000;  // 2023-11-14 22:13:20 UTC
   EXPECT_EQ(CampaignFileName("leads", when), "Campaign-leads-2023-11-14_22-13-20.xml");
-  EXPECT_EQ(CampaignFileName("odd `name` t", when), "Campaign-odd `name` t-2023-11-14_22-13-20.xml");
+  EXPECT_EQ(CampaignFileName("odd `name` t", when),
+            "Campaign-odd `name` t-2023-11-14_22-13-20.xml");
   // A table name cannot lead the file out of the campaign folder.
   EXPECT_EQ(CampaignFileName("../../etc/x", when), "Campaign-.._.._etc_x-2023-11-14_22-13-20.xml");
 }
@@ -54,7 +56,8 @@ TEST(ImportFields, ErrorLineLeavesOutOverlongMessages) {
             "# ERR:Unknown database 'x' MySQL error code:104942000");
   EXPECT_EQ(FormatMySqlError(std::string(259, 'm'), 1, "HY000"),
             "# ERR:" + std::string(259, 'm') + " MySQL error code:1HY000");
-  EXPECT_EQ(FormatMySqlError(std::string(260, 'm'), 1064, "42000"), "# ERR: MySQL error code:106442000");
+  EXPECT_EQ(FormatMySqlError(std::string(260, 'm'), 1064, "42000"),
+            "# ERR: MySQL error code:106442000");
 }
 
 TEST(ImportFields, PredefinedNamesFillTheirRecordTexts) {

@@ -55,7 +55,8 @@ struct ScriptedChoices : ImportChoices {
     choice = *tableAnswer;
     return true;
   }
-  bool ChooseColumns(const std::vector<std::string>& columns, ColumnMap& map, std::string& extra) override {
+  bool ChooseColumns(const std::vector<std::string>& columns, ColumnMap& map,
+                     std::string& extra) override {
     shownColumns = columns;
     if (!columnsAnswer) return false;
     map = *columnsAnswer;
@@ -79,7 +80,8 @@ class ImportRunTest : public ::testing::Test {
     setenv("XDG_RUNTIME_DIR", folder_.Path().c_str(), 1);
     settings_.SetPath(SettingsPath());
     store_.SetErrorReporter([this](const std::string& text) { storeErrors_.push_back(text); });
-    fields_ = {lumtrex_test::Server().Server(), "crm", lumtrex_test::kUser, lumtrex_test::kPassword};
+    fields_ = {lumtrex_test::Server().Server(), "crm", lumtrex_test::kUser,
+               lumtrex_test::kPassword};
     run_.SetClock([] { return std::time_t{1700000000}; });
     run_.SetDocumentsFolder(UserDocumentsFolder());
   }
@@ -121,15 +123,20 @@ class ImportRunTest : public ::testing::Test {
 
 TEST_F(ImportRunTest, TenThousandRowsBecomeACampaignTheDialerOpens) {
   choices_.tableAnswer = "contacts_src";
-  choices_.columnsAnswer = ColumnMap{
-      {"first_name", "First Name"}, {"last_name", "Last Name"}, {"phone", "Phone Number"},
-      {"email", "Email"}, {"city", "City"}};
+  choices_.columnsAnswer = ColumnMap{{"first_name", "First Name"},
+                                     {"last_name", "Last Name"},
+                                     {"phone", "Phone Number"},
+                                     {"email", "Email"},
+                                     {"city", "City"}};
   const ImportResult result = run_.Run(fields_);
 
   EXPECT_EQ(choices_.databaseAsks, 0);  // the Database field was filled in
-  EXPECT_NE(std::find(choices_.shownTables.begin(), choices_.shownTables.end(), "odd `name` t"), choices_.shownTables.end());
-  EXPECT_EQ(choices_.shownColumns, (std::vector<std::string>{"id", "first_name", "last_name", "phone", "email", "city"}));
-  const std::string expectedPath = Velquin() + "Campaign-contacts_src-" + LocalTimeText(1700000000) + ".xml";
+  EXPECT_NE(std::find(choices_.shownTables.begin(), choices_.shownTables.end(), "odd `name` t"),
+            choices_.shownTables.end());
+  EXPECT_EQ(choices_.shownColumns,
+            (std::vector<std::string>{"id", "first_name", "last_name", "phone", "email", "city"}));
+  const std::string expectedPath =
+      Velquin() + "Campaign-contacts_src-" + LocalTimeText(1700000000) + ".xml";
   EXPECT_EQ(result.campaignPath, expectedPath);
   // No dialer window in the file: the user is told where the campaign is.
   EXPECT_EQ(result.outcome, ImportOutcome::CampaignSaved);
@@ -147,8 +154,9 @@ TEST_F(ImportRunTest, TenThousandRowsBecomeACampaignTheDialerOpens) {
     const ContactRecord& r = records[i];
     const std::string n = std::to_string(i + 1);
     withKeyC0 += r.unID == "c0";
-    matching += r.fname == "First" + n && r.lname == "Last" + n && r.email == "p" + n + "@example.org" &&
-                r.city == ((i + 1) % 2 == 0 ? "Zürich" : "Köln") && r.company.empty() && r.note.empty();
+    matching +=
+        r.fname == "First" + n && r.lname == "Last" + n && r.email == "p" + n + "@example.org" &&
+        r.city == ((i + 1) % 2 == 0 ? "Zürich" : "Köln") && r.company.empty() && r.note.empty();
   }
   EXPECT_EQ(withKeyC0, records.size());
   EXPECT_EQ(matching, records.size());
@@ -157,12 +165,16 @@ TEST_F(ImportRunTest, TenThousandRowsBecomeACampaignTheDialerOpens) {
 
 TEST_F(ImportRunTest, OddNamesQuotesAndNullsArriveIntact) {
   choices_.tableAnswer = "odd `name` t";
-  choices_.columnsAnswer = ColumnMap{
-      {"first name", "First Name"}, {"last`name", "Last Name"}, {"phone no", "Phone Number"}, {"note;--", "Note"}};
+  choices_.columnsAnswer = ColumnMap{{"first name", "First Name"},
+                                     {"last`name", "Last Name"},
+                                     {"phone no", "Phone Number"},
+                                     {"note;--", "Note"}};
   const ImportResult result = run_.Run(fields_);
   ASSERT_EQ(result.outcome, ImportOutcome::CampaignSaved) << result.status;
-  EXPECT_EQ(choices_.shownColumns, (std::vector<std::string>{"first name", "last`name", "phone no", "note;--"}));
-  EXPECT_EQ(fs::path(result.campaignPath).filename().string().rfind("Campaign-odd `name` t-", 0), 0u);
+  EXPECT_EQ(choices_.shownColumns,
+            (std::vector<std::string>{"first name", "last`name", "phone no", "note;--"}));
+  EXPECT_EQ(fs::path(result.campaignPath).filename().string().rfind("Campaign-odd `name` t-", 0),
+            0u);
 
   store_.Close();
   const std::vector<ContactRecord> records = ReadCampaign(result.campaignPath);
@@ -180,12 +192,13 @@ TEST_F(ImportRunTest, OddNamesQuotesAndNullsArriveIntact) {
 TEST_F(ImportRunTest, ExtraSqlNarrowsTheRowsButCannotRunASecondStatement) {
   struct Case {
     const char* extra;
-    int rows;          // -1: the query fails
+    int rows;  // -1: the query fails
     const char* status;
   };
-  for (const Case& c : {Case{"WHERE id <= 10", 10, nullptr}, Case{"ORDER BY id DESC LIMIT 3;", 3, nullptr},
-                        Case{"LIMIT 1; DROP TABLE contacts_src", -1, "MySQL error code:106442000"},
-                        Case{"WHERE id < 0", -1, "No data was queried in the selected table 'contacts_src'!"}}) {
+  for (const Case& c :
+       {Case{"WHERE id <= 10", 10, nullptr}, Case{"ORDER BY id DESC LIMIT 3;", 3, nullptr},
+        Case{"LIMIT 1; DROP TABLE contacts_src", -1, "MySQL error code:106442000"},
+        Case{"WHERE id < 0", -1, "No data was queried in the selected table 'contacts_src'!"}}) {
     SCOPED_TRACE(c.extra);
     choices_.tableAnswer = "contacts_src";
     choices_.columnsAnswer = ColumnMap{{"id", "Other"}, {"phone", "Phone Number"}};
@@ -203,7 +216,8 @@ TEST_F(ImportRunTest, ExtraSqlNarrowsTheRowsButCannotRunASecondStatement) {
   }
   store_.Close();
   int campaigns = 0;
-  for (const auto& entry : fs::directory_iterator(Velquin())) campaigns += entry.path().extension() == ".xml";
+  for (const auto& entry : fs::directory_iterator(Velquin()))
+    campaigns += entry.path().extension() == ".xml";
   EXPECT_EQ(campaigns, 2);
   // The table is still there: the second statement never ran.
   choices_.extraAnswer = "";
@@ -212,7 +226,8 @@ TEST_F(ImportRunTest, ExtraSqlNarrowsTheRowsButCannotRunASecondStatement) {
 }
 
 TEST_F(ImportRunTest, AnEmptyResultCreatesNoCampaignAndLeavesCampAlone) {
-  WriteFile(SettingsPath(), "<dialer><conf><PARENTWND>0</PARENTWND><CAMP>/old/campaign.xml</CAMP></conf></dialer>");
+  WriteFile(SettingsPath(),
+            "<dialer><conf><PARENTWND>0</PARENTWND><CAMP>/old/campaign.xml</CAMP></conf></dialer>");
   settings_.Load();
   choices_.tableAnswer = "empty_t";
   choices_.columnsAnswer = ColumnMap{{"phone", "Phone Number"}};
@@ -227,7 +242,8 @@ TEST_F(ImportRunTest, WrongPasswordAndMissingFieldsStopWithTheirStatus) {
   fields_.password = "wrong";
   ImportResult result = run_.Run(fields_);
   EXPECT_EQ(result.outcome, ImportOutcome::Stopped);
-  EXPECT_EQ(result.status.rfind("# ERR:Access denied for user 'importer'@'", 0), 0u) << result.status;
+  EXPECT_EQ(result.status.rfind("# ERR:Access denied for user 'importer'@'", 0), 0u)
+      << result.status;
   EXPECT_NE(result.status.find(" MySQL error code:104528000"), std::string::npos) << result.status;
   // The typed fields are kept for the next start, the password in the owner-only file only.
   EXPECT_EQ(lumtrex_test::PermissionBits(SettingsPath()), 0600u);
@@ -237,8 +253,9 @@ TEST_F(ImportRunTest, WrongPasswordAndMissingFieldsStopWithTheirStatus) {
     ConnectionFields fields;
     int focus;
   };
-  for (const Case& c : {Case{{"", "crm", "u", "p"}, IDC_SERVER}, Case{{"h", "crm", "", "p"}, IDC_USER},
-                        Case{{"h", "crm", "u", ""}, IDC_PASSWORD}}) {
+  for (const Case& c :
+       {Case{{"", "crm", "u", "p"}, IDC_SERVER}, Case{{"h", "crm", "", "p"}, IDC_USER},
+        Case{{"h", "crm", "u", ""}, IDC_PASSWORD}}) {
     ConnectionFields fields = c.fields;
     result = run_.Run(fields);
     EXPECT_EQ(result.focusField, c.focus);
@@ -258,7 +275,8 @@ TEST_F(ImportRunTest, ChoicesLeftEmptyOrCancelledEndTheRun) {
   fields_.database = "";
   ImportResult result = run_.Run(fields_);
   EXPECT_EQ(choices_.databaseAsks, 1);
-  EXPECT_EQ(choices_.shownDatabases, (std::vector<std::string>{"crm", "information_schema", "sales db"}));
+  EXPECT_EQ(choices_.shownDatabases,
+            (std::vector<std::string>{"crm", "information_schema", "sales db"}));
   EXPECT_EQ(result.status, "");
   choices_.databaseAnswer = "";
   EXPECT_EQ(run_.Run(fields_).status, "There is no Database!");
@@ -294,7 +312,8 @@ TEST_F(ImportRunTest, ChoicesLeftEmptyOrCancelledEndTheRun) {
 TEST_F(ImportRunTest, AStoreErrorStopsTheRunWithoutNotifyingTheDialer) {
   // The dialer's window listens in its own process.
   const std::string idFile = folder_.File("listener.id");
-  const int listener = platform::SpawnProcess({std::string(TARVIX_BIN_DIR) + "/lumtrex_test_listener", idFile});
+  const int listener =
+      platform::SpawnProcess({std::string(TARVIX_BIN_DIR) + "/lumtrex_test_listener", idFile});
   ASSERT_GT(listener, 0);
   while (!fs::exists(idFile)) {
     int ended = 0;
@@ -315,7 +334,9 @@ TEST_F(ImportRunTest, AStoreErrorStopsTheRunWithoutNotifyingTheDialer) {
   choices_.columnsAnswer = ColumnMap{{"phone", "Phone Number"}};
   ImportResult result = run_.Run(fields_);
   EXPECT_EQ(result.outcome, ImportOutcome::Stopped);
-  EXPECT_EQ(result.status.rfind("The campaign could not be written to " + Velquin() + "Campaign-contacts_src-", 0), 0u)
+  EXPECT_EQ(result.status.rfind(
+                "The campaign could not be written to " + Velquin() + "Campaign-contacts_src-", 0),
+            0u)
       << result.status;
   EXPECT_NE(result.status.find("SQLITE_CANTOPEN"), std::string::npos);
   ASSERT_EQ(storeErrors_.size(), 1u);
@@ -326,7 +347,8 @@ TEST_F(ImportRunTest, AStoreErrorStopsTheRunWithoutNotifyingTheDialer) {
   fs::remove(folder_.Path() + "/Documents/Velquin");
   fs::create_directories(Velquin());
   run_.SetClock([] { return std::time_t{1700000000}; });
-  const std::string clash = Velquin() + "Campaign-contacts_src-" + LocalTimeText(1700000000) + ".db";
+  const std::string clash =
+      Velquin() + "Campaign-contacts_src-" + LocalTimeText(1700000000) + ".db";
   {
     CppSQLite3DB db;
     db.open(clash);
@@ -334,7 +356,8 @@ TEST_F(ImportRunTest, AStoreErrorStopsTheRunWithoutNotifyingTheDialer) {
   }
   result = run_.Run(fields_);
   EXPECT_EQ(result.outcome, ImportOutcome::Stopped);
-  EXPECT_NE(result.status.find("could not be written: SQLITE_ERROR"), std::string::npos) << result.status;
+  EXPECT_NE(result.status.find("could not be written: SQLITE_ERROR"), std::string::npos)
+      << result.status;
   EXPECT_EQ(result.rowsWritten, 0);
   ASSERT_EQ(storeErrors_.size(), 2u);
   store_.Close();

@@ -27,7 +27,8 @@ class ImportSettingsFileTest : public ::testing::Test {
 };
 
 TEST_F(ImportSettingsFileTest, AFileOfTheDialerOnlyLoadsAsLocalhostAndEmptyFields) {
-  WriteFile(Path(), "<?xml version=\"1.0\"?>\n<dialer><conf><PARENTWND>4242</PARENTWND></conf></dialer>\n");
+  WriteFile(Path(),
+            "<?xml version=\"1.0\"?>\n<dialer><conf><PARENTWND>4242</PARENTWND></conf></dialer>\n");
   settings_.Load();
   EXPECT_EQ(settings_.GetHost(), "localhost");
   EXPECT_EQ(settings_.GetDatabase(), "");
@@ -38,7 +39,10 @@ TEST_F(ImportSettingsFileTest, AFileOfTheDialerOnlyLoadsAsLocalhostAndEmptyField
 }
 
 TEST_F(ImportSettingsFileTest, SaveWritesAllSixElementsOwnerOnlyAndKeepsTheParentWindowItRead) {
-  WriteFile(Path(), "<?xml version=\"1.0\"?>\n<dialer><other>kept</other><conf><PARENTWND>77</PARENTWND></conf></dialer>\n");
+  WriteFile(Path(),
+            "<?xml "
+            "version=\"1.0\"?>\n<dialer><other>kept</other><conf><PARENTWND>77</PARENTWND></conf></"
+            "dialer>\n");
   settings_.Load();
   // The dialer writes a newer window id meanwhile; the later save wins.
   ImportSettings dialer;
@@ -66,7 +70,8 @@ TEST_F(ImportSettingsFileTest, SaveWritesAllSixElementsOwnerOnlyAndKeepsTheParen
   again.Load();
   EXPECT_EQ(again.GetPassword(), "p<w>&'\"");
   dialer.ReadCampaign();
-  EXPECT_EQ(dialer.GetCampaignPath(), "/home/u/Documents/Velquin/Campaign-t-2024-01-01_00-00-00.xml");
+  EXPECT_EQ(dialer.GetCampaignPath(),
+            "/home/u/Documents/Velquin/Campaign-t-2024-01-01_00-00-00.xml");
 }
 
 TEST_F(ImportSettingsFileTest, ABrokenFileIsNeitherReadNorOverwritten) {
@@ -85,9 +90,11 @@ TEST_F(ImportSettingsFileTest, ParentWindowIsTheLeadingSignedNumber) {
     const char* text;
     uint32_t window;
   };
-  for (const Case& c : {Case{"", 0}, Case{"abc", 0}, Case{"0", 0}, Case{"123", 123}, Case{"  42abc", 42},
-                        Case{"-2", 0xFFFFFFFEu}, Case{"+7", 7}, Case{"99999999999", 0x7FFFFFFFu}}) {
-    WriteFile(Path(), std::string("<dialer><conf><PARENTWND>") + c.text + "</PARENTWND></conf></dialer>");
+  for (const Case& c :
+       {Case{"", 0}, Case{"abc", 0}, Case{"0", 0}, Case{"123", 123}, Case{"  42abc", 42},
+        Case{"-2", 0xFFFFFFFEu}, Case{"+7", 7}, Case{"99999999999", 0x7FFFFFFFu}}) {
+    WriteFile(Path(),
+              std::string("<dialer><conf><PARENTWND>") + c.text + "</PARENTWND></conf></dialer>");
     settings_.Load();
     EXPECT_EQ(settings_.GetParentWindow(), c.window) << c.text;
   }

@@ -31,7 +31,8 @@ TEST_F(LumtrexWindows, MainDialogOpensWithTheSavedFieldsAndOnlyCancelEndsIt) {
   TestFolder folder;
   setenv("TARVIX_COMMON_DATA", (folder.Path() + "/").c_str(), 1);
   WriteFile(folder.File("morvane.xml"),
-            "<dialer><conf><PARENTWND>0</PARENTWND><HOST>db.example:3307</HOST><DB>crm</DB><USER>importer</USER>"
+            "<dialer><conf><PARENTWND>0</PARENTWND><HOST>db.example:3307</HOST><DB>crm</"
+            "DB><USER>importer</USER>"
             "<PSD>secret</PSD><CAMP></CAMP></conf></dialer>");
   CLumtrexDlg dialog;
   bool checked = false;
@@ -77,7 +78,8 @@ TEST_F(LumtrexWindows, NameDialogsTakeOnlyAClickedRow) {
     INT_PTR result;
     const char* choice;
   };
-  for (const Case& c : {Case{1, IDOK, IDOK, "odd `name` t"}, Case{-1, IDOK, IDOK, ""}, Case{0, IDCANCEL, IDCANCEL, "contacts_src"}}) {
+  for (const Case& c : {Case{1, IDOK, IDOK, "odd `name` t"}, Case{-1, IDOK, IDOK, ""},
+                        Case{0, IDCANCEL, IDCANCEL, "contacts_src"}}) {
     std::string table;
     CDialogSelectTable dialog(tables, table);
     ui::testing::RunSoon([&] {
@@ -139,7 +141,8 @@ TEST_F(LumtrexWindows, ColumnDialogPairsFieldsAndTakesSqlOnlyWhenAdvancedIsCheck
       ClickRow(dialog.TableFields(), 0);  // city
       ClickRow(dialog.Predefined(), 7);   // City
       ui::testing::ClickButton(&dialog, IDC_BUTTON_MAP);
-      EXPECT_EQ(Rows(dialog.Pairs(), 1), (std::vector<std::string>{"First Name", "Phone Number", "City"}));
+      EXPECT_EQ(Rows(dialog.Pairs(), 1),
+                (std::vector<std::string>{"First Name", "Phone Number", "City"}));
       EXPECT_EQ(dialog.TableFields().GetItemCount(), 0);
 
       // "<<" puts the pair's fields back at the end of their lists.
@@ -148,7 +151,8 @@ TEST_F(LumtrexWindows, ColumnDialogPairsFieldsAndTakesSqlOnlyWhenAdvancedIsCheck
       EXPECT_EQ(Rows(dialog.TableFields()), (std::vector<std::string>{"city"}));
       EXPECT_EQ(Rows(dialog.Predefined()).back(), "City");
       // ">>" without a predefined field chosen does nothing.
-      for (int i = 0; i < dialog.Predefined().GetItemCount(); ++i) dialog.Predefined().SetItemState(i, 0, LVIS_SELECTED);
+      for (int i = 0; i < dialog.Predefined().GetItemCount(); ++i)
+        dialog.Predefined().SetItemState(i, 0, LVIS_SELECTED);
       ClickRow(dialog.TableFields(), 0);
       ui::testing::ClickButton(&dialog, IDC_BUTTON_MAP);
       EXPECT_EQ(dialog.Pairs().GetItemCount(), 2);

@@ -139,7 +139,8 @@ TEST(LumtrexProgram, ConnectNowImportsTheChosenColumnsAndTheDialerIsTold) {
 
   dialer.ReadCampaign();
   const std::string campaign = dialer.GetCampaignPath();
-  EXPECT_EQ(campaign.rfind(folder.Path() + "/Documents/Velquin/Campaign-leads-", 0), 0u) << campaign;
+  EXPECT_EQ(campaign.rfind(folder.Path() + "/Documents/Velquin/Campaign-leads-", 0), 0u)
+      << campaign;
   ContactStore store;
   store.Open(campaign);
   CppSQLite3Query rows;
@@ -150,7 +151,8 @@ TEST(LumtrexProgram, ConnectNowImportsTheChosenColumnsAndTheDialerIsTold) {
     ContactStore::ReadRow(rows, record);
     contacts.emplace_back(record.fname, record.phone);
   }
-  EXPECT_EQ(contacts, (std::vector<std::pair<std::string, std::string>>{{"Ann", "111"}, {"Bob", "222"}}));
+  EXPECT_EQ(contacts,
+            (std::vector<std::pair<std::string, std::string>>{{"Ann", "111"}, {"Bob", "222"}}));
 
   ImportSettings saved;
   saved.SetPath(folder.Path() + "/common/morvane.xml");

@@ -91,12 +91,22 @@ int RunProgram(const std::vector<std::string>& argv, const std::string& log) {
 pid_t StartServer(const std::string& data, const std::string& root, int port) {
   std::error_code ec;
   fs::create_directories(root + "/tmp", ec);
-  const std::vector<std::string> argv = {
-      "mariadbd", "--no-defaults", "--datadir=" + data, "--socket=" + root + "/sock",
-      "--port=" + std::to_string(port), "--tmpdir=" + root + "/tmp", "--bind-address=127.0.0.1", "--user=root",
-      "--pid-file=" + root + "/mariadb.pid", "--log-error=" + root + "/mariadb.err",
-      "--innodb-log-file-size=4M", "--innodb-buffer-pool-size=16M", "--skip-log-bin",
-      "--skip-name-resolve", "--max-connections=20", "--performance-schema=OFF"};
+  const std::vector<std::string> argv = {"mariadbd",
+                                         "--no-defaults",
+                                         "--datadir=" + data,
+                                         "--socket=" + root + "/sock",
+                                         "--port=" + std::to_string(port),
+                                         "--tmpdir=" + root + "/tmp",
+                                         "--bind-address=127.0.0.1",
+                                         "--user=root",
+                                         "--pid-file=" + root + "/mariadb.pid",
+                                         "--log-error=" + root + "/mariadb.err",
+                                         "--innodb-log-file-size=4M",
+                                         "--innodb-buffer-pool-size=16M",
+                                         "--skip-log-bin",
+                                         "--skip-name-resolve",
+                                         "--max-connections=20",
+                                         "--performance-schema=OFF"};
   pid_t pid = fork();
   if (pid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -166,9 +176,10 @@ bool EnsureTemplate(std::string& templateFolder, std::string& error) {
   // A new server build or a change of the fixtures makes a new template.
   std::error_code sizeError;
   const auto serverSize = fs::file_size("/usr/sbin/mariadbd", sizeError);
-  const auto serverTime = fs::last_write_time("/usr/sbin/mariadbd", sizeError).time_since_epoch().count();
-  const size_t version =
-      std::hash<std::string>{}(std::string(kFixtures) + std::to_string(serverSize) + std::to_string(serverTime));
+  const auto serverTime =
+      fs::last_write_time("/usr/sbin/mariadbd", sizeError).time_since_epoch().count();
+  const size_t version = std::hash<std::string>{}(
+      std::string(kFixtures) + std::to_string(serverSize) + std::to_string(serverTime));
   const fs::path base = fs::path(TARVIX_BIN_DIR).parent_path() / "lumtrex-test-mariadb";
   std::error_code ec;
   fs::create_directories(base, ec);
@@ -186,10 +197,11 @@ bool EnsureTemplate(std::string& templateFolder, std::string& error) {
     fs::create_directories(work, ec);
     const std::string data = work + "/data";
     const std::string log = work + "/install.log";
-    if (RunProgram({"mariadb-install-db", "--no-defaults", "--datadir=" + data, "--auth-root-authentication-method=normal",
-                    "--skip-test-db", "--skip-name-resolve", "--user=root", "--innodb-log-file-size=4M",
-                    "--innodb-buffer-pool-size=16M"},
-                   log) != 0) {
+    if (RunProgram(
+            {"mariadb-install-db", "--no-defaults", "--datadir=" + data,
+             "--auth-root-authentication-method=normal", "--skip-test-db", "--skip-name-resolve",
+             "--user=root", "--innodb-log-file-size=4M", "--innodb-buffer-pool-size=16M"},
+            log) != 0) {
       error = "mariadb-install-db failed, see " + log;
       ok = false;
     }
@@ -220,7 +232,9 @@ bool EnsureTemplate(std::string& templateFolder, std::string& error) {
 
 }  // namespace
 
-std::string MariaDbServer::Server() const { return "127.0.0.1:" + std::to_string(port_); }
+std::string MariaDbServer::Server() const {
+  return "127.0.0.1:" + std::to_string(port_);
+}
 
 bool MariaDbServer::Start() {
   std::string templateFolder;
@@ -281,6 +295,8 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new MariaDb
 
 }  // namespace
 
-MariaDbServer& Server() { return gServer; }
+MariaDbServer& Server() {
+  return gServer;
+}
 
 }  // namespace lumtrex_test

@@ -33,7 +33,9 @@ std::string AutostartEntryText(const std::string& programPath) {
          "Type=Application\n"
          "Name=Norbrel\n"
          "Comment=Starts the dialer when a scheduled call-back falls due\n"
-         "Exec=" + QuoteExec(programPath) + "\n"
+         "Exec=" +
+         QuoteExec(programPath) +
+         "\n"
          "NoDisplay=true\n"
          "Terminal=false\n"
          "X-GNOME-Autostart-enabled=true\n";

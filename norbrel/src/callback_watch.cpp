@@ -22,7 +22,9 @@ bool AllDigits(const std::string& s) {
 
 }  // namespace
 
-std::string FormatDate(std::time_t when) { return CallbackStore::FormatDay(when); }
+std::string FormatDate(std::time_t when) {
+  return CallbackStore::FormatDay(when);
+}
 
 int MinuteOfDay(const std::string& text) {
   const std::string t = platform::Trim(text);
@@ -30,10 +32,11 @@ int MinuteOfDay(const std::string& text) {
   if (first == std::string::npos) return 0;
   const size_t second = t.find(':', first + 1);
   const std::string hours = t.substr(0, first);
-  const std::string minutes = t.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+  const std::string minutes =
+      t.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
   const std::string seconds = second == std::string::npos ? "0" : t.substr(second + 1);
-  if (!AllDigits(hours) || hours.size() > 2 || !AllDigits(minutes) || minutes.size() != 2 || !AllDigits(seconds) ||
-      seconds.size() > 2) {
+  if (!AllDigits(hours) || hours.size() > 2 || !AllDigits(minutes) || minutes.size() != 2 ||
+      !AllDigits(seconds) || seconds.size() > 2) {
     return 0;
   }
   const int h = std::stoi(hours), m = std::stoi(minutes), s = std::stoi(seconds);
@@ -44,11 +47,12 @@ int MinuteOfDay(const std::string& text) {
 std::optional<std::time_t> ParseDueTime(const std::string& text) {
   int year, month, day, hour, minute, second;
   char trailing;
-  if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &year, &month, &day, &hour, &minute, &second, &trailing) != 6) {
+  if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &year, &month, &day, &hour, &minute, &second,
+                  &trailing) != 6) {
     return std::nullopt;
   }
-  if (year < 1970 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
-      minute > 59 || second < 0 || second > 59) {
+  if (year < 1970 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
+      minute < 0 || minute > 59 || second < 0 || second > 59) {
     return std::nullopt;
   }
   std::tm tm{};
@@ -61,7 +65,8 @@ std::optional<std::time_t> ParseDueTime(const std::string& text) {
   tm.tm_isdst = -1;
   const std::time_t t = std::mktime(&tm);
   // mktime normalises 30 February into March: such a text is not a valid time.
-  if (t == static_cast<std::time_t>(-1) || tm.tm_mday != day || tm.tm_mon != month - 1) return std::nullopt;
+  if (t == static_cast<std::time_t>(-1) || tm.tm_mday != day || tm.tm_mon != month - 1)
+    return std::nullopt;
   return t;
 }
 

@@ -22,7 +22,7 @@ std::string FormatDate(std::time_t when);
 // The call-back time range as read from "cbtrange.xml".
 struct TimeRangeValues {
   bool enabled = false;
-  std::string weekdays;            // digits, 0 = Sunday
+  std::string weekdays;  // digits, 0 = Sunday
   std::string start = "9:00:00";
   std::string end = "18:00:00";
 };
@@ -41,7 +41,8 @@ inline constexpr int kPassPeriodMs = 60000;
 inline constexpr long long kLookAheadSeconds = 600;
 inline constexpr long long kGraceSeconds = 30;
 
-// Minute of the day of a time-of-day text ("9:00:00", "09:00", "18:00:00"); 0 when it does not parse.
+// Minute of the day of a time-of-day text ("9:00:00", "09:00", "18:00:00"); 0 when it does not
+// parse.
 int MinuteOfDay(const std::string& text);
 // The local time written as "%Y-%m-%d %H:%M:%S" when the text is a complete valid time.
 std::optional<std::time_t> ParseDueTime(const std::string& text);

@@ -20,13 +20,14 @@ constexpr const char* kDialerProgram = "TarvixDialer";
 
 CNorbrelDlg::CNorbrelDlg(std::string ownFolder) : ownFolder_(std::move(ownFolder)) {}
 
-CNorbrelDlg::~CNorbrelDlg() { OnDestroy(); }
+CNorbrelDlg::~CNorbrelDlg() {
+  OnDestroy();
+}
 
 bool CNorbrelDlg::OnInitDialog() {
   hwnd_ = platform::CreateMessageWindow(
-      [this](platform::HWND, platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
-        return WindowProc(message, wParam, lParam);
-      });
+      [this](platform::HWND, platform::UINT message, platform::WPARAM wParam,
+             platform::LPARAM lParam) { return WindowProc(message, wParam, lParam); });
   if (hwnd_ == 0) return false;
 
   dataFolder_ = platform::GetUserDataFolder();
@@ -90,7 +91,9 @@ bool CNorbrelDlg::QueryDay(std::time_t when, DayTable& rows) {
   return true;
 }
 
-void CNorbrelDlg::RegisterAutoStartEntry() { RegisterAutoStart(ownFolder_ + "Norbrel"); }
+void CNorbrelDlg::RegisterAutoStartEntry() {
+  RegisterAutoStart(ownFolder_ + "Norbrel");
+}
 
 void CNorbrelDlg::StartWatchThread() {
   watch_->ClearStopRequest();
@@ -114,17 +117,15 @@ void CNorbrelDlg::RestartWatchThread() {
   StartWatchThread();
 }
 
-platform::LRESULT CNorbrelDlg::WindowProc(platform::UINT message, platform::WPARAM, platform::LPARAM) {
+platform::LRESULT CNorbrelDlg::WindowProc(platform::UINT message, platform::WPARAM,
+                                          platform::LPARAM) {
   switch (message) {
-    case WM_RELOAD_CALLBACKS:
-      RestartWatchThread();
-      return 0;
+    case WM_RELOAD_CALLBACKS: RestartWatchThread(); return 0;
     case platform::WM_CLOSE:
       OnDestroy();
       platform::PostQuitMessage(0);
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -29,7 +29,8 @@ class CNorbrelDlg {
   platform::HWND GetSafeHwnd() const { return hwnd_; }
 
  private:
-  platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam);
+  platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
+                               platform::LPARAM lParam);
   bool QueryDay(std::time_t when, DayTable& rows);
   void RegisterAutoStartEntry();
   void StartWatchThread();

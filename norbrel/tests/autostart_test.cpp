@@ -13,7 +13,8 @@ namespace norbrel {
 namespace {
 
 TEST(Autostart, EntryQuotesThePathAndIsRewrittenAtEveryStart) {
-  const auto root = std::filesystem::temp_directory_path() / ("norbrel-autostart-" + std::to_string(getpid()));
+  const auto root =
+      std::filesystem::temp_directory_path() / ("norbrel-autostart-" + std::to_string(getpid()));
   std::filesystem::remove_all(root);
   const char* before = std::getenv("XDG_CONFIG_HOME");
   const std::string saved = before ? before : "";
@@ -25,15 +26,19 @@ TEST(Autostart, EntryQuotesThePathAndIsRewrittenAtEveryStart) {
   std::ifstream in(AutostartEntryPath());
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_NE(text.str().find("Exec=\"/opt/my \\\\\"tarvix\\\\\"/\\\\$x/Norbrel\"\n"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("Exec=\"/opt/my \\\\\"tarvix\\\\\"/\\\\$x/Norbrel\"\n"),
+            std::string::npos)
+      << text.str();
   EXPECT_EQ(text.str().find("/old place"), std::string::npos);
   struct stat st {};
   ASSERT_EQ(stat(AutostartEntryPath().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   std::filesystem::remove_all(root);
   // Later tests of this program start the reminder with the environment as it was.
-  if (before) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-  else unsetenv("XDG_CONFIG_HOME");
+  if (before)
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -55,14 +55,11 @@ TEST(CallbackWatch, DueWindowAndGrace) {
     int passes;
     int expectedStarts;
   } cases[] = {
-      {600, 1, 1},   // exactly the look-ahead
-      {601, 1, 0},
-      {0, 1, 1},
-      {-10, 1, 0},   // inside the grace: never due
-      {-30, 1, 0},
-      {-31, 1, 1},   // overdue: once, on the first pass
-      {-31, 3, 1},   // and not again later
-      {300, 3, 3},   // an upcoming one is due at every pass until called
+      {600, 1, 1},                            // exactly the look-ahead
+      {601, 1, 0}, {0, 1, 1},   {-10, 1, 0},  // inside the grace: never due
+      {-30, 1, 0}, {-31, 1, 1},               // overdue: once, on the first pass
+      {-31, 3, 1},                            // and not again later
+      {300, 3, 3},                            // an upcoming one is due at every pass until called
   };
   for (const auto& c : cases) {
     Harness h;
@@ -86,10 +83,10 @@ TEST(CallbackWatch, RowsThatAreNeverDue) {
   CallbackWatch watch(h.Hooks());
   DayTable table = {
       Row(Format(kNoon + 60), "2026-03-04 11:00:00"),  // already called
-      Row("2026-03-04 12:0x:00"),                       // malformed
-      Row("2026-02-30 12:05:00"),                       // no such day
+      Row("2026-03-04 12:0x:00"),                      // malformed
+      Row("2026-02-30 12:05:00"),                      // no such day
       Row(""),
-      std::vector<std::string>(5, ""),                  // too few columns
+      std::vector<std::string>(5, ""),  // too few columns
   };
   watch.Pass(table, kNoon);
   EXPECT_EQ(h.starts, 0);
@@ -118,7 +115,7 @@ TEST(CallbackWatch, TimeRange) {
       {"12345", "9:00:00", "18:00:00", "2026-03-04 08:59:59", false},
       {"1245", "9:00:00", "18:00:00", "2026-03-04 12:00:00", false},  // Wednesday not listed
       {"", "9:00:00", "18:00:00", "2026-03-04 12:00:00", false},
-      {"3", "nonsense", "18:00:00", "2026-03-04 00:00:00", true},     // unparsable start is minute 0
+      {"3", "nonsense", "18:00:00", "2026-03-04 00:00:00", true},  // unparsable start is minute 0
   };
   for (const auto& c : cases) {
     Harness h;
@@ -126,7 +123,8 @@ TEST(CallbackWatch, TimeRange) {
     CallbackWatch watch(h.Hooks());
     const std::time_t now = *ParseDueTime(c.now);
     watch.Pass({Row(Format(now + 60))}, now);
-    EXPECT_EQ(h.starts, c.starts ? 1 : 0) << c.weekdays << " " << c.start << "-" << c.end << " at " << c.now;
+    EXPECT_EQ(h.starts, c.starts ? 1 : 0)
+        << c.weekdays << " " << c.start << "-" << c.end << " at " << c.now;
   }
   Harness off;
   off.range = {false, "", "9:00:00", "18:00:00"};
@@ -168,7 +166,9 @@ TEST(CallbackWatch, FailedQueryMeansNoRowsAndTheThreadGoesOn) {
   WatchHooks hooks = h.Hooks();
   hooks.now = [] { return kNoon; };
   hooks.queryDay = [](std::time_t, DayTable&) { return false; };
-  hooks.wait = [&](int) { if (++passes == 3) self->RequestStop(); };
+  hooks.wait = [&](int) {
+    if (++passes == 3) self->RequestStop();
+  };
   CallbackWatch watch(hooks);
   self = &watch;
   watch.Run();

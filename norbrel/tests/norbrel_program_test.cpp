@@ -26,11 +26,16 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr const char* kCreateCallbacks =
-    "create table callbacks(uid INTEGER PRIMARY KEY AUTOINCREMENT, setTime varchar(128), cbTime varchar(128), "
-    "fname varchar(512), lname varchar(512), phone varchar(128), mobilephone varchar(128), otherphone varchar(128), "
-    "email varchar(512), website varchar(512), fax varchar(128), company varchar(1024), jobtitle varchar(512), "
-    "street varchar(2048), city varchar(512), state varchar(512), country varchar(1024), zip varchar(128), note "
-    "varchar(3096), callresult varchar(2048), callstart varchar(512), callduration varchar(128), others "
+    "create table callbacks(uid INTEGER PRIMARY KEY AUTOINCREMENT, setTime varchar(128), cbTime "
+    "varchar(128), "
+    "fname varchar(512), lname varchar(512), phone varchar(128), mobilephone varchar(128), "
+    "otherphone varchar(128), "
+    "email varchar(512), website varchar(512), fax varchar(128), company varchar(1024), jobtitle "
+    "varchar(512), "
+    "street varchar(2048), city varchar(512), state varchar(512), country varchar(1024), zip "
+    "varchar(128), note "
+    "varchar(3096), callresult varchar(2048), callstart varchar(512), callduration varchar(128), "
+    "others "
     "varchar(2048), recfilepath varchar(1024));";
 
 // One private world per test process: the platform keeps its runtime folder for the process.
@@ -40,7 +45,8 @@ class World : public ::testing::Environment {
   void SetUp() override {
     root = fs::temp_directory_path() / ("norbrel-world-" + std::to_string(getpid()));
     fs::remove_all(root);
-    for (const char* sub : {"home", "data", "config", "run", "bin"}) fs::create_directories(root / sub);
+    for (const char* sub : {"home", "data", "config", "run", "bin"})
+      fs::create_directories(root / sub);
     chmod((root / "run").c_str(), 0700);
     setenv("HOME", (root / "home").c_str(), 1);
     setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
@@ -83,12 +89,15 @@ class NorbrelProgram : public ::testing::Test {
   static void Exec(const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(Db().c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
     sqlite3_close(db);
   }
   static void AddCallbackDueIn(int seconds) {
-    Exec("insert into callbacks (setTime, cbTime, fname, callstart) values ('2026-01-01 00:00:00', '" +
-         Local(std::time(nullptr) + seconds) + "', 'Ann', '')");
+    Exec(
+        "insert into callbacks (setTime, cbTime, fname, callstart) values ('2026-01-01 00:00:00', "
+        "'" +
+        Local(std::time(nullptr) + seconds) + "', 'Ann', '')");
   }
   int Start() {
     const int pid = platform::SpawnProcess({(World::root / "bin" / "Norbrel").string()});
@@ -101,7 +110,8 @@ class NorbrelProgram : public ::testing::Test {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
       int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+      if (waitpid(pid, &status, WNOHANG) == pid)
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
       std::this_thread::sleep_for(10ms);
     }
     return -1;
@@ -134,7 +144,8 @@ class NorbrelProgram : public ::testing::Test {
     WaitFor(
         [&] {
           auto mapping = platform::FileMapping::Open(platform::kReminderWindowMappingName);
-          if (mapping && mapping->Size() >= sizeof window) std::memcpy(&window, mapping->Data(), sizeof window);
+          if (mapping && mapping->Size() >= sizeof window)
+            std::memcpy(&window, mapping->Data(), sizeof window);
           return window != 0;
         },
         5000ms);
@@ -151,7 +162,8 @@ TEST_F(NorbrelProgram, StartsTheDialerForADueCallbackAndPublishesItsWindow) {
   std::ifstream entry(World::root / "config" / "autostart" / "Norbrel.desktop");
   std::stringstream text;
   text << entry.rdbuf();
-  EXPECT_NE(text.str().find("Exec=\"" + (World::root / "bin" / "Norbrel").string() + "\""), std::string::npos)
+  EXPECT_NE(text.str().find("Exec=\"" + (World::root / "bin" / "Norbrel").string() + "\""),
+            std::string::npos)
       << text.str();
 }
 
@@ -162,8 +174,9 @@ TEST_F(NorbrelProgram, TimeRangeFileExcludingTodayKeepsTheDialerStopped) {
   std::string otherDays;
   for (char d = '0'; d <= '6'; ++d)
     if (d - '0' != today.tm_wday) otherDays += d;
-  std::ofstream(RangeFile()) << "<?xml version=\"1.0\"?><dialer><conf><cbentrange>true</cbentrange><cbweeks>"
-                             << otherDays << "</cbweeks><cbtstart>0:00:00</cbtstart><cbtend>23:59:59</cbtend></conf></dialer>";
+  std::ofstream(RangeFile())
+      << "<?xml version=\"1.0\"?><dialer><conf><cbentrange>true</cbentrange><cbweeks>" << otherDays
+      << "</cbweeks><cbtstart>0:00:00</cbtstart><cbtend>23:59:59</cbtend></conf></dialer>";
   AddCallbackDueIn(120);
   Start();
   ASSERT_NE(ReminderWindow(), 0u);

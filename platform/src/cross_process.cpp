@@ -86,7 +86,8 @@ class MessageListener {
       char* end = nullptr;
       long pid = std::strtol(entry->d_name, &end, 10);
       if (pid <= 0 || !end || std::strcmp(end, ".sock") != 0) continue;
-      if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) unlink((folder + entry->d_name).c_str());
+      if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        unlink((folder + entry->d_name).c_str());
     }
     closedir(dir);
   }
@@ -107,10 +108,12 @@ class MessageListener {
   void HandleClient(int client) {
     ucred peer{};
     socklen_t length = sizeof peer;
-    if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != geteuid()) return;
+    if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != geteuid())
+      return;
     WireMessage wire{};
     if (!ReadFully(client, &wire, sizeof wire) || wire.magic != kWireMagic) return;
-    const bool taken = IsAllowed(wire.message) && ProcessOfWindow(wire.window) == getpid() && IsWindow(wire.window);
+    const bool taken = IsAllowed(wire.message) && ProcessOfWindow(wire.window) == getpid() &&
+                       IsWindow(wire.window);
     // Answer before queueing: the message may make this process end at once, and the sender
     // must still learn that it was taken.
     const unsigned char answer = taken ? 1 : 0;
@@ -169,6 +172,8 @@ bool PostToOtherProcess(int pid, HWND window, UINT message, WPARAM wParam, LPARA
 
 }  // namespace detail
 
-void AllowMessageFromOtherProcesses(UINT message) { detail::MessageListener::Instance().Allow(message); }
+void AllowMessageFromOtherProcesses(UINT message) {
+  detail::MessageListener::Instance().Allow(message);
+}
 
 }  // namespace platform

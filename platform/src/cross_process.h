@@ -21,7 +21,8 @@ struct WireMessage {
 };
 static_assert(sizeof(WireMessage) == 32);
 
-// The socket on which process `pid` of this user listens; empty when the runtime folder is unusable.
+// The socket on which process `pid` of this user listens; empty when the runtime folder is
+// unusable.
 std::string SocketPathOf(int pid);
 
 // Reads exactly `size` bytes, waiting at most two seconds for each part.

@@ -66,8 +66,9 @@ int ShowMessageBox(const std::string& caption, const std::string& text, UINT fla
 void SetMessageBoxPresenter(MessageBoxPresenter presenter, PresenterThread where) {
   std::shared_ptr<const Presenter> installed;
   if (presenter) {
-    installed = std::make_shared<const Presenter>(Presenter{
-        std::move(presenter), where == PresenterThread::Installing ? detail::CurrentThreadQueue() : nullptr});
+    installed = std::make_shared<const Presenter>(
+        Presenter{std::move(presenter),
+                  where == PresenterThread::Installing ? detail::CurrentThreadQueue() : nullptr});
   }
   std::lock_guard lock(Services().mutex);
   Services().presenter = std::move(installed);
@@ -79,7 +80,8 @@ struct ScriptedMessageBoxes::State {
   std::vector<Shown> boxes;
 };
 
-ScriptedMessageBoxes::ScriptedMessageBoxes(PresenterThread where) : state_(std::make_shared<State>()) {
+ScriptedMessageBoxes::ScriptedMessageBoxes(PresenterThread where)
+    : state_(std::make_shared<State>()) {
   SetMessageBoxPresenter(
       [state = state_](const MessageBoxRequest& request) {
         std::lock_guard lock(state->mutex);
@@ -92,7 +94,9 @@ ScriptedMessageBoxes::ScriptedMessageBoxes(PresenterThread where) : state_(std::
       where);
 }
 
-ScriptedMessageBoxes::~ScriptedMessageBoxes() { SetMessageBoxPresenter({}); }
+ScriptedMessageBoxes::~ScriptedMessageBoxes() {
+  SetMessageBoxPresenter({});
+}
 
 void ScriptedMessageBoxes::Answer(int button) {
   std::lock_guard lock(state_->mutex);

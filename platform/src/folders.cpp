@@ -159,8 +159,9 @@ std::string GetUserDataFolder() {
 
 std::string GetCommonDataFolder() {
   std::string configured = EnvValue("TARVIX_COMMON_DATA");
-  std::string folder = (!configured.empty() && configured[0] == '/') ? WithSlash(configured)
-                                                                     : std::string(kDefaultCommonFolder);
+  std::string folder = (!configured.empty() && configured[0] == '/')
+                           ? WithSlash(configured)
+                           : std::string(kDefaultCommonFolder);
   if (CommonFolderUsable(folder)) return folder;
   std::string data = XdgFolder("XDG_DATA_HOME", ".local/share/");
   return data.empty() ? std::string() : data + kCommonStandIn;

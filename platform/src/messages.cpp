@@ -62,7 +62,8 @@ class WindowRegistry {
 
   void RemoveAllOf(const ThreadQueue* queue) {
     std::lock_guard lock(mutex_);
-    std::erase_if(windows_, [queue](const auto& entry) { return entry.second.queue.get() == queue; });
+    std::erase_if(windows_,
+                  [queue](const auto& entry) { return entry.second.queue.get() == queue; });
   }
 
  private:
@@ -117,14 +118,16 @@ LRESULT CallHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void Execute(const std::shared_ptr<SendRequest>& request) {
   LRESULT result = 0;
-  if (request->call) request->call();
-  else result = CallHandler(request->window, request->message, request->wParam, request->lParam);
+  if (request->call)
+    request->call();
+  else
+    result = CallHandler(request->window, request->message, request->wParam, request->lParam);
   Complete(request, result);
 }
 
 // Queues a request on another thread and waits for it, handling sends to this thread meanwhile.
-LRESULT SendAndWait(const std::shared_ptr<ThreadQueue>& target, std::shared_ptr<SendRequest> request,
-                    bool* delivered) {
+LRESULT SendAndWait(const std::shared_ptr<ThreadQueue>& target,
+                    std::shared_ptr<SendRequest> request, bool* delivered) {
   auto self = CurrentThreadQueue();
   request->waiter = self;
   {
@@ -256,15 +259,18 @@ bool PostLocalMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return true;
 }
 
-int ProcessOfWindow(HWND window) { return static_cast<int>(window >> kSlotBits); }
+int ProcessOfWindow(HWND window) {
+  return static_cast<int>(window >> kSlotBits);
+}
 
 // Called by the timer waker: the earliest due time of a hooked queue's timers.
 bool EarliestDue(ThreadQueue& queue, Clock::time_point* due) {
   std::lock_guard lock(queue.mutex);
   if (queue.timers.empty() || !queue.wakeHook) return false;
-  *due = std::min_element(queue.timers.begin(), queue.timers.end(), [](const auto& a, const auto& b) {
-           return a.second.due < b.second.due;
-         })->second.due;
+  *due =
+      std::min_element(queue.timers.begin(), queue.timers.end(), [](const auto& a, const auto& b) {
+        return a.second.due < b.second.due;
+      })->second.due;
   return true;
 }
 
@@ -284,7 +290,8 @@ bool DestroyMessageWindow(HWND window) {
   {
     std::lock_guard lock(queue->mutex);
     std::erase_if(queue->posted, [window](const PostedMessage& m) { return m.window == window; });
-    std::erase_if(queue->timers, [window](const auto& entry) { return entry.first.first == window; });
+    std::erase_if(queue->timers,
+                  [window](const auto& entry) { return entry.first.first == window; });
   }
   TimerWaker::Instance().Changed();
   return true;
@@ -320,7 +327,8 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT periodMs) {
   Window target;
   if (!WindowRegistry::Instance().Find(window, &target)) return 0;
-  const auto period = std::max<std::chrono::milliseconds>(std::chrono::milliseconds(periodMs), kMinimumPeriod);
+  const auto period =
+      std::max<std::chrono::milliseconds>(std::chrono::milliseconds(periodMs), kMinimumPeriod);
   {
     std::lock_guard lock(target.queue->mutex);
     if (!target.queue->alive) return 0;
@@ -362,7 +370,9 @@ bool TakeQuitMessage(int& exitCode) {
   return true;
 }
 
-bool PumpPendingMessages() { return Pump(CurrentThreadQueue()); }
+bool PumpPendingMessages() {
+  return Pump(CurrentThreadQueue());
+}
 
 int RunMessageLoop() {
   auto self = CurrentThreadQueue();
@@ -375,9 +385,10 @@ int RunMessageLoop() {
     if (self->timers.empty()) {
       self->changed.wait(lock);
     } else {
-      auto next = std::min_element(self->timers.begin(), self->timers.end(), [](const auto& a, const auto& b) {
-                    return a.second.due < b.second.due;
-                  })->second.due;
+      auto next =
+          std::min_element(self->timers.begin(), self->timers.end(),
+                           [](const auto& a, const auto& b) { return a.second.due < b.second.due; })
+              ->second.due;
       self->changed.wait_until(lock, next);
     }
   }
@@ -388,8 +399,10 @@ void SetWakeHook(std::function<void()> hook) {
   const bool installed = static_cast<bool>(hook);
   {
     std::lock_guard lock(self->mutex);
-    if (hook) self->wakeHook = std::make_shared<std::function<void()>>(std::move(hook));
-    else self->wakeHook.reset();
+    if (hook)
+      self->wakeHook = std::make_shared<std::function<void()>>(std::move(hook));
+    else
+      self->wakeHook.reset();
     self->hookWokenForDue = {};
   }
   if (installed) TimerWaker::Instance().Watch(self);

@@ -27,7 +27,8 @@ constexpr long kOwnerByte = 1;  // a mutex's owner holds a write lock on this by
 
 Clock::time_point DeadlineAfter(std::chrono::milliseconds timeout) {
   const auto now = Clock::now();
-  if (timeout == kWaitForever || timeout > std::chrono::hours(24 * 365)) return Clock::time_point::max();
+  if (timeout == kWaitForever || timeout > std::chrono::hours(24 * 365))
+    return Clock::time_point::max();
   return now + std::max(timeout, std::chrono::milliseconds(0));
 }
 
@@ -59,7 +60,9 @@ NamedMutex::~NamedMutex() = default;  // closing the file frees a held ownership
 
 std::unique_ptr<NamedMutex> NamedMutex::Create(const std::string& name, bool* alreadyExisted) {
   auto state = std::make_unique<State>();
-  if (!state->file.Create("mutex", name, [](int) { return true; }, alreadyExisted)) return nullptr;
+  if (!state->file.Create(
+          "mutex", name, [](int) { return true; }, alreadyExisted))
+    return nullptr;
   return std::unique_ptr<NamedMutex>(new NamedMutex(std::move(state)));
 }
 
@@ -79,8 +82,10 @@ bool NamedMutex::Lock(std::chrono::milliseconds timeout) {
       return true;
     }
     auto isFree = [this] { return state_->depth == 0; };
-    if (deadline == Clock::time_point::max()) state_->released.wait(lock, isFree);
-    else if (!state_->released.wait_until(lock, deadline, isFree)) return false;
+    if (deadline == Clock::time_point::max())
+      state_->released.wait(lock, isFree);
+    else if (!state_->released.wait_until(lock, deadline, isFree))
+      return false;
     state_->owner = self;  // claimed within the process; now the other handles
     state_->depth = 1;
   }
@@ -91,7 +96,8 @@ bool NamedMutex::Lock(std::chrono::milliseconds timeout) {
   } else {
     // No timed form of the file lock: try, and back off between tries.
     auto pause = std::chrono::milliseconds(1);
-    while (!(locked = LockRange(state_->file.Fd(), kOwnerByte, true, false)) && Clock::now() < deadline) {
+    while (!(locked = LockRange(state_->file.Fd(), kOwnerByte, true, false)) &&
+           Clock::now() < deadline) {
       std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - Clock::now()));
       pause = std::min(pause * 2, std::chrono::milliseconds(10));
     }
@@ -134,7 +140,8 @@ struct SemaphoreBlock {
 static_assert(std::atomic<int32_t>::is_always_lock_free);
 
 long FutexWait(std::atomic<int32_t>* word, int32_t expected, const timespec* relative) {
-  return syscall(SYS_futex, reinterpret_cast<int32_t*>(word), FUTEX_WAIT, expected, relative, nullptr, 0);
+  return syscall(SYS_futex, reinterpret_cast<int32_t*>(word), FUTEX_WAIT, expected, relative,
+                 nullptr, 0);
 }
 
 void FutexWake(std::atomic<int32_t>* word, int count) {
@@ -154,9 +161,11 @@ struct NamedSemaphore::State {
 NamedSemaphore::NamedSemaphore(std::unique_ptr<State> state) : state_(std::move(state)) {}
 NamedSemaphore::~NamedSemaphore() = default;
 
-std::unique_ptr<NamedSemaphore> NamedSemaphore::Create(const std::string& name, long initialCount, long maximumCount,
-                                                       bool* alreadyExisted) {
-  if (maximumCount < 1 || maximumCount > INT32_MAX || initialCount < 0 || initialCount > maximumCount) return nullptr;
+std::unique_ptr<NamedSemaphore> NamedSemaphore::Create(const std::string& name, long initialCount,
+                                                       long maximumCount, bool* alreadyExisted) {
+  if (maximumCount < 1 || maximumCount > INT32_MAX || initialCount < 0 ||
+      initialCount > maximumCount)
+    return nullptr;
   auto state = std::make_unique<State>();
   auto initialize = [&](int fd) {
     if (!ResetFile(fd, sizeof(SemaphoreBlock))) return false;
@@ -177,7 +186,9 @@ std::unique_ptr<NamedSemaphore> NamedSemaphore::Open(const std::string& name) {
   auto state = std::make_unique<State>();
   if (!state->file.Open("semaphore", name)) return nullptr;
   struct stat info {};
-  if (fstat(state->file.Fd(), &info) != 0 || info.st_size < static_cast<off_t>(sizeof(SemaphoreBlock))) return nullptr;
+  if (fstat(state->file.Fd(), &info) != 0 ||
+      info.st_size < static_cast<off_t>(sizeof(SemaphoreBlock)))
+    return nullptr;
   state->block = static_cast<SemaphoreBlock*>(MapShared(state->file.Fd(), sizeof(SemaphoreBlock)));
   if (!state->block) return nullptr;
   return std::unique_ptr<NamedSemaphore>(new NamedSemaphore(std::move(state)));
@@ -244,10 +255,12 @@ bool MapWholeFile(int fd, void** data, size_t* size) {
 
 }  // namespace
 
-std::unique_ptr<FileMapping> FileMapping::Create(const std::string& name, size_t size, bool* alreadyExisted) {
+std::unique_ptr<FileMapping> FileMapping::Create(const std::string& name, size_t size,
+                                                 bool* alreadyExisted) {
   if (size == 0) return nullptr;
   auto state = std::make_unique<State>();
-  if (!state->file.Create("mapping", name, [size](int fd) { return ResetFile(fd, size); }, alreadyExisted))
+  if (!state->file.Create(
+          "mapping", name, [size](int fd) { return ResetFile(fd, size); }, alreadyExisted))
     return nullptr;
   if (!MapWholeFile(state->file.Fd(), &state->data, &state->size)) return nullptr;
   return std::unique_ptr<FileMapping>(new FileMapping(std::move(state)));
@@ -260,7 +273,11 @@ std::unique_ptr<FileMapping> FileMapping::Open(const std::string& name) {
   return std::unique_ptr<FileMapping>(new FileMapping(std::move(state)));
 }
 
-void* FileMapping::Data() const { return state_->data; }
-size_t FileMapping::Size() const { return state_->size; }
+void* FileMapping::Data() const {
+  return state_->data;
+}
+size_t FileMapping::Size() const {
+  return state_->size;
+}
 
 }  // namespace platform

@@ -18,8 +18,8 @@ class ObjectFile {
   // Creates or opens "<kind>.<name>". When no other handle holds the object, `initialize` runs
   // first (with the file to itself) and *alreadyExisted is false. False when the file cannot be
   // used or `initialize` fails.
-  bool Create(const std::string& kind, const std::string& name, const std::function<bool(int fd)>& initialize,
-              bool* alreadyExisted);
+  bool Create(const std::string& kind, const std::string& name,
+              const std::function<bool(int fd)>& initialize, bool* alreadyExisted);
   // Opens the object only when another handle holds it.
   bool Open(const std::string& kind, const std::string& name);
 

@@ -28,7 +28,8 @@ std::string ExePathOf(const std::string& pidText) {
   if (length <= 0) return {};
   std::string path(buffer, static_cast<size_t>(length));
   const std::string deleted = " (deleted)";
-  if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+  if (path.size() > deleted.size() &&
+      path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
     path.resize(path.size() - deleted.size());
   return path;
 }
@@ -69,7 +70,9 @@ int Spawn(const std::vector<std::string>& argv) {
 
 }  // namespace
 
-bool FindProcessByExeName(const std::string& exeName, int& pid) { return FindByExeName(exeName, &pid, nullptr); }
+bool FindProcessByExeName(const std::string& exeName, int& pid) {
+  return FindByExeName(exeName, &pid, nullptr);
+}
 
 int FindProcessId(const std::string& exeName) {
   int pid = 0;
@@ -84,7 +87,9 @@ bool GetProcessExeFolder(const std::string& exeName, std::string& folder) {
   return true;
 }
 
-int SpawnProcess(const std::vector<std::string>& argv) { return Spawn(argv); }
+int SpawnProcess(const std::vector<std::string>& argv) {
+  return Spawn(argv);
+}
 
 int StartProgram(const std::vector<std::string>& argv) {
   int pid = Spawn(argv);
@@ -93,7 +98,8 @@ int StartProgram(const std::vector<std::string>& argv) {
       int status = 0;
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
-    }).detach();
+    })
+        .detach();
   }
   return pid;
 }

@@ -27,11 +27,17 @@ char32_t DecodeUtf8(std::string_view s, size_t& i) {
   char32_t cp = 0;
   char32_t min = 0;
   if ((b0 & 0xE0) == 0xC0) {
-    extra = 1; cp = b0 & 0x1F; min = 0x80;
+    extra = 1;
+    cp = b0 & 0x1F;
+    min = 0x80;
   } else if ((b0 & 0xF0) == 0xE0) {
-    extra = 2; cp = b0 & 0x0F; min = 0x800;
+    extra = 2;
+    cp = b0 & 0x0F;
+    min = 0x800;
   } else if ((b0 & 0xF8) == 0xF0) {
-    extra = 3; cp = b0 & 0x07; min = 0x10000;
+    extra = 3;
+    cp = b0 & 0x07;
+    min = 0x10000;
   } else {
     ++i;
     return kReplacement;
@@ -112,7 +118,8 @@ std::string g_ansiCodePage = "WINDOWS-1252";
 
 std::string Iconv(std::string_view in, const char* to, const char* from, char fallback) {
   iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
+  if (cd == reinterpret_cast<iconv_t>(-1))
+    throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
   std::string out;
   out.resize(in.size() * 4 + 16);
   char* inPtr = const_cast<char*>(in.data());
@@ -148,7 +155,10 @@ std::string Iconv(std::string_view in, const char* to, const char* from, char fa
     if (fallback == 0) {
       std::string rep;
       AppendUtf8(rep, kReplacement);
-      for (char c : rep) { *outPtr++ = c; --outLeft; }
+      for (char c : rep) {
+        *outPtr++ = c;
+        --outLeft;
+      }
     } else {
       *outPtr++ = fallback;
       --outLeft;
@@ -199,7 +209,8 @@ std::string Utf16BeBytesToUtf8(std::string_view bytes) {
 
 void SetAnsiCodePage(const std::string& iconvName) {
   iconv_t cd = iconv_open("UTF-8", iconvName.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::invalid_argument("unknown code page: " + iconvName);
+  if (cd == reinterpret_cast<iconv_t>(-1))
+    throw std::invalid_argument("unknown code page: " + iconvName);
   iconv_close(cd);
   std::lock_guard lock(g_ansiMutex);
   g_ansiCodePage = iconvName;
@@ -212,14 +223,22 @@ std::string GetAnsiCodePage() {
 
 std::string AnsiToUtf8(std::string_view ansi) {
   bool ascii = true;
-  for (char c : ansi) if (static_cast<unsigned char>(c) >= 0x80) { ascii = false; break; }
+  for (char c : ansi)
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
   if (ascii) return std::string(ansi);
   return Iconv(ansi, "UTF-8", GetAnsiCodePage().c_str(), 0);
 }
 
 std::string Utf8ToAnsi(std::string_view utf8) {
   bool ascii = true;
-  for (char c : utf8) if (static_cast<unsigned char>(c) >= 0x80) { ascii = false; break; }
+  for (char c : utf8)
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
   if (ascii) return std::string(utf8);
   return Iconv(utf8, GetAnsiCodePage().c_str(), "UTF-8", '?');
 }
@@ -276,7 +295,9 @@ int CompareNoCase(std::string_view a, std::string_view b) {
   return 0;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) { return CompareNoCase(a, b) == 0; }
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return CompareNoCase(a, b) == 0;
+}
 
 std::string ToLowerUtf8(std::string_view s) {
   std::string out;
@@ -293,7 +314,9 @@ std::string ToUpperUtf8(std::string_view s) {
 }
 
 std::string Trim(std::string_view s) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+  auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+  };
   size_t b = 0, e = s.size();
   while (b < e && blank(s[b])) ++b;
   while (e > b && blank(s[e - 1])) --e;

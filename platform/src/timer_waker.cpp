@@ -74,8 +74,10 @@ void TimerWaker::Run() {
     lock.lock();
     std::erase_if(state_->queues, [](const auto& weak) { return weak.expired(); });
     if (state_->dirty) continue;
-    if (nextWake == Clock::time_point::max()) state_->changed.wait(lock, [this] { return state_->dirty; });
-    else state_->changed.wait_until(lock, nextWake, [this] { return state_->dirty; });
+    if (nextWake == Clock::time_point::max())
+      state_->changed.wait(lock, [this] { return state_->dirty; });
+    else
+      state_->changed.wait_until(lock, nextWake, [this] { return state_->dirty; });
   }
 }
 

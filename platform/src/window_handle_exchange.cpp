@@ -7,7 +7,8 @@ namespace platform {
 void WindowHandleExchange::PublishOwnWindow(HWND window) {
   ownWindow_ = window;
   ownMapping_ = FileMapping::Create(kOwnWindowMappingName, sizeof(HWND));
-  if (ownMapping_ && ownMapping_->Size() >= sizeof(HWND)) std::memcpy(ownMapping_->Data(), &window, sizeof window);
+  if (ownMapping_ && ownMapping_->Size() >= sizeof(HWND))
+    std::memcpy(ownMapping_->Data(), &window, sizeof window);
 }
 
 HWND WindowHandleExchange::GetReminderWindow() {

@@ -35,8 +35,9 @@ struct Received {
 };
 
 int HelperPost(HWND window, UINT message, WPARAM w, LPARAM l) {
-  ChildProcess helper(SpawnProcess({HelperPath(), "post", std::to_string(window), std::to_string(message),
-                                    std::to_string(w), std::to_string(l)}));
+  ChildProcess helper(
+      SpawnProcess({HelperPath(), "post", std::to_string(window), std::to_string(message),
+                    std::to_string(w), std::to_string(l)}));
   return helper.Wait();
 }
 
@@ -88,7 +89,8 @@ TEST(CrossProcess, AMessageFromAnotherUserIsRefused) {
     std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(11);
     detail::WireMessage wire{detail::kWireMagic, received.window, kAllowed, 0, 5, 6};
-    if (send(fd, &wire, sizeof wire, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof wire)) _exit(0);  // cut off
+    if (send(fd, &wire, sizeof wire, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof wire))
+      _exit(0);  // cut off
     unsigned char answer = 0;
     _exit(read(fd, &answer, 1) == 1 ? 13 : 0);  // closed (or reset) without an answer
   }
@@ -98,7 +100,8 @@ TEST(CrossProcess, AMessageFromAnotherUserIsRefused) {
   chmod((root + "/tarvix").c_str(), 0700);
   chmod(root.c_str(), 0700);
 
-  EXPECT_EQ(code, 0) << "10: could not become nobody, 11: could not connect, 13: the listener answered";
+  EXPECT_EQ(code, 0)
+      << "10: could not become nobody, 11: could not connect, 13: the listener answered";
   PumpPendingMessages();
   EXPECT_TRUE(received.messages.empty());
 }

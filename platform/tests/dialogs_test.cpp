@@ -32,7 +32,9 @@ TEST(MessageBox, ButtonsAndDefaultsFollowTheFlags) {
 TEST(MessageBox, ScriptedSinkRecordsBoxesAndAnswers) {
   ScriptedMessageBoxes boxes;
   boxes.Answer(IDNO);
-  EXPECT_EQ(ShowMessageBox("Tarvix Auto Dialer", "Delete the contact?", MB_YESNO | MB_ICONQUESTION, 42), IDNO);
+  EXPECT_EQ(
+      ShowMessageBox("Tarvix Auto Dialer", "Delete the contact?", MB_YESNO | MB_ICONQUESTION, 42),
+      IDNO);
   EXPECT_EQ(ShowMessageBox("Error", "Cannot open the file.", MB_OKCANCEL | MB_ICONERROR), IDOK);
   const auto shown = boxes.Boxes();
   ASSERT_EQ(shown.size(), 2u);

@@ -28,10 +28,8 @@ TEST(ExeFolder, ResolveExePathPrefixesEverythingButAbsolutePaths) {
   struct Case {
     std::string in, out;
   } cases[] = {
-      {"models/whisper", bin + "models/whisper"},
-      {"", bin},
-      {"./rules.tsv", bin + "./rules.tsv"},
-      {"/opt/models/a.bin", "/opt/models/a.bin"},
+      {"models/whisper", bin + "models/whisper"}, {"", bin},
+      {"./rules.tsv", bin + "./rules.tsv"},       {"/opt/models/a.bin", "/opt/models/a.bin"},
       {"//server/share", "//server/share"},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::ResolveExePath(c.in), c.out) << c.in;

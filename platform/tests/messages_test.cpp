@@ -57,7 +57,8 @@ TEST(SendMessage, AcrossThreadsBlocksUntilTheHandlerRanAndReturnsItsResult) {
 
 TEST(SendMessage, OnTheOwningThreadCallsTheHandlerDirectly) {
   int calls = 0;
-  HWND window = MakeWindow([&](UINT, WPARAM w, LPARAM) -> LRESULT { return ++calls + static_cast<LRESULT>(w); });
+  HWND window = MakeWindow(
+      [&](UINT, WPARAM w, LPARAM) -> LRESULT { return ++calls + static_cast<LRESULT>(w); });
   EXPECT_EQ(SendMessage(window, WM_USER, 100, 0), 101);
   EXPECT_EQ(calls, 1);
 }
@@ -83,7 +84,8 @@ TEST(SendMessage, TwoThreadsSendingToEachOtherDoNotDeadlock) {
 TEST(SendMessage, AnswersZeroForMissingWindowsAndEndedThreads) {
   EXPECT_EQ(SendMessage(0, WM_USER, 0, 0), 0);
   HWND orphan = 0;
-  std::thread owner([&] { orphan = MakeWindow([](UINT, WPARAM, LPARAM) -> LRESULT { return 5; }); });
+  std::thread owner(
+      [&] { orphan = MakeWindow([](UINT, WPARAM, LPARAM) -> LRESULT { return 5; }); });
   owner.join();  // its thread ended: the window went with it
   EXPECT_FALSE(IsWindow(orphan));
   EXPECT_EQ(SendMessage(orphan, WM_USER, 0, 0), 0);
@@ -136,7 +138,8 @@ TEST(Timers, ReArmingTheSameIdReplacesTheTimer) {
   ASSERT_EQ(SetTimer(window, 7, 20), 7u);
   ASSERT_EQ(SetTimer(window, 7, 20), 7u);
   PumpMessagesFor(250);
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
   EXPECT_TRUE(KillTimer(window, 7));
   EXPECT_FALSE(KillTimer(window, 7));
   // One timer, never more than one WM_TIMER per period (three separate timers would fire about

@@ -22,7 +22,8 @@ namespace platform_test {
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarvix-platform-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tarvix-platform-XXXXXX").string();
     path_ = mkdtemp(pattern.data()) ? pattern : std::string();
   }
   ~TempFolder() {
@@ -42,8 +43,10 @@ class ScopedEnv {
  public:
   ~ScopedEnv() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-      else unsetenv(it->first.c_str());
+      if (it->second)
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        unsetenv(it->first.c_str());
     }
   }
   void Set(const std::string& name, const std::string& value) {
@@ -81,7 +84,8 @@ inline std::string UseTestRuntimeFolder() {
 }
 
 // Calls `check` until it answers true or ten seconds have passed.
-inline bool WaitUntil(const std::function<bool()>& check, std::chrono::milliseconds step = std::chrono::milliseconds(5)) {
+inline bool WaitUntil(const std::function<bool()>& check,
+                      std::chrono::milliseconds step = std::chrono::milliseconds(5)) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!check()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -90,7 +94,9 @@ inline bool WaitUntil(const std::function<bool()>& check, std::chrono::milliseco
   return true;
 }
 
-inline std::string HelperPath() { return std::string(TARVIX_BIN_DIR) + "/platform_test_helper"; }
+inline std::string HelperPath() {
+  return std::string(TARVIX_BIN_DIR) + "/platform_test_helper";
+}
 
 // A child process that is killed and reaped when the test ends.
 class ChildProcess {

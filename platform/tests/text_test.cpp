@@ -15,12 +15,18 @@ TEST(Text, Utf16RoundTripsIncludingSurrogatePairs) {
   EXPECT_EQ(le.substr(0, 2), std::string("A\0", 2));
   EXPECT_EQ(Utf16LeBytesToUtf8(le), s);
   std::string be;
-  for (size_t i = 0; i < le.size(); i += 2) { be.push_back(le[i + 1]); be.push_back(le[i]); }
+  for (size_t i = 0; i < le.size(); i += 2) {
+    be.push_back(le[i + 1]);
+    be.push_back(le[i]);
+  }
   EXPECT_EQ(Utf16BeBytesToUtf8(be), s);
 }
 
 TEST(Text, MalformedInputBecomesReplacementCharacter) {
-  EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("a\xFF" "b")), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("a\xFF"
+                                    "b")),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
   EXPECT_FALSE(IsValidUtf8("\xC3"));
   EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // encoded surrogate
@@ -43,7 +49,10 @@ TEST(Text, CaseInsensitiveCompareCoversNonAscii) {
   EXPECT_TRUE(EqualsNoCase("\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89"));  // Été / éTÉ
   EXPECT_LT(CompareNoCase("abc", "ABD"), 0);
   EXPECT_GT(CompareNoCase("abcd", "ABC"), 0);
-  EXPECT_EQ(ToUpperUtf8("stra\xC3\x9f" "e \xC3\xA9"), "STRA\xC3\x9F" "E \xC3\x89");
+  EXPECT_EQ(ToUpperUtf8("stra\xC3\x9f"
+                        "e \xC3\xA9"),
+            "STRA\xC3\x9F"
+            "E \xC3\x89");
 }
 
 TEST(Text, PrefixNeverSplitsACharacter) {

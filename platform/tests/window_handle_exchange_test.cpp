@@ -12,7 +12,9 @@ namespace {
 using namespace platform;
 using platform_test::ChildProcess;
 
-void Write(FileMapping& mapping, HWND value) { std::memcpy(mapping.Data(), &value, sizeof value); }
+void Write(FileMapping& mapping, HWND value) {
+  std::memcpy(mapping.Data(), &value, sizeof value);
+}
 
 TEST(WindowHandleExchange, ReadsTheReminderWindowOnceItIsPublished) {
   platform_test::UseTestRuntimeFolder();

@@ -17,9 +17,10 @@ std::string FirewallRulesetText(const EnginePorts& ports) {
   text += "table " + table + " {\n";
   text += "\tchain input {\n";
   text += "\t\ttype filter hook input priority filter; policy accept;\n";
-  text += "\t\tmeta l4proto { tcp, udp } th dport " + std::to_string(ports.sipPort) + " accept" + comment + "\n";
-  text += "\t\tudp dport " + std::to_string(ports.mediaFirst) + "-" + std::to_string(ports.mediaLast) +
-          " accept" + comment + "\n";
+  text += "\t\tmeta l4proto { tcp, udp } th dport " + std::to_string(ports.sipPort) + " accept" +
+          comment + "\n";
+  text += "\t\tudp dport " + std::to_string(ports.mediaFirst) + "-" +
+          std::to_string(ports.mediaLast) + " accept" + comment + "\n";
   text += "\t}\n";
   text += "}\n";
   return text;
@@ -29,14 +30,16 @@ bool AddFirewallRule(ICommandRunner& runner, std::ostream& out, std::ostream& er
                      const OwnFolder& ownFolder, const EnginePorts& ports) {
   char line[160];
   if (ownFolder.path.empty()) {
-    std::snprintf(line, sizeof line, "Could not find service file, code %u\n", static_cast<unsigned>(ownFolder.error));
+    std::snprintf(line, sizeof line, "Could not find service file, code %u\n",
+                  static_cast<unsigned>(ownFolder.error));
     err << line << std::flush;
     return false;
   }
   char path[] = "/tmp/tarvix-firewall-XXXXXX";
   const int fd = mkstemp(path);  // owner-only, unpredictable name
   if (fd < 0) {
-    std::snprintf(line, sizeof line, "Firewall Rule Add failed: 0x%08lx\n", static_cast<unsigned long>(errno));
+    std::snprintf(line, sizeof line, "Firewall Rule Add failed: 0x%08lx\n",
+                  static_cast<unsigned long>(errno));
     out << line << std::flush;
     return false;
   }
@@ -48,7 +51,8 @@ bool AddFirewallRule(ICommandRunner& runner, std::ostream& out, std::ostream& er
     code = static_cast<unsigned long>(errno);
   } else {
     const CommandResult r = runner.Run({"nft", "-f", path});
-    if (r.exitCode != 0) code = static_cast<unsigned long>(r.exitCode < 0 ? r.spawnError : r.exitCode);
+    if (r.exitCode != 0)
+      code = static_cast<unsigned long>(r.exitCode < 0 ? r.spawnError : r.exitCode);
   }
   unlink(path);
   if (code != 0) {

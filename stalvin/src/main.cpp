@@ -20,14 +20,9 @@ int main(int argc, char** argv) {
     case stalvin::Command::Install:
       ok = service.InstallService() && stalvin::AddFirewallRule(runner, std::cout, std::cerr, own);
       break;
-    case stalvin::Command::Start:
-      ok = service.StartOrRestartService();
-      break;
-    case stalvin::Command::Delete:
-      ok = service.RemoveService();
-      break;
-    case stalvin::Command::None:
-      break;
+    case stalvin::Command::Start: ok = service.StartOrRestartService(); break;
+    case stalvin::Command::Delete: ok = service.RemoveService(); break;
+    case stalvin::Command::None: break;
   }
   return ok ? 0 : 1;
 }

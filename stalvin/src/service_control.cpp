@@ -69,7 +69,9 @@ std::string ServiceControl::UnitFileText(const std::string& programFolder) {
   return text;
 }
 
-std::string ServiceControl::UnitFilePath() const { return options_.unitFolder + kUnit; }
+std::string ServiceControl::UnitFilePath() const {
+  return options_.unitFolder + kUnit;
+}
 
 void ServiceControl::Sleep(int ms) {
   if (options_.sleep) {
@@ -239,7 +241,8 @@ bool ServiceControl::RemoveService() {
     return false;
   }
   unsigned code = Systemctl("disable");
-  if (code == 0 && unlink(UnitFilePath().c_str()) != 0 && errno != ENOENT) code = static_cast<unsigned>(errno);
+  if (code == 0 && unlink(UnitFilePath().c_str()) != 0 && errno != ENOENT)
+    code = static_cast<unsigned>(errno);
   if (code == 0) code = Systemctl("daemon-reload", false);
   if (code != 0) {
     Print(err_, "Could not delete Service, code %u\n", code);

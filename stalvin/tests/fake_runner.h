@@ -12,11 +12,11 @@
 class FakeRunner : public stalvin::ICommandRunner {
  public:
   std::vector<std::string> calls;
-  std::deque<std::string> states;          // ActiveState per status read; the last one repeats
+  std::deque<std::string> states;  // ActiveState per status read; the last one repeats
   std::string loadState = "loaded";
   int statusExit = 0;
   int managerExit = 0;
-  std::map<std::string, int> verbExit;     // e.g. {"start", 5}
+  std::map<std::string, int> verbExit;  // e.g. {"start", 5}
 
   stalvin::CommandResult Run(const std::vector<std::string>& argv) override {
     std::string line;

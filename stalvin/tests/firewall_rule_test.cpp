@@ -13,16 +13,17 @@ using stalvin::FirewallRulesetText;
 
 TEST(FirewallRule, RulesetOpensOnlyTheEnginePortsAndReplacesItself) {
   const std::string text = FirewallRulesetText();
-  EXPECT_EQ(text,
-            "table inet tarvix_engine\n"
-            "delete table inet tarvix_engine\n"
-            "table inet tarvix_engine {\n"
-            "\tchain input {\n"
-            "\t\ttype filter hook input priority filter; policy accept;\n"
-            "\t\tmeta l4proto { tcp, udp } th dport 5060 accept comment \"Tarvix Telephony Engine\"\n"
-            "\t\tudp dport 10000-20000 accept comment \"Tarvix Telephony Engine\"\n"
-            "\t}\n"
-            "}\n");
+  EXPECT_EQ(
+      text,
+      "table inet tarvix_engine\n"
+      "delete table inet tarvix_engine\n"
+      "table inet tarvix_engine {\n"
+      "\tchain input {\n"
+      "\t\ttype filter hook input priority filter; policy accept;\n"
+      "\t\tmeta l4proto { tcp, udp } th dport 5060 accept comment \"Tarvix Telephony Engine\"\n"
+      "\t\tudp dport 10000-20000 accept comment \"Tarvix Telephony Engine\"\n"
+      "\t}\n"
+      "}\n");
 }
 
 TEST(FirewallRule, NftAcceptsTheRuleset) {

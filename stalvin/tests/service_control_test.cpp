@@ -18,8 +18,9 @@ namespace {
 class ServiceControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    unitFolder_ = fs::temp_directory_path() / ("stalvin-" + std::to_string(getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    unitFolder_ = fs::temp_directory_path() /
+                  ("stalvin-" + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(unitFolder_);
     fs::create_directories(unitFolder_);
   }
@@ -64,9 +65,11 @@ TEST_F(ServiceControlTest, InstallWritesAnEnabledUnitRunningAsItsOwnUser) {
 }
 
 TEST_F(ServiceControlTest, UnitQuotesAFolderWithBlanksQuotesAndSpecifiers) {
-  EXPECT_EQ(ServiceControl::UnitFileText("/home/a b/\"x\"/100%/$HOME/").find(
-                "ExecStart=\"/home/a b/\\\"x\\\"/100%%/$$HOME/tarvixsipservice\" -- run\n") != std::string::npos,
-            true);
+  EXPECT_EQ(
+      ServiceControl::UnitFileText("/home/a b/\"x\"/100%/$HOME/")
+              .find("ExecStart=\"/home/a b/\\\"x\\\"/100%%/$$HOME/tarvixsipservice\" -- run\n") !=
+          std::string::npos,
+      true);
 }
 
 TEST_F(ServiceControlTest, InstallFailures) {
@@ -102,18 +105,42 @@ TEST_F(ServiceControlTest, StartOutcomes) {
     std::string expectedErr;
     std::vector<std::string> expectedActions;
   } cases[] = {
-      {"stopped starts", {"inactive", "activating", "active"}, {}, 0, "start service success\n",
+      {"stopped starts",
+       {"inactive", "activating", "active"},
+       {},
+       0,
+       "start service success\n",
        {"systemctl start TarvixEngine.service"}},
-      {"failed counts as stopped", {"failed", "active"}, {}, 0, "start service success\n",
+      {"failed counts as stopped",
+       {"failed", "active"},
+       {},
+       0,
+       "start service success\n",
        {"systemctl start TarvixEngine.service"}},
-      {"running restarts", {"active", "deactivating", "inactive", "active"}, {}, 0, "start service success\n",
+      {"running restarts",
+       {"active", "deactivating", "inactive", "active"},
+       {},
+       0,
+       "start service success\n",
        {"systemctl stop TarvixEngine.service", "systemctl start TarvixEngine.service"}},
       {"pending refuses", {"activating"}, {}, 0, "start service error, code 0\n", {}},
-      {"start fails", {"inactive"}, {{"start", 5}}, 0, "start service error, code 5\n",
+      {"start fails",
+       {"inactive"},
+       {{"start", 5}},
+       0,
+       "start service error, code 5\n",
        {"systemctl start TarvixEngine.service"}},
-      {"stop fails", {"active"}, {{"stop", 1}}, 0, "stop service error, code 1\n",
+      {"stop fails",
+       {"active"},
+       {{"stop", 1}},
+       0,
+       "stop service error, code 1\n",
        {"systemctl stop TarvixEngine.service"}},
-      {"never runs", {"inactive"}, {}, 0, "start service error, code 1053\n",
+      {"never runs",
+       {"inactive"},
+       {},
+       0,
+       "start service error, code 1053\n",
        {"systemctl start TarvixEngine.service"}},
       {"status unreadable", {"inactive"}, {}, 3, "Get Service state error, code 3\n", {}},
   };

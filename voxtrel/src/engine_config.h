@@ -10,26 +10,26 @@
 namespace voxtrel {
 
 struct EngineConfig {
-    // Speech segmentation.
-    int vadMode = 1;
-    int frameMs = 10;
-    int minVoicedMs = 150;
-    int endSilenceMs = 400;
-    int maxSegmentMs = 12000;
-    int preRollMs = 1000;
-    int minFrameRms = 100;
-    // Call-state machine.
-    int initialListenMs = 3000;
-    int probeMs = 15000;
-    int transferWaitMs = 25000;
-    int maxScreeningReplies = 1;
-    int screeningReplyTimeoutMs = 20000;
-    int bargeInGuardMs = 1500;
-    float minHumanConfidence = 0.52f;
-    std::string language = "en";
-    int vmSilenceMs = 1000;
-    int vmWaitMs = 20000;
-    bool vmLeaveOnTimeout = false;
+  // Speech segmentation.
+  int vadMode = 1;
+  int frameMs = 10;
+  int minVoicedMs = 150;
+  int endSilenceMs = 400;
+  int maxSegmentMs = 12000;
+  int preRollMs = 1000;
+  int minFrameRms = 100;
+  // Call-state machine.
+  int initialListenMs = 3000;
+  int probeMs = 15000;
+  int transferWaitMs = 25000;
+  int maxScreeningReplies = 1;
+  int screeningReplyTimeoutMs = 20000;
+  int bargeInGuardMs = 1500;
+  float minHumanConfidence = 0.52f;
+  std::string language = "en";
+  int vmSilenceMs = 1000;
+  int vmWaitMs = 20000;
+  bool vmLeaveOnTimeout = false;
 };
 
 // The configuration of a new session: the fixed values above, the caller's timing fields

@@ -20,12 +20,12 @@ std::string JoinModelPath(const std::string& folder, const char* fileName);
 // The files of a Moonshine model folder. Encoder and decoder prefer the ".ort" form;
 // the preprocessor is optional (empty when the folder has none).
 struct MoonshineFiles {
-    std::string encoder;
-    std::string decoder;
-    std::string tokens;
-    std::string preprocessor;
-    bool complete = false;  // encoder, decoder and tokens all exist
-    std::string missing;    // the first required file that does not exist
+  std::string encoder;
+  std::string decoder;
+  std::string tokens;
+  std::string preprocessor;
+  bool complete = false;  // encoder, decoder and tokens all exist
+  std::string missing;    // the first required file that does not exist
 };
 MoonshineFiles ChooseMoonshineFiles(const std::string& folder);
 

@@ -9,7 +9,14 @@
 namespace voxtrel {
 
 // Labels shared with the exported vx_label codes.
-enum Label : int { kLabelNone = 0, kLabelHuman = 1, kLabelVoicemail = 2, kLabelScreener = 3, kLabelIvr = 4, kLabelTransfer = 5 };
+enum Label : int {
+  kLabelNone = 0,
+  kLabelHuman = 1,
+  kLabelVoicemail = 2,
+  kLabelScreener = 3,
+  kLabelIvr = 4,
+  kLabelTransfer = 5
+};
 
 // Lower-cases ASCII letters and digits, turns other ASCII into spaces, drops apostrophes
 // (also the typographic single quotes), puts a space before every non-ASCII byte, then
@@ -17,31 +24,31 @@ enum Label : int { kLabelNone = 0, kLabelHuman = 1, kLabelVoicemail = 2, kLabelS
 std::string NormalizeText(std::string_view text);
 
 struct Rule {
-    int label = kLabelNone;
-    float weight = 0.0f;
-    std::string phrase;  // normalised
+  int label = kLabelNone;
+  float weight = 0.0f;
+  std::string phrase;  // normalised
 };
 
 struct Verdict {
-    int label = kLabelNone;
-    float confidence = 0.0f;
-    std::string reason;
-    std::string text;       // normalised transcript, bracketed parts removed
-    bool question = false;  // the raw transcript holds '?'
+  int label = kLabelNone;
+  float confidence = 0.0f;
+  std::string reason;
+  std::string text;       // normalised transcript, bracketed parts removed
+  bool question = false;  // the raw transcript holds '?'
 };
 
 class RulesClassifier {
-public:
-    // Reads a rules file (label TAB weight TAB phrase per line). False when it cannot be
-    // opened (rules unchanged) or when no line yields a rule.
-    bool Load(const std::string& path);
+ public:
+  // Reads a rules file (label TAB weight TAB phrase per line). False when it cannot be
+  // opened (rules unchanged) or when no line yields a rule.
+  bool Load(const std::string& path);
 
-    Verdict Classify(std::string_view transcript, float noSpeechProbability) const;
+  Verdict Classify(std::string_view transcript, float noSpeechProbability) const;
 
-    const std::vector<Rule>& Rules() const { return rules_; }
+  const std::vector<Rule>& Rules() const { return rules_; }
 
-private:
-    std::vector<Rule> rules_;
+ private:
+  std::vector<Rule> rules_;
 };
 
 }  // namespace voxtrel

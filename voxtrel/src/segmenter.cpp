@@ -12,8 +12,10 @@ constexpr int64_t kKeptTrailingSilenceMs = 100;
 
 Segmenter::Segmenter(int rate, const EngineConfig& config, SpeechStartHandler onSpeechStart,
                      SegmentReadyHandler onSegmentReady)
-    : rate_(rate), onSpeechStart_(std::move(onSpeechStart)), onSegmentReady_(std::move(onSegmentReady)) {
-    Init(config);
+    : rate_(rate),
+      onSpeechStart_(std::move(onSpeechStart)),
+      onSegmentReady_(std::move(onSegmentReady)) {
+  Init(config);
 }
 
 Segmenter::Segmenter(int rate, const EngineConfig& config, SpeechStartHandler onSpeechStart,
@@ -22,117 +24,119 @@ Segmenter::Segmenter(int rate, const EngineConfig& config, SpeechStartHandler on
       speechTest_(std::move(speechTest)),
       onSpeechStart_(std::move(onSpeechStart)),
       onSegmentReady_(std::move(onSegmentReady)) {
-    Init(config);
+  Init(config);
 }
 
 void Segmenter::Init(const EngineConfig& config) {
-    frameMs_ = config.frameMs;
-    if (frameMs_ != 10 && frameMs_ != 20 && frameMs_ != 30) frameMs_ = 10;
-    minVoicedMs_ = config.minVoicedMs;
-    endSilenceMs_ = config.endSilenceMs;
-    maxSegmentMs_ = config.maxSegmentMs;
-    minFrameRms_ = config.minFrameRms;
-    frameSize_ = static_cast<int>(static_cast<int64_t>(rate_) * frameMs_ / 1000);
-    if (frameSize_ <= 0) return;
-    const bool detector = speechTest_ ? true : vad_.Setup(rate_, config.vadMode);
-    if (!detector) return;
-    frameBuffer_.reserve(static_cast<size_t>(frameSize_));
-    preRollCapacity_ = static_cast<size_t>(std::max(config.preRollMs, 0) / frameMs_);
-    ready_ = true;
+  frameMs_ = config.frameMs;
+  if (frameMs_ != 10 && frameMs_ != 20 && frameMs_ != 30) frameMs_ = 10;
+  minVoicedMs_ = config.minVoicedMs;
+  endSilenceMs_ = config.endSilenceMs;
+  maxSegmentMs_ = config.maxSegmentMs;
+  minFrameRms_ = config.minFrameRms;
+  frameSize_ = static_cast<int>(static_cast<int64_t>(rate_) * frameMs_ / 1000);
+  if (frameSize_ <= 0) return;
+  const bool detector = speechTest_ ? true : vad_.Setup(rate_, config.vadMode);
+  if (!detector) return;
+  frameBuffer_.reserve(static_cast<size_t>(frameSize_));
+  preRollCapacity_ = static_cast<size_t>(std::max(config.preRollMs, 0) / frameMs_);
+  ready_ = true;
 }
 
 void Segmenter::Feed(const int16_t* samples, size_t n) {
-    if (!ready_ || samples == nullptr) return;
-    const size_t frame = static_cast<size_t>(frameSize_);
-    size_t i = 0;
-    while (i < n) {
-        const size_t take = std::min(frame - frameBuffer_.size(), n - i);
-        frameBuffer_.insert(frameBuffer_.end(), samples + i, samples + i + take);
-        i += take;
-        if (frameBuffer_.size() == frame) {
-            ProcessFrame(frameBuffer_.data());
-            frameBuffer_.clear();
-        }
+  if (!ready_ || samples == nullptr) return;
+  const size_t frame = static_cast<size_t>(frameSize_);
+  size_t i = 0;
+  while (i < n) {
+    const size_t take = std::min(frame - frameBuffer_.size(), n - i);
+    frameBuffer_.insert(frameBuffer_.end(), samples + i, samples + i + take);
+    i += take;
+    if (frameBuffer_.size() == frame) {
+      ProcessFrame(frameBuffer_.data());
+      frameBuffer_.clear();
     }
+  }
 }
 
 void Segmenter::ProcessFrame(const int16_t* frame) {
-    const size_t n = static_cast<size_t>(frameSize_);
-    const int64_t t0 = frameCount_ * frameMs_;
-    ++frameCount_;
+  const size_t n = static_cast<size_t>(frameSize_);
+  const int64_t t0 = frameCount_ * frameMs_;
+  ++frameCount_;
 
-    double energy = 0.0;
-    for (size_t i = 0; i < n; ++i) energy += static_cast<double>(frame[i]) * frame[i];
-    const double rms = std::sqrt(energy / static_cast<double>(n));
-    const bool detectorSpeech = speechTest_ ? speechTest_(frame, n) : vad_.IsSpeech(frame, n);
-    const bool voiced = detectorSpeech && rms >= minFrameRms_;
+  double energy = 0.0;
+  for (size_t i = 0; i < n; ++i) energy += static_cast<double>(frame[i]) * frame[i];
+  const double rms = std::sqrt(energy / static_cast<double>(n));
+  const bool detectorSpeech = speechTest_ ? speechTest_(frame, n) : vad_.IsSpeech(frame, n);
+  const bool voiced = detectorSpeech && rms >= minFrameRms_;
 
-    if (!inSpeech_) {
-        if (!voiced) {
-            preRoll_.emplace_back(frame, frame + n);
-            while (preRoll_.size() > preRollCapacity_) preRoll_.pop_front();
-            return;
-        }
-        inSpeech_ = true;
-        voicedMs_ = frameMs_;
-        silenceMs_ = 0;
-        segmentBuffer_.clear();
-        for (const auto& f : preRoll_) segmentBuffer_.insert(segmentBuffer_.end(), f.begin(), f.end());
-        segmentBuffer_.insert(segmentBuffer_.end(), frame, frame + n);
-        const int64_t start = t0 - static_cast<int64_t>(preRoll_.size()) * frameMs_;
-        segmentStartMs_ = start > 0 ? start : 0;
-        preRoll_.clear();
-        if (onSpeechStart_) onSpeechStart_(segmentStartMs_);
-        return;
+  if (!inSpeech_) {
+    if (!voiced) {
+      preRoll_.emplace_back(frame, frame + n);
+      while (preRoll_.size() > preRollCapacity_) preRoll_.pop_front();
+      return;
     }
-
+    inSpeech_ = true;
+    voicedMs_ = frameMs_;
+    silenceMs_ = 0;
+    segmentBuffer_.clear();
+    for (const auto& f : preRoll_) segmentBuffer_.insert(segmentBuffer_.end(), f.begin(), f.end());
     segmentBuffer_.insert(segmentBuffer_.end(), frame, frame + n);
-    if (voiced) {
-        voicedMs_ += frameMs_;
-        silenceMs_ = 0;
-    } else {
-        silenceMs_ += frameMs_;
-    }
+    const int64_t start = t0 - static_cast<int64_t>(preRoll_.size()) * frameMs_;
+    segmentStartMs_ = start > 0 ? start : 0;
+    preRoll_.clear();
+    if (onSpeechStart_) onSpeechStart_(segmentStartMs_);
+    return;
+  }
 
-    if (silenceMs_ >= endSilenceMs_) {
-        CloseSegment(std::max<int64_t>(silenceMs_ - kKeptTrailingSilenceMs, 0));
-    } else if (frameCount_ * frameMs_ - segmentStartMs_ >= maxSegmentMs_) {
-        // Cut an over-long segment; its last pre-roll's worth of audio opens the next one
-        // so that a word on the cut is heard whole in one of them.
-        const size_t overlap = static_cast<size_t>(rate_) * frameMs_ * preRollCapacity_ / 1000;
-        std::vector<int16_t> tail;
-        if (overlap != 0 && overlap < segmentBuffer_.size())
-            tail.assign(segmentBuffer_.end() - static_cast<std::ptrdiff_t>(overlap), segmentBuffer_.end());
-        CloseSegment(0);
-        preRoll_.clear();
-        for (size_t pos = 0; pos + n <= tail.size(); pos += n)
-            preRoll_.emplace_back(tail.begin() + static_cast<std::ptrdiff_t>(pos),
-                                  tail.begin() + static_cast<std::ptrdiff_t>(pos + n));
-    }
+  segmentBuffer_.insert(segmentBuffer_.end(), frame, frame + n);
+  if (voiced) {
+    voicedMs_ += frameMs_;
+    silenceMs_ = 0;
+  } else {
+    silenceMs_ += frameMs_;
+  }
+
+  if (silenceMs_ >= endSilenceMs_) {
+    CloseSegment(std::max<int64_t>(silenceMs_ - kKeptTrailingSilenceMs, 0));
+  } else if (frameCount_ * frameMs_ - segmentStartMs_ >= maxSegmentMs_) {
+    // Cut an over-long segment; its last pre-roll's worth of audio opens the next one
+    // so that a word on the cut is heard whole in one of them.
+    const size_t overlap = static_cast<size_t>(rate_) * frameMs_ * preRollCapacity_ / 1000;
+    std::vector<int16_t> tail;
+    if (overlap != 0 && overlap < segmentBuffer_.size())
+      tail.assign(segmentBuffer_.end() - static_cast<std::ptrdiff_t>(overlap),
+                  segmentBuffer_.end());
+    CloseSegment(0);
+    preRoll_.clear();
+    for (size_t pos = 0; pos + n <= tail.size(); pos += n)
+      preRoll_.emplace_back(tail.begin() + static_cast<std::ptrdiff_t>(pos),
+                            tail.begin() + static_cast<std::ptrdiff_t>(pos + n));
+  }
 }
 
 void Segmenter::CloseSegment(int64_t trimMs) {
-    if (!inSpeech_) return;
-    inSpeech_ = false;
-    const int64_t now = frameCount_ * frameMs_;
-    const int64_t end = now - trimMs > segmentStartMs_ ? now - trimMs : now;
-    const size_t trimSamples = static_cast<size_t>(trimMs * rate_ / 1000);
-    size_t keep = segmentBuffer_.size();
-    if (trimSamples < segmentBuffer_.size()) keep -= trimSamples;
+  if (!inSpeech_) return;
+  inSpeech_ = false;
+  const int64_t now = frameCount_ * frameMs_;
+  const int64_t end = now - trimMs > segmentStartMs_ ? now - trimMs : now;
+  const size_t trimSamples = static_cast<size_t>(trimMs * rate_ / 1000);
+  size_t keep = segmentBuffer_.size();
+  if (trimSamples < segmentBuffer_.size()) keep -= trimSamples;
 
-    if (voicedMs_ >= minVoicedMs_ && onSegmentReady_ && keep > 0) {
-        Segment segment;
-        segment.samples.assign(segmentBuffer_.begin(), segmentBuffer_.begin() + static_cast<std::ptrdiff_t>(keep));
-        segment.rate = rate_;
-        segment.startMs = segmentStartMs_;
-        segment.endMs = end;
-        segment.voicedMs = voicedMs_;
-        onSegmentReady_(std::move(segment));
-    }
-    segmentBuffer_.clear();
-    voicedMs_ = 0;
-    silenceMs_ = 0;
-    segmentStartMs_ = 0;
+  if (voicedMs_ >= minVoicedMs_ && onSegmentReady_ && keep > 0) {
+    Segment segment;
+    segment.samples.assign(segmentBuffer_.begin(),
+                           segmentBuffer_.begin() + static_cast<std::ptrdiff_t>(keep));
+    segment.rate = rate_;
+    segment.startMs = segmentStartMs_;
+    segment.endMs = end;
+    segment.voicedMs = voicedMs_;
+    onSegmentReady_(std::move(segment));
+  }
+  segmentBuffer_.clear();
+  voicedMs_ = 0;
+  silenceMs_ = 0;
+  segmentStartMs_ = 0;
 }
 
 }  // namespace voxtrel

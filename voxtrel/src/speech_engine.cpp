@@ -20,116 +20,118 @@ constexpr float kFallbackConfidence = 0.56f;
 
 }  // namespace
 
-SpeechEngine::SpeechEngine(int rate, const EngineConfig& config, const RulesClassifier* rules, IAsrEngine* pool,
-                           SegmentHandler onSegment, VerdictHandler onVerdict, ActionHandler onAction)
+SpeechEngine::SpeechEngine(int rate, const EngineConfig& config, const RulesClassifier* rules,
+                           IAsrEngine* pool, SegmentHandler onSegment, VerdictHandler onVerdict,
+                           ActionHandler onAction)
     : rules_(rules),
       pool_(pool),
       onSegment_(std::move(onSegment)),
       onVerdict_(std::move(onVerdict)),
       onAction_(std::move(onAction)),
-      segmenter_(rate, config, [this](int64_t t) { OnSpeechStart(t); },
-                 [this](Segment segment) { OnSegmentReady(std::move(segment)); }),
+      segmenter_(
+          rate, config, [this](int64_t t) { OnSpeechStart(t); },
+          [this](Segment segment) { OnSegmentReady(std::move(segment)); }),
       machine_(config),
       rate_(rate),
       language_(config.language.empty() ? "en" : config.language) {
-    ready_ = segmenter_.Ready() && rules_ != nullptr && pool_ != nullptr;
-    machine_.Start(0);
+  ready_ = segmenter_.Ready() && rules_ != nullptr && pool_ != nullptr;
+  machine_.Start(0);
 }
 
 void SpeechEngine::SetLanguage(const std::string& language) {
-    std::lock_guard<std::mutex> hold(languageLock_);
-    language_ = language.empty() ? "en" : language;
+  std::lock_guard<std::mutex> hold(languageLock_);
+  language_ = language.empty() ? "en" : language;
 }
 
 std::string SpeechEngine::Language() const {
-    std::lock_guard<std::mutex> hold(languageLock_);
-    return language_;
+  std::lock_guard<std::mutex> hold(languageLock_);
+  return language_;
 }
 
 void SpeechEngine::Deliver(const Action& action) {
-    if (action.type != kActionNone && onAction_) onAction_(action);
+  if (action.type != kActionNone && onAction_) onAction_(action);
 }
 
 void SpeechEngine::Feed(const int16_t* samples, size_t n) {
-    if (!ready_) return;
-    const int beeps = beeps_.Feed(samples, n, rate_);
-    const int64_t chunkStart = clock_;
-    clock_ += static_cast<int64_t>(n) * 1000 / rate_;
-    // The beep is dated at the start of the chunk it completed in.
-    if (beeps > 0) Deliver(machine_.OnBeep(chunkStart));
-    segmenter_.Feed(samples, n);
+  if (!ready_) return;
+  const int beeps = beeps_.Feed(samples, n, rate_);
+  const int64_t chunkStart = clock_;
+  clock_ += static_cast<int64_t>(n) * 1000 / rate_;
+  // The beep is dated at the start of the chunk it completed in.
+  if (beeps > 0) Deliver(machine_.OnBeep(chunkStart));
+  segmenter_.Feed(samples, n);
 }
 
 void SpeechEngine::OnSpeechStart(int64_t t) {
-    speechActive_ = true;
-    Deliver(machine_.OnSpeechStart(t));
+  speechActive_ = true;
+  Deliver(machine_.OnSpeechStart(t));
 }
 
 void SpeechEngine::OnSegmentReady(Segment segment) {
-    speechActive_ = false;
-    // Speech that ended before the machine's current state began belongs to the past.
-    if (machine_.State() != CallState::Listening && segment.endMs <= machine_.Entered()) return;
-    if (onSegment_) onSegment_(segment);
-    if (!batch_.empty() && (segment.startMs - lastSegmentEnd_ > kBatchGapMs ||
-                            segment.endMs - batch_.front().startMs > kBatchSpanMs))
-        TranscribeBatch();
-    lastSegmentEnd_ = segment.endMs;
-    batchDeadline_ = segment.endMs + kBatchGapMs;
-    batch_.push_back(std::move(segment));
+  speechActive_ = false;
+  // Speech that ended before the machine's current state began belongs to the past.
+  if (machine_.State() != CallState::Listening && segment.endMs <= machine_.Entered()) return;
+  if (onSegment_) onSegment_(segment);
+  if (!batch_.empty() && (segment.startMs - lastSegmentEnd_ > kBatchGapMs ||
+                          segment.endMs - batch_.front().startMs > kBatchSpanMs))
+    TranscribeBatch();
+  lastSegmentEnd_ = segment.endMs;
+  batchDeadline_ = segment.endMs + kBatchGapMs;
+  batch_.push_back(std::move(segment));
 }
 
 void SpeechEngine::Tick(int64_t t) {
-    if (!ready_) return;
-    const bool busyBefore = speechActive_ || !batch_.empty();
-    if (!speechActive_ && !batch_.empty() && t >= batchDeadline_) TranscribeBatch();
-    // While the caller may still be speaking, neither the initial listening time nor the
-    // probe deadline is judged.
-    if (busyBefore && machine_.State() == CallState::Listening) return;
-    const bool busy = speechActive_ || !batch_.empty();
-    Deliver(machine_.Tick(t, busy));
+  if (!ready_) return;
+  const bool busyBefore = speechActive_ || !batch_.empty();
+  if (!speechActive_ && !batch_.empty() && t >= batchDeadline_) TranscribeBatch();
+  // While the caller may still be speaking, neither the initial listening time nor the
+  // probe deadline is judged.
+  if (busyBefore && machine_.State() == CallState::Listening) return;
+  const bool busy = speechActive_ || !batch_.empty();
+  Deliver(machine_.Tick(t, busy));
 }
 
 void SpeechEngine::PlaybackFinished(int64_t t) {
-    if (!ready_) return;
-    Deliver(machine_.OnPlaybackFinished(t));
+  if (!ready_) return;
+  Deliver(machine_.OnPlaybackFinished(t));
 }
 
 void SpeechEngine::TranscribeBatch() {
-    std::vector<int16_t> joined;
-    size_t total = 0;
-    for (const Segment& s : batch_) total += s.samples.size();
-    joined.reserve(total);
-    int32_t voicedMs = 0;
-    for (const Segment& s : batch_) {
-        joined.insert(joined.end(), s.samples.begin(), s.samples.end());
-        voicedMs += s.voicedMs;
-    }
-    const int rate = batch_.front().rate;
-    const int64_t startMs = batch_.front().startMs;
-    const int64_t endMs = batch_.back().endMs;
-    batch_.clear();
-    lastSegmentEnd_ = 0;
-    batchDeadline_ = 0;
+  std::vector<int16_t> joined;
+  size_t total = 0;
+  for (const Segment& s : batch_) total += s.samples.size();
+  joined.reserve(total);
+  int32_t voicedMs = 0;
+  for (const Segment& s : batch_) {
+    joined.insert(joined.end(), s.samples.begin(), s.samples.end());
+    voicedMs += s.voicedMs;
+  }
+  const int rate = batch_.front().rate;
+  const int64_t startMs = batch_.front().startMs;
+  const int64_t endMs = batch_.back().endMs;
+  batch_.clear();
+  lastSegmentEnd_ = 0;
+  batchDeadline_ = 0;
 
-    std::vector<float> audio = ConvertTo16kFloat(joined.data(), joined.size(), rate);
-    if (audio.empty()) return;
-    audio.insert(audio.begin(), kLeadInSamples, 0.0f);
+  std::vector<float> audio = ConvertTo16kFloat(joined.data(), joined.size(), rate);
+  if (audio.empty()) return;
+  audio.insert(audio.begin(), kLeadInSamples, 0.0f);
 
-    const std::string language = Language();
-    AsrResult result;
-    if (!pool_->Transcribe(std::span<const float>(audio), startMs, endMs, language, result)) return;
+  const std::string language = Language();
+  AsrResult result;
+  if (!pool_->Transcribe(std::span<const float>(audio), startMs, endMs, language, result)) return;
 
-    Verdict verdict = rules_->Classify(result.text, result.noSpeechProb);
-    if (verdict.label == kLabelNone && NormalizeText(result.text).empty() &&
-        result.noSpeechProb < kFallbackMaxNoSpeech && voicedMs >= kFallbackMinVoicedMs &&
-        voicedMs <= kFallbackMaxVoicedMs) {
-        verdict.label = kLabelHuman;
-        verdict.confidence = kFallbackConfidence;
-        verdict.reason = "vad_short_speech_fallback";
-    }
-    if (onVerdict_) onVerdict_(result, verdict);
-    // The verdict event always goes out before the action that follows from it.
-    Deliver(machine_.OnVerdict(verdict, endMs));
+  Verdict verdict = rules_->Classify(result.text, result.noSpeechProb);
+  if (verdict.label == kLabelNone && NormalizeText(result.text).empty() &&
+      result.noSpeechProb < kFallbackMaxNoSpeech && voicedMs >= kFallbackMinVoicedMs &&
+      voicedMs <= kFallbackMaxVoicedMs) {
+    verdict.label = kLabelHuman;
+    verdict.confidence = kFallbackConfidence;
+    verdict.reason = "vad_short_speech_fallback";
+  }
+  if (onVerdict_) onVerdict_(result, verdict);
+  // The verdict event always goes out before the action that follows from it.
+  Deliver(machine_.OnVerdict(verdict, endMs));
 }
 
 }  // namespace voxtrel

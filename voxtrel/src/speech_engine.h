@@ -20,59 +20,59 @@
 namespace voxtrel {
 
 class SpeechEngine {
-public:
-    using SegmentHandler = std::function<void(const Segment&)>;
-    using VerdictHandler = std::function<void(const AsrResult&, const Verdict&)>;
-    using ActionHandler = std::function<void(const Action&)>;
+ public:
+  using SegmentHandler = std::function<void(const Segment&)>;
+  using VerdictHandler = std::function<void(const AsrResult&, const Verdict&)>;
+  using ActionHandler = std::function<void(const Action&)>;
 
-    // Batching of segments: a gap longer than this starts a new batch, and a waiting batch is
-    // transcribed this long after its last segment ended.
-    static constexpr int64_t kBatchGapMs = 600;
-    static constexpr int64_t kBatchSpanMs = 12000;
+  // Batching of segments: a gap longer than this starts a new batch, and a waiting batch is
+  // transcribed this long after its last segment ended.
+  static constexpr int64_t kBatchGapMs = 600;
+  static constexpr int64_t kBatchSpanMs = 12000;
 
-    // `rules` and `pool` are the process-wide ones and are not owned.
-    SpeechEngine(int rate, const EngineConfig& config, const RulesClassifier* rules, IAsrEngine* pool,
-                 SegmentHandler onSegment, VerdictHandler onVerdict, ActionHandler onAction);
-    SpeechEngine(const SpeechEngine&) = delete;
-    SpeechEngine& operator=(const SpeechEngine&) = delete;
+  // `rules` and `pool` are the process-wide ones and are not owned.
+  SpeechEngine(int rate, const EngineConfig& config, const RulesClassifier* rules, IAsrEngine* pool,
+               SegmentHandler onSegment, VerdictHandler onVerdict, ActionHandler onAction);
+  SpeechEngine(const SpeechEngine&) = delete;
+  SpeechEngine& operator=(const SpeechEngine&) = delete;
 
-    // The segmenter's detector is set up and the rules and the pool exist.
-    bool Ready() const { return ready_; }
+  // The segmenter's detector is set up and the rules and the pool exist.
+  bool Ready() const { return ready_; }
 
-    void Feed(const int16_t* samples, size_t n);
-    void PlaybackFinished(int64_t t);
-    void Tick(int64_t t);
+  void Feed(const int16_t* samples, size_t n);
+  void PlaybackFinished(int64_t t);
+  void Tick(int64_t t);
 
-    // Empty means "en". Applies from the next batch on.
-    void SetLanguage(const std::string& language);
-    std::string Language() const;
+  // Empty means "en". Applies from the next batch on.
+  void SetLanguage(const std::string& language);
+  std::string Language() const;
 
-    const CallStateMachine& Machine() const { return machine_; }
-    int64_t Clock() const { return clock_; }
+  const CallStateMachine& Machine() const { return machine_; }
+  int64_t Clock() const { return clock_; }
 
-private:
-    void OnSpeechStart(int64_t t);
-    void OnSegmentReady(Segment segment);
-    void TranscribeBatch();
-    void Deliver(const Action& action);
+ private:
+  void OnSpeechStart(int64_t t);
+  void OnSegmentReady(Segment segment);
+  void TranscribeBatch();
+  void Deliver(const Action& action);
 
-    const RulesClassifier* rules_;
-    IAsrEngine* pool_;
-    SegmentHandler onSegment_;
-    VerdictHandler onVerdict_;
-    ActionHandler onAction_;
-    Segmenter segmenter_;
-    CallStateMachine machine_;
-    ToneDetector beeps_;
-    int rate_ = 8000;
-    int64_t clock_ = 0;
-    bool ready_ = false;
-    mutable std::mutex languageLock_;
-    std::string language_;
-    std::vector<Segment> batch_;
-    int64_t lastSegmentEnd_ = 0;
-    int64_t batchDeadline_ = 0;
-    bool speechActive_ = false;
+  const RulesClassifier* rules_;
+  IAsrEngine* pool_;
+  SegmentHandler onSegment_;
+  VerdictHandler onVerdict_;
+  ActionHandler onAction_;
+  Segmenter segmenter_;
+  CallStateMachine machine_;
+  ToneDetector beeps_;
+  int rate_ = 8000;
+  int64_t clock_ = 0;
+  bool ready_ = false;
+  mutable std::mutex languageLock_;
+  std::string language_;
+  std::vector<Segment> batch_;
+  int64_t lastSegmentEnd_ = 0;
+  int64_t batchDeadline_ = 0;
+  bool speechActive_ = false;
 };
 
 }  // namespace voxtrel

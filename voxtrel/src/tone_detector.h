@@ -8,24 +8,24 @@
 namespace voxtrel {
 
 class ToneDetector {
-public:
-    ToneDetector() = default;
+ public:
+  ToneDetector() = default;
 
-    // Feeds 16-bit mono samples; returns how many beeps were completed during this call.
-    // 0 without any work for null samples, count 0, rate <= 0 or a rate whose frame is empty.
-    int Feed(const int16_t* samples, size_t count, int rate);
+  // Feeds 16-bit mono samples; returns how many beeps were completed during this call.
+  // 0 without any work for null samples, count 0, rate <= 0 or a rate whose frame is empty.
+  int Feed(const int16_t* samples, size_t count, int rate);
 
-    int Beeps() const { return beeps_; }
+  int Beeps() const { return beeps_; }
 
-    // Whether one frame holds a pure tone at one of the probe frequencies.
-    static bool IsToneFrame(const int16_t* frame, size_t n, int rate);
+  // Whether one frame holds a pure tone at one of the probe frequencies.
+  static bool IsToneFrame(const int16_t* frame, size_t n, int rate);
 
-private:
-    std::vector<int16_t> buffer_;
-    int frameMs_ = 20;
-    int toneRunMs_ = 0;
-    int minToneMs_ = 250;
-    int beeps_ = 0;
+ private:
+  std::vector<int16_t> buffer_;
+  int frameMs_ = 20;
+  int toneRunMs_ = 0;
+  int minToneMs_ = 250;
+  int beeps_ = 0;
 };
 
 }  // namespace voxtrel

@@ -16,125 +16,132 @@ using testing::Burst;
 using testing::VoiceAudio;
 
 class SpeechEngineTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(rules_.Load(std::string(TARVIX_TEST_DATA_DIR) + "/rules.tsv")); }
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(rules_.Load(std::string(TARVIX_TEST_DATA_DIR) + "/rules.tsv"));
+  }
 
-    // Feeds the audio in 400-sample chunks with a tick after each, like the session's worker.
-    void Run(SpeechEngine& engine, const std::vector<int16_t>& audio) {
-        for (size_t at = 0; at < audio.size(); at += 400) {
-            engine.Feed(audio.data() + at, std::min<size_t>(400, audio.size() - at));
-            engine.Tick(engine.Clock());
-        }
+  // Feeds the audio in 400-sample chunks with a tick after each, like the session's worker.
+  void Run(SpeechEngine& engine, const std::vector<int16_t>& audio) {
+    for (size_t at = 0; at < audio.size(); at += 400) {
+      engine.Feed(audio.data() + at, std::min<size_t>(400, audio.size() - at));
+      engine.Tick(engine.Clock());
     }
+  }
 
-    std::unique_ptr<SpeechEngine> MakeEngine(int rate = 8000) {
-        auto engine = std::make_unique<SpeechEngine>(
-            rate, EngineConfig{}, &rules_, &asr_, [this](const Segment& s) { segments_.push_back(s); },
-            [this](const AsrResult& r, const Verdict& v) {
-                verdicts_.push_back(v);
-                log_.push_back("verdict " + std::to_string(v.label) + " " + r.text);
-            },
-            [this](const Action& a) { log_.push_back(std::string("action ") + ActionTypeName(a.type)); });
-        EXPECT_TRUE(engine->Ready());
-        return engine;
-    }
+  std::unique_ptr<SpeechEngine> MakeEngine(int rate = 8000) {
+    auto engine = std::make_unique<SpeechEngine>(
+        rate, EngineConfig{}, &rules_, &asr_, [this](const Segment& s) { segments_.push_back(s); },
+        [this](const AsrResult& r, const Verdict& v) {
+          verdicts_.push_back(v);
+          log_.push_back("verdict " + std::to_string(v.label) + " " + r.text);
+        },
+        [this](const Action& a) {
+          log_.push_back(std::string("action ") + ActionTypeName(a.type));
+        });
+    EXPECT_TRUE(engine->Ready());
+    return engine;
+  }
 
-    RulesClassifier rules_;
-    ScriptedAsr asr_;
-    std::vector<Segment> segments_;
-    std::vector<Verdict> verdicts_;
-    std::vector<std::string> log_;
+  RulesClassifier rules_;
+  ScriptedAsr asr_;
+  std::vector<Segment> segments_;
+  std::vector<Verdict> verdicts_;
+  std::vector<std::string> log_;
 };
 
 TEST_F(SpeechEngineTest, NearbySegmentsAreTranscribedAsOneBatch) {
-    asr_.Push("Hello, John speaking.");
-    auto engine = MakeEngine();
-    // The second speech starts before the first segment's batch deadline (its end + 600 ms).
-    Run(*engine, VoiceAudio(8000, 5000, {{500, 1200}, {1750, 2500}}));
-    ASSERT_EQ(segments_.size(), 2u);
-    const auto calls = asr_.Calls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].startMs, segments_[0].startMs);
-    EXPECT_EQ(calls[0].endMs, segments_[1].endMs);
-    EXPECT_EQ(calls[0].language, "en");
-    // Both segments, converted to 16 kHz, behind 100 ms of lead-in silence.
-    EXPECT_EQ(calls[0].samples, 1600 + 2 * (segments_[0].samples.size() + segments_[1].samples.size()));
-    // The human verdict is held until the initial listening time, then acted on.
-    EXPECT_EQ(log_, (std::vector<std::string>{"verdict 1 Hello, John speaking.", "action PlayHumanMessage"}));
+  asr_.Push("Hello, John speaking.");
+  auto engine = MakeEngine();
+  // The second speech starts before the first segment's batch deadline (its end + 600 ms).
+  Run(*engine, VoiceAudio(8000, 5000, {{500, 1200}, {1750, 2500}}));
+  ASSERT_EQ(segments_.size(), 2u);
+  const auto calls = asr_.Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].startMs, segments_[0].startMs);
+  EXPECT_EQ(calls[0].endMs, segments_[1].endMs);
+  EXPECT_EQ(calls[0].language, "en");
+  // Both segments, converted to 16 kHz, behind 100 ms of lead-in silence.
+  EXPECT_EQ(calls[0].samples,
+            1600 + 2 * (segments_[0].samples.size() + segments_[1].samples.size()));
+  // The human verdict is held until the initial listening time, then acted on.
+  EXPECT_EQ(log_, (std::vector<std::string>{"verdict 1 Hello, John speaking.",
+                                            "action PlayHumanMessage"}));
 }
 
 TEST_F(SpeechEngineTest, DistantSegmentsAreTranscribedSeparately) {
-    asr_.Push("Please leave a message");
-    asr_.Push("at the tone.");
-    auto engine = MakeEngine(16000);
-    engine->SetLanguage("es");
-    Run(*engine, VoiceAudio(16000, 7000, {{500, 1500}, {4000, 5000}}));
-    const auto calls = asr_.Calls();
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_LT(calls[0].endMs, calls[1].startMs);
-    EXPECT_EQ(calls[1].language, "es");
-    ASSERT_EQ(verdicts_.size(), 2u);
-    EXPECT_EQ(verdicts_[0].label, kLabelNone);  // "leave a message" alone scores 2.5
-    EXPECT_EQ(verdicts_[1].label, kLabelNone);
+  asr_.Push("Please leave a message");
+  asr_.Push("at the tone.");
+  auto engine = MakeEngine(16000);
+  engine->SetLanguage("es");
+  Run(*engine, VoiceAudio(16000, 7000, {{500, 1500}, {4000, 5000}}));
+  const auto calls = asr_.Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_LT(calls[0].endMs, calls[1].startMs);
+  EXPECT_EQ(calls[1].language, "es");
+  ASSERT_EQ(verdicts_.size(), 2u);
+  EXPECT_EQ(verdicts_[0].label, kLabelNone);  // "leave a message" alone scores 2.5
+  EXPECT_EQ(verdicts_[1].label, kLabelNone);
 }
 
 TEST_F(SpeechEngineTest, ShortSpeechWithoutWordsCountsAsHuman) {
-    const struct {
-        const char* text;
-        float noSpeech;
-        int burstMs;
-        int label;
-        const char* reason;
-    } cases[] = {
-        {"...", 0.3f, 600, kLabelHuman, "vad_short_speech_fallback"},
-        {"", 0.79f, 600, kLabelHuman, "vad_short_speech_fallback"},
-        {"...", 0.85f, 600, kLabelNone, "no_speech_prob_too_high"},
-        {"...", 0.3f, 2500, kLabelNone, "empty_transcript"},  // too much voice for a one-word reply
-        {"[BLANK_AUDIO]", 0.3f, 600, kLabelNone, "empty_transcript"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text + std::string(" ") + std::to_string(c.burstMs));
-        verdicts_.clear();
-        asr_.Push(c.text, c.noSpeech);
-        auto engine = MakeEngine();
-        Run(*engine, VoiceAudio(8000, 4000, {{500, 500 + c.burstMs}}));
-        ASSERT_EQ(verdicts_.size(), 1u);
-        EXPECT_EQ(verdicts_[0].label, c.label);
-        EXPECT_EQ(verdicts_[0].reason, c.reason);
-        if (c.label == kLabelHuman) {
-            EXPECT_FLOAT_EQ(verdicts_[0].confidence, 0.56f);
-        }
+  const struct {
+    const char* text;
+    float noSpeech;
+    int burstMs;
+    int label;
+    const char* reason;
+  } cases[] = {
+      {"...", 0.3f, 600, kLabelHuman, "vad_short_speech_fallback"},
+      {"", 0.79f, 600, kLabelHuman, "vad_short_speech_fallback"},
+      {"...", 0.85f, 600, kLabelNone, "no_speech_prob_too_high"},
+      {"...", 0.3f, 2500, kLabelNone, "empty_transcript"},  // too much voice for a one-word reply
+      {"[BLANK_AUDIO]", 0.3f, 600, kLabelNone, "empty_transcript"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + std::string(" ") + std::to_string(c.burstMs));
+    verdicts_.clear();
+    asr_.Push(c.text, c.noSpeech);
+    auto engine = MakeEngine();
+    Run(*engine, VoiceAudio(8000, 4000, {{500, 500 + c.burstMs}}));
+    ASSERT_EQ(verdicts_.size(), 1u);
+    EXPECT_EQ(verdicts_[0].label, c.label);
+    EXPECT_EQ(verdicts_[0].reason, c.reason);
+    if (c.label == kLabelHuman) {
+      EXPECT_FLOAT_EQ(verdicts_[0].confidence, 0.56f);
     }
+  }
 }
 
 TEST_F(SpeechEngineTest, ListeningIsNotJudgedWhileTheCallerSpeaks) {
-    // A caller talking through the whole probe time is not hung up on while speaking.
-    EngineConfig config;
-    config.probeMs = 2000;
-    SpeechEngine engine(8000, config, &rules_, &asr_, nullptr, nullptr,
-                        [this](const Action& a) { log_.push_back(a.disposition); });
-    Run(engine, VoiceAudio(8000, 4000, {{500, 4000}}));
-    EXPECT_TRUE(log_.empty());
-    Run(engine, VoiceAudio(8000, 2000, {}));  // the transcription fails: nothing was usable
-    EXPECT_EQ(log_, std::vector<std::string>{"NO_HUMAN"});
+  // A caller talking through the whole probe time is not hung up on while speaking.
+  EngineConfig config;
+  config.probeMs = 2000;
+  SpeechEngine engine(8000, config, &rules_, &asr_, nullptr, nullptr,
+                      [this](const Action& a) { log_.push_back(a.disposition); });
+  Run(engine, VoiceAudio(8000, 4000, {{500, 4000}}));
+  EXPECT_TRUE(log_.empty());
+  Run(engine, VoiceAudio(8000, 2000, {}));  // the transcription fails: nothing was usable
+  EXPECT_EQ(log_, std::vector<std::string>{"NO_HUMAN"});
 }
 
 TEST_F(SpeechEngineTest, BeepIsDatedAtTheStartOfItsChunk) {
-    std::vector<std::string> reasons;
-    EngineConfig config;
-    config.vmSilenceMs = 5000;  // the greeting's pause alone does not end it here
-    SpeechEngine engine(8000, config, &rules_, &asr_, nullptr, nullptr,
-                        [&](const Action& a) { reasons.push_back(a.reason); });
-    asr_.Push("Please leave a message at the tone.");
-    Run(engine, VoiceAudio(8000, 5000, {{500, 3000}}));
-    ASSERT_EQ(engine.Machine().State(), CallState::VoicemailGreeting);
-    // 300 ms of 1000 Hz tone in one chunk: the beep leaves the message at once.
-    std::vector<int16_t> tone(2400);
-    for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(16000 * std::sin(2 * M_PI * 1000 * i / 8000.0));
-    const int64_t before = engine.Clock();
-    engine.Feed(tone.data(), tone.size());
-    EXPECT_EQ(reasons, std::vector<std::string>{"voicemail beep detected"});
-    EXPECT_EQ(engine.Machine().Entered(), before);
+  std::vector<std::string> reasons;
+  EngineConfig config;
+  config.vmSilenceMs = 5000;  // the greeting's pause alone does not end it here
+  SpeechEngine engine(8000, config, &rules_, &asr_, nullptr, nullptr,
+                      [&](const Action& a) { reasons.push_back(a.reason); });
+  asr_.Push("Please leave a message at the tone.");
+  Run(engine, VoiceAudio(8000, 5000, {{500, 3000}}));
+  ASSERT_EQ(engine.Machine().State(), CallState::VoicemailGreeting);
+  // 300 ms of 1000 Hz tone in one chunk: the beep leaves the message at once.
+  std::vector<int16_t> tone(2400);
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = static_cast<int16_t>(16000 * std::sin(2 * M_PI * 1000 * i / 8000.0));
+  const int64_t before = engine.Clock();
+  engine.Feed(tone.data(), tone.size());
+  EXPECT_EQ(reasons, std::vector<std::string>{"voicemail beep detected"});
+  EXPECT_EQ(engine.Machine().Entered(), before);
 }
 
 }  // namespace

@@ -99,7 +99,8 @@ class CSipClient {
   int GetActiveCallCount();
 
   // --- per-call media ---
-  bool PlayFile(CallId call, const std::string& path, bool trackProgress, bool muteMicrophone, bool muteSpeaker);
+  bool PlayFile(CallId call, const std::string& path, bool trackProgress, bool muteMicrophone,
+                bool muteSpeaker);
   bool StopPlayback(CallId call, bool reconnectMicrophone, bool reconnectSpeaker);
   bool StartRecording(CallId call, const std::string& wavPath);
   bool StopRecording(CallId call);

@@ -29,7 +29,8 @@ void MyAccount::AddCall(std::shared_ptr<MyCall> call) {
 void MyAccount::RemoveCall(const MyCall* call) {
   std::shared_ptr<MyCall> removed;  // released outside the lock
   std::lock_guard<std::mutex> hold(m_lock);
-  auto it = std::find_if(m_calls.begin(), m_calls.end(), [&](const auto& c) { return c.get() == call; });
+  auto it =
+      std::find_if(m_calls.begin(), m_calls.end(), [&](const auto& c) { return c.get() == call; });
   if (it == m_calls.end()) return;
   removed = std::move(*it);
   m_calls.erase(it);
@@ -145,7 +146,8 @@ void MyBuddy::onBuddyState() {
 
 namespace {
 
-const char* const kProxyForms[3] = {"<sip:%s;transport=udp>", "<sip:%s;transport=tcp>", "<sip:%s;transport=tls>"};
+const char* const kProxyForms[3] = {"<sip:%s;transport=udp>", "<sip:%s;transport=tcp>",
+                                    "<sip:%s;transport=tls>"};
 
 std::string ProxyEntry(const char* form, const std::string& host) {
   std::string entry = form;
@@ -191,7 +193,8 @@ void CSipClient::Register(bool reRegister) {
     ReportError(sip_text::TooLong(what, kSipTextLimit), 0);
     return false;
   };
-  if (!fit(identity, "account identity", cfg.idUri) || !fit(registrar, "registrar address", cfg.regConfig.registrarUri))
+  if (!fit(identity, "account identity", cfg.idUri) ||
+      !fit(registrar, "registrar address", cfg.regConfig.registrarUri))
     return;
   cfg.regConfig.timeoutSec = 300;
   const bool useProxy = reRegister || settings.sippxtype == 1;

@@ -13,10 +13,13 @@ namespace {
 std::atomic<CallId> g_lastCallId{0};
 
 // The tone decoder carries its call as an opaque value in WM_DTMF_DIGIT: the call's id.
-MyCall* DecoderToken(CallId id) { return reinterpret_cast<MyCall*>(static_cast<std::uintptr_t>(id)); }
+MyCall* DecoderToken(CallId id) {
+  return reinterpret_cast<MyCall*>(static_cast<std::uintptr_t>(id));
+}
 }  // namespace
 
-MyCall::MyCall(MyAccount& account, Callbacks callbacks, CallId linkedCall, ConsultCallback consult, int callId)
+MyCall::MyCall(MyAccount& account, Callbacks callbacks, CallId linkedCall, ConsultCallback consult,
+               int callId)
     : pj::Call(account, callId),
       m_id(++g_lastCallId),
       m_account(account),
@@ -27,7 +30,8 @@ MyCall::MyCall(MyAccount& account, Callbacks callbacks, CallId linkedCall, Consu
         if (m_callbacks.vadResult) m_callbacks.vadResult(m_id, r);
       })
                                        : std::function<void(VadResult)>()),
-      m_toneDecoder(ToneDecoderServices{[client = &account.Client()] { return client->ControllerWindow(); }, {}}) {
+      m_toneDecoder(ToneDecoderServices{
+          [client = &account.Client()] { return client->ControllerWindow(); }, {}}) {
   m_useSpeechLibrary = GetSettings()->voxtrel.load();
 }
 
@@ -42,10 +46,13 @@ MyCall::~MyCall() {
 
 void MyCall::SetTransferStatusCallback(TransferStatusCallback callback) {
   std::lock_guard<std::mutex> hold(m_callbackLock);
-  m_transferStatus = callback ? std::make_shared<const TransferStatusCallback>(std::move(callback)) : nullptr;
+  m_transferStatus =
+      callback ? std::make_shared<const TransferStatusCallback>(std::move(callback)) : nullptr;
 }
 
-void MyCall::StoreReasonText(CallId key, const std::string& text) { GetCallReasonTexts()->Set(CallToken(key), text); }
+void MyCall::StoreReasonText(CallId key, const std::string& text) {
+  GetCallReasonTexts()->Set(CallToken(key), text);
+}
 
 void MyCall::onCallState(pj::OnCallStateParam&) {
   pj::CallInfo info;
@@ -62,7 +69,8 @@ void MyCall::onCallState(pj::OnCallStateParam&) {
   }
   if (m_callbacks.callState) {
     if (!transferring) StoreReasonText(m_id, info.lastReason);
-    if (info.state == PJSIP_INV_STATE_CONFIRMED && m_useSpeechLibrary && client.IsSpeechLibraryReady()) {
+    if (info.state == PJSIP_INV_STATE_CONFIRMED && m_useSpeechLibrary &&
+        client.IsSpeechLibraryReady()) {
       std::unique_ptr<ICallSpeechSession> session;
       if (client.Hooks().startSpeechSession) session = client.Hooks().startSpeechSession(*this);
       if (session) {
@@ -138,13 +146,16 @@ void MyCall::onCallMediaState(pj::OnCallMediaStateParam&) {
       }
       ConnectWithDevice(audio);
       StartToneDecoder(audio);
-      (void)setCaptureAudioCallBack(m_captureFrame, sizeof m_captureFrame, this, &MyCall::OnCaptureFrame);
+      (void)setCaptureAudioCallBack(m_captureFrame, sizeof m_captureFrame, this,
+                                    &MyCall::OnCaptureFrame);
     } catch (const pj::Error&) {
     }
   }
 }
 
-pj::AudioMedia& MyCall::Device() { return m_account.Client().Endpoint()->audDevManager().getCaptureDevMedia(); }
+pj::AudioMedia& MyCall::Device() {
+  return m_account.Client().Endpoint()->audDevManager().getCaptureDevMedia();
+}
 
 void MyCall::ConnectWithDevice(const pj::AudioMedia& media) {
   try {
@@ -195,11 +206,12 @@ void MyCall::StartToneDecoder(const pj::AudioMedia& media) {
     }
   }
   const unsigned samplesPerFrame =
-      static_cast<unsigned>(static_cast<unsigned long long>(format.clockRate) * format.frameTimeUsec / 1000000) *
+      static_cast<unsigned>(static_cast<unsigned long long>(format.clockRate) *
+                            format.frameTimeUsec / 1000000) *
       format.channelCount;
   char line[160];
-  std::snprintf(line, sizeof line, "app: media clockRate=%u channels=%u samplesPerFrame=%u bits=%u", format.clockRate,
-                format.channelCount, samplesPerFrame, format.bitsPerSample);
+  std::snprintf(line, sizeof line, "app: media clockRate=%u channels=%u samplesPerFrame=%u bits=%u",
+                format.clockRate, format.channelCount, samplesPerFrame, format.bitsPerSample);
   m_account.Client().Log(line);
 }
 
@@ -219,13 +231,17 @@ bool MyCall::ActiveAudio(pj::AudioMedia& media) const {
 
 // --- speech session and legacy detection ---
 
-bool MyCall::UsesSpeechSession() const { return m_useSpeechLibrary && m_speechSession.load() != nullptr; }
+bool MyCall::UsesSpeechSession() const {
+  return m_useSpeechLibrary && m_speechSession.load() != nullptr;
+}
 
 void MyCall::FeedSpeechSession(const std::uint8_t* frame, std::size_t bytes) {
   if (auto session = m_speechSession.load()) session->Feed(frame, bytes);
 }
 
-void MyCall::FeedToneDecoder(const std::uint8_t* frame, std::size_t bytes) { m_toneDecoder.Feed(frame, bytes); }
+void MyCall::FeedToneDecoder(const std::uint8_t* frame, std::size_t bytes) {
+  m_toneDecoder.Feed(frame, bytes);
+}
 
 void MyCall::StartVoiceDetection() {
   if (!UsesSpeechSession()) m_detector.StartVoiceDetection();
@@ -235,7 +251,9 @@ void MyCall::FinishVoiceDetection() {
   if (!UsesSpeechSession()) m_detector.FinishVoiceDetection();
 }
 
-void MyCall::StartGreetingEndDetection() { m_detector.StartGreetingEndDetection(); }
+void MyCall::StartGreetingEndDetection() {
+  m_detector.StartGreetingEndDetection();
+}
 
 void MyCall::EndSpeechSession() {
   m_useSpeechLibrary = false;

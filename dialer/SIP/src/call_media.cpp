@@ -11,7 +11,8 @@
 
 namespace {
 constexpr char kUnsupportedFile[] =
-    "Error: The audio file is unsupported. \nPlease click Tarvix menu 'Tools' > 'Record Voice Greeting File' to edit "
+    "Error: The audio file is unsupported. \nPlease click Tarvix menu 'Tools' > 'Record Voice "
+    "Greeting File' to edit "
     "your audio file!";
 constexpr auto kProgressPeriod = std::chrono::milliseconds(500);
 
@@ -104,7 +105,8 @@ bool MyCall::playGreeting(const std::string& path, bool trackProgress, bool loca
   pj::AudioMedia audio;
   if (!ActiveAudio(audio)) return false;
   std::lock_guard<std::recursive_mutex> hold(m_mediaLock);
-  if (m_player && m_player->IsPlaying() && m_player->Path() == path) return true;  // already playing
+  if (m_player && m_player->IsPlaying() && m_player->Path() == path)
+    return true;  // already playing
 
   StopProgressThread();
   StopMessagePlayerLocked(&audio);
@@ -121,11 +123,13 @@ bool MyCall::playGreeting(const std::string& path, bool trackProgress, bool loca
     player->createPlayer(path, pj::PJMEDIA_FILE_NO_LOOP);
   } catch (const pj::Error&) {
     m_player.reset();
-    platform::ShowMessageBox("Tarvix Auto Dialer", kUnsupportedFile, platform::MB_OK | platform::MB_ICONERROR);
+    platform::ShowMessageBox("Tarvix Auto Dialer", kUnsupportedFile,
+                             platform::MB_OK | platform::MB_ICONERROR);
     return false;
   }
   char line[96];
-  std::snprintf(line, sizeof line, "playGreeting playerPort=%d sinkPort=%d", player->getPortId(), audio.getPortId());
+  std::snprintf(line, sizeof line, "playGreeting playerPort=%d sinkPort=%d", player->getPortId(),
+                audio.getPortId());
   m_account.Client().Log(line);
   if (!Quietly([&] { player->StartTransmitTo(audio, m_callbacks.playbackEnd); })) {
     m_player.reset();
@@ -153,7 +157,8 @@ void MyCall::StopProgressThread() {
     m_progressStop = true;
   }
   m_progressWake.notify_all();
-  if (m_progressThread.joinable() && m_progressThread.get_id() != std::this_thread::get_id()) m_progressThread.join();
+  if (m_progressThread.joinable() && m_progressThread.get_id() != std::this_thread::get_id())
+    m_progressThread.join();
 }
 
 // Thread "playback progress", one per tracked playback: every 500 ms reports the share played.
@@ -194,7 +199,8 @@ int MyCall::setCaptureAudioCallBack(void* frame, std::size_t frameSize, void* us
                                     pj_status_t (*callback)(pjmedia_port*, void*)) {
   if (!m_capturePool) {
     pj_caching_pool_init(&m_capturePoolFactory, &pj_pool_factory_default_policy, 12288);
-    m_capturePool = pj_pool_create(&m_capturePoolFactory.factory, "capaudio", frameSize, frameSize, nullptr);
+    m_capturePool =
+        pj_pool_create(&m_capturePoolFactory.factory, "capaudio", frameSize, frameSize, nullptr);
     if (!m_capturePool) {
       pj_caching_pool_destroy(&m_capturePoolFactory);
       throw pj::Error(70007, "MyCall::setCaptureAudioCallBack", "out of memory");
@@ -206,8 +212,9 @@ int MyCall::setCaptureAudioCallBack(void* frame, std::size_t frameSize, void* us
   pjsua_conf_port_info info;
   if (pjsua_conf_get_port_info(audio.getPortId(), &info) != PJ_SUCCESS) return 0;
   pjmedia_port* port = nullptr;
-  if (pjmedia_mem_capture_create(m_capturePool, frame, frameSize, info.clock_rate, info.channel_count,
-                                 info.samples_per_frame, info.bits_per_sample, 0, &port) != PJ_SUCCESS)
+  if (pjmedia_mem_capture_create(m_capturePool, frame, frameSize, info.clock_rate,
+                                 info.channel_count, info.samples_per_frame, info.bits_per_sample,
+                                 0, &port) != PJ_SUCCESS)
     return 2;
   m_capturePort = port;
   if (pjmedia_mem_capture_set_eof_cb(port, userData, callback) != PJ_SUCCESS) return 3;

@@ -65,7 +65,8 @@ namespace {
 
 // The destination of a transfer or consult call: a bare user or number (or, for an explicit
 // call, a "sip:" text without '@') gets the account's domain.
-std::string TransferDestination(const std::string& target, const std::string& domain, bool explicitCall) {
+std::string TransferDestination(const std::string& target, const std::string& domain,
+                                bool explicitCall) {
   std::string dst = sip_text::Lower(target);
   if (!sip_text::Contains(dst, "sip:")) return BuildSipUri(domain, target);
   if (explicitCall && !sip_text::Contains(dst, "@")) return BuildSipUri(domain, target);
@@ -74,12 +75,14 @@ std::string TransferDestination(const std::string& target, const std::string& do
 
 }  // namespace
 
-bool CSipClient::BlindTransfer(CallId id, const std::string& target, TransferStatusCallback callback) {
+bool CSipClient::BlindTransfer(CallId id, const std::string& target,
+                               TransferStatusCallback callback) {
   if (!m_account || !m_account->HasCalls() || !m_settings) return false;
   auto call = ActiveCall(id);
   if (!call) return false;
   std::string dst;
-  if (!sip_text::Fit(TransferDestination(target, m_settings->sipdomain.Get(), id != 0), kSipTextLimit, dst)) {
+  if (!sip_text::Fit(TransferDestination(target, m_settings->sipdomain.Get(), id != 0),
+                     kSipTextLimit, dst)) {
     ReportError(sip_text::TooLong("transfer destination", kSipTextLimit), 0);
     return false;
   }
@@ -93,13 +96,16 @@ bool CSipClient::BlindTransfer(CallId id, const std::string& target, TransferSta
   }
 }
 
-CallId CSipClient::ConsultCall(CallId mainCall, const std::string& target, ConsultCallback callback) {
+CallId CSipClient::ConsultCall(CallId mainCall, const std::string& target,
+                               ConsultCallback callback) {
   if (!m_account || !m_settings) return 0;
-  auto call = std::make_shared<MyCall>(*m_account, MyCall::Callbacks{}, mainCall, std::move(callback));
+  auto call =
+      std::make_shared<MyCall>(*m_account, MyCall::Callbacks{}, mainCall, std::move(callback));
   const CallId id = call->Id();
   m_account->AddCall(call);
   std::string dst;
-  if (!sip_text::Fit(TransferDestination(target, m_settings->sipdomain.Get(), true), kSipTextLimit, dst)) {
+  if (!sip_text::Fit(TransferDestination(target, m_settings->sipdomain.Get(), true), kSipTextLimit,
+                     dst)) {
     ReportError(sip_text::TooLong("consult call's destination", kSipTextLimit), 0);
     m_account->RemoveCall(call.get());
     return 0;
@@ -152,9 +158,13 @@ bool MyAccount::SendDtmf(const std::string& digits, CallId id) {
   return true;
 }
 
-bool CSipClient::IsCallActive(CallId id) { return m_account && m_account->HasCall(id); }
+bool CSipClient::IsCallActive(CallId id) {
+  return m_account && m_account->HasCall(id);
+}
 
-bool CSipClient::HasActiveCall() { return GetActiveCallCount() > 0; }
+bool CSipClient::HasActiveCall() {
+  return GetActiveCallCount() > 0;
+}
 
 int CSipClient::GetActiveCallCount() {
   if (!m_account) return 0;
@@ -166,8 +176,8 @@ int CSipClient::GetActiveCallCount() {
 
 // --- per-call media ---
 
-bool CSipClient::PlayFile(CallId id, const std::string& path, bool trackProgress, bool muteMicrophone,
-                          bool muteSpeaker) {
+bool CSipClient::PlayFile(CallId id, const std::string& path, bool trackProgress,
+                          bool muteMicrophone, bool muteSpeaker) {
   auto call = ActiveCall(id);
   if (!call) return false;
   if (muteMicrophone) call->DisconnectMicrophone();
@@ -214,9 +224,13 @@ bool CSipClient::DisconnectMicrophone(CallId id) {
   return call && call->DisconnectMicrophone();
 }
 
-bool CSipClient::MuteCall(CallId id) { return m_account && m_account->MuteCall(id); }
+bool CSipClient::MuteCall(CallId id) {
+  return m_account && m_account->MuteCall(id);
+}
 
-bool CSipClient::UnmuteCall(CallId id) { return m_account && m_account->UnmuteCall(id); }
+bool CSipClient::UnmuteCall(CallId id) {
+  return m_account && m_account->UnmuteCall(id);
+}
 
 // --- answer detection ---
 

@@ -15,7 +15,8 @@ struct DisplayName {
   const char* display;
   const char* id;
 };
-constexpr DisplayName kDisplayNames[] = {{"G711 aLaw/8000/1", "PCMA/8000/1"}, {"G711 uLaw/8000/1", "PCMU/8000/1"}};
+constexpr DisplayName kDisplayNames[] = {{"G711 aLaw/8000/1", "PCMA/8000/1"},
+                                         {"G711 uLaw/8000/1", "PCMU/8000/1"}};
 
 pj::Endpoint* RunningEndpoint() {
   CSipClient* client = FindSipClient();
@@ -112,11 +113,12 @@ int SelectSoundDevices(const std::string& captureName, const std::string& playba
   int capture = pj::PJSUA_SND_DEFAULT_CAPTURE_DEV, playback = pj::PJSUA_SND_DEFAULT_PLAYBACK_DEV;
   for (unsigned i = 0; i < count; ++i) {
     if (devices[i].input_count > 0 && captureName == devices[i].name) capture = static_cast<int>(i);
-    if (devices[i].output_count > 0 && playbackName == devices[i].name) playback = static_cast<int>(i);
+    if (devices[i].output_count > 0 && playbackName == devices[i].name)
+      playback = static_cast<int>(i);
   }
   int currentCapture = 0, currentPlayback = 0;
-  if (pjsua_get_snd_dev(&currentCapture, &currentPlayback) == PJ_SUCCESS && currentCapture == capture &&
-      currentPlayback == playback)
+  if (pjsua_get_snd_dev(&currentCapture, &currentPlayback) == PJ_SUCCESS &&
+      currentCapture == capture && currentPlayback == playback)
     return PJ_SUCCESS;
   return pjsua_set_snd_dev(capture, playback);
 }

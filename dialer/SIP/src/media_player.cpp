@@ -2,15 +2,18 @@
 
 #include "audio/wave_player.h"
 
-MyAudioMediaPlayer::MyAudioMediaPlayer(CallId call, std::string path) : m_call(call), m_path(std::move(path)) {}
+MyAudioMediaPlayer::MyAudioMediaPlayer(CallId call, std::string path)
+    : m_call(call), m_path(std::move(path)) {}
 
 MyAudioMediaPlayer::~MyAudioMediaPlayer() {
   m_endCallback.store(nullptr);
   if (m_local) m_local->Close();
 }
 
-void MyAudioMediaPlayer::StartTransmitTo(const pj::AudioMedia& media, PlaybackEndCallback endCallback) {
-  m_endCallback.store(endCallback ? std::make_shared<const PlaybackEndCallback>(std::move(endCallback)) : nullptr);
+void MyAudioMediaPlayer::StartTransmitTo(const pj::AudioMedia& media,
+                                         PlaybackEndCallback endCallback) {
+  m_endCallback.store(
+      endCallback ? std::make_shared<const PlaybackEndCallback>(std::move(endCallback)) : nullptr);
   m_stopped = false;
   m_playing = true;
   startTransmit(media);

@@ -25,7 +25,8 @@ void ReadTable(const std::string& path, int port, std::vector<unsigned long>& in
     std::istringstream fields(line);
     std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
     unsigned long inode = 0;
-    if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode))
+    if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+          timeout >> inode))
       continue;
     const size_t colon = local.rfind(':');
     if (colon == std::string::npos) continue;
@@ -53,7 +54,8 @@ std::map<unsigned long, int> SocketOwners() {
       if (n <= 0) continue;
       target[n] = '\0';
       unsigned long inode = 0;
-      if (std::sscanf(target, "socket:[%lu]", &inode) == 1) owners.emplace(inode, static_cast<int>(pid));
+      if (std::sscanf(target, "socket:[%lu]", &inode) == 1)
+        owners.emplace(inode, static_cast<int>(pid));
     }
     closedir(fds);
   }
@@ -68,7 +70,8 @@ std::optional<std::string> ImageName(int pid) {
   if (n <= 0) return std::nullopt;
   std::string path(target, static_cast<size_t>(n));
   const std::string deleted = " (deleted)";
-  if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+  if (path.size() > deleted.size() &&
+      path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
     path.resize(path.size() - deleted.size());
   const size_t slash = path.rfind('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -111,7 +114,8 @@ bool ReportPortOwners(bool tcp, int port) {
     if (!owner) return false;
     char text[1024];
     std::snprintf(text, sizeof text,
-                  "Error: The port [ %d ] is occupied by process [ %s ](PID[%d]).  Please EXIT the process [ %s ] "
+                  "Error: The port [ %d ] is occupied by process [ %s ](PID[%d]).  Please EXIT the "
+                  "process [ %s ] "
                   "and RESTART Tarvix to have the issue fixed!",
                   port, owner->imageName.c_str(), owner->pid, owner->imageName.c_str());
     platform::ShowMessageBox("Tarvix Auto Dialer", text, platform::MB_OK | platform::MB_ICONERROR);
@@ -122,6 +126,10 @@ bool ReportPortOwners(bool tcp, int port) {
 
 }  // namespace
 
-bool CSipClient::CheckUdpPortOwner(int port) { return ReportPortOwners(false, port); }
+bool CSipClient::CheckUdpPortOwner(int port) {
+  return ReportPortOwners(false, port);
+}
 
-bool CSipClient::CheckTcpPortOwner(int port) { return ReportPortOwners(true, port); }
+bool CSipClient::CheckTcpPortOwner(int port) {
+  return ReportPortOwners(true, port);
+}

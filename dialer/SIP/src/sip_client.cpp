@@ -19,7 +19,9 @@ CSipClient* GetSipClient(platform::HWND notifyWindow) {
   return g_client;
 }
 
-CSipClient* FindSipClient() { return g_client; }
+CSipClient* FindSipClient() {
+  return g_client;
+}
 
 void DestroySipClient() {
   if (!g_client) return;
@@ -30,11 +32,17 @@ void DestroySipClient() {
 
 CSipClient::CSipClient(platform::HWND notifyWindow) : m_notifyWindow(notifyWindow) {}
 
-CSipClient::~CSipClient() { Shutdown(); }
+CSipClient::~CSipClient() {
+  Shutdown();
+}
 
-void CSipClient::InstallCallbacks(SipCallbacks callbacks) { m_callbacks = std::move(callbacks); }
+void CSipClient::InstallCallbacks(SipCallbacks callbacks) {
+  m_callbacks = std::move(callbacks);
+}
 
-void CSipClient::SetServiceHooks(SipServiceHooks hooks) { m_hooks = std::move(hooks); }
+void CSipClient::SetServiceHooks(SipServiceHooks hooks) {
+  m_hooks = std::move(hooks);
+}
 
 void CSipClient::ReportError(const std::string& text, CallId call) {
   if (m_errorCallback) m_errorCallback(text, call);
@@ -61,7 +69,8 @@ bool CSipClient::Start() {
 
   const int sipPort = settings.sipport;
   if (m_started) {
-    if (sipPort == m_portInUse && platform::EqualsNoCase(settings.stunserver.Get(), m_stunText)) return true;
+    if (sipPort == m_portInUse && platform::EqualsNoCase(settings.stunserver.Get(), m_stunText))
+      return true;
     m_started = false;
     DestroyLibrary();
   }

@@ -18,7 +18,8 @@ inline bool Fit(const std::string& text, size_t limit, std::string& out) {
 
 // The message the error callback gets for a refused text.
 inline std::string TooLong(const std::string& what, size_t limit) {
-  return "The " + what + " is too long for the SIP stack (more than " + std::to_string(limit) + " bytes).";
+  return "The " + what + " is too long for the SIP stack (more than " + std::to_string(limit) +
+         " bytes).";
 }
 
 std::string Lower(const std::string& text);

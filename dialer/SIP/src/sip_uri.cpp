@@ -7,9 +7,13 @@
 
 namespace sip_text {
 
-std::string Lower(const std::string& text) { return platform::ToLowerUtf8(text); }
+std::string Lower(const std::string& text) {
+  return platform::ToLowerUtf8(text);
+}
 
-bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const char* part) {
+  return text.find(part) != std::string::npos;
+}
 
 }  // namespace sip_text
 

@@ -21,7 +21,8 @@ class CallTest : public SipClientTest {
     EXPECT_NE(call, 0u);
     EXPECT_TRUE(client_->MakeCall(call, "1002"));
     EXPECT_TRUE(reports_.WaitUntil([&] {
-      return std::any_of(reports_.states.begin(), reports_.states.end(), [&](auto& r) { return r.call == call && r.state == 5; });
+      return std::any_of(reports_.states.begin(), reports_.states.end(),
+                         [&](auto& r) { return r.call == call && r.state == 5; });
     })) << bob_->Output();
     return call;
   }
@@ -29,7 +30,8 @@ class CallTest : public SipClientTest {
   void HangUpAndWait(CallId call) {
     client_->HangUp(call);
     EXPECT_TRUE(reports_.WaitUntil([&] {
-      return std::any_of(reports_.states.begin(), reports_.states.end(), [&](auto& r) { return r.call == call && r.state == 6; });
+      return std::any_of(reports_.states.begin(), reports_.states.end(),
+                         [&](auto& r) { return r.call == call && r.state == 6; });
     }));
   }
 
@@ -61,7 +63,8 @@ TEST_F(CallTest, CallReportsProgressConnectedAndEnd) {
   EXPECT_EQ(client_->GetActiveCallCount(), 0);
   EXPECT_FALSE(client_->PlayFile(call, "any.wav", false, false, false));  // an ended call is gone
   EXPECT_TRUE(bob_->WaitForOutput("session closed", 5000)) << bob_->Output();  // our BYE
-  EXPECT_EQ(GetCallReasonTexts()->Get(CallToken(call)), "Normal call clearing");  // kept under the id
+  EXPECT_EQ(GetCallReasonTexts()->Get(CallToken(call)),
+            "Normal call clearing");  // kept under the id
 
   // A new call gets a new id, never the ended one's.
   const CallId next = client_->NewCall();
@@ -105,10 +108,13 @@ TEST_F(CallTest, GreetingReportsRisingProgressThenOneEnd) {
   ASSERT_TRUE(client_->PlayFile(call, greeting, true, false, false));
   EXPECT_TRUE(client_->PlayFile(call, greeting, true, false, false));  // already playing: kept
   ASSERT_TRUE(reports_.WaitUntil([&] { return !reports_.playbackEnds.empty(); }, 10000));
-  ASSERT_TRUE(reports_.WaitUntil([&] { return !reports_.progress.empty() && reports_.progress.back() == 100; }, 5000));
+  ASSERT_TRUE(reports_.WaitUntil(
+      [&] { return !reports_.progress.empty() && reports_.progress.back() == 100; }, 5000));
   const auto progress = reports_.Read([&] { return reports_.progress; });
-  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << ::testing::PrintToString(progress);
-  EXPECT_GE(std::count_if(progress.begin(), progress.end(), [](int p) { return p > 0 && p < 100; }), 2)
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()))
+      << ::testing::PrintToString(progress);
+  EXPECT_GE(std::count_if(progress.begin(), progress.end(), [](int p) { return p > 0 && p < 100; }),
+            2)
       << ::testing::PrintToString(progress);
   const auto ends = reports_.Read([&] { return reports_.playbackEnds; });
   ASSERT_EQ(ends.size(), 1u);
@@ -116,7 +122,8 @@ TEST_F(CallTest, GreetingReportsRisingProgressThenOneEnd) {
 
   // Stopped early: one last report of 100 and no second end report.
   reports_.Update([&] { reports_.progress.clear(); });
-  ASSERT_TRUE(client_->PlayFile(call, siptest::MakeToneWav(media_.path(), 700, 8.0), true, false, false));
+  ASSERT_TRUE(
+      client_->PlayFile(call, siptest::MakeToneWav(media_.path(), 700, 8.0), true, false, false));
   ASSERT_TRUE(reports_.WaitUntil([&] { return !reports_.progress.empty(); }, 5000));
   EXPECT_TRUE(client_->StopPlayback(call, false, false));
   ASSERT_TRUE(reports_.WaitUntil([&] { return reports_.progress.back() == 100; }, 5000));
@@ -128,7 +135,8 @@ TEST_F(CallTest, GreetingReportsRisingProgressThenOneEnd) {
   const auto shown = boxes.Boxes();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].request.text,
-            "Error: The audio file is unsupported. \nPlease click Tarvix menu 'Tools' > 'Record Voice Greeting File' "
+            "Error: The audio file is unsupported. \nPlease click Tarvix menu 'Tools' > 'Record "
+            "Voice Greeting File' "
             "to edit your audio file!");
   HangUpAndWait(call);
 }
@@ -137,7 +145,8 @@ TEST_F(CallTest, RecordingHoldsTheFarEndAndThePlayedMessage) {
   const CallId call = Connect(siptest::MakeToneWav(media_.path(), 600, 10.0));
   const std::string recording = media_.path() + "/call.wav";
   ASSERT_TRUE(client_->StartRecording(call, recording));
-  ASSERT_TRUE(client_->PlayFile(call, siptest::MakeToneWav(media_.path(), 1500, 1.5), false, false, false));
+  ASSERT_TRUE(
+      client_->PlayFile(call, siptest::MakeToneWav(media_.path(), 1500, 1.5), false, false, false));
   ASSERT_TRUE(reports_.WaitUntil([&] { return !reports_.playbackEnds.empty(); }, 10000));
   HangUpAndWait(call);  // the file is complete once the call has ended
 

@@ -26,13 +26,15 @@ class DetectionTest : public SipClientTest {
  protected:
   CallId Connect() {
     bob_ = std::make_unique<siptest::Baresip>(
-        kam_, "1002", siptest::MakeSpeechWav(media_.path(), "hello, you have reached the voice mail of john"));
+        kam_, "1002",
+        siptest::MakeSpeechWav(media_.path(), "hello, you have reached the voice mail of john"));
     UseKamailio(kam_, "1001");
     EXPECT_TRUE(RegisterAndWait().registered);
     const CallId call = client_->NewCall();
     EXPECT_TRUE(client_->MakeCall(call, "1002"));
     EXPECT_TRUE(reports_.WaitUntil([&] {
-      return std::any_of(reports_.states.begin(), reports_.states.end(), [&](auto& r) { return r.call == call && r.state == 5; });
+      return std::any_of(reports_.states.begin(), reports_.states.end(),
+                         [&](auto& r) { return r.call == call && r.state == 5; });
     })) << bob_->Output();
     return call;
   }
@@ -40,7 +42,8 @@ class DetectionTest : public SipClientTest {
     GetSettings()->voxtrel = true;
     SipServiceHooks hooks = client_->Hooks();
     hooks.initSpeechLibrary = [] { return true; };
-    hooks.startSpeechSession = [this, sessionStarts](MyCall&) -> std::unique_ptr<ICallSpeechSession> {
+    hooks.startSpeechSession = [this,
+                                sessionStarts](MyCall&) -> std::unique_ptr<ICallSpeechSession> {
       if (!sessionStarts) return nullptr;
       return std::make_unique<CountingSession>(frames_);
     };
@@ -62,7 +65,8 @@ TEST_F(DetectionTest, AnsweredCallFeedsItsSpeechSessionAndNotTheLegacyDetector) 
   ASSERT_TRUE(found);
   EXPECT_TRUE(found->UsesSpeechSession());
   EXPECT_TRUE(client_->StartVoiceDetection(call, false));
-  EXPECT_EQ(found->AnswerDetector().Status(), VAD_STOP) << "a speech session keeps the legacy detector idle";
+  EXPECT_EQ(found->AnswerDetector().Status(), VAD_STOP)
+      << "a speech session keeps the legacy detector idle";
   EXPECT_TRUE(client_->EndSpeechSession(call));
   EXPECT_FALSE(found->UsesSpeechSession());
   client_->HangUp(call);
@@ -71,15 +75,22 @@ TEST_F(DetectionTest, AnsweredCallFeedsItsSpeechSessionAndNotTheLegacyDetector) 
 TEST_F(DetectionTest, FailedSessionFallsBackToTheLegacyDetectorWhichHearsTheCallee) {
   GetSettings()->vad = false;
   SipCallbacks callbacks = client_->Callbacks();
-  callbacks.vadResult = [&](CallId, VadResult r) { reports_.Update([&] { verdicts_.push_back(r); }); };
+  callbacks.vadResult = [&](CallId, VadResult r) {
+    reports_.Update([&] { verdicts_.push_back(r); });
+  };
   client_->InstallCallbacks(callbacks);
   UseSpeechLibrary(false);
   const CallId call = Connect();
   EXPECT_TRUE(GetSettings()->vad.load());
-  ASSERT_TRUE(reports_.WaitUntil([&] {
-    return std::find(verdicts_.begin(), verdicts_.end(), VadSpeechBegin) != verdicts_.end();
-  }, 10000)) << "the callee's speech starts the legacy detector's window";
+  ASSERT_TRUE(reports_.WaitUntil(
+      [&] {
+        return std::find(verdicts_.begin(), verdicts_.end(), VadSpeechBegin) != verdicts_.end();
+      },
+      10000))
+      << "the callee's speech starts the legacy detector's window";
   const auto log = reports_.Read([&] { return reports_.logLines; });
-  EXPECT_NE(std::find(log.begin(), log.end(), "Voxtrel session create failed; fallback to legacy VAD"), log.end());
+  EXPECT_NE(
+      std::find(log.begin(), log.end(), "Voxtrel session create failed; fallback to legacy VAD"),
+      log.end());
   client_->HangUp(call);
 }

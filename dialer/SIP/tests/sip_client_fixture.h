@@ -84,15 +84,18 @@ class SipClientTest : public ::testing::Test {
     s.siptrunk = false;
     s.sippxtype = 0;
     s.sipproxy = "";
-    window_ = platform::CreateMessageWindow([this](platform::HWND, platform::UINT msg, platform::WPARAM w,
-                                                   platform::LPARAM l) -> platform::LRESULT {
-      messages_.push_back({msg, w, l});
-      return 0;
-    });
+    window_ =
+        platform::CreateMessageWindow([this](platform::HWND, platform::UINT msg, platform::WPARAM w,
+                                             platform::LPARAM l) -> platform::LRESULT {
+          messages_.push_back({msg, w, l});
+          return 0;
+        });
     client_ = GetSipClient(window_);
     SipServiceHooks hooks;
     hooks.findControllerWindow = [w = window_] { return w; };
-    hooks.log = [this](const std::string& line) { reports_.Update([&] { reports_.logLines.push_back(line); }); };
+    hooks.log = [this](const std::string& line) {
+      reports_.Update([&] { reports_.logLines.push_back(line); });
+    };
     client_->SetServiceHooks(hooks);
     SipCallbacks callbacks;
     callbacks.registration = [this](bool ok, const std::string& text, int code) {
@@ -101,8 +104,12 @@ class SipClientTest : public ::testing::Test {
     callbacks.callState = [this](CallId call, int state, int code) {
       reports_.Update([&] { reports_.states.push_back({call, state, code}); });
     };
-    callbacks.progress = [this](CallId, int percent) { reports_.Update([&] { reports_.progress.push_back(percent); }); };
-    callbacks.playbackEnd = [this](CallId call) { reports_.Update([&] { reports_.playbackEnds.push_back(call); }); };
+    callbacks.progress = [this](CallId, int percent) {
+      reports_.Update([&] { reports_.progress.push_back(percent); });
+    };
+    callbacks.playbackEnd = [this](CallId call) {
+      reports_.Update([&] { reports_.playbackEnds.push_back(call); });
+    };
     client_->InstallCallbacks(callbacks);
   }
 
@@ -132,7 +139,8 @@ class SipClientTest : public ::testing::Test {
     EXPECT_TRUE(reports_.WaitUntil([&] { return !reports_.registrations.empty(); }))
         << "no registration report; errors: " << reports_.errors.size();
     return reports_.Read([&] {
-      return reports_.registrations.empty() ? RegistrationReport{false, "", 0} : reports_.registrations.front();
+      return reports_.registrations.empty() ? RegistrationReport{false, "", 0}
+                                            : reports_.registrations.front();
     });
   }
 

@@ -11,17 +11,18 @@ TEST(BuildSipUri, FormsUriFromDomainAndUser) {
     const char* uri;
   } cases[] = {
       {"PBX.Example.COM", "5551234", "sip:5551234@pbx.example.com"},  // domain lowered
-      {"pbx.example.com", "Alice", "sip:Alice@pbx.example.com"},       // user keeps its case
-      {"PBX.example.com", "", "sip:pbx.example.com"},                  // registrar
+      {"pbx.example.com", "Alice", "sip:Alice@pbx.example.com"},      // user keeps its case
+      {"PBX.example.com", "", "sip:pbx.example.com"},                 // registrar
       {"sip:PBX.example.com", "", "sip:pbx.example.com"},
-      {"sip:pbx.example.com", "1001", "sip:1001@pbx.example.com"},     // no second "sip:"
-      {"pbx.example.com", "bob@other.net", "sip:bob@other.net"},       // a user with '@' keeps its host
+      {"sip:pbx.example.com", "1001", "sip:1001@pbx.example.com"},  // no second "sip:"
+      {"pbx.example.com", "bob@other.net", "sip:bob@other.net"},  // a user with '@' keeps its host
       {"sip:pbx.example.com", "bob@other.net", "sip:bob@other.net"},
       {"pbx.example.com", "sip:bob@other.net", "sip:bob@other.net"},
       {"pbx.example.com", "sip:bob", "sip:bob@pbx.example.com"},
       {"127.0.0.1:5070", "1002", "sip:1002@127.0.0.1:5070"},
   };
-  for (const auto& c : cases) EXPECT_EQ(BuildSipUri(c.domain, c.user), c.uri) << c.domain << " / " << c.user;
+  for (const auto& c : cases)
+    EXPECT_EQ(BuildSipUri(c.domain, c.user), c.uri) << c.domain << " / " << c.user;
 }
 
 TEST(SenderNameFromUri, TakesTheUserPart) {

@@ -24,11 +24,13 @@ TEST_F(SipClientTest, StartsOnTheNullDeviceAndListsCodecsAndDevices) {
   std::string codecs = "before:";
   EXPECT_TRUE(client_->GetCodecList(codecs));
   EXPECT_EQ(codecs,
-            "before:G711 uLaw/8000/1;G711 aLaw/8000/1;G722/16000/1;opus/48000/2;speex/16000/1;speex/8000/1;GSM/8000/1");
+            "before:G711 uLaw/8000/1;G711 "
+            "aLaw/8000/1;G722/16000/1;opus/48000/2;speex/16000/1;speex/8000/1;GSM/8000/1");
 
   std::string capture, playback;
   EXPECT_TRUE(ListSoundDevices(capture, playback));
-  EXPECT_NE(capture.find("none;"), std::string::npos) << capture;  // input and output: a capture device
+  EXPECT_NE(capture.find("none;"), std::string::npos)
+      << capture;  // input and output: a capture device
   EXPECT_EQ(playback.find("none;"), std::string::npos) << playback;
   int captureDev = 0, playbackDev = 0;
   ASSERT_EQ(pjsua_get_snd_dev(&captureDev, &playbackDev), PJ_SUCCESS);
@@ -46,7 +48,8 @@ TEST_F(SipClientTest, CodecPrioritiesFollowTheListAndUnnamedCodecsAreDisabled) {
   ApplyCodecPriorities("G711 uLaw/8000/1;G711 aLaw/8000/1;");
   EXPECT_EQ(Priority(*client_, "PCMU/8000/1"), 255);
   EXPECT_EQ(Priority(*client_, "PCMA/8000/1"), 254);
-  for (const char* other : {"G722/16000/1", "opus/48000/2", "speex/16000/1", "speex/8000/1", "GSM/8000/1"})
+  for (const char* other :
+       {"G722/16000/1", "opus/48000/2", "speex/16000/1", "speex/8000/1", "GSM/8000/1"})
     EXPECT_EQ(Priority(*client_, other), 0) << other;
 
   ApplyCodecPriorities("");  // changes nothing
@@ -62,7 +65,8 @@ TEST_F(SipClientTest, CodecPrioritiesFollowTheListAndUnnamedCodecsAreDisabled) {
   client_->GetCodecList(list);
   ApplyCodecPriorities(list);
   int expected = 255;
-  for (const pj::CodecInfo* info : client_->Endpoint()->codecEnum()) EXPECT_EQ(info->priority, expected--) << info->codecId;
+  for (const pj::CodecInfo* info : client_->Endpoint()->codecEnum())
+    EXPECT_EQ(info->priority, expected--) << info->codecId;
 }
 
 TEST_F(SipClientTest, SecondStartWithTheSamePortAndStunDoesNothingAndAChangedPortRestarts) {
@@ -82,7 +86,8 @@ TEST_F(SipClientTest, SecondStartWithTheSamePortAndStunDoesNothingAndAChangedPor
   EXPECT_EQ(client_->PortInUse(), s.sipport.load());
   EXPECT_EQ(Priority(*client_, "GSM/8000/1"), 255);
   const auto info = client_->Endpoint()->transportGetInfo(client_->UdpTransportId());
-  EXPECT_NE(info.localName.find(":" + std::to_string(s.sipport.load())), std::string::npos) << info.localName;
+  EXPECT_NE(info.localName.find(":" + std::to_string(s.sipport.load())), std::string::npos)
+      << info.localName;
 }
 
 TEST_F(SipClientTest, PortHeldByAnotherProcessIsReportedWithItsNameAndPidAndNothingStarts) {
@@ -92,13 +97,16 @@ TEST_F(SipClientTest, PortHeldByAnotherProcessIsReportedWithItsNameAndPidAndNoth
   siptest::Process holder({"python3", "-c",
                            "import socket,sys,time\n"
                            "s=socket.socket(socket.AF_INET,socket.SOCK_DGRAM)\n"
-                           "s.bind(('127.0.0.1'," + std::to_string(port) + "))\n"
-                           "open(sys.argv[1],'w').close()\n"
-                           "time.sleep(60)\n",
+                           "s.bind(('127.0.0.1'," +
+                               std::to_string(port) +
+                               "))\n"
+                               "open(sys.argv[1],'w').close()\n"
+                               "time.sleep(60)\n",
                            ready});
   ASSERT_TRUE(siptest::WaitFor([&] { return access(ready.c_str(), F_OK) == 0; }, 10000));
   char exe[4096];
-  const ssize_t n = readlink(("/proc/" + std::to_string(holder.pid()) + "/exe").c_str(), exe, sizeof exe - 1);
+  const ssize_t n =
+      readlink(("/proc/" + std::to_string(holder.pid()) + "/exe").c_str(), exe, sizeof exe - 1);
   ASSERT_GT(n, 0);
   std::string name(exe, static_cast<size_t>(n));
   name = name.substr(name.rfind('/') + 1);
@@ -110,9 +118,10 @@ TEST_F(SipClientTest, PortHeldByAnotherProcessIsReportedWithItsNameAndPidAndNoth
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].request.caption, "Tarvix Auto Dialer");
   EXPECT_EQ(shown[0].request.flags & platform::MB_ICONMASK, platform::MB_ICONERROR);
-  EXPECT_EQ(shown[0].request.text, "Error: The port [ " + std::to_string(port) + " ] is occupied by process [ " + name +
-                                       " ](PID[" + std::to_string(holder.pid()) + "]).  Please EXIT the process [ " +
-                                       name + " ] and RESTART Tarvix to have the issue fixed!");
+  EXPECT_EQ(shown[0].request.text,
+            "Error: The port [ " + std::to_string(port) + " ] is occupied by process [ " + name +
+                " ](PID[" + std::to_string(holder.pid()) + "]).  Please EXIT the process [ " +
+                name + " ] and RESTART Tarvix to have the issue fixed!");
 
   holder.Stop();  // the next start succeeds once the port is free
   EXPECT_TRUE(SipClientStart());

@@ -11,11 +11,13 @@ class TransferTest : public SipClientTest {
   // The callee 1002 (baresip) answered, and the agent `agentUser` ready: linphonec for 1003, else
   // a second baresip.
   CallId Connect(const std::string& agentUser = "1003") {
-    bob_ = std::make_unique<siptest::Baresip>(kam_, "1002", siptest::MakeToneWav(media_.path(), 600, 15.0));
+    bob_ = std::make_unique<siptest::Baresip>(kam_, "1002",
+                                              siptest::MakeToneWav(media_.path(), 600, 15.0));
     if (agentUser == "1003")
       agent_ = std::make_unique<siptest::Linphonec>(kam_, agentUser);
     else
-      agentBaresip_ = std::make_unique<siptest::Baresip>(kam_, agentUser, siptest::MakeToneWav(media_.path(), 900, 15.0));
+      agentBaresip_ = std::make_unique<siptest::Baresip>(
+          kam_, agentUser, siptest::MakeToneWav(media_.path(), 900, 15.0));
     UseKamailio(kam_, "1001");
     EXPECT_TRUE(RegisterAndWait().registered);
     const CallId call = client_->NewCall();
@@ -52,9 +54,13 @@ TEST_F(TransferTest, BlindTransferReportsItsStatusToTheCallback) {
   ASSERT_TRUE(client_->BlindTransfer(call, "1003", [&](CallId c, int code) {
     reports_.Update([&] { statuses_.push_back({c, code}); });
   }));
-  ASSERT_TRUE(reports_.WaitUntil([&] {
-    return std::any_of(statuses_.begin(), statuses_.end(), [](auto& s) { return s.second == 200; });
-  }, 15000)) << bob_->Output();
+  ASSERT_TRUE(reports_.WaitUntil(
+      [&] {
+        return std::any_of(statuses_.begin(), statuses_.end(),
+                           [](auto& s) { return s.second == 200; });
+      },
+      15000))
+      << bob_->Output();
   EXPECT_EQ(reports_.Read([&] { return statuses_.front().first; }), call);
   EXPECT_TRUE(agent_->WaitForScreen("Call", 10000)) << agent_->Screen();
   client_->HangUp(0);
@@ -63,13 +69,18 @@ TEST_F(TransferTest, BlindTransferReportsItsStatusToTheCallback) {
 TEST_F(TransferTest, ConsultCallJoinsBothFarEndsAndKeepsTheOperatorOutWhenAsked) {
   GetSettings()->mutemstrans = true;
   const CallId call = Connect("1004");
-  const CallId consult = client_->ConsultCall(call, "1004", [&](CallId main, CallId c, int state, int) {
-    reports_.Update([&] { consultStates_.push_back({main, c, state}); });
-  });
+  const CallId consult =
+      client_->ConsultCall(call, "1004", [&](CallId main, CallId c, int state, int) {
+        reports_.Update([&] { consultStates_.push_back({main, c, state}); });
+      });
   ASSERT_NE(consult, 0u);
-  ASSERT_TRUE(reports_.WaitUntil([&] {
-    return std::any_of(consultStates_.begin(), consultStates_.end(), [](auto& s) { return std::get<2>(s) == 5; });
-  }, 15000)) << agentBaresip_->Output();
+  ASSERT_TRUE(reports_.WaitUntil(
+      [&] {
+        return std::any_of(consultStates_.begin(), consultStates_.end(),
+                           [](auto& s) { return std::get<2>(s) == 5; });
+      },
+      15000))
+      << agentBaresip_->Output();
   const auto [main, reported, state] = reports_.Read([&] { return consultStates_.back(); });
   EXPECT_EQ(main, call);
   EXPECT_EQ(reported, consult);
@@ -79,10 +90,13 @@ TEST_F(TransferTest, ConsultCallJoinsBothFarEndsAndKeepsTheOperatorOutWhenAsked)
 
   // Media come up after the answer: far end <-> far end, the sound device (port 0) out of it.
   pj::AudioMedia consultAudio;
-  ASSERT_TRUE(siptest::WaitFor([&] {
-    auto c = client_->Account()->FindCall(consult);
-    return c && c->ActiveAudio(consultAudio) && Has(Listeners(call), consultAudio.getPortId());
-  }, 5000)) << ::testing::PrintToString(Listeners(call)) << " consult port " << consultAudio.getPortId();
+  ASSERT_TRUE(siptest::WaitFor(
+      [&] {
+        auto c = client_->Account()->FindCall(consult);
+        return c && c->ActiveAudio(consultAudio) && Has(Listeners(call), consultAudio.getPortId());
+      },
+      5000))
+      << ::testing::PrintToString(Listeners(call)) << " consult port " << consultAudio.getPortId();
   EXPECT_FALSE(Has(Listeners(call), 0)) << "the operator does not hear the main call";
   EXPECT_TRUE(Has(Listeners(consult), [&] {
     pj::AudioMedia mainAudio;
@@ -102,7 +116,8 @@ TEST_F(TransferTest, ConsultCallJoinsBothFarEndsAndKeepsTheOperatorOutWhenAsked)
   const size_t frame = wav.sampleRate / 40;
   int tone = 0;
   for (size_t at = 0; at + frame <= wav.samples.size(); at += frame)
-    if (CBeepDetector::GoertzelPower(wav.samples.data() + at, frame, 600, static_cast<int>(wav.sampleRate)) > 100.0)
+    if (CBeepDetector::GoertzelPower(wav.samples.data() + at, frame, 600,
+                                     static_cast<int>(wav.sampleRate)) > 100.0)
       ++tone;
   EXPECT_GT(tone, 10) << "frames of the callee's tone in what the agent heard";
 }

@@ -22,7 +22,8 @@ std::vector<uint8_t> Frames(int rate) {
   for (size_t i = 0; i < samples.size(); ++i) {
     const double t = static_cast<double>(i) / rate;
     const double envelope = std::fmod(t, 1.0) < 0.6 ? 0.4 : 0.02;
-    samples[i] = static_cast<int16_t>(32767.0 * (envelope * std::sin(2 * M_PI * 180 * t) + noise(random)) * 0.5);
+    samples[i] = static_cast<int16_t>(
+        32767.0 * (envelope * std::sin(2 * M_PI * 180 * t) + noise(random)) * 0.5);
   }
   std::vector<uint8_t> bytes(samples.size() * 2);
   std::memcpy(bytes.data(), samples.data(), bytes.size());

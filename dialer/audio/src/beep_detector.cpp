@@ -10,7 +10,8 @@ void CBeepDetector::SetFrequencies(const std::vector<double>& hz) {
   hitCount = 0;
 }
 
-double CBeepDetector::GoertzelPower(const int16_t* samples, size_t count, double frequency, int rate) {
+double CBeepDetector::GoertzelPower(const int16_t* samples, size_t count, double frequency,
+                                    int rate) {
   const double w = 6.2831852 * frequency / rate;
   const double cosine = std::cos(w);
   const double c = 2.0 * cosine;
@@ -25,7 +26,8 @@ double CBeepDetector::GoertzelPower(const int16_t* samples, size_t count, double
   return imaginary * imaginary + real * real;
 }
 
-bool CBeepDetector::TestTone(const int16_t* samples, size_t count, double frequency, int rate) const {
+bool CBeepDetector::TestTone(const int16_t* samples, size_t count, double frequency,
+                             int rate) const {
   const double powers[3] = {GoertzelPower(samples, count, frequency, rate),
                             GoertzelPower(samples, count, frequency - bandOffset, rate),
                             GoertzelPower(samples, count, frequency + bandOffset, rate)};

@@ -14,7 +14,9 @@ constexpr int kHumanSilenceWithoutEnd[3] = {20, 32, 50};     // 1.0, 1.6, 2.5 s
 constexpr int kGreetingSilenceAfterEnd[3] = {6, 16, 26};     // 0.3, 0.8, 1.3 s
 constexpr int kGreetingSilenceWithoutEnd[3] = {24, 30, 50};  // 1.2, 1.5, 2.5 s
 
-int Level(int threshold) { return threshold >= 3 ? 2 : threshold == 2 ? 1 : 0; }
+int Level(int threshold) {
+  return threshold >= 3 ? 2 : threshold == 2 ? 1 : 0;
+}
 
 enum Classification { kSilence = 0, kVoice = 1, kSpeechBegins = 2, kSpeechEnds = 3 };
 
@@ -84,7 +86,8 @@ void LegacyAnswerDetector::ProcessFrame(const uint8_t* frame, size_t bytes) {
       return;
     }
   }
-  WatchGreetingEnd(m_classifier->Classify(samples, kFrameSamples, FrameRate()), threshold, detectBeep);
+  WatchGreetingEnd(m_classifier->Classify(samples, kFrameSamples, FrameRate()), threshold,
+                   detectBeep);
 }
 
 void LegacyAnswerDetector::DecideHumanOrMachine(int verdict, int threshold) {
@@ -96,9 +99,7 @@ void LegacyAnswerDetector::DecideHumanOrMachine(int verdict, int threshold) {
     case kVoice:
       if (m_speechBegun) ++m_speechFrames;
       break;
-    case kSpeechEnds:
-      m_speechEnded = true;
-      break;
+    case kSpeechEnds: m_speechEnded = true; break;
     case kSilence: {
       if (!(m_speechBegun || m_speechEnded) || m_speechFrames <= 0) break;
       const int silent = ++m_silenceFrames;
@@ -111,8 +112,7 @@ void LegacyAnswerDetector::DecideHumanOrMachine(int verdict, int threshold) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -124,17 +124,14 @@ void LegacyAnswerDetector::WatchGreetingEnd(int verdict, int threshold, bool det
         m_greetingVoiceRun = 0;
       }
       break;
-    case kSpeechBegins:
-      m_speechBegun = true;
-      break;
-    case kSpeechEnds:
-      m_speechEnded = true;
-      break;
+    case kSpeechBegins: m_speechBegun = true; break;
+    case kSpeechEnds: m_speechEnded = true; break;
     case kSilence: {
       if (!(m_speechBegun || m_speechEnded)) break;
       const int silent = ++m_greetingSilenceFrames;
       const int level = Level(threshold);
-      int limit = m_speechEnded ? kGreetingSilenceAfterEnd[level] : kGreetingSilenceWithoutEnd[level];
+      int limit =
+          m_speechEnded ? kGreetingSilenceAfterEnd[level] : kGreetingSilenceWithoutEnd[level];
       if (!m_narrowband) limit *= 2;
       if (detectBeep) limit *= 2;
       if (silent >= limit && m_onResult) {
@@ -144,7 +141,6 @@ void LegacyAnswerDetector::WatchGreetingEnd(int verdict, int threshold, bool det
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }

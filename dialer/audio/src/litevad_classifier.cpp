@@ -22,4 +22,6 @@ class LiteVadClassifier final : public IVoiceClassifier {
 
 }  // namespace
 
-std::unique_ptr<IVoiceClassifier> MakeLiteVadClassifier() { return std::make_unique<LiteVadClassifier>(); }
+std::unique_ptr<IVoiceClassifier> MakeLiteVadClassifier() {
+  return std::make_unique<LiteVadClassifier>();
+}

@@ -52,7 +52,8 @@ void CToneDecoder::Feed(const uint8_t* bytes, size_t length) {
 }
 
 void CToneDecoder::OnDigit(int digit) {
-  const platform::HWND window = m_services.findControllerWindow ? m_services.findControllerWindow() : 0;
+  const platform::HWND window =
+      m_services.findControllerWindow ? m_services.findControllerWindow() : 0;
   if (window == 0) return;
   platform::PostMessage(window, WM_DTMF_DIGIT, static_cast<platform::WPARAM>(digit & 0xFF),
                         reinterpret_cast<platform::LPARAM>(m_call.load()));

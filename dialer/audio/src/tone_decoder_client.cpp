@@ -17,12 +17,14 @@ bool CToneDecoderClient::Initialise(const std::string& libraryPath, int formatCo
   m_component = static_cast<IPhoneToneDecoder*>(object);
 
   object = nullptr;
-  if (m_component->QueryInterface(IID_IConnectionPointContainer, &object) != S_OK || object == nullptr) {
+  if (m_component->QueryInterface(IID_IConnectionPointContainer, &object) != S_OK ||
+      object == nullptr) {
     Release();
     return false;
   }
   m_container = static_cast<IConnectionPointContainer*>(object);
-  if (m_container->FindConnectionPoint(DIID__IPhoneToneDecoderEvents, &m_point) != S_OK || m_point == nullptr) {
+  if (m_container->FindConnectionPoint(DIID__IPhoneToneDecoderEvents, &m_point) != S_OK ||
+      m_point == nullptr) {
     m_point = nullptr;
     Release();
     return false;

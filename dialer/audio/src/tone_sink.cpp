@@ -13,7 +13,9 @@ HRESULT CSink::QueryInterface(const IID& iid, void** object) {
   return E_NOINTERFACE;
 }
 
-uint32_t CSink::AddRef() { return ++m_references; }
+uint32_t CSink::AddRef() {
+  return ++m_references;
+}
 
 uint32_t CSink::Release() {
   const uint32_t left = --m_references;
@@ -21,11 +23,18 @@ uint32_t CSink::Release() {
   return left;
 }
 
-HRESULT CSink::GetTypeInfoCount(uint32_t*) { return E_NOTIMPL; }
-HRESULT CSink::GetTypeInfo(uint32_t, LCID, void**) { return E_NOTIMPL; }
-HRESULT CSink::GetIDsOfNames(const IID&, const char16_t**, uint32_t, LCID, DISPID*) { return E_NOTIMPL; }
+HRESULT CSink::GetTypeInfoCount(uint32_t*) {
+  return E_NOTIMPL;
+}
+HRESULT CSink::GetTypeInfo(uint32_t, LCID, void**) {
+  return E_NOTIMPL;
+}
+HRESULT CSink::GetIDsOfNames(const IID&, const char16_t**, uint32_t, LCID, DISPID*) {
+  return E_NOTIMPL;
+}
 
-HRESULT CSink::Invoke(DISPID id, const IID&, LCID, uint16_t, DISPPARAMS* params, VARIANT*, void*, uint32_t*) {
+HRESULT CSink::Invoke(DISPID id, const IID&, LCID, uint16_t, DISPPARAMS* params, VARIANT*, void*,
+                      uint32_t*) {
   if (id == kDispidDigit) {
     if (m_digitCallback && params != nullptr && params->cArgs > 0 && params->rgvarg != nullptr) {
       // The first argument stands last in the array.

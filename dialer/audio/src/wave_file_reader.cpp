@@ -11,11 +11,16 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Le32(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t Le16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 bool ReadAt(std::FILE* f, uint64_t offset, void* into, size_t bytes) {
-  return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0 && std::fread(into, 1, bytes, f) == bytes;
+  return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0 &&
+         std::fread(into, 1, bytes, f) == bytes;
 }
 
 }  // namespace
@@ -29,7 +34,8 @@ bool ReadWaveFile(const std::string& path, WaveFileContents& out) {
   if (fileSize < 12) return false;
 
   uint8_t header[12];
-  if (!ReadAt(file.get(), 0, header, sizeof header) || std::memcmp(header + 8, "WAVE", 4) != 0) return false;
+  if (!ReadAt(file.get(), 0, header, sizeof header) || std::memcmp(header + 8, "WAVE", 4) != 0)
+    return false;
   // The RIFF size may claim more than the file holds (a recording cut short): read what is there.
   uint64_t end = 8ull + Le32(header + 4);
   if (end <= 12 || end > static_cast<uint64_t>(fileSize)) end = static_cast<uint64_t>(fileSize);

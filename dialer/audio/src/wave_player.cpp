@@ -9,17 +9,23 @@ namespace pa = platform::audio;
 
 CWave::CWave(std::string deviceId, StreamOpener opener)
     : m_deviceId(std::move(deviceId)), m_opener(std::move(opener)) {
-  if (!m_opener) m_opener = [](const pa::StreamConfig& config, std::string* error) { return pa::OpenStream(config, error); };
+  if (!m_opener)
+    m_opener = [](const pa::StreamConfig& config, std::string* error) {
+      return pa::OpenStream(config, error);
+    };
 }
 
-CWave::~CWave() { Close(); }
+CWave::~CWave() {
+  Close();
+}
 
 bool CWave::Load(const std::string& path) {
   Close();
   WaveFileContents contents;
   if (!ReadWaveFile(path, contents)) return false;
   m_data = std::move(contents.data);
-  if (!OpenDevice(contents.channels, static_cast<int>(contents.sampleRate), contents.bitsPerSample)) {
+  if (!OpenDevice(contents.channels, static_cast<int>(contents.sampleRate),
+                  contents.bitsPerSample)) {
     m_data.clear();  // nothing to play without a device
     return false;
   }
@@ -31,7 +37,8 @@ bool CWave::OpenDevice(int channels, int sampleRate, int bits) {
     m_device->Stop();
     m_device.reset();
   }
-  if (channels <= 0 || channels > 8 || sampleRate <= 0 || (bits != 8 && bits != 16 && bits != 24 && bits != 32)) {
+  if (channels <= 0 || channels > 8 || sampleRate <= 0 ||
+      (bits != 8 && bits != 16 && bits != 24 && bits != 32)) {
     return false;
   }
   m_channels = static_cast<uint16_t>(channels);

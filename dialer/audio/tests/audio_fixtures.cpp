@@ -17,7 +17,8 @@ namespace fixtures {
 Samples Tone(double hz, double amplitude, int rate, size_t count) {
   Samples out(count);
   for (size_t i = 0; i < count; ++i) {
-    out[i] = static_cast<int16_t>(std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * hz * i / rate)));
+    out[i] = static_cast<int16_t>(
+        std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * hz * i / rate)));
   }
   return out;
 }
@@ -27,12 +28,15 @@ Samples DualTone(double lowHz, double highHz, double amplitude, int rate, size_t
   for (size_t i = 0; i < count; ++i) {
     const double t = static_cast<double>(i) / rate;
     out[i] = static_cast<int16_t>(
-        std::lround(amplitude * 32767.0 * (std::sin(2.0 * M_PI * lowHz * t) + std::sin(2.0 * M_PI * highHz * t))));
+        std::lround(amplitude * 32767.0 *
+                    (std::sin(2.0 * M_PI * lowHz * t) + std::sin(2.0 * M_PI * highHz * t))));
   }
   return out;
 }
 
-Samples Silence(size_t count) { return Samples(count, 0); }
+Samples Silence(size_t count) {
+  return Samples(count, 0);
+}
 
 Samples WhiteNoise(double amplitude, size_t count, unsigned seed) {
   std::mt19937 random(seed);
@@ -51,7 +55,9 @@ Samples Interleave(const Samples& left, const Samples& right) {
   return out;
 }
 
-void Append(Samples& to, const Samples& more) { to.insert(to.end(), more.begin(), more.end()); }
+void Append(Samples& to, const Samples& more) {
+  to.insert(to.end(), more.begin(), more.end());
+}
 
 std::vector<uint8_t> Bytes(const Samples& samples) {
   std::vector<uint8_t> out(samples.size() * 2);
@@ -84,7 +90,8 @@ Samples Speak(const std::string& text, int rate, const std::string& folder) {
   const std::string wav = folder + "speech.wav";
   const std::string raw = folder + "speech-" + std::to_string(rate) + ".raw";
   if (!Run({"espeak-ng", "-w", wav, text})) return {};
-  if (!Run({"sox", "-V1", wav, "-t", "raw", "-r", std::to_string(rate), "-e", "signed", "-b", "16", "-c", "1", raw})) {
+  if (!Run({"sox", "-V1", wav, "-t", "raw", "-r", std::to_string(rate), "-e", "signed", "-b", "16",
+            "-c", "1", raw})) {
     return {};
   }
   std::ifstream in(raw, std::ios::binary);

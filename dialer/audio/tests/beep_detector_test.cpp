@@ -62,8 +62,8 @@ TEST(BeepDetector, OneFrameWithoutTheToneRestartsTheCount) {
 
 TEST(BeepDetector, SilenceNoiseAndSpeechAreNoBeep) {
   TempFolder folder;
-  const Samples speech = Speak("Hello, you have reached the Smith family, we cannot take your call.", 8000,
-                               folder.Path());
+  const Samples speech = Speak(
+      "Hello, you have reached the Smith family, we cannot take your call.", 8000, folder.Path());
   ASSERT_FALSE(speech.empty());
   CBeepDetector d = CallDetector();
   EXPECT_EQ(FrameOfFirstHit(d, Silence(400 * 20), 8000), 0);
@@ -76,7 +76,8 @@ TEST(BeepDetector, SilenceNoiseAndSpeechAreNoBeep) {
 TEST(BeepDetector, SingleFrequencyWithoutAList) {
   CBeepDetector d;  // defaults: 800 Hz
   EXPECT_TRUE(d.TestSingleFrequency(Tone(800, 0.5, 8000, 400).data(), 400, 8000));
-  EXPECT_FALSE(d.TestSingleFrequency(Tone(800, 0.01, 8000, 400).data(), 400, 8000)) << "below the power threshold";
+  EXPECT_FALSE(d.TestSingleFrequency(Tone(800, 0.01, 8000, 400).data(), 400, 8000))
+      << "below the power threshold";
   EXPECT_EQ(FrameOfFirstHit(d, Tone(800, 0.5, 8000, 400 * 10), 8000), 4);
   EXPECT_EQ(d.singleAccumulated, 0.0);
 }

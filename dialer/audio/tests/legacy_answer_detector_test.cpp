@@ -57,7 +57,9 @@ struct Harness {
   std::unique_ptr<LegacyAnswerDetector> detector;
 };
 
-std::vector<int> Repeat(int verdict, int times) { return std::vector<int>(static_cast<size_t>(times), verdict); }
+std::vector<int> Repeat(int verdict, int times) {
+  return std::vector<int>(static_cast<size_t>(times), verdict);
+}
 
 void UseSettings(int threshold, bool detectBeep) {
   GetSettings()->threshold = threshold;
@@ -76,7 +78,8 @@ struct LimitCase {
 
 std::string Name(const LimitCase& c) {
   return std::string(c.greeting ? "greeting" : "human") + "_t" + std::to_string(c.threshold) +
-         (c.speechEnded ? "_ended" : "_open") + (c.narrowband ? "_8k" : "_16k") + (c.detectBeep ? "_beep" : "");
+         (c.speechEnded ? "_ended" : "_open") + (c.narrowband ? "_8k" : "_16k") +
+         (c.detectBeep ? "_beep" : "");
 }
 
 }  // namespace
@@ -117,12 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{false, 3, false, true, false, 50}, LimitCase{false, 2, false, true, false, 32},
         LimitCase{false, 1, false, true, false, 20}, LimitCase{false, 5, true, false, false, 36},
         LimitCase{false, 2, true, false, false, 16}, LimitCase{false, 1, false, false, false, 40},
-        LimitCase{false, 2, true, true, true, 8},
-        LimitCase{true, 3, true, true, false, 26}, LimitCase{true, 2, true, true, false, 16},
-        LimitCase{true, 1, true, true, false, 6}, LimitCase{true, 3, false, true, false, 50},
-        LimitCase{true, 2, false, true, false, 30}, LimitCase{true, 1, false, true, false, 24},
-        LimitCase{true, 2, false, false, false, 60}, LimitCase{true, 2, false, false, true, 120},
-        LimitCase{true, 3, true, true, true, 52}, LimitCase{true, 1, true, false, true, 24}),
+        LimitCase{false, 2, true, true, true, 8}, LimitCase{true, 3, true, true, false, 26},
+        LimitCase{true, 2, true, true, false, 16}, LimitCase{true, 1, true, true, false, 6},
+        LimitCase{true, 3, false, true, false, 50}, LimitCase{true, 2, false, true, false, 30},
+        LimitCase{true, 1, false, true, false, 24}, LimitCase{true, 2, false, false, false, 60},
+        LimitCase{true, 2, false, false, true, 120}, LimitCase{true, 3, true, true, true, 52},
+        LimitCase{true, 1, true, false, true, 24}),
     [](const auto& info) { return Name(info.param); });
 
 TEST(LegacyAnswerDetector, SpeechBeginIsReportedAndOnlySilenceAfterSpeechCounts) {
@@ -151,7 +154,13 @@ TEST(LegacyAnswerDetector, TimerDecidesByTheCounts) {
     VadResult verdict;
   } cases[] = {
       {"silent callee", Repeat(S, 60), VadHuman},
-      {"talks without a pause", [] { auto v = Repeat(V, 40); v.insert(v.begin(), B); return v; }(), VadMachine},
+      {"talks without a pause",
+       [] {
+         auto v = Repeat(V, 40);
+         v.insert(v.begin(), B);
+         return v;
+       }(),
+       VadMachine},
       {"short pauses, more speech", {B, V, V, V, V, S, S, V, V, V, S, S, S, V, V}, VadMachine},
       {"as much silence as speech", {B, V, V, S, S}, VadHuman},
   };
@@ -196,7 +205,8 @@ TEST(LegacyAnswerDetector, ThreeVoiceFramesCancelTheGreetingSilence) {
   h.detector->FinishVoiceDetection();
   h.detector->StartGreetingEndDetection();
   h.Feed(Repeat(S, 20));
-  EXPECT_EQ(h.detector->GreetingSilenceFrames(), 20) << "speech heard before: silence counts at once";
+  EXPECT_EQ(h.detector->GreetingSilenceFrames(), 20)
+      << "speech heard before: silence counts at once";
   h.Feed({V, V});
   EXPECT_EQ(h.detector->GreetingSilenceFrames(), 20);
   h.Feed({V});
@@ -237,7 +247,8 @@ namespace {
 
 class FakeCallAudio : public ICallAudioTarget {
  public:
-  explicit FakeCallAudio(bool speechSession) : speech(speechSession), detector(nullptr, MakeLiteVadClassifier()) {}
+  explicit FakeCallAudio(bool speechSession)
+      : speech(speechSession), detector(nullptr, MakeLiteVadClassifier()) {}
   bool UsesSpeechSession() const override { return speech; }
   void FeedSpeechSession(const uint8_t*, size_t bytes) override { speechBytes += bytes; }
   void FeedToneDecoder(const uint8_t*, size_t bytes) override { toneBytes += bytes; }
@@ -254,7 +265,8 @@ TEST(AnalyzeCallAudio, RoutesFramesBySessionAndSetting) {
   const uint8_t frame[800] = {};
   for (bool transfer : {false, true}) {
     for (bool speech : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "transfercall " << transfer << ", speech session " << speech);
+      SCOPED_TRACE(testing::Message()
+                   << "transfercall " << transfer << ", speech session " << speech);
       GetSettings()->transfercall = transfer;
       FakeCallAudio call(speech);
       call.detector.SetNarrowband(true);
@@ -283,7 +295,9 @@ struct LiveHarness {
   LegacyAnswerDetector detector;
 };
 
-int FramesOf(const Samples& audio) { return static_cast<int>(audio.size() / 400); }
+int FramesOf(const Samples& audio) {
+  return static_cast<int>(audio.size() / 400);
+}
 
 }  // namespace
 
@@ -316,8 +330,10 @@ TEST(LegacyAnswerDetectorLive, HelloFollowedBySilenceIsAHuman) {
 TEST(LegacyAnswerDetectorLive, VoicemailGreetingIsAMachineAndEndsAtTheBeep) {
   TempFolder folder;
   const char* greeting =
-      "Hi you have reached the voice mailbox of John Smith who is not able to take your call right now "
-      "so please leave your name and your number and a short message after the tone and he will call "
+      "Hi you have reached the voice mailbox of John Smith who is not able to take your call right "
+      "now "
+      "so please leave your name and your number and a short message after the tone and he will "
+      "call "
       "you back as soon as he can";
   for (int rate : {8000, 16000}) {
     for (bool detectBeep : {true, false}) {
@@ -340,7 +356,8 @@ TEST(LegacyAnswerDetectorLive, VoicemailGreetingIsAMachineAndEndsAtTheBeep) {
       h.results.clear();
       h.detector.StartGreetingEndDetection();
       h.Feed(Samples(speech.begin() + static_cast<long>(decision), speech.end()));
-      EXPECT_TRUE(h.results.empty()) << "the greeting ended early at frame " << h.results.front().first;
+      EXPECT_TRUE(h.results.empty())
+          << "the greeting ended early at frame " << h.results.front().first;
       const int beepStart = h.frame;
       const Samples beep = Tone(1000, 0.5, rate, static_cast<size_t>(rate) / 2);
       h.Feed(beep);

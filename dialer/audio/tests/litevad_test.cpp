@@ -12,8 +12,9 @@ TEST(LiteVad, CreationAcceptsOnlyMono16BitNarrowAndWideband) {
   const struct {
     int rate, channels, bits;
     bool ok;
-  } cases[] = {{8000, 1, 16, true}, {16000, 1, 16, true}, {32000, 1, 16, false}, {44100, 1, 16, false},
-               {8000, 2, 16, false}, {8000, 1, 8, false},  {0, 1, 16, false}};
+  } cases[] = {{8000, 1, 16, true},   {16000, 1, 16, true}, {32000, 1, 16, false},
+               {44100, 1, 16, false}, {8000, 2, 16, false}, {8000, 1, 8, false},
+               {0, 1, 16, false}};
   for (const auto& c : cases) {
     litevad_handle_t h = vad_create(c.rate, c.channels, c.bits);
     EXPECT_EQ(h != nullptr, c.ok) << c.rate << "/" << c.channels << "/" << c.bits;

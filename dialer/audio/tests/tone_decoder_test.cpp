@@ -49,8 +49,9 @@ Samples KeyPresses(const std::string& keys, int rate, int onMs = 100, int offMs 
 class DigitWindow {
  public:
   DigitWindow() {
-    m_window = platform::CreateMessageWindow([this](platform::HWND, platform::UINT message, platform::WPARAM w,
-                                                     platform::LPARAM l) -> platform::LRESULT {
+    m_window = platform::CreateMessageWindow([this](platform::HWND, platform::UINT message,
+                                                    platform::WPARAM w,
+                                                    platform::LPARAM l) -> platform::LRESULT {
       if (message == WM_DTMF_DIGIT) received.emplace_back(static_cast<char>(w), l);
       return 0;
     });
@@ -76,7 +77,9 @@ ToneDecoderServices ServicesFor(DigitWindow& window) {
   return services;
 }
 
-MyCall* FakeCall(int& marker) { return reinterpret_cast<MyCall*>(&marker); }
+MyCall* FakeCall(int& marker) {
+  return reinterpret_cast<MyCall*>(&marker);
+}
 
 void FeedFrames(CToneDecoder& decoder, const Samples& samples) {
   ForEachFrame(samples, [&](const uint8_t* frame) { decoder.Feed(frame, 800); });
@@ -106,13 +109,14 @@ TEST_P(ToneDecoderFormats, DecodesAllSixteenKeysOnce) {
   FeedFrames(decoder, audio);
 
   EXPECT_EQ(window.Keys(), keys);
-  for (const auto& r : window.received) EXPECT_EQ(r.second, reinterpret_cast<platform::LPARAM>(&callMarker));
+  for (const auto& r : window.received)
+    EXPECT_EQ(r.second, reinterpret_cast<platform::LPARAM>(&callMarker));
   EXPECT_TRUE(messages.Boxes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ToneDecoderFormats,
-                         ::testing::Values(FormatCase{6, 8000, 1}, FormatCase{18, 16000, 1}, FormatCase{7, 8000, 2},
-                                           FormatCase{31, 32000, 2}),
+                         ::testing::Values(FormatCase{6, 8000, 1}, FormatCase{18, 16000, 1},
+                                           FormatCase{7, 8000, 2}, FormatCase{31, 32000, 2}),
                          [](const auto& info) { return "code" + std::to_string(info.param.code); });
 
 TEST(ToneDecoder, KeyHeldForTwoSecondsIsReportedOnceAndRepeatsAfterRelease) {
@@ -146,9 +150,12 @@ TEST(ToneDecoder, TwoCallsEachReportTheirOwnKeys) {
   platform::PumpPendingMessages();
   std::string firstKeys, secondKeys;
   for (const auto& [key, call] : window.received) {
-    if (call == reinterpret_cast<platform::LPARAM>(&first)) firstKeys += key;
-    else if (call == reinterpret_cast<platform::LPARAM>(&second)) secondKeys += key;
-    else ADD_FAILURE() << "digit posted for an unknown call";
+    if (call == reinterpret_cast<platform::LPARAM>(&first))
+      firstKeys += key;
+    else if (call == reinterpret_cast<platform::LPARAM>(&second))
+      secondKeys += key;
+    else
+      ADD_FAILURE() << "digit posted for an unknown call";
   }
   EXPECT_EQ(firstKeys, "147");
   EXPECT_EQ(secondKeys, "9#");
@@ -156,8 +163,9 @@ TEST(ToneDecoder, TwoCallsEachReportTheirOwnKeys) {
 
 TEST(ToneDecoder, SpeechAndNoiseGiveNoKeys) {
   TempFolder folder;
-  const Samples speech = Speak("Hello, this is Mary. Please press one to talk to an agent, or nine to opt out.", 8000,
-                               folder.Path());
+  const Samples speech =
+      Speak("Hello, this is Mary. Please press one to talk to an agent, or nine to opt out.", 8000,
+            folder.Path());
   ASSERT_FALSE(speech.empty()) << "espeak-ng or sox failed";
   DigitWindow window;
   platform::ScriptedMessageBoxes messages;
@@ -232,10 +240,12 @@ TEST(ToneDecoderSink, DispatchIdsAndInterfaces) {
   const struct {
     tonedec::DISPID id;
     tonedec::HRESULT result;
-  } cases[] = {{1, tonedec::S_OK}, {2, tonedec::S_OK}, {5, tonedec::S_OK}, {13, tonedec::S_OK},
-               {0, tonedec::E_FAIL}, {14, tonedec::E_FAIL}, {-1, tonedec::E_FAIL}};
+  } cases[] = {{1, tonedec::S_OK},   {2, tonedec::S_OK},   {5, tonedec::S_OK},
+               {13, tonedec::S_OK},  {0, tonedec::E_FAIL}, {14, tonedec::E_FAIL},
+               {-1, tonedec::E_FAIL}};
   for (const auto& c : cases) {
-    EXPECT_EQ(sink->Invoke(c.id, tonedec::IID_IUnknown, 0, tonedec::DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
+    EXPECT_EQ(sink->Invoke(c.id, tonedec::IID_IUnknown, 0, tonedec::DISPATCH_METHOD, &params,
+                           nullptr, nullptr, nullptr),
               c.result)
         << "id " << c.id;
   }
@@ -272,7 +282,8 @@ TEST(ToneDecoder, KeysSurviveLineNoiseAndTwistButNotSingleTones) {
       const KeyTone& k = ToneOf(key);
       const Samples low = Tone(k.low, 0.3 * c.rowGain, 8000, 960);
       const Samples high = Tone(k.high, 0.3 * c.columnGain, 8000, 960);
-      for (size_t i = 0; i < low.size(); ++i) audio.push_back(static_cast<int16_t>(low[i] + high[i]));
+      for (size_t i = 0; i < low.size(); ++i)
+        audio.push_back(static_cast<int16_t>(low[i] + high[i]));
       Append(audio, Silence(800));
     }
     const Samples noise = WhiteNoise(c.noise, audio.size(), 11);
@@ -292,10 +303,11 @@ TEST(ToneDecoder, FormatCodesOfCallPorts) {
   const struct {
     uint32_t rate, channels, bits;
     int code;
-  } cases[] = {{8000, 1, 16, 6},  {8000, 2, 16, 7},  {16000, 1, 16, 18}, {16000, 2, 16, 19},
+  } cases[] = {{8000, 1, 16, 6},   {8000, 2, 16, 7},   {16000, 1, 16, 18}, {16000, 2, 16, 19},
                {32000, 1, 16, 30}, {32000, 2, 16, 31}, {48000, 1, 16, 0},  {8000, 1, 8, 0},
-               {8000, 3, 16, 0},  {44100, 2, 16, 0}};
+               {8000, 3, 16, 0},   {44100, 2, 16, 0}};
   for (const auto& c : cases) {
-    EXPECT_EQ(ToneDecoderFormatCode(c.rate, c.channels, c.bits), c.code) << c.rate << "/" << c.channels << "/" << c.bits;
+    EXPECT_EQ(ToneDecoderFormatCode(c.rate, c.channels, c.bits), c.code)
+        << c.rate << "/" << c.channels << "/" << c.bits;
   }
 }

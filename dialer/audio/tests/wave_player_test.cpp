@@ -24,7 +24,8 @@ void Put16(std::vector<uint8_t>& out, uint16_t v) {
 }
 
 // A chunk with its id, declared size (by default the body's) and body; odd bodies get a pad byte.
-std::vector<uint8_t> Chunk(const char* id, const std::vector<uint8_t>& body, int64_t declared = -1) {
+std::vector<uint8_t> Chunk(const char* id, const std::vector<uint8_t>& body,
+                           int64_t declared = -1) {
   std::vector<uint8_t> out(id, id + 4);
   Put32(out, declared < 0 ? static_cast<uint32_t>(body.size()) : static_cast<uint32_t>(declared));
   out.insert(out.end(), body.begin(), body.end());
@@ -32,7 +33,8 @@ std::vector<uint8_t> Chunk(const char* id, const std::vector<uint8_t>& body, int
   return out;
 }
 
-std::vector<uint8_t> FormatBody(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, size_t extra = 0) {
+std::vector<uint8_t> FormatBody(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
+                                size_t extra = 0) {
   std::vector<uint8_t> out;
   Put16(out, tag);
   Put16(out, channels);
@@ -53,10 +55,12 @@ std::vector<uint8_t> Riff(const std::vector<std::vector<uint8_t>>& chunks, int64
   return out;
 }
 
-std::string WriteFile(const fixtures::TempFolder& folder, const std::string& name, const std::vector<uint8_t>& bytes) {
+std::string WriteFile(const fixtures::TempFolder& folder, const std::string& name,
+                      const std::vector<uint8_t>& bytes) {
   const std::string path = folder.Path() + name;
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
@@ -95,24 +99,38 @@ TEST(WaveReader, ChunkLayoutsOfRealFiles) {
   const auto a = Pcm(640, 1), b = Pcm(320, 100);
   auto joined = a;
   joined.insert(joined.end(), b.begin(), b.end());
-  const std::vector<uint8_t> list = {'I', 'N', 'F', 'O', 'I', 'S', 'F', 'T', 5, 0, 0, 0, 's', 'o', 'x', '!', 0};
+  const std::vector<uint8_t> list = {'I', 'N', 'F', 'O', 'I', 'S', 'F', 'T', 5,
+                                     0,   0,   0,   's', 'o', 'x', '!', 0};
   const struct {
     const char* name;
     std::vector<uint8_t> file;
     std::vector<uint8_t> data;
   } cases[] = {
       {"canonical", Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16)), Chunk("data", a)}), a},
-      {"LIST chunk before data", Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16)), Chunk("LIST", list), Chunk("data", a)}), a},
-      {"odd-sized chunk with its pad byte", Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16)), Chunk("note", {1, 2, 3}), Chunk("data", a)}), a},
-      {"18-byte format chunk", Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16, 2)), Chunk("data", a)}), a},
-      {"40-byte format chunk", Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16, 24)), Chunk("data", a)}), a},
-      {"two data chunks", Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16)), Chunk("data", a), Chunk("data", b)}), joined},
+      {"LIST chunk before data",
+       Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16)), Chunk("LIST", list), Chunk("data", a)}), a},
+      {"odd-sized chunk with its pad byte",
+       Riff(
+           {Chunk("fmt ", FormatBody(1, 1, 8000, 16)), Chunk("note", {1, 2, 3}), Chunk("data", a)}),
+       a},
+      {"18-byte format chunk",
+       Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16, 2)), Chunk("data", a)}), a},
+      {"40-byte format chunk",
+       Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16, 24)), Chunk("data", a)}), a},
+      {"two data chunks",
+       Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16)), Chunk("data", a), Chunk("data", b)}),
+       joined},
       {"format after data", Riff({Chunk("data", a), Chunk("fmt ", FormatBody(1, 1, 8000, 16))}), a},
-      {"truncated data chunk", Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16)), Chunk("data", a, 64000)}), a},
-      {"data size 0xFFFFFFFF", Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16)), Chunk("data", a, 0xFFFFFFFFll)}), a},
-      {"RIFF size beyond the file", Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16)), Chunk("data", a)}, 1000000), a},
-      {"RIFF size 0 from a cut recording", Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16)), Chunk("data", a)}, 0), a},
-      {"RIFF size ends inside the data", Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16)), Chunk("data", a)}, 4 + 24 + 8 + 100),
+      {"truncated data chunk",
+       Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16)), Chunk("data", a, 64000)}), a},
+      {"data size 0xFFFFFFFF",
+       Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16)), Chunk("data", a, 0xFFFFFFFFll)}), a},
+      {"RIFF size beyond the file",
+       Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16)), Chunk("data", a)}, 1000000), a},
+      {"RIFF size 0 from a cut recording",
+       Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16)), Chunk("data", a)}, 0), a},
+      {"RIFF size ends inside the data",
+       Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16)), Chunk("data", a)}, 4 + 24 + 8 + 100),
        Pcm(100, 1)},
   };
   for (const auto& c : cases) {
@@ -140,9 +158,11 @@ TEST(WaveReader, RefusesWhatIsNotAPcmWaveFile) {
   } cases[] = {
       {"form type not WAVE", notWave},
       {"float samples", Riff({Chunk("fmt ", FormatBody(3, 1, 8000, 32)), Chunk("data", a)})},
-      {"format chunk of 12 bytes", Riff({Chunk("fmt ", std::vector<uint8_t>(12, 1)), Chunk("data", a)})},
+      {"format chunk of 12 bytes",
+       Riff({Chunk("fmt ", std::vector<uint8_t>(12, 1)), Chunk("data", a)})},
       {"format chunk cut off", Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16), 40)})},
-      {"absurd format chunk size", Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16), 0xFFFFFFF0ll), Chunk("data", a)})},
+      {"absurd format chunk size",
+       Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16), 0xFFFFFFF0ll), Chunk("data", a)})},
       {"no format chunk", Riff({Chunk("data", a)})},
       {"shorter than a header", {'R', 'I', 'F', 'F', 4, 0}},
       {"no channels", Riff({Chunk("fmt ", FormatBody(1, 0, 8000, 16)), Chunk("data", a)})},
@@ -163,8 +183,9 @@ TEST(WaveReader, RefusesWhatIsNotAPcmWaveFile) {
 TEST(WavePlayer, PlaysTheDataOnceAndRestartsOnlyAfterStop) {
   fixtures::TempFolder folder;
   const auto samples = Pcm(800, 1);  // 400 samples: 50 ms at 8 kHz, 2.5 periods of 20 ms
-  const std::string path =
-      WriteFile(folder, "prompt.wav", Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16)), Chunk("LIST", {1, 2}), Chunk("data", samples)}));
+  const std::string path = WriteFile(folder, "prompt.wav",
+                                     Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 16)),
+                                           Chunk("LIST", {1, 2}), Chunk("data", samples)}));
   ManualDevice device;
   CWave wave("none", device.Opener());
   ASSERT_TRUE(wave.Load(path));
@@ -179,7 +200,8 @@ TEST(WavePlayer, PlaysTheDataOnceAndRestartsOnlyAfterStop) {
   device.Run(2);  // a Play while playing did not rewind
   ASSERT_EQ(device.played.size(), 4u * 320);
   EXPECT_EQ(std::vector<uint8_t>(device.played.begin(), device.played.begin() + 800), samples);
-  EXPECT_EQ(std::vector<uint8_t>(device.played.begin() + 800, device.played.end()), std::vector<uint8_t>(480, 0));
+  EXPECT_EQ(std::vector<uint8_t>(device.played.begin() + 800, device.played.end()),
+            std::vector<uint8_t>(480, 0));
   EXPECT_TRUE(wave.HasFinished());
   EXPECT_TRUE(wave.IsStopped()) << "the end of the data stops the player";
 
@@ -207,7 +229,8 @@ TEST(WavePlayer, EightBitFilesPadWithTheirOwnSilence) {
   const auto samples = Pcm(100, 1);
   ManualDevice device;
   CWave wave("none", device.Opener());
-  ASSERT_TRUE(wave.Load(WriteFile(folder, "u8.wav", Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 8)), Chunk("data", samples)}))));
+  ASSERT_TRUE(wave.Load(WriteFile(
+      folder, "u8.wav", Riff({Chunk("fmt ", FormatBody(1, 1, 8000, 8)), Chunk("data", samples)}))));
   EXPECT_EQ(device.format.bitsPerSample, 8);
   ASSERT_TRUE(wave.Play());
   device.Run(1);
@@ -219,14 +242,15 @@ TEST(WavePlayer, EightBitFilesPadWithTheirOwnSilence) {
 TEST(WavePlayer, PlaysToTheEndOnRealDevices) {
   fixtures::TempFolder folder;
   const auto tone = fixtures::Bytes(fixtures::Tone(440, 0.3, 16000, 1600));  // 100 ms
-  const std::string path =
-      WriteFile(folder, "tone.wav", Riff({Chunk("fmt ", FormatBody(1, 1, 16000, 16)), Chunk("data", tone)}));
+  const std::string path = WriteFile(
+      folder, "tone.wav", Riff({Chunk("fmt ", FormatBody(1, 1, 16000, 16)), Chunk("data", tone)}));
   for (const char* device : {"none", "null"}) {
     SCOPED_TRACE(device);
     CWave wave(device);
     ASSERT_TRUE(wave.Load(path));
     ASSERT_TRUE(wave.Play());
-    for (int i = 0; i < 1000 && !wave.HasFinished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 1000 && !wave.HasFinished(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(wave.HasFinished());
     EXPECT_TRUE(wave.Close());
   }

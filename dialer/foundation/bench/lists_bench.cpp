@@ -99,7 +99,8 @@ void BM_ContactSetCallResult(benchmark::State& state) {
   }
   std::mt19937 random(4);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(list.SetCallResult(static_cast<CallKey>(random() % count + 1), "Call Succeeded"));
+    benchmark::DoNotOptimize(
+        list.SetCallResult(static_cast<CallKey>(random() % count + 1), "Call Succeeded"));
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -117,7 +118,8 @@ void BM_ContactContainsPhone(benchmark::State& state) {
   }
   std::mt19937 random(5);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(list.ContainsPhone(std::to_string(2125550000LL + random() % (2 * count))));
+    benchmark::DoNotOptimize(
+        list.ContainsPhone(std::to_string(2125550000LL + random() % (2 * count))));
   }
   state.SetItemsProcessed(state.iterations());
 }

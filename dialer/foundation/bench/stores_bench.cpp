@@ -64,7 +64,8 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-double TimeOurInsert(const Scratch& scratch, const std::vector<ContactRecord>& contacts, int round) {
+double TimeOurInsert(const Scratch& scratch, const std::vector<ContactRecord>& contacts,
+                     int round) {
   std::string campaign = scratch.File("ours" + std::to_string(round) + ".xml");
   auto start = std::chrono::steady_clock::now();
   {
@@ -86,8 +87,8 @@ double TimeCliImport(const Scratch& scratch, const std::string& csv, int round) 
     setup.execDML(ContactStore::kCreateIndexSql);
   }
   std::string command = ".import " + csv + " contacts";
-  std::vector<char*> argv = {const_cast<char*>("sqlite3"), const_cast<char*>("-csv"), db.data(), command.data(),
-                             nullptr};
+  std::vector<char*> argv = {const_cast<char*>("sqlite3"), const_cast<char*>("-csv"), db.data(),
+                             command.data(), nullptr};
   auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   if (posix_spawnp(&pid, "sqlite3", nullptr, nullptr, argv.data(), environ) != 0) return -1;
@@ -106,13 +107,14 @@ void BM_InsertVersusSqlite3Import(benchmark::State& state) {
     std::ofstream out(csv);
     for (const auto& c : contacts) {
       out << Quoted(ContactRowKey(c.key));
-      for (auto member : {&ContactRecord::fname, &ContactRecord::lname, &ContactRecord::phone,
-                          &ContactRecord::mobilephone, &ContactRecord::otherphone, &ContactRecord::email,
-                          &ContactRecord::website, &ContactRecord::fax, &ContactRecord::company,
-                          &ContactRecord::jobtitle, &ContactRecord::street, &ContactRecord::city,
-                          &ContactRecord::state, &ContactRecord::country, &ContactRecord::zip,
-                          &ContactRecord::note, &ContactRecord::callresult, &ContactRecord::callstart,
-                          &ContactRecord::callduration, &ContactRecord::others, &ContactRecord::recfilepath})
+      for (auto member :
+           {&ContactRecord::fname,        &ContactRecord::lname,      &ContactRecord::phone,
+            &ContactRecord::mobilephone,  &ContactRecord::otherphone, &ContactRecord::email,
+            &ContactRecord::website,      &ContactRecord::fax,        &ContactRecord::company,
+            &ContactRecord::jobtitle,     &ContactRecord::street,     &ContactRecord::city,
+            &ContactRecord::state,        &ContactRecord::country,    &ContactRecord::zip,
+            &ContactRecord::note,         &ContactRecord::callresult, &ContactRecord::callstart,
+            &ContactRecord::callduration, &ContactRecord::others,     &ContactRecord::recfilepath})
         out << ',' << Quoted(c.*member);
       out << '\n';
     }

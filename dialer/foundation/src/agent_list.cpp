@@ -13,8 +13,12 @@ auto Named(const std::string& userName) {
 
 }  // namespace
 
-CAgentList* GetAgentList() { return gAgentList.Get(); }
-void DestroyAgentList() { gAgentList.Destroy(); }
+CAgentList* GetAgentList() {
+  return gAgentList.Get();
+}
+void DestroyAgentList() {
+  gAgentList.Destroy();
+}
 
 AgentRecord CAgentList::GetAt(int index) const {
   AgentRecord record;
@@ -22,7 +26,9 @@ AgentRecord CAgentList::GetAt(int index) const {
   return record;
 }
 
-bool CAgentList::CopyAt(int index, AgentRecord& record) const { return LockedList::GetAt(index, record); }
+bool CAgentList::CopyAt(int index, AgentRecord& record) const {
+  return LockedList::GetAt(index, record);
+}
 
 void CAgentList::AddAgent(const std::string& displayName, const std::string& userName,
                           const std::string& password, std::int32_t status) {
@@ -43,7 +49,9 @@ void CAgentList::SetStatus(const std::string& userName, std::int32_t status) {
   UpdateFirst(Named(userName), [status](AgentRecord& a) { a.status = status; });
 }
 
-bool CAgentList::RemoveByName(const std::string& userName) { return RemoveFirst(Named(userName)); }
+bool CAgentList::RemoveByName(const std::string& userName) {
+  return RemoveFirst(Named(userName));
+}
 
 bool CAgentList::HasAvailableAgent() const {
   std::lock_guard lock(mutex_);
@@ -55,7 +63,8 @@ bool CAgentList::PickFreeAgent(std::string& userName, int reserved) {
   std::lock_guard lock(mutex_);
   AgentRecord* best = nullptr;
   for (AgentRecord& agent : items_) {
-    if (agent.status == 1 && (best == nullptr || agent.distributedCalls < best->distributedCalls)) best = &agent;
+    if (agent.status == 1 && (best == nullptr || agent.distributedCalls < best->distributedCalls))
+      best = &agent;
   }
   if (best == nullptr) return false;
   best->status = 2;

@@ -41,10 +41,13 @@ std::string TaggedText(std::string_view body, int tag, bool* present = nullptr) 
 
 }  // namespace
 
-std::string AgentProtocolTags::Marker(int tag) { return std::string(Mark) + std::to_string(tag) + "-"; }
+std::string AgentProtocolTags::Marker(int tag) {
+  return std::string(Mark) + std::to_string(tag) + "-";
+}
 
 void BuildAgentCallMessage(std::string& message, const ContactRecord& contact, bool distribute) {
-  message = distribute ? AgentProtocolMessage::DistributedCall : AgentProtocolMessage::TransferredCall;
+  message =
+      distribute ? AgentProtocolMessage::DistributedCall : AgentProtocolMessage::TransferredCall;
   char key[16];
   std::snprintf(key, sizeof key, "%x", static_cast<unsigned>(contact.key));
   message += AgentProtocolTags::Marker(AgentProtocolTags::Key) + key;
@@ -55,15 +58,21 @@ void BuildAgentCallMessage(std::string& message, const ContactRecord& contact, b
   message += AgentProtocolTags::Mark;
 }
 
-CAgentMessageHandler* GetAgentMessageHandler() { return gHandler.Get(); }
-void DestroyAgentMessageHandler() { gHandler.Destroy(); }
+CAgentMessageHandler* GetAgentMessageHandler() {
+  return gHandler.Get();
+}
+void DestroyAgentMessageHandler() {
+  gHandler.Destroy();
+}
 
 bool ParseAgentMessage(const std::string& sender, const std::string& body) {
   return GetAgentMessageHandler()->ParseAgentMessage(sender, body);
 }
 
 CAgentMessageHandler::CAgentMessageHandler()
-    : agents_(GetAgentList()), contacts_(GetContactQueue()), numbers_(GetStringQueue()),
+    : agents_(GetAgentList()),
+      contacts_(GetContactQueue()),
+      numbers_(GetStringQueue()),
       callbacks_(GetCallbackStore()) {}
 
 void CAgentMessageHandler::SetNotifier(Notifier notifier) {
@@ -150,18 +159,20 @@ bool CAgentMessageHandler::ParseAgentMessage(const std::string& sender, const st
   }
   if (view.starts_with(AgentProtocolMessage::Call)) {
     if (!known) return drop("TARVIXCALL=");
-    if (view.find(AgentProtocolTags::Marker(AgentProtocolTags::Key)) == std::string_view::npos) return false;
+    if (view.find(AgentProtocolTags::Marker(AgentProtocolTags::Key)) == std::string_view::npos)
+      return false;
     contacts->Push(ParseContact(view, sender));
     Notify(kContactQueued);
     return true;
   }
   if (view.starts_with(AgentProtocolMessage::Callback)) {
     if (!known) return drop("TARVIXCBACK=");
-    if (view.find(AgentProtocolTags::Marker(AgentProtocolTags::Key)) == std::string_view::npos) return false;
+    if (view.find(AgentProtocolTags::Marker(AgentProtocolTags::Key)) == std::string_view::npos)
+      return false;
     ContactRecord record = ParseContact(view, sender);
     if (callbacks == nullptr || !CallbackStore::IsTimeText(record.cbTime)) {
-      Log("Dropped TARVIXCBACK= record from \"" + sender + "\": the call-back time \"" + record.cbTime +
-          "\" is not YYYY-MM-DD hh:mm:ss");
+      Log("Dropped TARVIXCBACK= record from \"" + sender + "\": the call-back time \"" +
+          record.cbTime + "\" is not YYYY-MM-DD hh:mm:ss");
       return false;
     }
     return callbacks->InsertWithTimeText(record);

@@ -15,13 +15,13 @@ const char* kInsertSql =
 const char* kRangeSql = "select * from callbacks where cbTime between datetime(?) and datetime(?);";
 
 // The contact texts of a row in table order after uid, setTime and cbTime.
-std::string ContactRecord::* const kTexts[21] = {
-    &ContactRecord::fname,      &ContactRecord::lname,        &ContactRecord::phone,
-    &ContactRecord::mobilephone, &ContactRecord::otherphone,  &ContactRecord::email,
-    &ContactRecord::website,    &ContactRecord::fax,          &ContactRecord::company,
-    &ContactRecord::jobtitle,   &ContactRecord::street,       &ContactRecord::city,
-    &ContactRecord::state,      &ContactRecord::country,      &ContactRecord::zip,
-    &ContactRecord::note,       &ContactRecord::callresult,   &ContactRecord::callstart,
+std::string ContactRecord::*const kTexts[21] = {
+    &ContactRecord::fname,        &ContactRecord::lname,      &ContactRecord::phone,
+    &ContactRecord::mobilephone,  &ContactRecord::otherphone, &ContactRecord::email,
+    &ContactRecord::website,      &ContactRecord::fax,        &ContactRecord::company,
+    &ContactRecord::jobtitle,     &ContactRecord::street,     &ContactRecord::city,
+    &ContactRecord::state,        &ContactRecord::country,    &ContactRecord::zip,
+    &ContactRecord::note,         &ContactRecord::callresult, &ContactRecord::callstart,
     &ContactRecord::callduration, &ContactRecord::others,     &ContactRecord::recfilepath,
 };
 
@@ -35,11 +35,19 @@ std::string Format(std::time_t time, const char* format) {
 
 }  // namespace
 
-CallbackStore* GetCallbackStore() { return gCallbackStore.Get(); }
-void DestroyCallbackStore() { gCallbackStore.Destroy(); }
-CallbackStore* CallbackStore::Instance() { return GetCallbackStore(); }
+CallbackStore* GetCallbackStore() {
+  return gCallbackStore.Get();
+}
+void DestroyCallbackStore() {
+  gCallbackStore.Destroy();
+}
+CallbackStore* CallbackStore::Instance() {
+  return GetCallbackStore();
+}
 
-CallbackStore::CallbackStore() { db_.setBusyTimeout(60000); }
+CallbackStore::CallbackStore() {
+  db_.setBusyTimeout(60000);
+}
 CallbackStore::~CallbackStore() = default;
 
 void CallbackStore::SetErrorReporter(ErrorReporter reporter) {
@@ -55,8 +63,12 @@ void CallbackStore::Report(const std::string& text) const {
     std::cerr << text << '\n';
 }
 
-std::string CallbackStore::FormatTime(std::time_t time) { return Format(time, "%Y-%m-%d %H:%M:%S"); }
-std::string CallbackStore::FormatDay(std::time_t time) { return Format(time, "%Y-%m-%d"); }
+std::string CallbackStore::FormatTime(std::time_t time) {
+  return Format(time, "%Y-%m-%d %H:%M:%S");
+}
+std::string CallbackStore::FormatDay(std::time_t time) {
+  return Format(time, "%Y-%m-%d");
+}
 
 bool CallbackStore::IsTimeText(const std::string& text) {
   static const char kShape[] = "dddd-dd-dd dd:dd:dd";

@@ -37,6 +37,10 @@ void CallbackTimeRange::Save() {
   }
 }
 
-CallbackTimeRange* GetCallbackTimeRange() { return g_instance.Get(); }
+CallbackTimeRange* GetCallbackTimeRange() {
+  return g_instance.Get();
+}
 
-void DestroyCallbackTimeRange() { g_instance.Destroy(); }
+void DestroyCallbackTimeRange() {
+  g_instance.Destroy();
+}

@@ -7,8 +7,12 @@ namespace {
 SingletonHolder<ContactList> gContactList;
 }
 
-ContactList* GetContactList() { return gContactList.Get(); }
-void DestroyContactList() { gContactList.Destroy(); }
+ContactList* GetContactList() {
+  return gContactList.Get();
+}
+void DestroyContactList() {
+  gContactList.Destroy();
+}
 
 int ContactList::GetCount() const {
   std::lock_guard lock(mutex_);
@@ -95,7 +99,8 @@ bool ContactList::SetCallDuration(CallKey key, const std::string& text) {
 
 bool ContactList::UpdateBasicFields(CallKey key, const std::string& fname, const std::string& lname,
                                     const std::string& phone, const std::string& note,
-                                    const std::string& callresult, const std::string& callduration) {
+                                    const std::string& callresult,
+                                    const std::string& callduration) {
   return UpdateByKey(key, true, [&](ContactRecord& r) {
     r.fname = fname;
     r.lname = lname;
@@ -106,15 +111,13 @@ bool ContactList::UpdateBasicFields(CallKey key, const std::string& fname, const
   });
 }
 
-bool ContactList::UpdateEditedFields(CallKey key, const std::string& fname, const std::string& lname,
-                                     const std::string& phone, const std::string& email,
-                                     const std::string& company, const std::string& jobtitle,
-                                     const std::string& street, const std::string& city,
-                                     const std::string& state, const std::string& country,
-                                     const std::string& zip, const std::string& website,
-                                     const std::string& fax, const std::string& others,
-                                     const std::string& note, const std::string& callresult,
-                                     const std::string& callduration) {
+bool ContactList::UpdateEditedFields(
+    CallKey key, const std::string& fname, const std::string& lname, const std::string& phone,
+    const std::string& email, const std::string& company, const std::string& jobtitle,
+    const std::string& street, const std::string& city, const std::string& state,
+    const std::string& country, const std::string& zip, const std::string& website,
+    const std::string& fax, const std::string& others, const std::string& note,
+    const std::string& callresult, const std::string& callduration) {
   return UpdateByKey(key, true, [&](ContactRecord& r) {
     r.fname = fname;
     r.lname = lname;

@@ -43,10 +43,14 @@ void DoubleQuotes(std::string& text) {
 
 }  // namespace
 
-void ContactRecord::Clear() { *this = ContactRecord{}; }
+void ContactRecord::Clear() {
+  *this = ContactRecord{};
+}
 
 void ContactRecord::EscapeQuotes(ContactRecord& record) {
   for (const auto& field : kFields) DoubleQuotes(record.*field.member);
 }
 
-std::span<const ContactFieldInfo> ContactTextFields() { return kFields; }
+std::span<const ContactFieldInfo> ContactTextFields() {
+  return kFields;
+}

@@ -11,23 +11,28 @@ namespace {
 SingletonHolder<ContactStore> gContactStore;
 
 const char* kInsertSql =
-    "insert into contacts(unID, fname, lname, phone, mobilephone, otherphone, email, website, fax, company, "
-    "jobtitle, street, city, state, country, zip, note, callresult, callstart, callduration, others, "
+    "insert into contacts(unID, fname, lname, phone, mobilephone, otherphone, email, website, fax, "
+    "company, "
+    "jobtitle, street, city, state, country, zip, note, callresult, callstart, callduration, "
+    "others, "
     "recfilepath) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
 
 const char* kUpdateSql =
-    "update contacts set fname = ?, lname = ?, phone = ?, mobilephone = ?, otherphone = ?, email = ?, "
-    "website = ?, fax = ?, company = ?, jobtitle = ?, street = ?, city = ?, state = ?, country = ?, zip = ?, "
-    "note = ?, callresult = ?, callstart = ?, callduration = ?, others = ?, recfilepath = ? where unID=?;";
+    "update contacts set fname = ?, lname = ?, phone = ?, mobilephone = ?, otherphone = ?, email = "
+    "?, "
+    "website = ?, fax = ?, company = ?, jobtitle = ?, street = ?, city = ?, state = ?, country = "
+    "?, zip = ?, "
+    "note = ?, callresult = ?, callstart = ?, callduration = ?, others = ?, recfilepath = ? where "
+    "unID=?;";
 
 // The 21 texts in the order the table keeps them: fname .. callduration, others, recfilepath.
-std::string ContactRecord::* const kColumnOrder[21] = {
-    &ContactRecord::fname,      &ContactRecord::lname,        &ContactRecord::phone,
-    &ContactRecord::mobilephone, &ContactRecord::otherphone,  &ContactRecord::email,
-    &ContactRecord::website,    &ContactRecord::fax,          &ContactRecord::company,
-    &ContactRecord::jobtitle,   &ContactRecord::street,       &ContactRecord::city,
-    &ContactRecord::state,      &ContactRecord::country,      &ContactRecord::zip,
-    &ContactRecord::note,       &ContactRecord::callresult,   &ContactRecord::callstart,
+std::string ContactRecord::*const kColumnOrder[21] = {
+    &ContactRecord::fname,        &ContactRecord::lname,      &ContactRecord::phone,
+    &ContactRecord::mobilephone,  &ContactRecord::otherphone, &ContactRecord::email,
+    &ContactRecord::website,      &ContactRecord::fax,        &ContactRecord::company,
+    &ContactRecord::jobtitle,     &ContactRecord::street,     &ContactRecord::city,
+    &ContactRecord::state,        &ContactRecord::country,    &ContactRecord::zip,
+    &ContactRecord::note,         &ContactRecord::callresult, &ContactRecord::callstart,
     &ContactRecord::callduration, &ContactRecord::others,     &ContactRecord::recfilepath,
 };
 
@@ -44,10 +49,16 @@ std::string ContactRowKey(CallKey key) {
   return text;
 }
 
-ContactStore* GetContactStore() { return gContactStore.Get(); }
-void DestroyContactStore() { gContactStore.Destroy(); }
+ContactStore* GetContactStore() {
+  return gContactStore.Get();
+}
+void DestroyContactStore() {
+  gContactStore.Destroy();
+}
 
-ContactStore::ContactStore() { db_.setBusyTimeout(60000); }
+ContactStore::ContactStore() {
+  db_.setBusyTimeout(60000);
+}
 ContactStore::~ContactStore() = default;
 
 void ContactStore::SetErrorReporter(ErrorReporter reporter) {
@@ -63,7 +74,8 @@ void ContactStore::Report(const std::string& text) const {
 }
 
 std::string ContactStore::DatabasePathFor(const std::string& campaignPath) {
-  std::string base = campaignPath.size() > 3 ? campaignPath.substr(0, campaignPath.size() - 3) : std::string();
+  std::string base =
+      campaignPath.size() > 3 ? campaignPath.substr(0, campaignPath.size() - 3) : std::string();
   return base + "db";
 }
 
@@ -142,7 +154,8 @@ bool ContactStore::ConvertOlderLayout(const std::string& databasePath) {
         record.unID = document_.GetNodeName(node);
         for (const auto& field : ContactTextFields()) {
           if (*field.oldLayoutElement == '\0') continue;
-          document_.ReadText(document_.GetChild(node, field.oldLayoutElement), record.*field.member);
+          document_.ReadText(document_.GetChild(node, field.oldLayoutElement),
+                             record.*field.member);
         }
         insert.bind(1, record.unID);
         for (int c = 0; c < 21; ++c) insert.bind(c + 2, record.*kColumnOrder[c]);
@@ -191,37 +204,40 @@ bool ContactStore::Update(const ContactRecord& record) {
   });
 }
 
-bool ContactStore::UpdateBasicFields(CallKey key, const std::string& fname, const std::string& lname,
-                                     const std::string& phone, const std::string& note,
-                                     const std::string& callresult, const std::string& callduration) {
+bool ContactStore::UpdateBasicFields(CallKey key, const std::string& fname,
+                                     const std::string& lname, const std::string& phone,
+                                     const std::string& note, const std::string& callresult,
+                                     const std::string& callduration) {
   return Execute(
-      "update contacts set fname = ?, lname = ?, phone = ?, note = ?, callresult = ?, callduration = ? "
+      "update contacts set fname = ?, lname = ?, phone = ?, note = ?, callresult = ?, callduration "
+      "= ? "
       "where unID=?;",
       [&](CppSQLite3Statement& s) {
         int i = 1;
-        for (const std::string* text : {&fname, &lname, &phone, &note, &callresult, &callduration}) s.bind(i++, *text);
+        for (const std::string* text : {&fname, &lname, &phone, &note, &callresult, &callduration})
+          s.bind(i++, *text);
         s.bind(i, ContactRowKey(key));
       });
 }
 
-bool ContactStore::UpdateEditedFields(CallKey key, const std::string& fname, const std::string& lname,
-                                      const std::string& phone, const std::string& email,
-                                      const std::string& company, const std::string& jobtitle,
-                                      const std::string& street, const std::string& city,
-                                      const std::string& state, const std::string& country,
-                                      const std::string& zip, const std::string& website,
-                                      const std::string& fax, const std::string& others,
-                                      const std::string& note, const std::string& callresult,
-                                      const std::string& callduration) {
+bool ContactStore::UpdateEditedFields(
+    CallKey key, const std::string& fname, const std::string& lname, const std::string& phone,
+    const std::string& email, const std::string& company, const std::string& jobtitle,
+    const std::string& street, const std::string& city, const std::string& state,
+    const std::string& country, const std::string& zip, const std::string& website,
+    const std::string& fax, const std::string& others, const std::string& note,
+    const std::string& callresult, const std::string& callduration) {
   return Execute(
-      "update contacts set fname = ?, lname = ?, phone = ?, email = ?, website = ?, fax = ?, company = ?, "
-      "jobtitle = ?, street = ?, city = ?, state = ?, country = ?, zip = ?, note = ?, callresult = ?, "
+      "update contacts set fname = ?, lname = ?, phone = ?, email = ?, website = ?, fax = ?, "
+      "company = ?, "
+      "jobtitle = ?, street = ?, city = ?, state = ?, country = ?, zip = ?, note = ?, callresult = "
+      "?, "
       "callduration = ?, others = ? where unID=?;",
       [&](CppSQLite3Statement& s) {
         int i = 1;
-        for (const std::string* text : {&fname, &lname, &phone, &email, &website, &fax, &company, &jobtitle,
-                                        &street, &city, &state, &country, &zip, &note, &callresult,
-                                        &callduration, &others})
+        for (const std::string* text :
+             {&fname, &lname, &phone, &email, &website, &fax, &company, &jobtitle, &street, &city,
+              &state, &country, &zip, &note, &callresult, &callduration, &others})
           s.bind(i++, *text);
         s.bind(i, ContactRowKey(key));
       });
@@ -249,11 +265,12 @@ bool ContactStore::SetCallDuration(CallKey key, const std::string& text) {
 }
 
 bool ContactStore::ReplaceKey(const std::string& oldKey, const std::string& phone, CallKey newKey) {
-  return Execute("update contacts set  unID=? where unID=? and phone = ?;", [&](CppSQLite3Statement& s) {
-    s.bind(1, ContactRowKey(newKey));
-    s.bind(2, oldKey);
-    s.bind(3, phone);
-  });
+  return Execute("update contacts set  unID=? where unID=? and phone = ?;",
+                 [&](CppSQLite3Statement& s) {
+                   s.bind(1, ContactRowKey(newKey));
+                   s.bind(2, oldKey);
+                   s.bind(3, phone);
+                 });
 }
 
 bool ContactStore::ReplaceKeyOfRow(std::int64_t rowId, CallKey newKey) {
@@ -300,10 +317,16 @@ int ContactStore::Count() {
   }
 }
 
-void ContactStore::BeginTransaction() { Execute("begin transaction;", [](CppSQLite3Statement&) {}); }
-void ContactStore::CommitTransaction() { Execute("commit transaction;", [](CppSQLite3Statement&) {}); }
+void ContactStore::BeginTransaction() {
+  Execute("begin transaction;", [](CppSQLite3Statement&) {});
+}
+void ContactStore::CommitTransaction() {
+  Execute("commit transaction;", [](CppSQLite3Statement&) {});
+}
 
-bool ContactStore::HasCampaign() const { return !campaignPath_.empty(); }
+bool ContactStore::HasCampaign() const {
+  return !campaignPath_.empty();
+}
 
 bool ContactStore::GetCampaignPath(std::string& path) const {
   if (campaignPath_.empty()) return false;

@@ -7,11 +7,11 @@
 namespace {
 
 const char* kCodeNames[] = {
-    "SQLITE_OK",       "SQLITE_ERROR",    "SQLITE_INTERNAL", "SQLITE_PERM",     "SQLITE_ABORT",
-    "SQLITE_BUSY",     "SQLITE_LOCKED",   "SQLITE_NOMEM",    "SQLITE_READONLY", "SQLITE_INTERRUPT",
-    "SQLITE_IOERR",    "SQLITE_CORRUPT",  "SQLITE_NOTFOUND", "SQLITE_FULL",     "SQLITE_CANTOPEN",
-    "SQLITE_PROTOCOL", "SQLITE_EMPTY",    "SQLITE_SCHEMA",   "SQLITE_TOOBIG",   "SQLITE_CONSTRAINT",
-    "SQLITE_MISMATCH", "SQLITE_MISUSE",   "SQLITE_NOLFS",    "SQLITE_AUTH",     "SQLITE_FORMAT",
+    "SQLITE_OK",       "SQLITE_ERROR",   "SQLITE_INTERNAL", "SQLITE_PERM",     "SQLITE_ABORT",
+    "SQLITE_BUSY",     "SQLITE_LOCKED",  "SQLITE_NOMEM",    "SQLITE_READONLY", "SQLITE_INTERRUPT",
+    "SQLITE_IOERR",    "SQLITE_CORRUPT", "SQLITE_NOTFOUND", "SQLITE_FULL",     "SQLITE_CANTOPEN",
+    "SQLITE_PROTOCOL", "SQLITE_EMPTY",   "SQLITE_SCHEMA",   "SQLITE_TOOBIG",   "SQLITE_CONSTRAINT",
+    "SQLITE_MISMATCH", "SQLITE_MISUSE",  "SQLITE_NOLFS",    "SQLITE_AUTH",     "SQLITE_FORMAT",
     "SQLITE_RANGE",    "SQLITE_NOTADB",
 };
 
@@ -26,7 +26,8 @@ std::string Message(sqlite3* db, int code) {
 std::string ColumnText(sqlite3_stmt* statement, int column) {
   const unsigned char* text = sqlite3_column_text(statement, column);
   int bytes = sqlite3_column_bytes(statement, column);
-  return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes)) : std::string();
+  return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes))
+              : std::string();
 }
 
 // Steps a statement to its end; true when it produced a row first.
@@ -43,12 +44,13 @@ bool Step(sqlite3* db, sqlite3_stmt* statement) {
 }  // namespace
 
 CppSQLite3Exception::CppSQLite3Exception(int errorCode, const std::string& message)
-    : std::runtime_error(std::string(errorCodeAsString(errorCode)) + "[" + std::to_string(errorCode) +
-                         "]: " + message),
+    : std::runtime_error(std::string(errorCodeAsString(errorCode)) + "[" +
+                         std::to_string(errorCode) + "]: " + message),
       errorCode_(errorCode) {}
 
 const char* CppSQLite3Exception::errorCodeAsString(int errorCode) {
-  if (errorCode >= 0 && errorCode < static_cast<int>(std::size(kCodeNames))) return kCodeNames[errorCode];
+  if (errorCode >= 0 && errorCode < static_cast<int>(std::size(kCodeNames)))
+    return kCodeNames[errorCode];
   if (errorCode == SQLITE_ROW) return "SQLITE_ROW";
   if (errorCode == SQLITE_DONE) return "SQLITE_DONE";
   if (errorCode == kWrapperError) return "CPPSQLITE_ERROR";
@@ -67,9 +69,13 @@ CppSQLite3Query::CppSQLite3Query(sqlite3* db, sqlite3_stmt* statement, bool owns
   }
 }
 
-CppSQLite3Query::~CppSQLite3Query() { finalize(); }
+CppSQLite3Query::~CppSQLite3Query() {
+  finalize();
+}
 
-CppSQLite3Query::CppSQLite3Query(CppSQLite3Query&& other) noexcept { *this = std::move(other); }
+CppSQLite3Query::CppSQLite3Query(CppSQLite3Query&& other) noexcept {
+  *this = std::move(other);
+}
 
 CppSQLite3Query& CppSQLite3Query::operator=(CppSQLite3Query&& other) noexcept {
   if (this != &other) {
@@ -98,11 +104,15 @@ void CppSQLite3Query::nextRow() {
   eof_ = !Step(db_, statement_);
 }
 
-int CppSQLite3Query::numFields() const { return statement_ ? sqlite3_column_count(statement_) : 0; }
+int CppSQLite3Query::numFields() const {
+  return statement_ ? sqlite3_column_count(statement_) : 0;
+}
 
 void CppSQLite3Query::CheckColumn(int column) const {
-  if (statement_ == nullptr || eof_) throw CppSQLite3Exception(kWrapperError, "Null Virtual Machine pointer");
-  if (column < 0 || column >= numFields()) throw CppSQLite3Exception(kWrapperError, "Invalid field index requested");
+  if (statement_ == nullptr || eof_)
+    throw CppSQLite3Exception(kWrapperError, "Null Virtual Machine pointer");
+  if (column < 0 || column >= numFields())
+    throw CppSQLite3Exception(kWrapperError, "Invalid field index requested");
 }
 
 std::string CppSQLite3Query::fieldName(int column) const {
@@ -134,22 +144,27 @@ std::int64_t CppSQLite3Query::getInt64Field(int column, std::int64_t nullValue) 
 // ---- table
 
 std::string CppSQLite3Table::fieldName(int column) const {
-  if (column < 0 || column >= numFields()) throw CppSQLite3Exception(kWrapperError, "Invalid field index requested");
+  if (column < 0 || column >= numFields())
+    throw CppSQLite3Exception(kWrapperError, "Invalid field index requested");
   return names_[column];
 }
 
 void CppSQLite3Table::setRow(int row) {
-  if (row < 0 || row >= numRows()) throw CppSQLite3Exception(kWrapperError, "Invalid row index requested");
+  if (row < 0 || row >= numRows())
+    throw CppSQLite3Exception(kWrapperError, "Invalid row index requested");
   currentRow_ = row;
 }
 
 const CppSQLite3Table::Cell& CppSQLite3Table::CellAt(int column) const {
   if (rows_.empty()) throw CppSQLite3Exception(kWrapperError, "Null Results pointer");
-  if (column < 0 || column >= numFields()) throw CppSQLite3Exception(kWrapperError, "Invalid field index requested");
+  if (column < 0 || column >= numFields())
+    throw CppSQLite3Exception(kWrapperError, "Invalid field index requested");
   return rows_[currentRow_][column];
 }
 
-bool CppSQLite3Table::fieldIsNull(int column) const { return CellAt(column).isNull; }
+bool CppSQLite3Table::fieldIsNull(int column) const {
+  return CellAt(column).isNull;
+}
 
 std::string CppSQLite3Table::getStringField(int column, const std::string& nullValue) const {
   const Cell& cell = CellAt(column);
@@ -184,9 +199,13 @@ CppSQLite3Table CppSQLite3Table::Read(sqlite3* db, sqlite3_stmt* statement) {
 
 // ---- statement
 
-CppSQLite3Statement::~CppSQLite3Statement() { finalize(); }
+CppSQLite3Statement::~CppSQLite3Statement() {
+  finalize();
+}
 
-CppSQLite3Statement::CppSQLite3Statement(CppSQLite3Statement&& other) noexcept { *this = std::move(other); }
+CppSQLite3Statement::CppSQLite3Statement(CppSQLite3Statement&& other) noexcept {
+  *this = std::move(other);
+}
 
 CppSQLite3Statement& CppSQLite3Statement::operator=(CppSQLite3Statement&& other) noexcept {
   if (this != &other) {
@@ -198,13 +217,14 @@ CppSQLite3Statement& CppSQLite3Statement::operator=(CppSQLite3Statement&& other)
 }
 
 void CppSQLite3Statement::Check(int result) const {
-  if (statement_ == nullptr) throw CppSQLite3Exception(kWrapperError, "Null Virtual Machine pointer");
+  if (statement_ == nullptr)
+    throw CppSQLite3Exception(kWrapperError, "Null Virtual Machine pointer");
   if (result != SQLITE_OK) throw CppSQLite3Exception(result, Message(db_, result));
 }
 
 void CppSQLite3Statement::bind(int parameter, const std::string& value) {
-  Check(statement_ ? sqlite3_bind_text(statement_, parameter, value.data(), static_cast<int>(value.size()),
-                                       SQLITE_TRANSIENT)
+  Check(statement_ ? sqlite3_bind_text(statement_, parameter, value.data(),
+                                       static_cast<int>(value.size()), SQLITE_TRANSIENT)
                    : SQLITE_MISUSE);
 }
 
@@ -213,7 +233,8 @@ void CppSQLite3Statement::bind(int parameter, const char* value) {
     bindNull(parameter);
     return;
   }
-  Check(statement_ ? sqlite3_bind_text(statement_, parameter, value, -1, SQLITE_TRANSIENT) : SQLITE_MISUSE);
+  Check(statement_ ? sqlite3_bind_text(statement_, parameter, value, -1, SQLITE_TRANSIENT)
+                   : SQLITE_MISUSE);
 }
 
 void CppSQLite3Statement::bind(int parameter, std::int64_t value) {
@@ -263,7 +284,9 @@ void CppSQLite3Statement::finalize() {
 
 // ---- database
 
-CppSQLite3DB::~CppSQLite3DB() { close(); }
+CppSQLite3DB::~CppSQLite3DB() {
+  close();
+}
 
 void CppSQLite3DB::OpenWith(const std::string& path, int flags) {
   close();
@@ -289,7 +312,9 @@ void CppSQLite3DB::open(const std::string& path) {
   }
 }
 
-void CppSQLite3DB::openReadOnly(const std::string& path) { OpenWith(path, SQLITE_OPEN_READONLY); }
+void CppSQLite3DB::openReadOnly(const std::string& path) {
+  OpenWith(path, SQLITE_OPEN_READONLY);
+}
 
 void CppSQLite3DB::close() {
   if (db_ != nullptr) sqlite3_close_v2(db_);
@@ -304,7 +329,8 @@ void CppSQLite3DB::setBusyTimeout(int milliseconds) {
 sqlite3_stmt* CppSQLite3DB::Prepare(const std::string& sql) {
   if (db_ == nullptr) throw CppSQLite3Exception(kWrapperError, "Database not open");
   sqlite3_stmt* statement = nullptr;
-  int result = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+  int result =
+      sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
   if (result != SQLITE_OK) throw CppSQLite3Exception(result, sqlite3_errmsg(db_));
   if (statement == nullptr) throw CppSQLite3Exception(kWrapperError, "Empty statement");
   return statement;
@@ -322,19 +348,26 @@ bool CppSQLite3DB::tableExists(const std::string& table) {
   return !query.eof() && query.getIntField(0) > 0;
 }
 
-int CppSQLite3DB::execDML(const std::string& sql) { return compileStatement(sql).execDML(); }
+int CppSQLite3DB::execDML(const std::string& sql) {
+  return compileStatement(sql).execDML();
+}
 
 int CppSQLite3DB::execScalar(const std::string& sql) {
   CppSQLite3Query query = execQuery(sql);
-  if (query.eof() || query.numFields() < 1) throw CppSQLite3Exception(kWrapperError, "Invalid scalar query");
+  if (query.eof() || query.numFields() < 1)
+    throw CppSQLite3Exception(kWrapperError, "Invalid scalar query");
   return query.getIntField(0);
 }
 
-CppSQLite3Query CppSQLite3DB::execQuery(const std::string& sql) { return CppSQLite3Query(db_, Prepare(sql), true); }
+CppSQLite3Query CppSQLite3DB::execQuery(const std::string& sql) {
+  return CppSQLite3Query(db_, Prepare(sql), true);
+}
 
 CppSQLite3Table CppSQLite3DB::getTable(const std::string& sql) {
   CppSQLite3Statement statement = compileStatement(sql);
   return CppSQLite3Table::Read(db_, statement.statement_);
 }
 
-std::int64_t CppSQLite3DB::lastRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+std::int64_t CppSQLite3DB::lastRowId() const {
+  return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}

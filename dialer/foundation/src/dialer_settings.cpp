@@ -11,7 +11,8 @@ namespace {
 
 using D = DialerSettings;
 
-constexpr Key Text(const char* name, SettingText D::*member, EmptyText empty, const char* text = "") {
+constexpr Key Text(const char* name, SettingText D::*member, EmptyText empty,
+                   const char* text = "") {
   return Key{name, member, 0, text, false, empty};
 }
 constexpr Key Prompt(const char* name, SettingText D::*member, const char* file) {
@@ -130,7 +131,9 @@ const Key kKeys[] = {
 
 }  // namespace
 
-std::span<const Key> AllKeys() { return kKeys; }
+std::span<const Key> AllKeys() {
+  return kKeys;
+}
 
 std::string DefaultText(const Key& key) {
   if (!key.inProgramFolder) return key.text;
@@ -158,6 +161,10 @@ SingletonHolder<DialerSettings> g_instance;
 
 }  // namespace
 
-DialerSettings* GetSettings() { return g_instance.Get(); }
+DialerSettings* GetSettings() {
+  return g_instance.Get();
+}
 
-void DestroySettings() { g_instance.Destroy(); }
+void DestroySettings() {
+  g_instance.Destroy();
+}

@@ -18,13 +18,29 @@ constexpr size_t kPendingLimit = 64;
 
 bool IsSeparator(char16_t c) {
   switch (c) {
-    case u' ': case u'.': case u',': case u'-': case u'_': case u'(': case u')': case u'{':
-    case u'}': case u'[': case u']': case u'\u3000': case u'\uFF0E': case u'\uFF0C':
-    case u'\uFF0D': case u'\u2014': case u'\uFF08': case u'\uFF09': case u'\uFF5B':
-    case u'\uFF5D': case u'\u3010': case u'\u3011':
-      return true;
-    default:
-      return false;
+    case u' ':
+    case u'.':
+    case u',':
+    case u'-':
+    case u'_':
+    case u'(':
+    case u')':
+    case u'{':
+    case u'}':
+    case u'[':
+    case u']':
+    case u'\u3000':
+    case u'\uFF0E':
+    case u'\uFF0C':
+    case u'\uFF0D':
+    case u'\u2014':
+    case u'\uFF08':
+    case u'\uFF09':
+    case u'\uFF5B':
+    case u'\uFF5D':
+    case u'\u3010':
+    case u'\u3011': return true;
+    default: return false;
   }
 }
 
@@ -52,7 +68,9 @@ struct DncNumberList::SubstringSet {
   size_t count = 0;
   std::vector<Slot> slots = std::vector<Slot>(16);
 
-  static std::uint32_t Fingerprint(std::uint64_t h) { return static_cast<std::uint32_t>(h >> 32) | 1u; }
+  static std::uint32_t Fingerprint(std::uint64_t h) {
+    return static_cast<std::uint32_t>(h >> 32) | 1u;
+  }
 
   bool Contains(const std::u16string& pool, std::u16string_view text, std::uint64_t h) const {
     const size_t mask = slots.size() - 1;
@@ -60,7 +78,8 @@ struct DncNumberList::SubstringSet {
     for (size_t i = h & mask;; i = (i + 1) & mask) {
       const Slot& slot = slots[i];
       if (slot.fingerprint == 0) return false;
-      if (slot.fingerprint == fp && std::u16string_view(pool).substr(slot.offset, length) == text) return true;
+      if (slot.fingerprint == fp && std::u16string_view(pool).substr(slot.offset, length) == text)
+        return true;
     }
   }
 
@@ -85,7 +104,8 @@ struct DncNumberList::SubstringSet {
     std::vector<Slot> old(slots.size() * 2);
     old.swap(slots);
     for (const Slot& slot : old)
-      if (slot.fingerprint != 0) Place(slot, HashUnits(std::u16string_view(pool).substr(slot.offset, length)));
+      if (slot.fingerprint != 0)
+        Place(slot, HashUnits(std::u16string_view(pool).substr(slot.offset, length)));
   }
 };
 
@@ -99,8 +119,12 @@ struct DncNumberList::LengthGroup {
 DncNumberList::DncNumberList() = default;
 DncNumberList::~DncNumberList() = default;
 
-DncNumberList* GetDncNumberList() { return gDncList.Get(); }
-void DestroyDncNumberList() { gDncList.Destroy(); }
+DncNumberList* GetDncNumberList() {
+  return gDncList.Get();
+}
+void DestroyDncNumberList() {
+  gDncList.Destroy();
+}
 
 void DncNumberList::Normalize(std::u16string& text) {
   std::erase_if(text, IsSeparator);
@@ -125,7 +149,8 @@ void DncNumberList::AddNumber(const std::string& text) {
   std::u16string units = platform::Utf8ToUtf16(text);
   Normalize(units);
   std::lock_guard lock(mutex_);
-  entries_.push_back({static_cast<std::uint32_t>(pool_.size()), static_cast<std::uint32_t>(units.size())});
+  entries_.push_back(
+      {static_cast<std::uint32_t>(pool_.size()), static_cast<std::uint32_t>(units.size())});
   pool_ += units;
 }
 

@@ -144,14 +144,16 @@ void ImportSettings::SetCampaignPath(const std::string& path) {
 uint32_t ImportSettings::GetParentWindow() const {
   std::lock_guard<std::mutex> hold(m_lock);
   size_t i = 0;
-  while (i < m_parentWindow.size() && std::isspace(static_cast<unsigned char>(m_parentWindow[i]))) ++i;
+  while (i < m_parentWindow.size() && std::isspace(static_cast<unsigned char>(m_parentWindow[i])))
+    ++i;
   bool negative = false;
   if (i < m_parentWindow.size() && (m_parentWindow[i] == '-' || m_parentWindow[i] == '+')) {
     negative = m_parentWindow[i] == '-';
     ++i;
   }
   int64_t value = 0;
-  for (; i < m_parentWindow.size() && std::isdigit(static_cast<unsigned char>(m_parentWindow[i])); ++i) {
+  for (; i < m_parentWindow.size() && std::isdigit(static_cast<unsigned char>(m_parentWindow[i]));
+       ++i) {
     value = value * 10 + (m_parentWindow[i] - '0');
     if (value > INT64_C(0x80000000)) value = INT64_C(0x80000000);  // clamped to 32 bits below
   }
@@ -161,6 +163,10 @@ uint32_t ImportSettings::GetParentWindow() const {
   return static_cast<uint32_t>(static_cast<int32_t>(value));
 }
 
-ImportSettings* GetImportSettings() { return g_instance.Get(); }
+ImportSettings* GetImportSettings() {
+  return g_instance.Get();
+}
 
-void DestroyImportSettings() { g_instance.Destroy(); }
+void DestroyImportSettings() {
+  g_instance.Destroy();
+}

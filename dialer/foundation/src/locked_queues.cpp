@@ -24,8 +24,12 @@ bool ContactQueue::Pop(ContactRecord& record) {
   return true;
 }
 
-ContactQueue* GetContactQueue() { return gContactQueue.Get(); }
-void DestroyContactQueue() { gContactQueue.Destroy(); }
+ContactQueue* GetContactQueue() {
+  return gContactQueue.Get();
+}
+void DestroyContactQueue() {
+  gContactQueue.Destroy();
+}
 
 bool StringQueue::Push(const std::string& text) {
   std::lock_guard lock(mutex_);
@@ -41,8 +45,12 @@ bool StringQueue::Pop(std::string& text) {
   return true;
 }
 
-StringQueue* GetStringQueue() { return gStringQueue.Get(); }
-void DestroyStringQueue() { gStringQueue.Destroy(); }
+StringQueue* GetStringQueue() {
+  return gStringQueue.Get();
+}
+void DestroyStringQueue() {
+  gStringQueue.Destroy();
+}
 
 void CLockedPtrList::AddTail(Value value) {
   std::lock_guard lock(mutex_);
@@ -95,5 +103,9 @@ CLockedPtrList::Value CLockedPtrList::TakeFirst() {
   return v;
 }
 
-SkypeTextPairList* GetSkypeTextPairList() { return gSkypePairs.Get(); }
-void DestroySkypeTextPairList() { gSkypePairs.Destroy(); }
+SkypeTextPairList* GetSkypeTextPairList() {
+  return gSkypePairs.Get();
+}
+void DestroySkypeTextPairList() {
+  gSkypePairs.Destroy();
+}

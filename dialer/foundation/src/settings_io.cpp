@@ -16,15 +16,11 @@ void ReadKey(XmlDocument& document, XmlElement conf, const Key& key, DialerSetti
   XmlElement element = document.GetChild(conf, key.name);
   if (auto text = std::get_if<SettingText DialerSettings::*>(&key.member)) {
     switch (key.empty) {
-      case EmptyText::StayEmpty:
-        settings.*(*text) = document.GetText(element);
-        break;
+      case EmptyText::StayEmpty: settings.*(*text) = document.GetText(element); break;
       case EmptyText::TakeDefault:
         settings.*(*text) = document.GetText(element, settings_keys::DefaultText(key));
         break;
-      case EmptyText::TakeBlank:
-        settings.*(*text) = document.GetText(element, " ");
-        break;
+      case EmptyText::TakeBlank: settings.*(*text) = document.GetText(element, " "); break;
     }
   } else if (auto flag = std::get_if<SettingFlag DialerSettings::*>(&key.member)) {
     settings.*(*flag) = document.GetBool(element, key.number != 0);
@@ -36,7 +32,8 @@ void ReadKey(XmlDocument& document, XmlElement conf, const Key& key, DialerSetti
   }
 }
 
-void WriteKey(XmlDocument& document, XmlElement conf, const Key& key, const DialerSettings& settings) {
+void WriteKey(XmlDocument& document, XmlElement conf, const Key& key,
+              const DialerSettings& settings) {
   XmlElement element = document.GetChild(conf, key.name);
   if (auto text = std::get_if<SettingText DialerSettings::*>(&key.member))
     document.SetText(element, (settings.*(*text)).Get());
@@ -87,7 +84,8 @@ void LoadLists(XmlDocument& document, XmlElement conf) {
 // Rewrites a list element from scratch. A list that is empty now is saved empty, so entries the
 // user deleted do not come back at the next start.
 template <class WriteItem>
-void WriteList(XmlDocument& document, XmlElement conf, const char* name, int count, WriteItem&& write) {
+void WriteList(XmlDocument& document, XmlElement conf, const char* name, int count,
+               WriteItem&& write) {
   XmlElement list = document.GetChild(conf, name);
   document.RemoveChildElements(list);
   for (int i = 0; i < count; ++i) write(document.GetChild(list, "item" + std::to_string(i)), i);

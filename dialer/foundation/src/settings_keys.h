@@ -24,12 +24,12 @@ using Member = std::variant<SettingText DialerSettings::*, SettingFlag DialerSet
 struct Key {
   const char* name;
   Member member;
-  int32_t number = 0;           // default of a flag (0/1) or a number
-  const char* text = "";        // default of a text
-  bool inProgramFolder = false; // the text default is a file in the program folder
+  int32_t number = 0;            // default of a flag (0/1) or a number
+  const char* text = "";         // default of a text
+  bool inProgramFolder = false;  // the text default is a file in the program folder
   EmptyText empty = EmptyText::TakeDefault;
-  int32_t low = 0, high = 0;    // a number is clamped to low..high when low < high
-  bool readFromFile = true;     // false for conntype, which is only written
+  int32_t low = 0, high = 0;  // a number is clamped to low..high when low < high
+  bool readFromFile = true;   // false for conntype, which is only written
 };
 
 std::span<const Key> AllKeys();

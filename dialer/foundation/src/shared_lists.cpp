@@ -49,7 +49,9 @@ SingletonHolder<AttachState> gAttachState;
 
 }  // namespace
 
-const DispositionEntry& BuiltInDisposition(int code) { return kBuiltIns.at(code); }
+const DispositionEntry& BuiltInDisposition(int code) {
+  return kBuiltIns.at(code);
+}
 
 bool DispositionList::FindTitle(std::int32_t code, std::string& title) const {
   DispositionEntry entry;
@@ -58,7 +60,8 @@ bool DispositionList::FindTitle(std::int32_t code, std::string& title) const {
   return true;
 }
 
-void DispositionList::Add(std::int32_t code, const std::string& title, const std::string& description) {
+void DispositionList::Add(std::int32_t code, const std::string& title,
+                          const std::string& description) {
   Append({code, title, description});
 }
 
@@ -87,14 +90,19 @@ bool DispositionList::RemoveCode(std::int32_t code) {
   return RemoveFirst([code](const DispositionEntry& e) { return e.code == code; });
 }
 
-DispositionList* GetDispositionList() { return gDispositions.Get(); }
-void DestroyDispositionList() { gDispositions.Destroy(); }
+DispositionList* GetDispositionList() {
+  return gDispositions.Get();
+}
+void DestroyDispositionList() {
+  gDispositions.Destroy();
+}
 
 void GreetingFileList::Add(const std::string& description, const std::string& path) {
   Append({description, path});
 }
 
-void GreetingFileList::ReplaceAt(const std::string& description, const std::string& path, int index) {
+void GreetingFileList::ReplaceAt(const std::string& description, const std::string& path,
+                                 int index) {
   CLockedPairList::ReplaceAt(index, {description, path});
 }
 
@@ -110,10 +118,16 @@ bool GreetingFileList::GetCurrentPath(std::string& path) const {
   return true;
 }
 
-GreetingFileList* GetGreetingFileList() { return gGreetings.Get(); }
-void DestroyGreetingFileList() { gGreetings.Destroy(); }
+GreetingFileList* GetGreetingFileList() {
+  return gGreetings.Get();
+}
+void DestroyGreetingFileList() {
+  gGreetings.Destroy();
+}
 
-void TransferRuleList::Add(const std::string& key, const std::string& agents) { Append({key, agents}); }
+void TransferRuleList::Add(const std::string& key, const std::string& agents) {
+  Append({key, agents});
+}
 
 bool TransferRuleList::FindAgents(const std::string& key, std::string& agents) const {
   TransferRule rule;
@@ -127,8 +141,12 @@ bool TransferRuleList::RemoveKey(const std::string& key) {
   return RemoveFirst([&](const TransferRule& r) { return platform::EqualsNoCase(r.key, key); });
 }
 
-TransferRuleList* GetTransferRuleList() { return gTransferRules.Get(); }
-void DestroyTransferRuleList() { gTransferRules.Destroy(); }
+TransferRuleList* GetTransferRuleList() {
+  return gTransferRules.Get();
+}
+void DestroyTransferRuleList() {
+  gTransferRules.Destroy();
+}
 
 void PendingCallList::AddIfAbsent(const std::string& number, CallKey key) {
   std::lock_guard lock(mutex_);
@@ -140,8 +158,12 @@ bool PendingCallList::RemoveByKey(CallKey key) {
   return RemoveFirst([key](const PendingCallEntry& e) { return e.key == key; });
 }
 
-PendingCallList* GetPendingCallList() { return gPendingCalls.Get(); }
-void DestroyPendingCallList() { gPendingCalls.Destroy(); }
+PendingCallList* GetPendingCallList() {
+  return gPendingCalls.Get();
+}
+void DestroyPendingCallList() {
+  gPendingCalls.Destroy();
+}
 
 void CallReasonTexts::Set(const void* call, const std::string& text) {
   std::lock_guard lock(mutex_);
@@ -170,11 +192,23 @@ int CallReasonTexts::GetCount() const {
   return static_cast<int>(texts_.size());
 }
 
-CallReasonTexts* GetCallReasonTexts() { return gReasonTexts.Get(); }
-void DestroyCallReasonTexts() { gReasonTexts.Destroy(); }
+CallReasonTexts* GetCallReasonTexts() {
+  return gReasonTexts.Get();
+}
+void DestroyCallReasonTexts() {
+  gReasonTexts.Destroy();
+}
 
-std::atomic<std::int32_t>* GetSoftphoneAttachState() { return &gAttachState.Get()->value; }
-void DestroySoftphoneAttachState() { gAttachState.Destroy(); }
+std::atomic<std::int32_t>* GetSoftphoneAttachState() {
+  return &gAttachState.Get()->value;
+}
+void DestroySoftphoneAttachState() {
+  gAttachState.Destroy();
+}
 
-std::string* GetSessionSharedText() { return gSessionText.Get(); }
-void DestroySessionSharedText() { gSessionText.Destroy(); }
+std::string* GetSessionSharedText() {
+  return gSessionText.Get();
+}
+void DestroySessionSharedText() {
+  gSessionText.Destroy();
+}

@@ -14,7 +14,9 @@ CFileException::CFileException(const std::string& path, int error)
 
 namespace {
 
-bool IsBreak(int unit) { return unit == '\r' || unit == '\n'; }
+bool IsBreak(int unit) {
+  return unit == '\r' || unit == '\n';
+}
 
 std::string SanitizeUtf8(std::string bytes) {
   if (platform::IsValidUtf8(bytes)) return bytes;
@@ -41,7 +43,9 @@ CUTF16File::CUTF16File(const std::string& path, unsigned flags) : path_(path) {
   if (!writeOnly && GetLength() > 1) DetectEncoding();
 }
 
-CUTF16File::~CUTF16File() { Close(); }
+CUTF16File::~CUTF16File() {
+  Close();
+}
 
 void CUTF16File::Close() {
   if (fd_ >= 0) ::close(fd_);
@@ -198,7 +202,9 @@ void CUTF16File::WriteBytes(const std::string& bytes) {
   position_ += bytes.size();
 }
 
-void CUTF16File::WriteText(const std::string& text, bool) { WriteUnicodeText(text); }
+void CUTF16File::WriteText(const std::string& text, bool) {
+  WriteUnicodeText(text);
+}
 
 void CUTF16File::WriteUnicodeText(const std::string& text) {
   std::string bytes = position_ == 0 ? std::string("\xFF\xFE") : std::string();
@@ -208,17 +214,14 @@ void CUTF16File::WriteUnicodeText(const std::string& text) {
 
 std::string CUTF16File::EncodeForFile(const std::string& text) const {
   switch (encoding_) {
-    case Encoding::Utf16Le:
-      return platform::Utf8ToUtf16LeBytes(text);
+    case Encoding::Utf16Le: return platform::Utf8ToUtf16LeBytes(text);
     case Encoding::Utf16Be: {
       std::string bytes = platform::Utf8ToUtf16LeBytes(text);
       for (size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
       return bytes;
     }
-    case Encoding::Utf8:
-      return text;
-    case Encoding::Ansi:
-      break;
+    case Encoding::Utf8: return text;
+    case Encoding::Ansi: break;
   }
   return platform::Utf8ToAnsi(text);
 }
@@ -240,7 +243,7 @@ void CUTF16File::AppendLine(const std::string& line) {
     size_t unit = utf16 ? 2 : 1;
     if (::pread(fd_, tail, unit, static_cast<off_t>(length - unit)) != static_cast<ssize_t>(unit))
       throw CFileException(path_, errno ? errno : EIO);
-    int last = !utf16 ? tail[0]
+    int last = !utf16                           ? tail[0]
                : encoding_ == Encoding::Utf16Le ? (tail[0] | (tail[1] << 8))
                                                 : (tail[1] | (tail[0] << 8));
     if (!IsBreak(last)) text = "\r\n" + text;

@@ -66,7 +66,8 @@ bool XmlElement::IsElement() const {
 int XmlNodeList::GetLength() const {
   if (!m_parent) return -1;
   int count = 0;
-  for (pugi::xml_node child = pugi::xml_node(m_parent).first_child(); child; child = child.next_sibling())
+  for (pugi::xml_node child = pugi::xml_node(m_parent).first_child(); child;
+       child = child.next_sibling())
     ++count;
   return count;
 }
@@ -96,7 +97,8 @@ bool XmlDocument::Load(const std::string& path) {
     declaration.append_attribute("standalone").set_value("no");
     return true;
   }
-  pugi::xml_parse_result result = m_document->load_buffer(contents.data(), contents.size(), kParseOptions);
+  pugi::xml_parse_result result =
+      m_document->load_buffer(contents.data(), contents.size(), kParseOptions);
   if (!result) {
     // The parser may leave a partial tree; the owner starts from an empty document instead.
     m_document->reset();
@@ -204,7 +206,8 @@ std::string XmlDocument::GetNodeName(XmlElement element) const {
 
 bool XmlDocument::HasElementChildren(XmlElement element) const {
   if (!element) return false;
-  for (pugi::xml_node child = pugi::xml_node(element.m_node).first_child(); child; child = child.next_sibling())
+  for (pugi::xml_node child = pugi::xml_node(element.m_node).first_child(); child;
+       child = child.next_sibling())
     if (child.type() == pugi::node_element) return true;
   return false;
 }

@@ -88,8 +88,8 @@ TEST_F(AgentHandlerTest, ParsesTheRecordsOfKnownAgents) {
   };
   const std::vector<Case> cases = {
       {"AGENTSTS=1", true, {3378}},
-      {"AGENTSTS=abc", true, {3378}},  // not a number: status 0
-      {" AGENTSTS=1", false, {}},      // a prefix counts only at the start
+      {"AGENTSTS=abc", true, {3378}},         // not a number: status 0
+      {" AGENTSTS=1", false, {}},             // a prefix counts only at the start
       {"TARVIXCALL=+|*3-555+|*", false, {}},  // no key tag
       {"TARVIXDNC=555-0100", false, {3379}},
       {"HELLO", false, {}},
@@ -146,14 +146,16 @@ TEST_F(AgentHandlerTest, ContactRecordTagsAreFoundExactly) {
 }
 
 TEST_F(AgentHandlerTest, CallbacksAreStoredOnlyWithAProperTime) {
-  ASSERT_TRUE(handler_.ParseAgentMessage("Agent7", "TARVIXCBACK=+|*0-5+|*1-O'Neil+|*3-555+|*20-2026-03-05 14:07:09+|*"));
+  ASSERT_TRUE(handler_.ParseAgentMessage(
+      "Agent7", "TARVIXCBACK=+|*0-5+|*1-O'Neil+|*3-555+|*20-2026-03-05 14:07:09+|*"));
   ContactRecord stored;
   ASSERT_TRUE(callbacks_.GetLastRow(stored));
   EXPECT_EQ(stored.fname, "O'Neil");
   EXPECT_EQ(stored.cbTime, "2026-03-05 14:07:09");
   EXPECT_TRUE(posted_.empty());
 
-  EXPECT_FALSE(handler_.ParseAgentMessage("Agent7", "TARVIXCBACK=+|*0-6+|*3-666+|*20-tomorrow'); --+|*"));
+  EXPECT_FALSE(
+      handler_.ParseAgentMessage("Agent7", "TARVIXCBACK=+|*0-6+|*3-666+|*20-tomorrow'); --+|*"));
   ASSERT_TRUE(callbacks_.GetLastRow(stored));
   EXPECT_EQ(stored.phone, "555");
   ASSERT_EQ(logged_.size(), 1u);

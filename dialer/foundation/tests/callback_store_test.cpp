@@ -104,12 +104,14 @@ TEST_F(CallbackStoreTest, DayAndRangeQueries) {
   EXPECT_EQ(day.getStringField(20), "");  // callstart, where the reminder reads it
 
   CppSQLite3Query range;
-  ASSERT_TRUE(store_.QueryRange(range, LocalTime(2026, 3, 4, 12, 0, 0), LocalTime(2026, 3, 5, 1, 0, 0)));
+  ASSERT_TRUE(
+      store_.QueryRange(range, LocalTime(2026, 3, 4, 12, 0, 0), LocalTime(2026, 3, 5, 1, 0, 0)));
   std::vector<std::string> names;
   for (; !range.eof(); range.nextRow()) names.push_back(range.getStringField(3));
   EXPECT_EQ(names, (std::vector<std::string>{"before", "start", "due", "end"}));
   CppSQLite3Query none;
-  EXPECT_FALSE(store_.QueryRange(none, LocalTime(2027, 1, 1, 0, 0, 0), LocalTime(2027, 1, 2, 0, 0, 0)));
+  EXPECT_FALSE(
+      store_.QueryRange(none, LocalTime(2027, 1, 1, 0, 0, 0), LocalTime(2027, 1, 2, 0, 0, 0)));
 }
 
 TEST_F(CallbackStoreTest, UpdatesStoreQuotesVerbatim) {
@@ -138,9 +140,15 @@ TEST_F(CallbackStoreTest, UpdatesStoreQuotesVerbatim) {
 
 TEST_F(CallbackStoreTest, TimeTextFromOutsideMustHaveTheStoredForm) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"2026-03-05 14:07:09", true},  {"2024-02-29 00:00:00", true},  {"2026-02-29 10:00:00", false},
-      {"2026-13-01 10:00:00", false}, {"2026-03-05 24:00:00", false}, {"2026-3-5 14:07:09", false},
-      {"2026-03-05T14:07:09", false}, {"2026-03-05 14:07:09'", false}, {"", false},
+      {"2026-03-05 14:07:09", true},
+      {"2024-02-29 00:00:00", true},
+      {"2026-02-29 10:00:00", false},
+      {"2026-13-01 10:00:00", false},
+      {"2026-03-05 24:00:00", false},
+      {"2026-3-5 14:07:09", false},
+      {"2026-03-05T14:07:09", false},
+      {"2026-03-05 14:07:09'", false},
+      {"", false},
       {"2026-03-05 14:07:09') or 1=1 --", false}};
   for (const auto& [text, valid] : cases) {
     ContactRecord r = Callee("agent's");

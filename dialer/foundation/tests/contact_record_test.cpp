@@ -15,7 +15,8 @@ TEST(ContactRecordTest, EscapeQuotesDoublesQuotesInTheContactTextsOnly) {
     record.agent = record.unID = record.cbTime = record.setTime = in;
     ContactRecord original = record;
     ContactRecord::EscapeQuotes(record);
-    for (const auto& field : ContactTextFields()) EXPECT_EQ(record.*field.member, out) << field.name;
+    for (const auto& field : ContactTextFields())
+      EXPECT_EQ(record.*field.member, out) << field.name;
     EXPECT_EQ(record.agent, in);
     EXPECT_EQ(record.unID, in);
     EXPECT_EQ(record.cbTime, in);
@@ -54,7 +55,8 @@ TEST(ContactRecordTest, FieldMapCoversEveryTextOnce) {
     if (fields[i].agentTag >= 0) tags.insert(fields[i].agentTag);
   }
   EXPECT_EQ(record.others, "20");
-  EXPECT_EQ(tags, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+  EXPECT_EQ(tags,
+            (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
   EXPECT_STREQ(fields[9].oldLayoutElement, "job");
   EXPECT_STREQ(fields[15].oldLayoutElement, "notes");
   EXPECT_STREQ(fields[19].name, "recfilepath");

@@ -94,7 +94,8 @@ TEST_F(ContactStoreTest, DatabasePathCutsThreeCharacters) {
 TEST_F(ContactStoreTest, OlderLayoutConvertsExactlyOnce) {
   WriteBytes(Campaign(),
              "<?xml version=\"1.0\"?><dialer><contacts>"
-             "<k1><fname>Ann</fname><phone>111</phone><job>Chef</job><notes>it's</notes><cstatus>Call Succeeded</cstatus>"
+             "<k1><fname>Ann</fname><phone>111</phone><job>Chef</job><notes>it's</"
+             "notes><cstatus>Call Succeeded</cstatus>"
              "<ctime>t</ctime><ccon>5</ccon><recfile>r.wav</recfile><others>o</others></k1>"
              "<k2><phone>222</phone></k2>"
              "<k3><lname>Lee</lname><phone>333</phone></k3>"
@@ -154,14 +155,15 @@ TEST_F(ContactStoreTest, QuotesRoundTripThroughEveryWrite) {
   EXPECT_EQ(rows[0]["callduration"], q + "d");
   EXPECT_EQ(rows[0]["email"], "email" + q);
 
-  ASSERT_TRUE(store_.UpdateEditedFields(0x1f, "F'", "L'", "P'", "E'", "Co'", "J'", "S'", "Ci'", "St'", "Cy'",
-                                        "Z'", "W'", "Fx'", "O'", "N'", "R'", "D'"));
+  ASSERT_TRUE(store_.UpdateEditedFields(0x1f, "F'", "L'", "P'", "E'", "Co'", "J'", "S'", "Ci'",
+                                        "St'", "Cy'", "Z'", "W'", "Fx'", "O'", "N'", "R'", "D'"));
   rows = Rows(store_.GetDatabasePath());
   const std::map<std::string, std::string> edited = {
-      {"fname", "F'"},  {"lname", "L'"},   {"phone", "P'"},   {"email", "E'"},        {"company", "Co'"},
-      {"jobtitle", "J'"}, {"street", "S'"}, {"city", "Ci'"},  {"state", "St'"},       {"country", "Cy'"},
-      {"zip", "Z'"},    {"website", "W'"}, {"fax", "Fx'"},    {"others", "O'"},       {"note", "N'"},
-      {"callresult", "R'"}, {"callduration", "D'"}};
+      {"fname", "F'"},       {"lname", "L'"},    {"phone", "P'"},  {"email", "E'"},
+      {"company", "Co'"},    {"jobtitle", "J'"}, {"street", "S'"}, {"city", "Ci'"},
+      {"state", "St'"},      {"country", "Cy'"}, {"zip", "Z'"},    {"website", "W'"},
+      {"fax", "Fx'"},        {"others", "O'"},   {"note", "N'"},   {"callresult", "R'"},
+      {"callduration", "D'"}};
   for (const auto& [column, text] : edited) EXPECT_EQ(rows[0][column], text) << column;
   EXPECT_EQ(rows[0]["mobilephone"], "mobilephone" + q);
 
@@ -238,7 +240,9 @@ TEST_F(ContactStoreTest, DatabaseWithTheImportProgramsAgentColumn) {
     table.replace(table.size() - 2, 2, ", agent varchar(128));");
     writer.execDML(table);
     writer.execDML(ContactStore::kCreateIndexSql);
-    writer.execDML("insert into contacts values('c0','Imp','','777','','','','','','','','','','','','','','','','','o','r','');");
+    writer.execDML(
+        "insert into contacts "
+        "values('c0','Imp','','777','','','','','','','','','','','','','','','','','o','r','');");
   }
   WriteBytes(Campaign(), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n");
   store_.Open(Campaign());
@@ -312,7 +316,8 @@ TEST_F(ContactStoreTest, LoadThreadReKeysWhileTheUserInterfaceWritesResults) {
     CppSQLite3Query query;
     if (!store_.SelectAll(query)) return;
     CallKey next = 1;
-    for (; !query.eof(); query.nextRow()) store_.ReplaceKeyOfRow(ContactStore::RowIdOf(query), next++);
+    for (; !query.eof(); query.nextRow())
+      store_.ReplaceKeyOfRow(ContactStore::RowIdOf(query), next++);
     query.finalize();
     store_.CommitTransaction();
   });
@@ -321,7 +326,8 @@ TEST_F(ContactStoreTest, LoadThreadReKeysWhileTheUserInterfaceWritesResults) {
 
   auto rows = Rows(store_.GetDatabasePath());
   ASSERT_EQ(rows.size(), 300u);
-  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i]["unID"], ContactRowKey(static_cast<CallKey>(i + 1)));
+  for (size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(rows[i]["unID"], ContactRowKey(static_cast<CallKey>(i + 1)));
   EXPECT_TRUE(errors_.empty());
 }
 

@@ -22,7 +22,8 @@ TEST(CppSQLite3Test, OpensCreatesQueriesAndBindsValues) {
   EXPECT_FALSE(db.tableExists("t' or '1'='1"));
 
   CppSQLite3Statement insert = db.compileStatement("insert into t values(?, ?);");
-  const std::vector<std::string> texts = {"O'Brien", "x'); drop table t; --", "\xC3\xA9\xE4\xB8\x9A", ""};
+  const std::vector<std::string> texts = {"O'Brien", "x'); drop table t; --",
+                                          "\xC3\xA9\xE4\xB8\x9A", ""};
   for (size_t i = 0; i < texts.size(); ++i) {
     insert.bind(1, texts[i]);
     insert.bind(2, static_cast<int>(i));
@@ -91,7 +92,8 @@ TEST(CppSQLite3Test, ErrorsReadAsCodeNameCodeAndMessage) {
     db.execDML("insert into u values(1);");
     FAIL() << "no exception";
   } catch (const CppSQLite3Exception& e) {
-    EXPECT_EQ(std::string(e.errorMessage()).rfind("SQLITE_CONSTRAINT[19]: ", 0), 0u) << e.errorMessage();
+    EXPECT_EQ(std::string(e.errorMessage()).rfind("SQLITE_CONSTRAINT[19]: ", 0), 0u)
+        << e.errorMessage();
   }
   CppSQLite3DB closed;
   EXPECT_THROW(closed.execDML("select 1;"), CppSQLite3Exception);

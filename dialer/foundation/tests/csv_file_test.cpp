@@ -32,7 +32,8 @@ TEST(CsvFileTest, RowsRoundTripThroughWriteAndRead) {
       {"comma and quote", {"x", "y,z", "a\"b"}, "x,\"y,z\",\"a\"\"b\"\r\n"},
       {"empty fields inside", {"", "a", "", "b"}, ",a,,b\r\n"},
       {"only quotes", {"\"\""}, "\"\"\"\"\"\"\r\n"},
-      {"line breaks stay in one field", {"first\r\nsecond", "a\n\nb", "c"},
+      {"line breaks stay in one field",
+       {"first\r\nsecond", "a\n\nb", "c"},
        "\"first\r\nsecond\",\"a\n\nb\",c\r\n"},
       {"non-ASCII", {"J\xC3\xBCrgen", "\xE4\xB8\x9A"}, "J\xC3\xBCrgen,\xE4\xB8\x9A\r\n"},
   };
@@ -75,7 +76,8 @@ TEST(CsvFileTest, ReadsLinesAsWrittenByOtherPrograms) {
 TEST(CsvFileTest, AnsiFileIsDecodedWithTheAnsiCodePage) {
   ScratchFolder folder;
   WriteBytes(folder.File("ansi.csv"), "Andr\xE9,M\xFCller\r\n");
-  EXPECT_EQ(ReadAllRows(folder.File("ansi.csv")), (std::vector<Row>{{"Andr\xC3\xA9", "M\xC3\xBCller"}}));
+  EXPECT_EQ(ReadAllRows(folder.File("ansi.csv")),
+            (std::vector<Row>{{"Andr\xC3\xA9", "M\xC3\xBCller"}}));
 }
 
 }  // namespace

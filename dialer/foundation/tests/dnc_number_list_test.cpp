@@ -23,8 +23,14 @@ TEST(DncNumberListTest, NormalizeDropsSeparatorsInEveryForm) {
       {"+1 [555] {123}_45,67", "+15551234567"},
       // Fullwidth brackets, ideographic space, fullwidth hyphen, em dash, fullwidth full stop and
       // comma, fullwidth curly and black lenticular brackets.
-      {"\xEF\xBC\x88" "555\xEF\xBC\x89\xE3\x80\x80" "123\xEF\xBC\x8D" "45\xE2\x80\x94" "6\xEF\xBC\x8E" "7"
-       "\xEF\xBC\x8C\xEF\xBD\x9B\xEF\xBD\x9D\xE3\x80\x90\xE3\x80\x91", "5551234567"},
+      {"\xEF\xBC\x88"
+       "555\xEF\xBC\x89\xE3\x80\x80"
+       "123\xEF\xBC\x8D"
+       "45\xE2\x80\x94"
+       "6\xEF\xBC\x8E"
+       "7"
+       "\xEF\xBC\x8C\xEF\xBD\x9B\xEF\xBD\x9D\xE3\x80\x90\xE3\x80\x91",
+       "5551234567"},
       // Fullwidth digits and plus sign compare as ASCII.
       {"\xEF\xBC\x8B\xEF\xBC\x91\xEF\xBC\x95", "+15"},
       {"ext 12a", "ext12a"},
@@ -54,9 +60,18 @@ TEST(DncNumberListTest, MatchTable) {
       {"six separators (d=6), number at the start of the entry", {e}, "(555) 123 - 4567", true},
       {"entry with country digit, six separators", {"1" + e}, "(555) 123 - 4567", true},
       {"entry with country digit, four separators", {"1" + e}, "(555) 123-4567", true},
-      {"fullwidth digits", {e}, "\xEF\xBC\x95\xEF\xBC\x95\xEF\xBC\x95\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93"
-                                 "\xEF\xBC\x94\xEF\xBC\x95\xEF\xBC\x96\xEF\xBC\x97", true},
-      {"fullwidth separators", {e}, "\xEF\xBC\x88" "555\xEF\xBC\x89\xE3\x80\x80" "123\xEF\xBC\x8D" "4567", true},
+      {"fullwidth digits",
+       {e},
+       "\xEF\xBC\x95\xEF\xBC\x95\xEF\xBC\x95\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93"
+       "\xEF\xBC\x94\xEF\xBC\x95\xEF\xBC\x96\xEF\xBC\x97",
+       true},
+      {"fullwidth separators",
+       {e},
+       "\xEF\xBC\x88"
+       "555\xEF\xBC\x89\xE3\x80\x80"
+       "123\xEF\xBC\x8D"
+       "4567",
+       true},
       {"entry written in fullwidth", {"\xEF\xBC\x95\xEF\xBC\x95\xEF\xBC\x95-1234567"}, e, true},
       {"other number", {e}, "5551234568", false},
       {"other number with separators", {e}, "(555) 123-4568", false},
@@ -125,7 +140,8 @@ TEST(DncNumberListTest, IndexedLookupAgreesWithThePlainRule) {
   const char* separators[] = {"", "-", " ", "(", ")", "."};
   auto digits = [&](int count) {
     std::string s;
-    for (int i = 0; i < count; ++i) s += static_cast<char>('0' + random() % 3);  // few digits: many hits
+    for (int i = 0; i < count; ++i)
+      s += static_cast<char>('0' + random() % 3);  // few digits: many hits
     return s;
   };
   auto written = [&](const std::string& bare) {
@@ -160,7 +176,9 @@ TEST(DncNumberListTest, IndexedLookupAgreesWithThePlainRule) {
 TEST(DncNumberListTest, LoadsTheFileLineByLineAndAppendsInItsEncoding) {
   ScratchFolder folder;
   std::string path = folder.File("DoNotCall.csv");
-  WriteBytes(path, "\xEF\xBB\xBF" "555-123-4567\r\n(555) 765-4321, note\r\n");
+  WriteBytes(path,
+             "\xEF\xBB\xBF"
+             "555-123-4567\r\n(555) 765-4321, note\r\n");
   DncNumberList list;
   list.AddNumber("999");
   ASSERT_TRUE(list.LoadFile(path));
@@ -170,7 +188,9 @@ TEST(DncNumberListTest, LoadsTheFileLineByLineAndAppendsInItsEncoding) {
   EXPECT_EQ(second, "5557654321note");
 
   AppendNumberToDncFile(path, "(555) 000-1111");
-  EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF" "555-123-4567\r\n(555) 765-4321, note\r\n(555) 000-1111\r\n");
+  EXPECT_EQ(ReadBytes(path),
+            "\xEF\xBB\xBF"
+            "555-123-4567\r\n(555) 765-4321, note\r\n(555) 000-1111\r\n");
   ASSERT_TRUE(list.LoadFile(path));
   EXPECT_EQ(list.GetCount(), 3);
   EXPECT_TRUE(list.Matches("5550001111"));

@@ -78,7 +78,8 @@ TEST_F(CallbackRangeTest, WindowValuesReachTheReminder) {
 }
 
 TEST_F(CallbackRangeTest, LoadReadsTheDocumentLoadedWithTheFile) {
-  WriteFile(Path(), "<dialer><conf><cbentrange>TRUE</cbentrange><cbweeks>12345</cbweeks></conf></dialer>");
+  WriteFile(Path(),
+            "<dialer><conf><cbentrange>TRUE</cbentrange><cbweeks>12345</cbweeks></conf></dialer>");
   CallbackTimeRange& range = Start();
   WriteFile(Path(), "<dialer><conf><cbentrange>false</cbentrange></conf></dialer>");
   range.Load();  // the file is not read again

@@ -30,7 +30,8 @@ void DestroyAll() {
 // countrycode).
 struct SavedFile {
   explicit SavedFile(const std::string& path) {
-    ok = static_cast<bool>(document.load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata));
+    ok = static_cast<bool>(
+        document.load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata));
     conf = document.child("dialer").child("conf");
   }
   std::string Value(const char* key) const { return conf.child(key).child_value(); }
@@ -63,7 +64,9 @@ class DialerSettingsTest : public ::testing::Test {
   TempFolder folder_;
 };
 
-std::string Program(const char* file) { return platform::GetExeFolder() + file; }
+std::string Program(const char* file) {
+  return platform::GetExeFolder() + file;
+}
 
 TEST_F(DialerSettingsTest, FirstStartSavesEveryKeyAtItsDefault) {
   Start();
@@ -72,38 +75,102 @@ TEST_F(DialerSettingsTest, FirstStartSavesEveryKeyAtItsDefault) {
   SaveSettings();
 
   const std::vector<std::pair<const char*, std::string>> expected = {
-      {"countrycode", " "}, {"waitforanswer", "45"}, {"redial", "0"}, {"callinterval", "0"},
-      {"donotcall", "false"}, {"donotcallfile", ""}, {"vad", "true"}, {"voxtrel", "true"},
-      {"vxmodel", ""}, {"vxrules", ""}, {"vxreplyfile", ""}, {"vxlanguage", "en"},
-      {"vxmoonshinemodel", ""}, {"vxthreads", "2"}, {"vxlistenms", "3000"}, {"vxvmsilence", "1000"},
-      {"vxvmmaxwait", "20000"}, {"vxvmtimeoutleave", "true"}, {"sautohangupivr", "true"},
-      {"detectbeep", "false"}, {"leavemsgtotam", "false"}, {"leavemsgtotamfile", ""},
-      {"hangupamline", "false"}, {"droptovm", "false"}, {"msgtohuman", "false"},
-      {"msgtohumanfile", ""}, {"autohnafmsg", "false"}, {"autorec", "false"}, {"recfolder", ""},
-      {"msgpercent", "true"}, {"notes", "No answer;Sale;Not interested;Wrong number"},
-      {"donotpopcinfo", "false"}, {"popbconn", "true"}, {"mutemic", "true"}, {"mutespk", "false"},
-      {"vadmutemic", "true"}, {"dnohangnext", "false"}, {"beepconnected", "false"},
-      {"mutemstrans", "false"}, {"vkscall", "true"}, {"lastcamp", ""}, {"pos", ""},
-      {"customize", "false"}, {"fields", "11100000000000"}, {"threshold", "2"},
-      {"hangupnokey", "false"}, {"waitpkeysec", "60"}, {"msgimm", "false"}, {"msgimmend", "false"},
-      {"msgimmfile", ""}, {"localgreeting", "false"}, {"sipdisplay", ""}, {"sipuser", ""},
-      {"sipdomain", ""}, {"sipauthoruser", ""}, {"sippsd", ""}, {"sipproxy", ""},
-      {"sippxtype", "0"}, {"sipport", "5060"}, {"acodecs", "G711 uLaw/8000/1;G711 aLaw/8000/1;"},
-      {"sipmic", ""}, {"sipspk", ""}, {"stunserver", ""}, {"ice", "false"}, {"siptrunk", "false"},
-      {"mediaenc", "0"}, {"iprewrite", "false"}, {"concurr", "3"}, {"enscript", "false"},
-      {"callscript", ""}, {"transfercall", "false"}, {"ttspecified", "false"},
-      {"ttspecinum", "false"}, {"ttspecinumber", ""}, {"ttavaiable", "false"},
-      {"threewaycall", "true"}, {"enablegreeting", "true"},
-      {"greetingpath", Program("voices/starttransferring.wav")}, {"enableholdon", "true"},
-      {"holdonpath", Program("voices/holdon.wav")}, {"enablefgreeting", "true"},
+      {"countrycode", " "},
+      {"waitforanswer", "45"},
+      {"redial", "0"},
+      {"callinterval", "0"},
+      {"donotcall", "false"},
+      {"donotcallfile", ""},
+      {"vad", "true"},
+      {"voxtrel", "true"},
+      {"vxmodel", ""},
+      {"vxrules", ""},
+      {"vxreplyfile", ""},
+      {"vxlanguage", "en"},
+      {"vxmoonshinemodel", ""},
+      {"vxthreads", "2"},
+      {"vxlistenms", "3000"},
+      {"vxvmsilence", "1000"},
+      {"vxvmmaxwait", "20000"},
+      {"vxvmtimeoutleave", "true"},
+      {"sautohangupivr", "true"},
+      {"detectbeep", "false"},
+      {"leavemsgtotam", "false"},
+      {"leavemsgtotamfile", ""},
+      {"hangupamline", "false"},
+      {"droptovm", "false"},
+      {"msgtohuman", "false"},
+      {"msgtohumanfile", ""},
+      {"autohnafmsg", "false"},
+      {"autorec", "false"},
+      {"recfolder", ""},
+      {"msgpercent", "true"},
+      {"notes", "No answer;Sale;Not interested;Wrong number"},
+      {"donotpopcinfo", "false"},
+      {"popbconn", "true"},
+      {"mutemic", "true"},
+      {"mutespk", "false"},
+      {"vadmutemic", "true"},
+      {"dnohangnext", "false"},
+      {"beepconnected", "false"},
+      {"mutemstrans", "false"},
+      {"vkscall", "true"},
+      {"lastcamp", ""},
+      {"pos", ""},
+      {"customize", "false"},
+      {"fields", "11100000000000"},
+      {"threshold", "2"},
+      {"hangupnokey", "false"},
+      {"waitpkeysec", "60"},
+      {"msgimm", "false"},
+      {"msgimmend", "false"},
+      {"msgimmfile", ""},
+      {"localgreeting", "false"},
+      {"sipdisplay", ""},
+      {"sipuser", ""},
+      {"sipdomain", ""},
+      {"sipauthoruser", ""},
+      {"sippsd", ""},
+      {"sipproxy", ""},
+      {"sippxtype", "0"},
+      {"sipport", "5060"},
+      {"acodecs", "G711 uLaw/8000/1;G711 aLaw/8000/1;"},
+      {"sipmic", ""},
+      {"sipspk", ""},
+      {"stunserver", ""},
+      {"ice", "false"},
+      {"siptrunk", "false"},
+      {"mediaenc", "0"},
+      {"iprewrite", "false"},
+      {"concurr", "3"},
+      {"enscript", "false"},
+      {"callscript", ""},
+      {"transfercall", "false"},
+      {"ttspecified", "false"},
+      {"ttspecinum", "false"},
+      {"ttspecinumber", ""},
+      {"ttavaiable", "false"},
+      {"threewaycall", "true"},
+      {"enablegreeting", "true"},
+      {"greetingpath", Program("voices/starttransferring.wav")},
+      {"enableholdon", "true"},
+      {"holdonpath", Program("voices/holdon.wav")},
+      {"enablefgreeting", "true"},
       {"fgreetingpath", Program("voices/transferfailed.wav")},
-      {"transferqueue", Program("voices/transferqueue.wav")}, {"acdhuman", "false"},
-      {"acdallcalls", "false"}, {"acdstart", "true"},
-      {"acdstartpath", Program("voices/starttransferring.wav")}, {"acdholdon", "true"},
-      {"acdholdonpath", Program("voices/holdon.wav")}, {"acdfailed", "true"},
+      {"transferqueue", Program("voices/transferqueue.wav")},
+      {"acdhuman", "false"},
+      {"acdallcalls", "false"},
+      {"acdstart", "true"},
+      {"acdstartpath", Program("voices/starttransferring.wav")},
+      {"acdholdon", "true"},
+      {"acdholdonpath", Program("voices/holdon.wav")},
+      {"acdfailed", "true"},
       {"acdfailedpath", Program("voices/calldistributefailed.wav")},
-      {"acdqueuepath", Program("voices/distributequeue.wav")}, {"cbentrange", "false"},
-      {"cbweeks", ""}, {"cbtstart", "9:00:00"}, {"cbtend", "18:00:00"},
+      {"acdqueuepath", Program("voices/distributequeue.wav")},
+      {"cbentrange", "false"},
+      {"cbweeks", ""},
+      {"cbtstart", "9:00:00"},
+      {"cbtend", "18:00:00"},
   };
   SavedFile file(Path());
   ASSERT_TRUE(file.ok);
@@ -114,7 +181,8 @@ TEST_F(DialerSettingsTest, FirstStartSavesEveryKeyAtItsDefault) {
   }
   EXPECT_EQ(file.Value("conntype"), "2");
   // A new file has its elements in the order they were first asked for.
-  for (const char* name : {"disposition", "greetinglist", "transferlist", "conntype"}) order.push_back(name);
+  for (const char* name : {"disposition", "greetinglist", "transferlist", "conntype"})
+    order.push_back(name);
   EXPECT_EQ(file.ElementNames(file.conf), order);
 
   pugi::xml_node dispositions = file.conf.child("disposition");
@@ -152,7 +220,8 @@ TEST_F(DialerSettingsTest, FreshObjectHoldsConstructionDefaults) {
 }
 
 TEST_F(DialerSettingsTest, FixtureValuesAreCorrectedInMemoryUntilTheNextSave) {
-  const std::string fixture = ReadFile(TARVIX_TEST_DATA_DIR "/settings/confserver_out_of_range.xml");
+  const std::string fixture =
+      ReadFile(TARVIX_TEST_DATA_DIR "/settings/confserver_out_of_range.xml");
   ASSERT_FALSE(fixture.empty());
   WriteFile(Path(), fixture);
   DialerSettings& settings = Start();
@@ -170,7 +239,7 @@ TEST_F(DialerSettingsTest, FixtureValuesAreCorrectedInMemoryUntilTheNextSave) {
   EXPECT_EQ(settings.GetSipUser(), "alice");
   EXPECT_EQ(settings.sipport.load(), 5070);  // leading digits
   EXPECT_EQ(settings.waitforanswer.load(), 30);
-  EXPECT_TRUE(settings.vad.load());  // "yes" is not a flag: the default
+  EXPECT_TRUE(settings.vad.load());        // "yes" is not a flag: the default
   EXPECT_EQ(settings.conntype.load(), 2);  // never read from the file
   EXPECT_EQ(ReadFile(Path()), fixture);
 
@@ -225,12 +294,13 @@ TEST_F(DialerSettingsTest, SpeechNumbersAreClampedToTheirRanges) {
       {"vxlistenms", "5000", &DialerSettings::vxlistenms, 4000},
       {"vxvmsilence", "299", &DialerSettings::vxvmsilence, 300},
       {"vxvmmaxwait", "2999", &DialerSettings::vxvmmaxwait, 3000},
-      {"vxvmmaxwait", "abc", &DialerSettings::vxvmmaxwait, 3000},  // no digits read as 0
+      {"vxvmmaxwait", "abc", &DialerSettings::vxvmmaxwait, 3000},   // no digits read as 0
       {"waitforanswer", "-7", &DialerSettings::waitforanswer, -7},  // no limits
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.text);
-    WriteFile(Path(), std::string("<dialer><conf><") + c.key + ">" + c.text + "</" + c.key + "></conf></dialer>");
+    WriteFile(Path(), std::string("<dialer><conf><") + c.key + ">" + c.text + "</" + c.key +
+                          "></conf></dialer>");
     DialerSettings& settings = Start();
     EXPECT_EQ((settings.*c.member).load(), c.expected);
   }
@@ -275,8 +345,10 @@ TEST_F(DialerSettingsTest, ListsAreSavedAsTheyAreNow) {
   SavedFile three(Path());
   EXPECT_EQ(three.ElementNames(three.conf.child("greetinglist")),
             (std::vector<std::string>{"item0", "item1", "item2"}));
-  EXPECT_EQ(std::string(three.conf.child("greetinglist").child("item2").child_value("fpath")), "/g/3.wav");
-  EXPECT_EQ(std::string(three.conf.child("transferlist").child("item0").child_value("agents")), "support");
+  EXPECT_EQ(std::string(three.conf.child("greetinglist").child("item2").child_value("fpath")),
+            "/g/3.wav");
+  EXPECT_EQ(std::string(three.conf.child("transferlist").child("item0").child_value("agents")),
+            "support");
 
   greetings->RemoveAt(0);
   greetings->RemoveAt(1);

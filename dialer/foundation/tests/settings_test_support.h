@@ -17,7 +17,8 @@ namespace settings_test {
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarvix-settings-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tarvix-settings-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (mkdtemp(buffer.data())) path_ = std::string(buffer.data()) + "/";

@@ -206,15 +206,15 @@ TEST(ContactListTest, UpdatesChangeExactlyTheirMembers) {
   stored.unID = "c5";
   list.Append(stored);
 
-  ASSERT_TRUE(list.UpdateEditedFields(5, "F", "L", "P", "E", "Co", "J", "S", "Ci", "St", "Cy", "Z", "W",
-                                      "Fx", "O", "N", "R", "D"));
+  ASSERT_TRUE(list.UpdateEditedFields(5, "F", "L", "P", "E", "Co", "J", "S", "Ci", "St", "Cy", "Z",
+                                      "W", "Fx", "O", "N", "R", "D"));
   ContactRecord r;
   list.FindByKey(5, r);
-  EXPECT_EQ(std::vector<std::string>({r.fname, r.lname, r.phone, r.email, r.company, r.jobtitle, r.street,
-                                      r.city, r.state, r.country, r.zip, r.website, r.fax, r.others, r.note,
-                                      r.callresult, r.callduration}),
-            std::vector<std::string>({"F", "L", "P", "E", "Co", "J", "S", "Ci", "St", "Cy", "Z", "W", "Fx",
-                                      "O", "N", "R", "D"}));
+  EXPECT_EQ(std::vector<std::string>({r.fname, r.lname, r.phone, r.email, r.company, r.jobtitle,
+                                      r.street, r.city, r.state, r.country, r.zip, r.website, r.fax,
+                                      r.others, r.note, r.callresult, r.callduration}),
+            std::vector<std::string>({"F", "L", "P", "E", "Co", "J", "S", "Ci", "St", "Cy", "Z",
+                                      "W", "Fx", "O", "N", "R", "D"}));
   EXPECT_EQ(r.mobilephone, "m");
   EXPECT_EQ(r.callstart, "start");
 

@@ -39,22 +39,33 @@ struct MarkCase {
 TEST(Utf16FileTest, ByteOrderMarkDecidesHowLinesAreRead) {
   const std::string text = "a,b\r\nc \xC3\xA9\xE4\xB8\x9A";  // "c é业"
   const std::vector<MarkCase> cases = {
-      {"utf16le", "\xFF\xFE" + Utf16Bytes(text, false), CUTF16File::Encoding::Utf16Le,
+      {"utf16le",
+       "\xFF\xFE" + Utf16Bytes(text, false),
+       CUTF16File::Encoding::Utf16Le,
        {"a,b", "c \xC3\xA9\xE4\xB8\x9A"}},
-      {"utf16be", "\xFE\xFF" + Utf16Bytes(text, true), CUTF16File::Encoding::Utf16Be,
+      {"utf16be",
+       "\xFE\xFF" + Utf16Bytes(text, true),
+       CUTF16File::Encoding::Utf16Be,
        {"a,b", "c \xC3\xA9\xE4\xB8\x9A"}},
-      {"utf8", "\xEF\xBB\xBF" + text, CUTF16File::Encoding::Utf8, {"a,b", "c \xC3\xA9\xE4\xB8\x9A"}},
+      {"utf8",
+       "\xEF\xBB\xBF" + text,
+       CUTF16File::Encoding::Utf8,
+       {"a,b", "c \xC3\xA9\xE4\xB8\x9A"}},
       // No mark: the ANSI code page (Windows-1252), so E9 is é.
       {"ansi", "a,b\r\nc \xE9", CUTF16File::Encoding::Ansi, {"a,b", "c \xC3\xA9"}},
       {"empty", "", CUTF16File::Encoding::Ansi, {}},
       {"one byte", "x", CUTF16File::Encoding::Ansi, {"x"}},
       {"mark only", "\xFF\xFE", CUTF16File::Encoding::Utf16Le, {}},
       // A surrogate pair (U+1F600) survives decoding.
-      {"surrogate pair", "\xFF\xFE" + Utf16Bytes("x\xF0\x9F\x98\x80y", false),
-       CUTF16File::Encoding::Utf16Le, {"x\xF0\x9F\x98\x80y"}},
+      {"surrogate pair",
+       "\xFF\xFE" + Utf16Bytes("x\xF0\x9F\x98\x80y", false),
+       CUTF16File::Encoding::Utf16Le,
+       {"x\xF0\x9F\x98\x80y"}},
       // Units whose bytes are 0A, 0D or 1A are characters, not line ends (U+0A0D, U+041A, U+4E1A).
-      {"break bytes inside units", "\xFF\xFE" + Utf16Bytes("\xE0\xA8\x8D\xD0\x9A\xE4\xB8\x9A", false),
-       CUTF16File::Encoding::Utf16Le, {"\xE0\xA8\x8D\xD0\x9A\xE4\xB8\x9A"}},
+      {"break bytes inside units",
+       "\xFF\xFE" + Utf16Bytes("\xE0\xA8\x8D\xD0\x9A\xE4\xB8\x9A", false),
+       CUTF16File::Encoding::Utf16Le,
+       {"\xE0\xA8\x8D\xD0\x9A\xE4\xB8\x9A"}},
   };
   ScratchFolder folder;
   for (const auto& c : cases) {
@@ -96,8 +107,8 @@ TEST(Utf16FileTest, CharactersStraddlingBlockBoundariesDecodeWhole) {
   // The file is read in blocks of 4096 bytes: put a 3-byte UTF-8 character, a UTF-16 surrogate
   // pair and a UTF-16 unit at every offset around the boundary.
   ScratchFolder folder;
-  const std::string euro = "\xE2\x82\xAC";           // U+20AC, 3 bytes in UTF-8
-  const std::string grin = "\xF0\x9F\x98\x80";       // U+1F600, a surrogate pair in UTF-16
+  const std::string euro = "\xE2\x82\xAC";      // U+20AC, 3 bytes in UTF-8
+  const std::string grin = "\xF0\x9F\x98\x80";  // U+1F600, a surrogate pair in UTF-16
   for (int shift = 0; shift < 4; ++shift) {
     SCOPED_TRACE(shift);
     std::string pad(4096 - 3 - 2 + shift, 'x');  // after the 3-byte mark
@@ -108,7 +119,8 @@ TEST(Utf16FileTest, CharactersStraddlingBlockBoundariesDecodeWhole) {
     std::string text = pad16 + grin + euro + "\nz";
     for (bool big : {false, true}) {
       WriteBytes(folder.File("u16.txt"), (big ? "\xFE\xFF" : "\xFF\xFE") + Utf16Bytes(text, big));
-      EXPECT_EQ(ReadAllLines(folder.File("u16.txt")), (std::vector<std::string>{pad16 + grin + euro, "z"}));
+      EXPECT_EQ(ReadAllLines(folder.File("u16.txt")),
+                (std::vector<std::string>{pad16 + grin + euro, "z"}));
     }
   }
 }
@@ -121,7 +133,9 @@ TEST(Utf16FileTest, WritesUtf16LittleEndianWithMarkOnce) {
     file.WriteUnicodeText("A\xC3\xA9");
     file.WriteText("\r\n", true);
   }
-  EXPECT_EQ(ReadBytes(path), std::string("\xFF\xFE" "A\0\xE9\0\r\0\n\0", 10));
+  EXPECT_EQ(ReadBytes(path), std::string("\xFF\xFE"
+                                         "A\0\xE9\0\r\0\n\0",
+                                         10));
   EXPECT_EQ(ReadAllLines(path), std::vector<std::string>{"A\xC3\xA9"});
 }
 
@@ -133,9 +147,15 @@ TEST(Utf16FileTest, AppendLineKeepsTheFilesOwnEncoding) {
   };
   const std::vector<Case> cases = {
       {"new file", "", "\xFF\xFE" + Utf16Bytes("555\r\n", false)},
-      {"utf16le", "\xFF\xFE" + Utf16Bytes("1\r\n", false), "\xFF\xFE" + Utf16Bytes("1\r\n555\r\n", false)},
-      {"utf16be", "\xFE\xFF" + Utf16Bytes("1\r\n", true), "\xFE\xFF" + Utf16Bytes("1\r\n555\r\n", true)},
-      {"utf8", "\xEF\xBB\xBF" "1\r\n", "\xEF\xBB\xBF" "1\r\n555\r\n"},
+      {"utf16le", "\xFF\xFE" + Utf16Bytes("1\r\n", false),
+       "\xFF\xFE" + Utf16Bytes("1\r\n555\r\n", false)},
+      {"utf16be", "\xFE\xFF" + Utf16Bytes("1\r\n", true),
+       "\xFE\xFF" + Utf16Bytes("1\r\n555\r\n", true)},
+      {"utf8",
+       "\xEF\xBB\xBF"
+       "1\r\n",
+       "\xEF\xBB\xBF"
+       "1\r\n555\r\n"},
       {"ansi", "1\r\n2\r\n", "1\r\n2\r\n555\r\n"},
       // Without a break at the end the new number would join the last one.
       {"ansi without final break", "1\r\n2", "1\r\n2\r\n555\r\n"},
@@ -148,7 +168,8 @@ TEST(Utf16FileTest, AppendLineKeepsTheFilesOwnEncoding) {
     std::string path = folder.File(std::string(c.name) + ".csv");
     if (!c.before.empty()) WriteBytes(path, c.before);
     {
-      CUTF16File file(path, CUTF16File::modeReadWrite | CUTF16File::modeCreate | CUTF16File::modeNoTruncate);
+      CUTF16File file(
+          path, CUTF16File::modeReadWrite | CUTF16File::modeCreate | CUTF16File::modeNoTruncate);
       file.AppendLine("555");
     }
     EXPECT_EQ(ReadBytes(path), c.after);

@@ -26,9 +26,9 @@ struct ValueCase {
   const char* inFile;  // the element's text as the file holds it
   bool flag;           // GetBool with the default true
   const char* textAfterFlag;
-  int32_t number;      // GetInt with the default 7
+  int32_t number;  // GetInt with the default 7
   const char* textAfterNumber;
-  const char* text;    // GetText with the default "dflt"
+  const char* text;  // GetText with the default "dflt"
 };
 
 // The text, flag and number readings of one element, and what each leaves in the element.
@@ -110,7 +110,8 @@ TEST(XmlDocumentLoad, MissingFileStartsNewDocumentAndWritesNothing) {
   ASSERT_TRUE(document.Save());
   EXPECT_EQ(PermissionBits(path), 0600u);
   std::string saved = ReadFile(path);
-  EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>", 0), 0u) << saved;
+  EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>", 0), 0u)
+      << saved;
   EXPECT_NE(saved.find("<a>1</a>"), std::string::npos) << saved;
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"new.xml"});  // no temporary file left
 }

@@ -7,9 +7,11 @@
 namespace {
 
 class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { ASSERT_TRUE(ui::testing::StartGui()) << "no display: run the tests under xvfb-run"; }
-    void TearDown() override { ui::testing::StopGui(); }
+ public:
+  void SetUp() override {
+    ASSERT_TRUE(ui::testing::StartGui()) << "no display: run the tests under xvfb-run";
+  }
+  void TearDown() override { ui::testing::StopGui(); }
 };
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);

@@ -14,7 +14,9 @@ constexpr std::chrono::milliseconds kLockWait(2000);
 // ---- StatusChannel
 
 StatusChannel::StatusChannel() = default;
-StatusChannel::~StatusChannel() { Close(); }
+StatusChannel::~StatusChannel() {
+  Close();
+}
 
 void StatusChannel::Reset() {
   mapping_.reset();
@@ -22,8 +24,12 @@ void StatusChannel::Reset() {
   mutex_.reset();
 }
 
-bool StatusChannel::Open(const std::string& identifier) { return OpenBlock(identifier, true); }
-bool StatusChannel::Create(const std::string& identifier) { return CreateBlock(identifier, true); }
+bool StatusChannel::Open(const std::string& identifier) {
+  return OpenBlock(identifier, true);
+}
+bool StatusChannel::Create(const std::string& identifier) {
+  return CreateBlock(identifier, true);
+}
 
 bool StatusChannel::OpenBlock(const std::string& identifier, bool mayCreate) {
   if (!mutex_) mutex_ = platform::NamedMutex::Create(MutexName(identifier));
@@ -72,8 +78,12 @@ void StatusChannel::Close() {
 
 // ---- FileChannel
 
-FileChannel::FileChannel() : text_(new uint8_t[kTextBufferSize]) { std::memset(text_.get(), 0, kTextBufferSize); }
-FileChannel::~FileChannel() { Close(); }
+FileChannel::FileChannel() : text_(new uint8_t[kTextBufferSize]) {
+  std::memset(text_.get(), 0, kTextBufferSize);
+}
+FileChannel::~FileChannel() {
+  Close();
+}
 
 bool FileChannel::OpenBlock(const Names& names) {
   if (!mutex_) mutex_ = platform::NamedMutex::Create(names.mutex);
@@ -83,7 +93,8 @@ bool FileChannel::OpenBlock(const Names& names) {
   if (mutex_ && dataMapping_ && dataView_) {
     if (!flagMapping_) flagMapping_ = platform::FileMapping::Open(names.flag);
     if (flagMapping_) {
-      if (!flagView_ && flagMapping_->Size() >= 1) flagView_ = static_cast<uint8_t*>(flagMapping_->Data());
+      if (!flagView_ && flagMapping_->Size() >= 1)
+        flagView_ = static_cast<uint8_t*>(flagMapping_->Data());
       return true;
     }
   }
@@ -98,7 +109,8 @@ bool FileChannel::CreateBlock(const Names& names) {
     mutex_.reset();
     return false;
   }
-  if (!dataView_ && dataMapping_->Size() >= dataSize_) dataView_ = static_cast<uint8_t*>(dataMapping_->Data());
+  if (!dataView_ && dataMapping_->Size() >= dataSize_)
+    dataView_ = static_cast<uint8_t*>(dataMapping_->Data());
   if (!flagMapping_) flagMapping_ = platform::FileMapping::Create(names.flag, 1);
   if (flagMapping_ && !flagView_ && flagMapping_->Size() >= 1) {
     flagView_ = static_cast<uint8_t*>(flagMapping_->Data());

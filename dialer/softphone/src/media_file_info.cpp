@@ -101,7 +101,8 @@ MpegAudioFile::MpegAudioFile(const std::string& path) {
           int coefficient, slot;
           LengthFactors(h, coefficient, slot);
           h.bitRate = static_cast<int>(
-              (static_cast<int64_t>(h.frameLength / slot - h.padding) * h.sampleRate) / coefficient);
+              (static_cast<int64_t>(h.frameLength / slot - h.padding) * h.sampleRate) /
+              coefficient);
           break;
         }
       }
@@ -109,7 +110,8 @@ MpegAudioFile::MpegAudioFile(const std::string& path) {
     }
     int64_t next = pos + h.frameLength;
     MpegFrameHeader n;
-    bool followed = next + 4 <= end_ ? (MpegFrameHeader::Parse(&data[next], n) && SameStream(h, n)) : next <= end_;
+    bool followed = next + 4 <= end_ ? (MpegFrameHeader::Parse(&data[next], n) && SameStream(h, n))
+                                     : next <= end_;
     if (!followed) continue;
     first_ = h;
     begin_ = pos;
@@ -120,7 +122,8 @@ MpegAudioFile::MpegAudioFile(const std::string& path) {
   byteRate_ = first_.bitRate / 8;
   const double frameSeconds = double(first_.samplesPerFrame) / first_.sampleRate;
   const int64_t xingAt = begin_ + 4 + first_.SideInfoSize();
-  if (xingAt + 16 <= end_ && (std::memcmp(&data[xingAt], "Xing", 4) == 0 || std::memcmp(&data[xingAt], "Info", 4) == 0)) {
+  if (xingAt + 16 <= end_ &&
+      (std::memcmp(&data[xingAt], "Xing", 4) == 0 || std::memcmp(&data[xingAt], "Info", 4) == 0)) {
     uint32_t flags = BigEndian32(&data[xingAt + 4]);
     int64_t at = xingAt + 8;
     uint32_t frames = 0, bytes = 0;
@@ -149,7 +152,9 @@ void MediaFileInfo::ReadMpegAudio(const std::string& path) {
   MpegAudioFile file(path);
   // A stream whose rate is unknown (a free-format frame that could not be measured) has no
   // duration rather than a division by zero.
-  duration = file.AverageByteRate() > 0 ? static_cast<int>((file.AudioEnd() - file.AudioBegin()) / file.AverageByteRate()) : 0;
+  duration = file.AverageByteRate() > 0
+                 ? static_cast<int>((file.AudioEnd() - file.AudioBegin()) / file.AverageByteRate())
+                 : 0;
   if (duration != 0) texts[19] = std::to_string(duration);
   const MpegFrameHeader& first = file.FirstFrame();
   channels = first.IsSingleChannel() ? 1 : 2;

@@ -35,7 +35,8 @@ int mp3dec_init(uint8_t* outputBlock, Mp3DecodeContext* context) {
   return 1;
 }
 
-int mp3dec_decode_step(uint8_t* input, uint8_t* output, Mp3DecodeContext* context, Mp3StepStatus* status) {
+int mp3dec_decode_step(uint8_t* input, uint8_t* output, Mp3DecodeContext* context,
+                       Mp3StepStatus* status) {
   status->message[0] = '\0';
   status->readAt = nullptr;
   if (status->endOfFile && status->toRead == 0) {

@@ -59,11 +59,16 @@ bool ReadFrame(int fd, char& type, std::string& payload) {
 
 }  // namespace softphone_wire
 
-SkypeApiConnection::SkypeApiConnection(std::string socketPath, platform::HWND window, platform::UINT attachMessage,
-                                       SkypeCommandQueue* queue)
-    : socketPath_(std::move(socketPath)), window_(window), attachMessage_(attachMessage), queue_(queue) {}
+SkypeApiConnection::SkypeApiConnection(std::string socketPath, platform::HWND window,
+                                       platform::UINT attachMessage, SkypeCommandQueue* queue)
+    : socketPath_(std::move(socketPath)),
+      window_(window),
+      attachMessage_(attachMessage),
+      queue_(queue) {}
 
-SkypeApiConnection::~SkypeApiConnection() { Stop(); }
+SkypeApiConnection::~SkypeApiConnection() {
+  Stop();
+}
 
 void SkypeApiConnection::Start() {
   if (reader_.joinable()) return;
@@ -108,7 +113,8 @@ int SkypeApiConnection::Connect() {
   }
   ucred peer{};
   socklen_t length = sizeof(peer);
-  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid() || peer.pid <= 0) {
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid() ||
+      peer.pid <= 0) {
     ::close(fd);
     return -1;
   }
@@ -121,7 +127,8 @@ void SkypeApiConnection::ReadLoop() {
     int fd = Connect();
     if (fd < 0) {
       // Nothing listens yet: look again shortly, the way a discover is repeated until answered.
-      for (int i = 0; i < 20 && !stop_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      for (int i = 0; i < 20 && !stop_; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
       continue;
     }
     {

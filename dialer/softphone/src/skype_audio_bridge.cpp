@@ -101,7 +101,8 @@ int SubbandVadFree(SubbandVadState** state) {
 
 // ---- bridge
 
-CSkypeAudioBridge::CSkypeAudioBridge() : ports_(GetSkypePortPair()), loopbackAddress_(htonl(INADDR_LOOPBACK)) {
+CSkypeAudioBridge::CSkypeAudioBridge()
+    : ports_(GetSkypePortPair()), loopbackAddress_(htonl(INADDR_LOOPBACK)) {
   (void)loopbackAddress_;
   GetSettings();
   ToneDecoderServices services;
@@ -121,7 +122,9 @@ CSkypeAudioBridge::~CSkypeAudioBridge() {
   vadStatus_.Close();
 }
 
-int CSkypeAudioBridge::Threshold() const { return GetSettings()->threshold.load(); }
+int CSkypeAudioBridge::Threshold() const {
+  return GetSettings()->threshold.load();
+}
 
 void CSkypeAudioBridge::Reset() {
   pauseAdjust_ = 0.0f;
@@ -157,8 +160,10 @@ void CSkypeAudioBridge::OnVoiceFrame(int frame) {
     } else if (voiceFrames_ > 0 && pauseFrames_ >= 4) {
       if (!adjustChosen_) {
         adjustChosen_ = true;
-        if (voiceFrames_ > pauseFrames_ && voiceFrames_ >= 38) pauseAdjust_ = 0.09375f;
-        else if (voiceFrames_ < pauseFrames_) pauseAdjust_ = -0.09375f;
+        if (voiceFrames_ > pauseFrames_ && voiceFrames_ >= 38)
+          pauseAdjust_ = 0.09375f;
+        else if (voiceFrames_ < pauseFrames_)
+          pauseAdjust_ = -0.09375f;
       }
       ++verdictCount_;
       int threshold = Threshold();

@@ -20,7 +20,8 @@ constexpr size_t kBlockSamples = 160;  // 10 ms at 16 kHz
 constexpr size_t kBlockBytes = kBlockSamples * 2;
 
 int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -28,8 +29,12 @@ void SleepMs(int64_t ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t Le32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t Le16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 // The 18-byte format record of a WAVE file.
 struct WaveFormat {
@@ -62,7 +67,7 @@ bool ReadWaveLayout(std::ifstream& in, WaveLayout& layout) {
       uint8_t record[18] = {};
       in.read(reinterpret_cast<char*>(record), std::min<uint32_t>(size, 18));
       if (!in) return false;
-      layout.format = {Le16(record), Le16(record + 2), Le32(record + 4), Le32(record + 8),
+      layout.format = {Le16(record),      Le16(record + 2),  Le32(record + 4), Le32(record + 8),
                        Le16(record + 12), Le16(record + 14), Le16(record + 16)};
       haveFormat = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
@@ -79,8 +84,9 @@ bool ReadWaveLayout(std::ifstream& in, WaveLayout& layout) {
 
 // The feeders treat the data as 16-bit samples: anything else would play as noise.
 bool IsPlayableFormat(const WaveFormat& f) {
-  return (f.formatTag == 1 || f.formatTag == 0xFFFE) && f.bitsPerSample == 16 && (f.channels == 1 || f.channels == 2) &&
-         f.samplesPerSec > 0 && f.blockAlign == f.channels * 2 && f.avgBytesPerSec >= 100u * f.blockAlign;
+  return (f.formatTag == 1 || f.formatTag == 0xFFFE) && f.bitsPerSample == 16 &&
+         (f.channels == 1 || f.channels == 2) && f.samplesPerSec > 0 &&
+         f.blockAlign == f.channels * 2 && f.avgBytesPerSec >= 100u * f.blockAlign;
 }
 
 }  // namespace
@@ -109,7 +115,8 @@ int64_t ProbeMpegFile(const std::string& path) {
 
 // ---- MP3 feeder
 
-SkypeMp3Feeder::SkypeMp3Feeder(SkypeBlockSink* sink) : sink_(sink), block_(new uint8_t[kMp3OutputBufferSize]) {
+SkypeMp3Feeder::SkypeMp3Feeder(SkypeBlockSink* sink)
+    : sink_(sink), block_(new uint8_t[kMp3OutputBufferSize]) {
   resampler_.Create();
 }
 
@@ -150,9 +157,7 @@ bool SkypeMp3Feeder::Play(const std::string& path) {
         first_ = false;
       }
       switch (result) {
-        case Mp3StepError:
-          done = true;
-          break;
+        case Mp3StepError: done = true; break;
         case Mp3StepNeedInput: {
           uint8_t* at = status_.readAt ? status_.readAt : input.data();
           size_t got = std::fread(at, 1, static_cast<size_t>(status_.toRead), file);
@@ -169,8 +174,7 @@ bool SkypeMp3Feeder::Play(const std::string& path) {
           ProcessBlock(block_.get(), static_cast<size_t>(context_.writePos - block_.get()));
           done = true;
           break;
-        default:
-          break;
+        default: break;
       }
     }
   } catch (...) {
@@ -204,13 +208,16 @@ void SkypeMp3Feeder::ProcessBlock(const uint8_t* bytes, size_t n) {
   }
   double ratio = double(kTargetRate) / sourceRate_;
   std::vector<int16_t> converted(static_cast<size_t>(samples.size() * ratio + 10));
-  size_t produced = resampler_.Resample(converted.data(), converted.size(), samples.data(), samples.size(), ratio);
+  size_t produced = resampler_.Resample(converted.data(), converted.size(), samples.data(),
+                                        samples.size(), ratio);
   Feed(converted.data(), produced);
 }
 
 void SkypeMp3Feeder::Feed(const int16_t* samples, size_t count) {
-  if (ring_.GetCount() == 0) FeedDirect(samples, count);
-  else FeedThroughRing(samples, count);
+  if (ring_.GetCount() == 0)
+    FeedDirect(samples, count);
+  else
+    FeedThroughRing(samples, count);
 }
 
 void SkypeMp3Feeder::FeedDirect(const int16_t* samples, size_t count) {
@@ -221,7 +228,8 @@ void SkypeMp3Feeder::FeedDirect(const int16_t* samples, size_t count) {
     ++blockCounter_;
   }
   if (!stop_ && count % kBlockSamples)
-    ring_.WriteSamples(samples + whole * kBlockSamples, static_cast<uint32_t>(count % kBlockSamples));
+    ring_.WriteSamples(samples + whole * kBlockSamples,
+                       static_cast<uint32_t>(count % kBlockSamples));
 }
 
 void SkypeMp3Feeder::FeedThroughRing(const int16_t* samples, size_t count) {
@@ -237,7 +245,9 @@ void SkypeMp3Feeder::FeedThroughRing(const int16_t* samples, size_t count) {
 
 // ---- WAV feeder
 
-SkypeWavFeeder::SkypeWavFeeder(SkypeBlockSink* sink) : sink_(sink) { resampler_.Create(); }
+SkypeWavFeeder::SkypeWavFeeder(SkypeBlockSink* sink) : sink_(sink) {
+  resampler_.Create();
+}
 
 bool SkypeWavFeeder::Play(const std::string& path, platform::HWND window, bool reportProgress) {
   reportProgress_ = reportProgress;
@@ -293,7 +303,9 @@ bool SkypeWavFeeder::Play(const std::string& path, platform::HWND window, bool r
         int64_t percent = static_cast<int64_t>(reported * 100 / layout.dataSize);
         if (percent != lastPercent) {
           lastPercent = percent;
-          if (window_) platform::PostMessage(window_, softphone::WM_PLAYBACK_PROGRESS, static_cast<platform::WPARAM>(percent), 0);
+          if (window_)
+            platform::PostMessage(window_, softphone::WM_PLAYBACK_PROGRESS,
+                                  static_cast<platform::WPARAM>(percent), 0);
         }
       }
     }
@@ -306,7 +318,10 @@ bool SkypeWavFeeder::Play(const std::string& path, platform::HWND window, bool r
 // ---- sender
 
 CSkypeAudioSender::CSkypeAudioSender(platform::HWND notifyWindow)
-    : sink_([](const uint8_t*, size_t) { return true; }), mp3_(&sink_), wav_(&sink_), notifyWindow_(notifyWindow) {}
+    : sink_([](const uint8_t*, size_t) { return true; }),
+      mp3_(&sink_),
+      wav_(&sink_),
+      notifyWindow_(notifyWindow) {}
 
 CSkypeAudioSender::~CSkypeAudioSender() {
   Stop();
@@ -348,8 +363,10 @@ bool CSkypeAudioSender::Stop() {
     stopRequested_ = true;
   }
   stopChanged_.notify_all();
-  if (isMp3_) mp3_.RequestStop();
-  else wav_.RequestStop();
+  if (isMp3_)
+    mp3_.RequestStop();
+  else
+    wav_.RequestStop();
   // The thread may not have picked its feeder yet: stop both.
   mp3_.RequestStop();
   wav_.RequestStop();
@@ -364,7 +381,8 @@ bool CSkypeAudioSender::Stop() {
 
 bool CSkypeAudioSender::SleepUnlessStopped(int ms) {
   std::unique_lock hold(stopLock_);
-  return !stopChanged_.wait_for(hold, std::chrono::milliseconds(ms), [this] { return stopRequested_; });
+  return !stopChanged_.wait_for(hold, std::chrono::milliseconds(ms),
+                                [this] { return stopRequested_; });
 }
 
 void CSkypeAudioSender::ThreadMain() {
@@ -388,7 +406,8 @@ void CSkypeAudioSender::ThreadMain() {
     wav_.Play(path_, notifyWindow_, reportProgress_);
     SleepMs(500);
   }
-  if (notifyAtEnd_ && notifyWindow_) platform::PostMessage(notifyWindow_, softphone::WM_PLAYBACK_FINISHED, 0, 0);
+  if (notifyAtEnd_ && notifyWindow_)
+    platform::PostMessage(notifyWindow_, softphone::WM_PLAYBACK_FINISHED, 0, 0);
 }
 
 namespace {
@@ -402,7 +421,9 @@ CSkypeAudioSender* GetSkypeAudioSender(platform::HWND notifyWindow) {
   return g_sender;
 }
 
-CSkypeAudioSender* GetSkypeAudioSender() { return GetSkypeAudioSender(0); }
+CSkypeAudioSender* GetSkypeAudioSender() {
+  return GetSkypeAudioSender(0);
+}
 
 void DestroySkypeAudioSender() {
   std::lock_guard hold(g_senderLock);

@@ -9,11 +9,21 @@
 
 namespace {
 
-bool IsLive(int s) { return s == 3 || s == 5 || s == 6 || s == 7; }
-bool IsHungUpOnReset(int s) { return s == 2 || IsLive(s); }
-bool IsConnected(int s) { return s == 6 || s == 7; }
-bool IsActiveStatus(int s) { return IsHungUpOnReset(s) || s == 8 || s == 14; }
-bool AllocatesSlot(int s) { return s == 1 || s == 2 || s == 3 || s == 5 || s == 6 || s == 7; }
+bool IsLive(int s) {
+  return s == 3 || s == 5 || s == 6 || s == 7;
+}
+bool IsHungUpOnReset(int s) {
+  return s == 2 || IsLive(s);
+}
+bool IsConnected(int s) {
+  return s == 6 || s == 7;
+}
+bool IsActiveStatus(int s) {
+  return IsHungUpOnReset(s) || s == 8 || s == 14;
+}
+bool AllocatesSlot(int s) {
+  return s == 1 || s == 2 || s == 3 || s == 5 || s == 6 || s == 7;
+}
 
 }  // namespace
 
@@ -126,7 +136,8 @@ std::string CSkypeCallTable::IdAt(int index) const {
 
 void CSkypeCallTable::HangUpAll() {
   for (const Slot& s : slots_)
-    if (!s.id.empty() && IsHungUpOnReset(s.status) && queue_) queue_->Push("alter call " + s.id + " hangup");
+    if (!s.id.empty() && IsHungUpOnReset(s.status) && queue_)
+      queue_->Push("alter call " + s.id + " hangup");
   platform::PumpMessagesFor(200);
 }
 
@@ -196,7 +207,9 @@ bool SkypeCallInfoList::AddIfMissing(const std::string& id) {
   return true;
 }
 
-bool SkypeCallInfoList::Contains(const std::string& id) const { return Find(id) != records_.end(); }
+bool SkypeCallInfoList::Contains(const std::string& id) const {
+  return Find(id) != records_.end();
+}
 
 bool SkypeCallInfoList::SetStatus(const std::string& id, int status) {
   auto it = Find(id);
@@ -232,7 +245,9 @@ bool SkypeCallInfoList::FindRecord(const std::string& id, SkypeCallInfo& record)
   return true;
 }
 
-void SkypeCallInfoList::Reset() { records_.clear(); }
+void SkypeCallInfoList::Reset() {
+  records_.clear();
+}
 
 SkypeCallInfoList* GetSkypeCallInfoList() {
   std::lock_guard hold(g_tableLock);

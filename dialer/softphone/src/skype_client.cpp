@@ -27,12 +27,14 @@ using platform::WPARAM;
 
 namespace {
 
-std::string Upper(const std::string& s) { return platform::ToUpperUtf8(s); }
+std::string Upper(const std::string& s) {
+  return platform::ToUpperUtf8(s);
+}
 
 int ConnectionStatusCode(const std::string& word) {
-  static const std::map<std::string, int> codes = {{"OFFLINE", 2}, {"ONLINE", 3}, {"SKYPEME", 4},
-                                                   {"AWAY", 5},    {"NA", 6},     {"DND", 7},
-                                                   {"INVISIBLE", 8}, {"LOGGEDOUT", 1}};
+  static const std::map<std::string, int> codes = {
+      {"OFFLINE", 2}, {"ONLINE", 3}, {"SKYPEME", 4},   {"AWAY", 5},
+      {"NA", 6},      {"DND", 7},    {"INVISIBLE", 8}, {"LOGGEDOUT", 1}};
   auto it = codes.find(word);
   return it == codes.end() ? 0 : it->second;
 }
@@ -64,7 +66,9 @@ std::string NewUuidText() {
   return text;
 }
 
-WPARAM SlotParam(int slot) { return static_cast<WPARAM>(static_cast<int64_t>(slot)); }
+WPARAM SlotParam(int slot) {
+  return static_cast<WPARAM>(static_cast<int64_t>(slot));
+}
 
 // The text pair list's set-by-first-text: replaces the pair whose first text is `first`, or
 // appends one.
@@ -117,7 +121,8 @@ CSkypeClient::CSkypeClient()
 CSkypeClient::~CSkypeClient() {
   Close();
   if (automationThread_.joinable()) automationThread_.join();
-  for (platform::UINT_PTR id : {kKeepAliveTimer, kStatusPollTimer, kActiveCallsTimer}) StopTimer(id);
+  for (platform::UINT_PTR id : {kKeepAliveTimer, kStatusPollTimer, kActiveCallsTimer})
+    StopTimer(id);
   DestroySkypeCommandQueue();
   DestroySkypeCallTable();
   DestroySkypeCallInfoList();
@@ -149,7 +154,8 @@ bool CSkypeClient::Attach(HWND notifyWindow, bool /*flag*/) {
   notifyWindow_ = notifyWindow;
   windowCreated_ = true;
   if (!apiSocketPath_.empty()) {
-    connection_ = std::make_unique<SkypeApiConnection>(apiSocketPath_, window_, attachMessage_, queue_);
+    connection_ =
+        std::make_unique<SkypeApiConnection>(apiSocketPath_, window_, attachMessage_, queue_);
     connection_->Start();
   }
   return true;
@@ -192,7 +198,9 @@ void CSkypeClient::Post(UINT message, WPARAM wParam, LPARAM lParam) const {
   if (notifyWindow_) platform::PostMessage(notifyWindow_, message, wParam, lParam);
 }
 
-void CSkypeClient::Push(const std::string& text) { queue_->Push(text); }
+void CSkypeClient::Push(const std::string& text) {
+  queue_->Push(text);
+}
 
 void CSkypeClient::RestartTimer(platform::UINT_PTR id, UINT periodMs) {
   timerRunning_[id] = window_ != 0 && platform::SetTimer(window_, id, periodMs) != 0;
@@ -228,10 +236,18 @@ bool CSkypeClient::SetMute(bool on) {
   return true;
 }
 
-void CSkypeClient::QueryCallStatus(const std::string& id) { Push("GET CALL " + id + " STATUS"); }
-void CSkypeClient::QueryCallType(const std::string& id) { Push("GET CALL " + id + " TYPE"); }
-void CSkypeClient::QueryCallPartner(const std::string& id) { Push("GET CALL " + id + " PARTNER_HANDLE"); }
-void CSkypeClient::QueryCallTarget(const std::string& id) { Push("GET CALL " + id + " TARGET_IDENTITY"); }
+void CSkypeClient::QueryCallStatus(const std::string& id) {
+  Push("GET CALL " + id + " STATUS");
+}
+void CSkypeClient::QueryCallType(const std::string& id) {
+  Push("GET CALL " + id + " TYPE");
+}
+void CSkypeClient::QueryCallPartner(const std::string& id) {
+  Push("GET CALL " + id + " PARTNER_HANDLE");
+}
+void CSkypeClient::QueryCallTarget(const std::string& id) {
+  Push("GET CALL " + id + " TARGET_IDENTITY");
+}
 void CSkypeClient::QueryConferenceCount(const std::string& id) {
   Push("GET CALL " + id + " CONF_PARTICIPANTS_COUNT");
 }
@@ -246,7 +262,9 @@ void CSkypeClient::QueryUserFullName(const std::string& handle) {
   std::string trimmed = platform::Trim(handle);
   if (!trimmed.empty()) Push("GET USER " + trimmed + " FULLNAME");
 }
-void CSkypeClient::SearchActiveCalls() { Push("SEARCH ACTIVECALLS "); }
+void CSkypeClient::SearchActiveCalls() {
+  Push("SEARCH ACTIVECALLS ");
+}
 
 void CSkypeClient::RouteCallAudio(const std::string& id) {
   if (!transferInProgress_) {
@@ -255,7 +273,8 @@ void CSkypeClient::RouteCallAudio(const std::string& id) {
     Push("ALTER CALL " + id + " SET_CAPTURE_MIC PORT=\"" + ports_->CaptureMicPort() + "\"");
     platform::PumpMessagesFor(100);
   }
-  Push("ALTER CALL " + id + " SET_OUTPUT SOUNDCARD=\"default\"  PORT=\"" + ports_->OutputPort() + "\"");
+  Push("ALTER CALL " + id + " SET_OUTPUT SOUNDCARD=\"default\"  PORT=\"" + ports_->OutputPort() +
+       "\"");
   AppendCallId(id);
 }
 
@@ -295,8 +314,10 @@ LRESULT CSkypeClient::SkypeClientWindowProc(HWND, UINT message, WPARAM wParam, L
     if (!data || !data->lpData) return 1;
     const char* bytes = static_cast<const char*>(data->lpData);
     std::string text(bytes, strnlen(bytes, data->cbData));
-    if (Upper(text) == "PONG") pongReceived_ = true;
-    else if (!text.empty()) ParseNotification(text);
+    if (Upper(text) == "PONG")
+      pongReceived_ = true;
+    else if (!text.empty())
+      ParseNotification(text);
     return 1;
   }
   if (message == attachMessage_ && attachMessage_ != 0) {
@@ -321,8 +342,7 @@ LRESULT CSkypeClient::SkypeClientWindowProc(HWND, UINT message, WPARAM wParam, L
         queue_->SetAccepting(false);
         Post(WM_SKYPE_ATTACH_REFUSED, 0, 0);
         break;
-      default:
-        break;
+      default: break;
     }
     return 1;
   }
@@ -350,14 +370,12 @@ void CSkypeClient::SkypeClientTimerProc(platform::UINT_PTR timerId) {
       for (int i = 0; i < CSkypeCallTable::kSlotCount; ++i) {
         int s = table_->StatusAt(i);
         std::string id = table_->IdAt(i);
-        if (!id.empty() && (s == 1 || s == 2 || s == 3 || s == 5 || s == 6 || s == 7)) QueryCallStatus(id);
+        if (!id.empty() && (s == 1 || s == 2 || s == 3 || s == 5 || s == 6 || s == 7))
+          QueryCallStatus(id);
       }
       break;
-    case kActiveCallsTimer:
-      SearchActiveCalls();
-      break;
-    default:
-      break;
+    case kActiveCallsTimer: SearchActiveCalls(); break;
+    default: break;
   }
 }
 
@@ -388,15 +406,18 @@ void CSkypeClient::ParseNotification(const std::string& raw) {
     ApplyVersion(versionText_);
   } else if (keyword == "SILENT_MODE") {
     std::string mode = Upper(rest);
-    if (mode == "ON") Post(WM_SKYPE_SILENT_MODE_ON, 0, 0);
-    else if (mode == "OFF") Post(WM_SKYPE_SILENT_MODE_OFF, 0, 0);
+    if (mode == "ON")
+      Post(WM_SKYPE_SILENT_MODE_ON, 0, 0);
+    else if (mode == "OFF")
+      Post(WM_SKYPE_SILENT_MODE_OFF, 0, 0);
   } else if (keyword == "CALLS") {
     if (platform::EqualsNoCase(rest, lastCallsList_)) return;
     lastCallsList_ = rest;
     size_t start = 0;
     while (true) {
       size_t comma = rest.find(',', start);
-      std::string piece = rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      std::string piece =
+          rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
       if (piece.empty()) break;
       QueryCallStatus(piece);
       if (comma == std::string::npos) break;
@@ -427,7 +448,9 @@ void CSkypeClient::ApplyVersion(const std::string& version) {
   int minor = 0;
   if (dot != std::string::npos) {
     size_t next = version.find('.', dot + 1);
-    minor = std::atoi(version.substr(dot + 1, next == std::string::npos ? std::string::npos : next - dot - 1).c_str());
+    minor = std::atoi(
+        version.substr(dot + 1, next == std::string::npos ? std::string::npos : next - dot - 1)
+            .c_str());
   }
   if (major > 6) statusPolling_ = true;
   if (major < 6) return;
@@ -488,9 +511,12 @@ void CSkypeClient::OnCallNotification(const std::string& rest) {
     } else {
       incoming_ = false;
     }
-  } else if (property == "VIDEO_RECEIVE_STATUS" || property == "VIDEO_SEND_STATUS" || property == "VIDEO_STATUS") {
-    if (platform::EqualsNoCase(value, "RUNNING")) ++videoStreams_;
-    else if (platform::EqualsNoCase(value, "STOPPING")) --videoStreams_;
+  } else if (property == "VIDEO_RECEIVE_STATUS" || property == "VIDEO_SEND_STATUS" ||
+             property == "VIDEO_STATUS") {
+    if (platform::EqualsNoCase(value, "RUNNING"))
+      ++videoStreams_;
+    else if (platform::EqualsNoCase(value, "STOPPING"))
+      --videoStreams_;
   } else if (property == "PSTN_STATUS") {
     size_t b = value.find(' ');
     GetCallReasonTexts()->Set(nullptr, b == std::string::npos ? value : value.substr(b + 1));
@@ -512,7 +538,9 @@ void CSkypeClient::OnCallStatus(const std::string& id, const std::string& value)
     index = SkypeStatusUnplaced;
     QueryCallType(id);
   } else if (value == "ROUTING" || value == "EARLYMEDIA" || value == "RINGING") {
-    index = value == "ROUTING" ? SkypeStatusRouting : value == "EARLYMEDIA" ? SkypeStatusEarlyMedia : SkypeStatusRinging;
+    index = value == "ROUTING"      ? SkypeStatusRouting
+            : value == "EARLYMEDIA" ? SkypeStatusEarlyMedia
+                                    : SkypeStatusRinging;
     QueryCallType(id);
     placed();
   } else if (value == "INPROGRESS") {
@@ -532,7 +560,8 @@ void CSkypeClient::OnCallStatus(const std::string& id, const std::string& value)
     callHeld_.Set();
   } else if (value == "FINISHED") {
     int current = table_->StatusOf(id);
-    index = (current == SkypeStatusInProgress || current == SkypeStatusOnHold) ? SkypeStatusFinished : SkypeStatusFailed;
+    index = (current == SkypeStatusInProgress || current == SkypeStatusOnHold) ? SkypeStatusFinished
+                                                                               : SkypeStatusFailed;
     ended = true;
   } else if (value == "MISSED") {
     index = SkypeStatusMissed;

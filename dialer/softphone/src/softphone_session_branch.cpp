@@ -23,7 +23,8 @@ using namespace softphone;
 namespace {
 
 bool IsTransferState(std::int32_t status) {
-  return status >= SoftphoneSessionBranch::kLineTransferring && status <= SoftphoneSessionBranch::kLineTransferFailed;
+  return status >= SoftphoneSessionBranch::kLineTransferring &&
+         status <= SoftphoneSessionBranch::kLineTransferFailed;
 }
 
 // The started program stays our unreaped child until here, so its id cannot name another
@@ -52,10 +53,13 @@ std::string SoftphoneCallArgument(const std::string& cleaned, bool startProgram)
   return std::string(plain ? "skype:" : "skype:c;") + number + "?call";
 }
 
-SoftphoneSessionBranch::SoftphoneSessionBranch(ISoftphoneControllerHost& host, SoftphoneSingleLine line)
+SoftphoneSessionBranch::SoftphoneSessionBranch(ISoftphoneControllerHost& host,
+                                               SoftphoneSingleLine line)
     : host_(host), line_(line) {}
 
-SoftphoneSessionBranch::~SoftphoneSessionBranch() { JoinDialThread(); }
+SoftphoneSessionBranch::~SoftphoneSessionBranch() {
+  JoinDialThread();
+}
 
 void SoftphoneSessionBranch::Init() {
   client_ = GetSkypeClient(host_.HiddenWindow(), false);
@@ -145,8 +149,9 @@ void SoftphoneSessionBranch::EndCall() {
   if (sender_) sender_->Stop();
 }
 
-bool SoftphoneSessionBranch::PlayFile(const std::string& path, bool hangUpAfterPlayback, std::int32_t purpose,
-                                      bool handledByController, int senderOption) {
+bool SoftphoneSessionBranch::PlayFile(const std::string& path, bool hangUpAfterPlayback,
+                                      std::int32_t purpose, bool handledByController,
+                                      int senderOption) {
   if (!sender_) return false;
   if (host_.Settings().mutemic && client_) client_->SetMute(true);
   line_.purpose = purpose;
@@ -193,12 +198,15 @@ void SoftphoneSessionBranch::MuteMicrophone(bool mute) {
   if (client_) client_->SetMute(mute);
 }
 
-bool SoftphoneSessionBranch::IsIdle() const { return !table_ || !table_->AnyLive(); }
+bool SoftphoneSessionBranch::IsIdle() const {
+  return !table_ || !table_->AnyLive();
+}
 
 void SoftphoneSessionBranch::OnCallChanged(int slot, platform::LPARAM what) {
   if (what != 2 || slot < 0 || !table_) return;
   const int status = table_->StatusAt(slot);
-  if ((line_.status == kLineTransferring || line_.status == kLineTransferred) && table_->AnyLive()) return;
+  if ((line_.status == kLineTransferring || line_.status == kLineTransferred) && table_->AnyLive())
+    return;
   const bool connected = table_->AnyConnected();
   switch (status) {
     case SkypeStatusNone:
@@ -236,13 +244,13 @@ void SoftphoneSessionBranch::OnCallChanged(int slot, platform::LPARAM what) {
       break;
     case SkypeStatusFinished:
       if (!connected) {
-        if (line_.status != kLineTransferring && line_.status != kLineTransferred) line_.status = kLineEnded;
+        if (line_.status != kLineTransferring && line_.status != kLineTransferred)
+          line_.status = kLineEnded;
         host_.PostToMainWindow(kCallEnded, 9, 0);
         host_.EndSingleLine();
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -250,28 +258,23 @@ bool SoftphoneSessionBranch::HandleWindowMessage(platform::UINT message, platfor
                                                  platform::LPARAM lParam) {
   switch (message) {
     case WM_SKYPE_STATUS:
-    case WM_PLAYBACK_PROGRESS:
-      host_.PostToMainWindow(message, wParam, lParam);
-      return true;
+    case WM_PLAYBACK_PROGRESS: host_.PostToMainWindow(message, wParam, lParam); return true;
     case 1534:  // nothing in the dialer sends it; passed on when it comes
     case WM_SKYPE_ATTACH_REFUSED:
     case WM_SKYPE_ATTACHED:
     case WM_SKYPE_AUTH_PENDING:
     case kPlaybackStarted:
     case WM_SKYPE_SILENT_MODE_ON:
-    case WM_SKYPE_SILENT_MODE_OFF:
-      host_.PostToMainWindow(message, 0, 0);
-      return true;
+    case WM_SKYPE_SILENT_MODE_OFF: host_.PostToMainWindow(message, 0, 0); return true;
     case WM_SKYPE_CALL_CHANGED:
       OnCallChanged(static_cast<int>(static_cast<std::intptr_t>(wParam)), lParam);
       return true;
-    case WM_PLAYBACK_FINISHED:
-      OnPlaybackFinished();
-      return true;
+    case WM_PLAYBACK_FINISHED: OnPlaybackFinished(); return true;
     default:
       // 1524 to 1528, 1530, 1531, 1533, 1535, 1537 and 1538 need nothing here.
       return (message >= WM_SKYPE_CONNECTED && message <= 1531) || message == WM_SKYPE_DTMF ||
-             message == WM_SKYPE_VERSION || message == WM_SKYPE_INCOMING_P2P || message == WM_SKYPE_INCOMING_PSTN;
+             message == WM_SKYPE_VERSION || message == WM_SKYPE_INCOMING_P2P ||
+             message == WM_SKYPE_INCOMING_PSTN;
   }
 }
 
@@ -280,7 +283,8 @@ bool SoftphoneSessionBranch::HandleWindowMessage(platform::UINT message, platfor
 void SoftphoneSessionBranch::ExecuteTransfer(const std::string& target) {
   if (!client_) return;
   client_->SetTransferInProgress(true);
-  if (!client_->ConferenceCall(target, [this](int code, const std::string& text) { OnTransferStatus(code, text); })) {
+  if (!client_->ConferenceCall(
+          target, [this](int code, const std::string& text) { OnTransferStatus(code, text); })) {
     client_->SetTransferInProgress(false);
     return;
   }
@@ -318,8 +322,7 @@ void SoftphoneSessionBranch::OnTransferStatus(int code, const std::string&) {
         host_.PostToMainWindow(kCallEnded, 9, 0);
       host_.EndSingleLine();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -40,24 +40,29 @@ std::vector<int> OwnProcesses() {
   while (dirent* entry = ::readdir(dir)) {
     char* end = nullptr;
     long pid = std::strtol(entry->d_name, &end, 10);
-    if (end && *end == '\0' && pid > 0 && OwnedByUs(static_cast<int>(pid))) pids.push_back(static_cast<int>(pid));
+    if (end && *end == '\0' && pid > 0 && OwnedByUs(static_cast<int>(pid)))
+      pids.push_back(static_cast<int>(pid));
   }
   ::closedir(dir);
   std::sort(pids.begin(), pids.end());
   return pids;
 }
 
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SleepMs(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 }  // namespace
 
 std::string ProcessExeBaseName(int pid) {
   char target[4096];
-  ssize_t n = ::readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), target, sizeof target - 1);
+  ssize_t n =
+      ::readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), target, sizeof target - 1);
   if (n <= 0) return "<unknown>";
   std::string path(target, static_cast<size_t>(n));
   const std::string deleted = " (deleted)";
-  if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+  if (path.size() > deleted.size() &&
+      path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
     path.resize(path.size() - deleted.size());
   return path.substr(path.rfind('/') + 1);
 }
@@ -137,7 +142,8 @@ long WindowPid(Display* d, Window w) {
   unsigned long count, after;
   unsigned char* data = nullptr;
   long pid = -1;
-  if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+  if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                         &data) == Success &&
       data && count == 1 && format == 32)
     pid = *reinterpret_cast<long*>(data);
   if (data) XFree(data);

@@ -39,13 +39,16 @@ int main(int argc, char** argv) {
   FILE* log = std::fopen(argv[3], "w");
   Display* d = XOpenDisplay(nullptr);
   if (!d || !log) return 3;
-  unsigned width = static_cast<unsigned>(std::atoi(argv[1])), height = static_cast<unsigned>(std::atoi(argv[2]));
+  unsigned width = static_cast<unsigned>(std::atoi(argv[1])),
+           height = static_cast<unsigned>(std::atoi(argv[2]));
   Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 20, 30, width, height, 0, 0, 0xFFFFFF);
   long pid = getpid();
   XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&pid), 1);
   XStoreName(d, w, "Softphone");
-  XSelectInput(d, w, StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask);
+  XSelectInput(
+      d, w,
+      StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask);
   XMapWindow(d, w);
   bool ready = false;
   for (int idle = 0; idle < 60000;) {
@@ -64,17 +67,12 @@ int main(int argc, char** argv) {
       case ConfigureNotify:
         std::fprintf(log, "size %d %d\n", e.xconfigure.width, e.xconfigure.height);
         break;
-      case ButtonPress:
-        std::fprintf(log, "press %d %d\n", e.xbutton.x, e.xbutton.y);
-        break;
-      case ButtonRelease:
-        std::fprintf(log, "release %d %d\n", e.xbutton.x, e.xbutton.y);
-        break;
+      case ButtonPress: std::fprintf(log, "press %d %d\n", e.xbutton.x, e.xbutton.y); break;
+      case ButtonRelease: std::fprintf(log, "release %d %d\n", e.xbutton.x, e.xbutton.y); break;
       case KeyPress:
         std::fprintf(log, "key %lu %u\n", XLookupKeysym(&e.xkey, 0), e.xkey.state);
         break;
-      default:
-        break;
+      default: break;
     }
     std::fflush(log);
   }

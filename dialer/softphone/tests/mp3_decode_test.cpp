@@ -13,7 +13,7 @@
 namespace {
 
 struct DecodeRun {
-  std::vector<int> results;        // every step's result
+  std::vector<int> results;         // every step's result
   std::vector<int32_t> blockSizes;  // byteCount of each block handed over
   int readsWithData = 0;
   bool endSeen = false;
@@ -65,9 +65,12 @@ class Mp3Files : public ::testing::Test {
     WriteToneWav(folder_->File("stereo.wav"), 44100, 2, 16, 44100 * 3);
     WriteToneWav(folder_->File("mono16k.wav"), 16000, 1, 16, 16000 * 3);
     WriteToneWav(folder_->File("short.wav"), 44100, 2, 16, 44100 / 2);
-    ASSERT_TRUE(RunLame({"-b", "128", "-m", "j"}, folder_->File("stereo.wav"), folder_->File("stereo.mp3")));
-    ASSERT_TRUE(RunLame({"-b", "32", "-m", "m"}, folder_->File("mono16k.wav"), folder_->File("mono16k.mp3")));
-    ASSERT_TRUE(RunLame({"--freeformat", "-b", "200"}, folder_->File("stereo.wav"), folder_->File("free.mp3")));
+    ASSERT_TRUE(RunLame({"-b", "128", "-m", "j"}, folder_->File("stereo.wav"),
+                        folder_->File("stereo.mp3")));
+    ASSERT_TRUE(RunLame({"-b", "32", "-m", "m"}, folder_->File("mono16k.wav"),
+                        folder_->File("mono16k.mp3")));
+    ASSERT_TRUE(RunLame({"--freeformat", "-b", "200"}, folder_->File("stereo.wav"),
+                        folder_->File("free.mp3")));
     ASSERT_TRUE(RunLame({"-b", "128"}, folder_->File("short.wav"), folder_->File("short.mp3")));
   }
   static void TearDownTestSuite() {

@@ -97,9 +97,12 @@ TEST(SoftphoneApi, AttachesQueriesAndReceivesNotificationsOverTheSocket) {
   CSkypeClient* client = GetSkypeClientInstance();
   client->SetApiSocketPath(path);
   ASSERT_TRUE(client->Attach(recorder.window(), false));
-  ASSERT_TRUE(recorder.PumpUntil([&] { return Has(recorder.messages_, {WM_SKYPE_ATTACHED, 0, 0}); }));
+  ASSERT_TRUE(recorder.PumpUntil([&] {
+    return Has(recorder.messages_, {WM_SKYPE_ATTACHED, 0, 0});
+  }));
   EXPECT_EQ(client->ApiWindow(), static_cast<platform::HWND>(::getpid()));
-  const std::vector<std::string> start{"GET SKYPEVERSION", "GET CONNSTATUS", "GET USERSTATUS", "GET CURRENTUSERHANDLE"};
+  const std::vector<std::string> start{"GET SKYPEVERSION", "GET CONNSTATUS", "GET USERSTATUS",
+                                       "GET CURRENTUSERHANDLE"};
   ASSERT_TRUE(recorder.PumpUntil([&] { return softphone.Commands().size() >= 4; }));
   const std::vector<std::string> received = softphone.Commands();
   EXPECT_EQ(std::vector<std::string>(received.begin(), received.begin() + 4), start);
@@ -120,7 +123,8 @@ TEST(SoftphoneApi, AttachesQueriesAndReceivesNotificationsOverTheSocket) {
   auto commands = softphone.Commands();
   auto call = std::find(commands.begin(), commands.end(), "CALL echo123");
   ASSERT_NE(call, commands.end());
-  EXPECT_LT(call - commands.begin(), std::find(commands.begin(), commands.end(), "GET CALL 17 STATUS") - commands.begin());
+  EXPECT_LT(call - commands.begin(),
+            std::find(commands.begin(), commands.end(), "GET CALL 17 STATUS") - commands.begin());
 
   // The keep-alive's PING is answered with PONG.
   client->SkypeClientTimerProc(CSkypeClient::kKeepAliveTimer);
@@ -137,7 +141,9 @@ TEST(SoftphoneApi, RefusedAttachStopsTheQueue) {
   CSkypeClient* client = GetSkypeClientInstance();
   client->SetApiSocketPath(path);
   ASSERT_TRUE(client->Attach(recorder.window(), false));
-  ASSERT_TRUE(recorder.PumpUntil([&] { return Has(recorder.messages_, {WM_SKYPE_ATTACH_REFUSED, 0, 0}); }));
+  ASSERT_TRUE(recorder.PumpUntil([&] {
+    return Has(recorder.messages_, {WM_SKYPE_ATTACH_REFUSED, 0, 0});
+  }));
   EXPECT_FALSE(client->PlaceCall("echo123"));
   DestroySkypeClient();
 }

@@ -14,8 +14,8 @@ namespace {
 
 struct VerdictCase {
   int threshold;
-  int voiceFrames;        // voice frames first, then silence until the verdict
-  int verdictAtSilence;   // the silence frame that brings the human verdict
+  int voiceFrames;       // voice frames first, then silence until the verdict
+  int verdictAtSilence;  // the silence frame that brings the human verdict
   float adjustment;
 };
 
@@ -24,8 +24,8 @@ TEST(AudioBridge, HumanVerdictAfterSpeechAndPauseComesAtTheseFrames) {
       {2, 20, 60, -0.09375f},  // limit 56 after four pause frames
       {2, 40, 76, 0.15625f},   // chosen on the 38th voice frame: limit 72
       {2, 10, 60, -0.09375f},
-      {1, 20, 54, -0.09375f},  // threshold 1: limit 50 whatever the adjustment
-      {3, 20, 129, -0.09375f}, // threshold 3: limit 125
+      {1, 20, 54, -0.09375f},   // threshold 1: limit 50 whatever the adjustment
+      {3, 20, 129, -0.09375f},  // threshold 3: limit 125
   };
   MessageRecorder recorder;
   for (const VerdictCase& c : cases) {

@@ -62,7 +62,8 @@ TEST_F(CallTableTest, EarliestConnectedAndHangingUpTheOthers) {
   table_.HangUpOthers("1");
   EXPECT_EQ(queue_.TakeAll(), std::vector<std::string>{"alter call 2 hangup"});
   table_.HangUpAll();
-  EXPECT_EQ(queue_.TakeAll(), (std::vector<std::string>{"alter call 1 hangup", "alter call 2 hangup"}));
+  EXPECT_EQ(queue_.TakeAll(),
+            (std::vector<std::string>{"alter call 1 hangup", "alter call 2 hangup"}));
   EXPECT_FALSE(table_.MoreThanOneInProgress());
   table_.UpdateStatus("1", SkypeStatusInProgress);
   EXPECT_TRUE(table_.MoreThanOneInProgress());

@@ -76,10 +76,14 @@ TEST_F(ClientTest, NotificationsQueueTheseCommandsAndPostTheseMessages) {
       {"error without text", {"ERROR 68"}, {}, {}},
       {"user handle", {"CURRENTUSERHANDLE echo123"}, {}, {{WM_SKYPE_USER_HANDLE, 0, 0}}},
       {"version", {"SKYPEVERSION 7.9.0.101"}, {}, {{WM_SKYPE_VERSION, 0, 0}}},
-      {"silent mode", {"SILENT_MODE ON", "SILENT_MODE off"}, {}, {{WM_SKYPE_SILENT_MODE_ON, 0, 0}, {WM_SKYPE_SILENT_MODE_OFF, 0, 0}}},
+      {"silent mode",
+       {"SILENT_MODE ON", "SILENT_MODE off"},
+       {},
+       {{WM_SKYPE_SILENT_MODE_ON, 0, 0}, {WM_SKYPE_SILENT_MODE_OFF, 0, 0}}},
       {"call in progress",
        {"CALL 17 STATUS INPROGRESS"},
-       {"ALTER CALL 17 SET_INPUT SOUNDCARD=\"default\"", "ALTER CALL 17 SET_CAPTURE_MIC PORT=\"56127\"",
+       {"ALTER CALL 17 SET_INPUT SOUNDCARD=\"default\"",
+        "ALTER CALL 17 SET_CAPTURE_MIC PORT=\"56127\"",
         "ALTER CALL 17 SET_OUTPUT SOUNDCARD=\"default\"  PORT=\"56126\"", "GET CALL 17 TYPE",
         "GET CALL 17 TARGET_IDENTITY", "GET CALL 17 PARTNER_HANDLE", "get call 17 partner_handle"},
        {{WM_SKYPE_CALL_CHANGED, 0, 2}}},
@@ -87,21 +91,34 @@ TEST_F(ClientTest, NotificationsQueueTheseCommandsAndPostTheseMessages) {
        {"CALLS 5, 7", "calls 5, 7"},
        {"GET CALL 5 STATUS", "GET CALL  7 STATUS"},
        {}},
-      {"one key, then two", {"CALL 3 DTMF 5", "CALL 3 DTMF 55"}, {"get call 3 partner_handle"}, {{WM_SKYPE_DTMF, 0, '5'}}},
-      {"end of a call without a slot", {"CALL 9 STATUS FINISHED"}, {}, {{WM_SKYPE_CALL_CHANGED, kNoSlot, 2}}},
+      {"one key, then two",
+       {"CALL 3 DTMF 5", "CALL 3 DTMF 55"},
+       {"get call 3 partner_handle"},
+       {{WM_SKYPE_DTMF, 0, '5'}}},
+      {"end of a call without a slot",
+       {"CALL 9 STATUS FINISHED"},
+       {},
+       {{WM_SKYPE_CALL_CHANGED, kNoSlot, 2}}},
       {"partner handle",
        {"CALL 8 PARTNER_HANDLE +4930123"},
        {"get call 8 partner_handle", "GET USER +4930123 FULLNAME"},
        {{WM_SKYPE_CALL_CHANGED, 0, 1}}},
       {"incoming PSTN call", {"CALL 12 TYPE incoming_pstn"}, {}, {{WM_SKYPE_INCOMING_PSTN, 0, 0}}},
-      {"PSTN failure of an unknown call", {"CALL 6 PSTN_STATUS 10404 Number failure"}, {}, {{WM_SKYPE_CALL_CHANGED, kNoSlot, 2}}},
+      {"PSTN failure of an unknown call",
+       {"CALL 6 PSTN_STATUS 10404 Number failure"},
+       {},
+       {{WM_SKYPE_CALL_CHANGED, kNoSlot, 2}}},
       {"missing parts", {"CALL 6", "CALL 6 STATUS", "HELLO", "   "}, {}, {}},
       {"ringing, answered, finished",
        {"CALL 4 STATUS RINGING", "CALL 4 STATUS INPROGRESS", "CALL 4 STATUS FINISHED"},
-       {"GET CALL 4 TYPE", "get call 4 partner_handle", "ALTER CALL 4 SET_INPUT SOUNDCARD=\"default\"",
-        "ALTER CALL 4 SET_CAPTURE_MIC PORT=\"56127\"", "ALTER CALL 4 SET_OUTPUT SOUNDCARD=\"default\"  PORT=\"56126\"",
-        "GET CALL 4 TYPE", "GET CALL 4 TARGET_IDENTITY", "GET CALL 4 PARTNER_HANDLE"},
-       {{WM_SKYPE_CALL_CHANGED, 0, 2}, {WM_SKYPE_CALL_CHANGED, 0, 2}, {WM_SKYPE_CALL_CHANGED, 0, 2}}},
+       {"GET CALL 4 TYPE", "get call 4 partner_handle",
+        "ALTER CALL 4 SET_INPUT SOUNDCARD=\"default\"",
+        "ALTER CALL 4 SET_CAPTURE_MIC PORT=\"56127\"",
+        "ALTER CALL 4 SET_OUTPUT SOUNDCARD=\"default\"  PORT=\"56126\"", "GET CALL 4 TYPE",
+        "GET CALL 4 TARGET_IDENTITY", "GET CALL 4 PARTNER_HANDLE"},
+       {{WM_SKYPE_CALL_CHANGED, 0, 2},
+        {WM_SKYPE_CALL_CHANGED, 0, 2},
+        {WM_SKYPE_CALL_CHANGED, 0, 2}}},
   };
   for (const NotificationCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,20 +136,26 @@ TEST_F(ClientTest, NotificationsQueueTheseCommandsAndPostTheseMessages) {
 TEST_F(ClientTest, PongInAnyCaseOnlyMarksTheKeepAliveAnswered) {
   std::string text = "pOnG";
   CopyData data{0, static_cast<platform::UINT>(text.size()), text.data()};
-  client_->SkypeClientTimerProc(CSkypeClient::kKeepAliveTimer);  // takes the attach's pong, sends PING
+  client_->SkypeClientTimerProc(
+      CSkypeClient::kKeepAliveTimer);  // takes the attach's pong, sends PING
   EXPECT_FALSE(client_->PongReceived());
-  EXPECT_EQ(client_->SkypeClientWindowProc(client_->Window(), WM_COPYDATA, kApiWindow, reinterpret_cast<platform::LPARAM>(&data)), 1);
+  EXPECT_EQ(client_->SkypeClientWindowProc(client_->Window(), WM_COPYDATA, kApiWindow,
+                                           reinterpret_cast<platform::LPARAM>(&data)),
+            1);
   EXPECT_TRUE(client_->PongReceived());
   // Data from any other window is not looked at.
   std::string status = "CONNSTATUS ONLINE";
   CopyData other{0, static_cast<platform::UINT>(status.size()), status.data()};
-  EXPECT_EQ(client_->SkypeClientWindowProc(client_->Window(), WM_COPYDATA, kApiWindow + 1, reinterpret_cast<platform::LPARAM>(&other)), 0);
+  EXPECT_EQ(client_->SkypeClientWindowProc(client_->Window(), WM_COPYDATA, kApiWindow + 1,
+                                           reinterpret_cast<platform::LPARAM>(&other)),
+            0);
   EXPECT_TRUE(TakeMessages().empty());
 }
 
 TEST_F(ClientTest, AttachReplyStartsTheQueriesAndKeepAliveLossComesOnTheFourthTickWithoutPong) {
   client_->SkypeClientWindowProc(client_->Window(), client_->AttachMessage(), kApiWindow, 0);
-  EXPECT_EQ(TakeCommands(), (Commands{"GET SKYPEVERSION", "GET CONNSTATUS", "GET USERSTATUS", "GET CURRENTUSERHANDLE"}));
+  EXPECT_EQ(TakeCommands(), (Commands{"GET SKYPEVERSION", "GET CONNSTATUS", "GET USERSTATUS",
+                                      "GET CURRENTUSERHANDLE"}));
   EXPECT_EQ(TakeMessages(), (Messages{{WM_SKYPE_CONNECTED, 0, 0}, {WM_SKYPE_ATTACHED, 0, 0}}));
 
   client_->SkypeClientTimerProc(CSkypeClient::kKeepAliveTimer);
@@ -152,7 +175,8 @@ TEST_F(ClientTest, AttachRepliesForAuthorisationAndRefusal) {
   EXPECT_EQ(GetSoftphoneAttachState()->load(), 1);
   client_->SkypeClientWindowProc(client_->Window(), client_->AttachMessage(), 0, 2);
   EXPECT_EQ(GetSoftphoneAttachState()->load(), 2);
-  EXPECT_EQ(TakeMessages(), (Messages{{WM_SKYPE_AUTH_PENDING, 0, 0}, {WM_SKYPE_ATTACH_REFUSED, 0, 0}}));
+  EXPECT_EQ(TakeMessages(),
+            (Messages{{WM_SKYPE_AUTH_PENDING, 0, 0}, {WM_SKYPE_ATTACH_REFUSED, 0, 0}}));
   EXPECT_FALSE(queue()->IsAccepting());
 }
 
@@ -224,25 +248,28 @@ TEST_F(ClientTest, ApiErrorEndsAPendingConferenceCallWithCode15) {
   TakeCommands();
   TakeMessages();
   // Replies the softphone gives while the client waits: the hold, then an error for the new call.
-  platform::HWND softphone = platform::CreateMessageWindow([&](platform::HWND self, platform::UINT m, platform::WPARAM, platform::LPARAM) {
-    if (m == 1) {
-      client_->ParseNotification("CALL 1 STATUS ONHOLD");
-      platform::PostMessage(self, 2, 0, 0);
-    } else if (m == 2) {
-      Commands queued = GetSkypeCommandQueue()->Snapshot();
-      if (std::find(queued.begin(), queued.end(), "CALL bob") != queued.end())
-        client_->ParseNotification("ERROR 92 call failed");
-      else
-        platform::PostMessage(self, 2, 0, 0);
-    }
-    return platform::LRESULT(0);
-  });
+  platform::HWND softphone = platform::CreateMessageWindow(
+      [&](platform::HWND self, platform::UINT m, platform::WPARAM, platform::LPARAM) {
+        if (m == 1) {
+          client_->ParseNotification("CALL 1 STATUS ONHOLD");
+          platform::PostMessage(self, 2, 0, 0);
+        } else if (m == 2) {
+          Commands queued = GetSkypeCommandQueue()->Snapshot();
+          if (std::find(queued.begin(), queued.end(), "CALL bob") != queued.end())
+            client_->ParseNotification("ERROR 92 call failed");
+          else
+            platform::PostMessage(self, 2, 0, 0);
+        }
+        return platform::LRESULT(0);
+      });
   platform::PostMessage(softphone, 1, 0, 0);
   std::vector<int> codes;
-  EXPECT_FALSE(client_->ConferenceCall("bob", [&](int code, const std::string&) { codes.push_back(code); }));
+  EXPECT_FALSE(
+      client_->ConferenceCall("bob", [&](int code, const std::string&) { codes.push_back(code); }));
   platform::DestroyMessageWindow(softphone);
   EXPECT_EQ(codes, std::vector<int>{15});
-  EXPECT_EQ(TakeCommands(), (Commands{"ALTER CALL 1 HOLD", "CALL bob", "set call 1 status inprogress"}));
+  EXPECT_EQ(TakeCommands(),
+            (Commands{"ALTER CALL 1 HOLD", "CALL bob", "set call 1 status inprogress"}));
 }
 
 TEST_F(ClientTest, ResetCallStateHangsUpLiveCallsAndEmptiesTheTable) {

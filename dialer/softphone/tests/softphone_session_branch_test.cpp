@@ -51,14 +51,17 @@ class ScriptedController : public ISoftphoneControllerHost {
     settings.greetingpath = "voices/starttransferring.wav";
     settings.fgreetingpath = "voices/transferfailed.wav";
     settings.waitforanswer = 30;
-    for (SettingFlag* flag : {&settings.mutemic, &settings.vkscall, &settings.transfercall, &settings.ttspecified,
-                              &settings.ttavaiable, &settings.ttspecinum, &settings.enablegreeting,
-                              &settings.enableholdon, &settings.enablefgreeting})
+    for (SettingFlag* flag :
+         {&settings.mutemic, &settings.vkscall, &settings.transfercall, &settings.ttspecified,
+          &settings.ttavaiable, &settings.ttspecinum, &settings.enablegreeting,
+          &settings.enableholdon, &settings.enablefgreeting})
       *flag = false;
   }
   platform::HWND HiddenWindow() const override { return hidden.window(); }
   DialerSettings& Settings() override { return settings; }
-  void PostToMainWindow(platform::UINT m, platform::WPARAM w, platform::LPARAM l) override { posted.push_back({m, w, l}); }
+  void PostToMainWindow(platform::UINT m, platform::WPARAM w, platform::LPARAM l) override {
+    posted.push_back({m, w, l});
+  }
   bool FindTransferDestination(const std::string& key, std::string& destination) override {
     auto it = rules.find(key);
     if (it == rules.end()) return false;
@@ -102,7 +105,8 @@ class ScriptedController : public ISoftphoneControllerHost {
     std::string dialedNumber;
   } status;
   SoftphoneSingleLine Line() {
-    return {status.lineStatus, status.purpose, status.hangUp, status.promptHandled, status.keys, status.dialedNumber};
+    return {status.lineStatus,    status.purpose, status.hangUp,
+            status.promptHandled, status.keys,    status.dialedNumber};
   }
 
   DialerSettings settings;
@@ -143,7 +147,8 @@ class BranchTest : public ::testing::Test {
   // The commands queued since the last look, without the client's own periodic ones.
   Commands TakeCommands() {
     Commands all = GetSkypeCommandQueue()->TakeAll();
-    std::erase_if(all, [](const std::string& c) { return c == "SEARCH ACTIVECALLS " || c == "PING"; });
+    std::erase_if(all,
+                  [](const std::string& c) { return c == "SEARCH ACTIVECALLS " || c == "PING"; });
     return all;
   }
   // Notifications from the softphone, then what they posted to the hidden window goes to the
@@ -157,7 +162,8 @@ class BranchTest : public ::testing::Test {
   void Deliver() {
     Messages arrived = host_.hidden.Pump();
     host_.hidden.Clear();
-    for (const RecordedMessage& m : arrived) branch_.HandleWindowMessage(m.message, m.wParam, m.lParam);
+    for (const RecordedMessage& m : arrived)
+      branch_.HandleWindowMessage(m.message, m.wParam, m.lParam);
   }
   void StartFresh(std::int32_t lineStatus) {
     client()->ResetCallState();
@@ -178,9 +184,12 @@ TEST(SoftphoneCallArgument, NumbersGetAPlusAndTheRightAddressForm) {
     const char* number;
     bool startProgram;
     const char* argument;
-  } cases[] = {{"4930123", false, "skype:c;+4930123?call"}, {"4930123", true, "skype:+4930123?call"},
-               {"+4930123", false, "skype:c;+4930123?call"}, {"echo123", false, "skype:echo123?call"},
-               {"", false, "skype:?call"},                   {"sip:bob", false, "skype:sip:bob?call"}};
+  } cases[] = {{"4930123", false, "skype:c;+4930123?call"},
+               {"4930123", true, "skype:+4930123?call"},
+               {"+4930123", false, "skype:c;+4930123?call"},
+               {"echo123", false, "skype:echo123?call"},
+               {"", false, "skype:?call"},
+               {"sip:bob", false, "skype:sip:bob?call"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
     EXPECT_EQ(SoftphoneCallArgument(c.number, c.startProgram), c.argument);
@@ -202,25 +211,70 @@ TEST_F(BranchTest, CallChangesBecomeTheMainWindowsCallMessages) {
   using T = std::vector<std::pair<platform::UINT_PTR, unsigned>>;
   const T rearm{{Branch::kAnswerTimer, 30000}};
   const CallChangeCase cases[] = {
-      {"routing, then ringing re-arms the answer wait", Branch::kLineDialing,
-       {"CALL 4 STATUS ROUTING", "CALL 4 STATUS RINGING"}, {{2305, 0, 0}, {2305, 0, 0}}, Branch::kLineDialing, 0, rearm, {}},
-      {"answered", Branch::kLineDialing,
-       {"CALL 4 STATUS RINGING", "CALL 4 STATUS INPROGRESS"}, {{2305, 0, 0}, {2306, 0, 0}}, Branch::kLineConnected, 0, rearm,
+      {"routing, then ringing re-arms the answer wait",
+       Branch::kLineDialing,
+       {"CALL 4 STATUS ROUTING", "CALL 4 STATUS RINGING"},
+       {{2305, 0, 0}, {2305, 0, 0}},
+       Branch::kLineDialing,
+       0,
+       rearm,
+       {}},
+      {"answered",
+       Branch::kLineDialing,
+       {"CALL 4 STATUS RINGING", "CALL 4 STATUS INPROGRESS"},
+       {{2305, 0, 0}, {2306, 0, 0}},
+       Branch::kLineConnected,
+       0,
+       rearm,
        {Branch::kAnswerTimer}},
-      {"answered, then finished", Branch::kLineDialing,
-       {"CALL 4 STATUS INPROGRESS", "CALL 4 STATUS FINISHED"}, {{2306, 0, 0}, {2307, 9, 0}}, Branch::kLineEnded, 1, {},
+      {"answered, then finished",
+       Branch::kLineDialing,
+       {"CALL 4 STATUS INPROGRESS", "CALL 4 STATUS FINISHED"},
+       {{2306, 0, 0}, {2307, 9, 0}},
+       Branch::kLineEnded,
+       1,
+       {},
        {Branch::kAnswerTimer}},
-      {"busy ends with its status index", Branch::kLineDialing,
-       {"CALL 4 STATUS ROUTING", "CALL 4 STATUS BUSY"}, {{2305, 0, 0}, {2307, 12, 0}}, Branch::kLineEnded, 1, {}, {}},
-      {"finished without an answer counts as failed", Branch::kLineDialing,
-       {"CALL 4 STATUS RINGING", "CALL 4 STATUS FINISHED"}, {{2305, 0, 0}, {2307, 4, 0}}, Branch::kLineEnded, 1, rearm, {}},
-      {"a second call missed while one is answered", Branch::kLineDialing,
-       {"CALL 4 STATUS INPROGRESS", "CALL 5 STATUS MISSED"}, {{2306, 0, 0}}, Branch::kLineConnected, 0, {},
+      {"busy ends with its status index",
+       Branch::kLineDialing,
+       {"CALL 4 STATUS ROUTING", "CALL 4 STATUS BUSY"},
+       {{2305, 0, 0}, {2307, 12, 0}},
+       Branch::kLineEnded,
+       1,
+       {},
+       {}},
+      {"finished without an answer counts as failed",
+       Branch::kLineDialing,
+       {"CALL 4 STATUS RINGING", "CALL 4 STATUS FINISHED"},
+       {{2305, 0, 0}, {2307, 4, 0}},
+       Branch::kLineEnded,
+       1,
+       rearm,
+       {}},
+      {"a second call missed while one is answered",
+       Branch::kLineDialing,
+       {"CALL 4 STATUS INPROGRESS", "CALL 5 STATUS MISSED"},
+       {{2306, 0, 0}},
+       Branch::kLineConnected,
+       0,
+       {},
        {Branch::kAnswerTimer}},
-      {"transfer under way while a call is live", Branch::kLineTransferring,
-       {"CALL 4 STATUS INPROGRESS"}, {}, Branch::kLineTransferring, 0, {}, {}},
-      {"transferred call ends: result 9, the status stays", Branch::kLineTransferred,
-       {"CALL 4 STATUS INPROGRESS", "CALL 4 STATUS FINISHED"}, {{2307, 9, 0}}, Branch::kLineTransferred, 1, {}, {}},
+      {"transfer under way while a call is live",
+       Branch::kLineTransferring,
+       {"CALL 4 STATUS INPROGRESS"},
+       {},
+       Branch::kLineTransferring,
+       0,
+       {},
+       {}},
+      {"transferred call ends: result 9, the status stays",
+       Branch::kLineTransferred,
+       {"CALL 4 STATUS INPROGRESS", "CALL 4 STATUS FINISHED"},
+       {{2307, 9, 0}},
+       Branch::kLineTransferred,
+       1,
+       {},
+       {}},
   };
   for (const CallChangeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -234,7 +288,8 @@ TEST_F(BranchTest, CallChangesBecomeTheMainWindowsCallMessages) {
   }
   // No slot (-1) and partner changes (1) are not acted on.
   StartFresh(Branch::kLineDialing);
-  EXPECT_TRUE(branch_.HandleWindowMessage(WM_SKYPE_CALL_CHANGED, static_cast<platform::WPARAM>(int64_t{-1}), 2));
+  EXPECT_TRUE(branch_.HandleWindowMessage(WM_SKYPE_CALL_CHANGED,
+                                          static_cast<platform::WPARAM>(int64_t{-1}), 2));
   EXPECT_TRUE(branch_.HandleWindowMessage(WM_SKYPE_CALL_CHANGED, 0, 1));
   EXPECT_TRUE(host_.posted.empty());
 }
@@ -245,16 +300,26 @@ TEST_F(BranchTest, ChannelEventsAreForwardedOrDropped) {
     bool handled;
     Messages posted;
   } cases[] = {
-      {1529, true, {{1529, 5, 6}}}, {3366, true, {{3366, 5, 6}}},
-      {1534, true, {{1534, 0, 0}}}, {1536, true, {{1536, 0, 0}}},
-      {1540, true, {{1540, 0, 0}}}, {1541, true, {{1541, 0, 0}}},
-      {1543, true, {{1543, 0, 0}}}, {1545, true, {{1545, 0, 0}}},
-      {1546, true, {{1546, 0, 0}}}, {1524, true, {}},
-      {1525, true, {}},             {1528, true, {}},
-      {1530, true, {}},             {1531, true, {}},
-      {1533, true, {}},             {1535, true, {}},
-      {1537, true, {}},             {1538, true, {}},
-      {1539, false, {}},            {1542, false, {}},
+      {1529, true, {{1529, 5, 6}}},
+      {3366, true, {{3366, 5, 6}}},
+      {1534, true, {{1534, 0, 0}}},
+      {1536, true, {{1536, 0, 0}}},
+      {1540, true, {{1540, 0, 0}}},
+      {1541, true, {{1541, 0, 0}}},
+      {1543, true, {{1543, 0, 0}}},
+      {1545, true, {{1545, 0, 0}}},
+      {1546, true, {{1546, 0, 0}}},
+      {1524, true, {}},
+      {1525, true, {}},
+      {1528, true, {}},
+      {1530, true, {}},
+      {1531, true, {}},
+      {1533, true, {}},
+      {1535, true, {}},
+      {1537, true, {}},
+      {1538, true, {}},
+      {1539, false, {}},
+      {1542, false, {}},
       {3367, false, {}},
   };
   for (const Case& c : cases) {
@@ -271,7 +336,8 @@ TEST_F(BranchTest, MakeCallResetsTheChannelAndStartsTheSoftphoneWithTheAddress) 
   const std::string out = folder.File("args.txt");
   {
     std::ofstream script(program);
-    script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << out << ".tmp && mv " << out << ".tmp " << out << "\n";
+    script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << out << ".tmp && mv " << out << ".tmp " << out
+           << "\n";
   }
   ::chmod(program.c_str(), 0700);
   branch_.SetSoftphonePath(program);
@@ -292,7 +358,9 @@ TEST_F(BranchTest, MakeCallResetsTheChannelAndStartsTheSoftphoneWithTheAddress) 
 
     EXPECT_FALSE(branch_.MakeCall());
     EXPECT_EQ(host_.status.lineStatus, Branch::kLineDialing);
-    EXPECT_EQ(host_.armed, (std::vector<std::pair<platform::UINT_PTR, unsigned>>{{Branch::kAnswerTimer, 30000}}));
+    EXPECT_EQ(
+        host_.armed,
+        (std::vector<std::pair<platform::UINT_PTR, unsigned>>{{Branch::kAnswerTimer, 30000}}));
     branch_.JoinDialThread();
     EXPECT_EQ(TakeCommands(), Commands{"alter call 4 hangup"});
     EXPECT_TRUE(branch_.IsIdle());
@@ -322,7 +390,8 @@ TEST_F(BranchTest, PlayedFileReportsStartProgressAndEndToTheMainWindow) {
   EXPECT_EQ(host_.posted, (Messages{{1543, 0, 0}}));
   ASSERT_TRUE(host_.hidden.PumpUntil([&] {
     const Messages& m = host_.hidden.messages_;
-    return std::any_of(m.begin(), m.end(), [](const RecordedMessage& r) { return r.message == WM_PLAYBACK_FINISHED; });
+    return std::any_of(m.begin(), m.end(),
+                       [](const RecordedMessage& r) { return r.message == WM_PLAYBACK_FINISHED; });
   }));
   Messages expected{{1543, 0, 0}};
   for (const RecordedMessage& m : host_.hidden.messages_)
@@ -364,13 +433,72 @@ TEST_F(BranchTest, EndOfTheSingleLinesFileContinuesThePromptOrReportsIt) {
     int stops;
     int ends;
   } cases[] = {
-      {"the main window's file", false, 2337, Branch::kLineConnected, "", false, {{1544, 0, 0}}, {}, 2338, 1, 0},
-      {"the main window's file, then hang up", false, 2337, Branch::kLineConnected, "", true, {{1544, 0, 0}}, {}, 2338, 1, 1},
-      {"hold-on repeats while transferring", true, 2340, Branch::kLineTransferring, "", false, {},
-       {{"voices/holdon.wav", 2340}}, 2340, 0, 0},
-      {"hold-on ends after the transfer succeeded", true, 2340, Branch::kLineTransferred, "", false, {}, {}, 2340, 0, 0},
-      {"start prompt without a rule for the key", true, 2339, Branch::kLineTransferring, "7", false, {}, {}, 2338, 0, 0},
-      {"failure prompt, then hang up", true, 2341, Branch::kLineTransferFailed, "", true, {}, {}, 2341, 0, 1},
+      {"the main window's file",
+       false,
+       2337,
+       Branch::kLineConnected,
+       "",
+       false,
+       {{1544, 0, 0}},
+       {},
+       2338,
+       1,
+       0},
+      {"the main window's file, then hang up",
+       false,
+       2337,
+       Branch::kLineConnected,
+       "",
+       true,
+       {{1544, 0, 0}},
+       {},
+       2338,
+       1,
+       1},
+      {"hold-on repeats while transferring",
+       true,
+       2340,
+       Branch::kLineTransferring,
+       "",
+       false,
+       {},
+       {{"voices/holdon.wav", 2340}},
+       2340,
+       0,
+       0},
+      {"hold-on ends after the transfer succeeded",
+       true,
+       2340,
+       Branch::kLineTransferred,
+       "",
+       false,
+       {},
+       {},
+       2340,
+       0,
+       0},
+      {"start prompt without a rule for the key",
+       true,
+       2339,
+       Branch::kLineTransferring,
+       "7",
+       false,
+       {},
+       {},
+       2338,
+       0,
+       0},
+      {"failure prompt, then hang up",
+       true,
+       2341,
+       Branch::kLineTransferFailed,
+       "",
+       true,
+       {},
+       {},
+       2341,
+       0,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -426,18 +554,86 @@ TEST_F(BranchTest, KeysStartATransferOnlyForAnAnsweredLine) {
     std::int32_t statusAfter;
     std::vector<Prompt> prompts;
   } cases[] = {
-      {"rule for the key", true, false, false, "", '5', Branch::kLineConnected, Branch::kLineTransferring,
+      {"rule for the key",
+       true,
+       false,
+       false,
+       "",
+       '5',
+       Branch::kLineConnected,
+       Branch::kLineTransferring,
        {{"voices/starttransferring.wav", 2339}}},
-      {"rule, after a failed transfer", true, false, false, "", '5', Branch::kLineTransferFailed, Branch::kLineTransferring,
+      {"rule, after a failed transfer",
+       true,
+       false,
+       false,
+       "",
+       '5',
+       Branch::kLineTransferFailed,
+       Branch::kLineTransferring,
        {{"voices/starttransferring.wav", 2339}}},
-      {"no rule for the key", true, false, false, "", '7', Branch::kLineConnected, Branch::kLineConnected, {}},
-      {"no second transfer", true, false, false, "", '5', Branch::kLineTransferring, Branch::kLineTransferring, {}},
-      {"still ringing", true, false, false, "", '5', Branch::kLineDialing, Branch::kLineDialing, {}},
-      {"available agent needs a line record", false, true, false, "", '5', Branch::kLineConnected, Branch::kLineConnected, {}},
-      {"fixed number", false, false, true, "+4930999", '9', Branch::kLineConnected, Branch::kLineTransferring,
+      {"no rule for the key",
+       true,
+       false,
+       false,
+       "",
+       '7',
+       Branch::kLineConnected,
+       Branch::kLineConnected,
+       {}},
+      {"no second transfer",
+       true,
+       false,
+       false,
+       "",
+       '5',
+       Branch::kLineTransferring,
+       Branch::kLineTransferring,
+       {}},
+      {"still ringing",
+       true,
+       false,
+       false,
+       "",
+       '5',
+       Branch::kLineDialing,
+       Branch::kLineDialing,
+       {}},
+      {"available agent needs a line record",
+       false,
+       true,
+       false,
+       "",
+       '5',
+       Branch::kLineConnected,
+       Branch::kLineConnected,
+       {}},
+      {"fixed number",
+       false,
+       false,
+       true,
+       "+4930999",
+       '9',
+       Branch::kLineConnected,
+       Branch::kLineTransferring,
        {{"voices/starttransferring.wav", 2339}}},
-      {"fixed number left empty", false, false, true, "", '9', Branch::kLineConnected, Branch::kLineConnected, {}},
-      {"no mode: the rules decide", false, false, false, "", '5', Branch::kLineConnected, Branch::kLineTransferring,
+      {"fixed number left empty",
+       false,
+       false,
+       true,
+       "",
+       '9',
+       Branch::kLineConnected,
+       Branch::kLineConnected,
+       {}},
+      {"no mode: the rules decide",
+       false,
+       false,
+       false,
+       "",
+       '5',
+       Branch::kLineConnected,
+       Branch::kLineTransferring,
        {{"voices/starttransferring.wav", 2339}}},
   };
   host_.rules = {{"5", "bob"}};
@@ -510,19 +706,20 @@ TEST_F(BranchTest, KeyTransfersTheAnsweredCallByConferenceCall) {
   TakeCommands();
   host_.ClearRecords();
 
-  platform::HWND softphone = platform::CreateMessageWindow([&](platform::HWND self, platform::UINT m, platform::WPARAM, platform::LPARAM) {
-    if (m == 1) {
-      client()->ParseNotification("CALL 1 STATUS ONHOLD");
-      platform::PostMessage(self, 2, 0, 0);
-    } else if (m == 2) {
-      Commands queued = GetSkypeCommandQueue()->Snapshot();
-      if (std::find(queued.begin(), queued.end(), "CALL bob") != queued.end())
-        client()->ParseNotification("CALL 2 STATUS RINGING");
-      else
-        platform::PostMessage(self, 2, 0, 0);
-    }
-    return platform::LRESULT(0);
-  });
+  platform::HWND softphone = platform::CreateMessageWindow(
+      [&](platform::HWND self, platform::UINT m, platform::WPARAM, platform::LPARAM) {
+        if (m == 1) {
+          client()->ParseNotification("CALL 1 STATUS ONHOLD");
+          platform::PostMessage(self, 2, 0, 0);
+        } else if (m == 2) {
+          Commands queued = GetSkypeCommandQueue()->Snapshot();
+          if (std::find(queued.begin(), queued.end(), "CALL bob") != queued.end())
+            client()->ParseNotification("CALL 2 STATUS RINGING");
+          else
+            platform::PostMessage(self, 2, 0, 0);
+        }
+        return platform::LRESULT(0);
+      });
   platform::PostMessage(softphone, 1, 0, 0);
   branch_.OnKeyPressed('5');
   platform::DestroyMessageWindow(softphone);
@@ -530,7 +727,8 @@ TEST_F(BranchTest, KeyTransfersTheAnsweredCallByConferenceCall) {
   EXPECT_EQ(host_.prompts, (std::vector<Prompt>{{"voices/holdon.wav", 2340}}));
   Commands commands = TakeCommands();
   EXPECT_EQ(commands.front(), "ALTER CALL 1 HOLD");
-  EXPECT_NE(std::find(commands.begin(), commands.end(), "set call 2 join_conference 1"), commands.end());
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "set call 2 join_conference 1"),
+            commands.end());
   Deliver();  // the hold and the ringing while a call is live: nothing for the main window
   EXPECT_TRUE(host_.posted.empty());
 

@@ -30,13 +30,16 @@ void PutLe(std::ofstream& out, uint32_t value, int bytes) {
 
 MessageRecorder::MessageRecorder() {
   (void)kPrivateRuntimeFolder;
-  window_ = platform::CreateMessageWindow([this](platform::HWND, platform::UINT m, platform::WPARAM w, platform::LPARAM l) {
-    messages_.push_back({m, w, l});
-    return platform::LRESULT(0);
-  });
+  window_ = platform::CreateMessageWindow(
+      [this](platform::HWND, platform::UINT m, platform::WPARAM w, platform::LPARAM l) {
+        messages_.push_back({m, w, l});
+        return platform::LRESULT(0);
+      });
 }
 
-MessageRecorder::~MessageRecorder() { platform::DestroyMessageWindow(window_); }
+MessageRecorder::~MessageRecorder() {
+  platform::DestroyMessageWindow(window_);
+}
 
 const std::vector<RecordedMessage>& MessageRecorder::Pump() {
   platform::PumpPendingMessages();
@@ -62,7 +65,8 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-void WriteToneWav(const std::string& path, uint32_t rate, uint16_t channels, uint16_t bits, uint32_t frames) {
+void WriteToneWav(const std::string& path, uint32_t rate, uint16_t channels, uint16_t bits,
+                  uint32_t frames) {
   std::ofstream out(path, std::ios::binary);
   const uint32_t blockAlign = channels * bits / 8;
   const uint32_t dataSize = frames * blockAlign;
@@ -81,13 +85,16 @@ void WriteToneWav(const std::string& path, uint32_t rate, uint16_t channels, uin
   for (uint32_t i = 0; i < frames; ++i) {
     double v = std::sin(2 * M_PI * 440.0 * i / rate) * 0.5;
     for (uint16_t c = 0; c < channels; ++c) {
-      if (bits == 16) PutLe(out, static_cast<uint16_t>(static_cast<int16_t>(v * 32767)), 2);
-      else out.put(static_cast<char>(128 + static_cast<int>(v * 127)));
+      if (bits == 16)
+        PutLe(out, static_cast<uint16_t>(static_cast<int16_t>(v * 32767)), 2);
+      else
+        out.put(static_cast<char>(128 + static_cast<int>(v * 127)));
     }
   }
 }
 
-bool RunLame(const std::vector<std::string>& arguments, const std::string& input, const std::string& output) {
+bool RunLame(const std::vector<std::string>& arguments, const std::string& input,
+             const std::string& output) {
   std::vector<std::string> argv{"lame", "--quiet"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   argv.push_back(input);

@@ -45,6 +45,8 @@ class TempFolder {
 };
 
 // A PCM WAV file holding `frames` sample frames of a 440 Hz tone.
-void WriteToneWav(const std::string& path, uint32_t rate, uint16_t channels, uint16_t bits, uint32_t frames);
+void WriteToneWav(const std::string& path, uint32_t rate, uint16_t channels, uint16_t bits,
+                  uint32_t frames);
 // Runs lame with the arguments (input and output paths appended); true when it succeeded.
-bool RunLame(const std::vector<std::string>& arguments, const std::string& input, const std::string& output);
+bool RunLame(const std::vector<std::string>& arguments, const std::string& input,
+             const std::string& output);

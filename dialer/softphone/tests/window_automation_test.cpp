@@ -64,7 +64,8 @@ TEST(WindowAutomation, FindsTheMainSoftphoneResizesItsWindowAndClicksIt) {
     // The helper process it started is a softphone process too, but not the main one.
     int child = 0;
     for (int i = 0; i < 1000 && child == 0; ++i) {
-      std::ifstream children("/proc/" + std::to_string(main.pid) + "/task/" + std::to_string(main.pid) + "/children");
+      std::ifstream children("/proc/" + std::to_string(main.pid) + "/task/" +
+                             std::to_string(main.pid) + "/children");
       if (!(children >> child) || !IsSkypeExecutable(child)) child = 0;
       if (child == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -83,7 +84,8 @@ TEST(WindowAutomation, FindsTheMainSoftphoneResizesItsWindowAndClicksIt) {
     std::vector<std::string> sizes, clicks;
     for (const std::string& line : ReadLines(main.log)) {
       // The X server may report the same size more than once; only changes count.
-      if (line.rfind("size", 0) == 0 && (sizes.empty() || sizes.back() != line)) sizes.push_back(line);
+      if (line.rfind("size", 0) == 0 && (sizes.empty() || sizes.back() != line))
+        sizes.push_back(line);
       if (line.rfind("press", 0) == 0) clicks.push_back(line);
     }
     ASSERT_GE(sizes.size(), 2u);
@@ -110,7 +112,8 @@ TEST(WindowAutomation, FindsTheMainSoftphoneResizesItsWindowAndClicksIt) {
     second->StartWindowAutomation();
     ASSERT_TRUE(second->SoftphoneWindowFound());
     ASSERT_TRUE(WaitForLine(narrow.log, "release", 12));
-    for (const std::string& line : ReadLines(narrow.log)) EXPECT_NE(line.rfind("size", 0) == 0 && line != "size 300 700", true) << line;
+    for (const std::string& line : ReadLines(narrow.log))
+      EXPECT_NE(line.rfind("size", 0) == 0 && line != "size 300 700", true) << line;
     DestroySkypeClient();
   }
 }

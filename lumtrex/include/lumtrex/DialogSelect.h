@@ -14,8 +14,9 @@
 // keeps what it held. Used for the database dialog and the table dialog.
 class CDialogSelectName : public CDialog {
  public:
-  CDialogSelectName(UINT templateId, int listId, std::string title, int columnWidth, int okId, int cancelId,
-                    const std::vector<std::string>& names, std::string& choice, CWnd* parent);
+  CDialogSelectName(UINT templateId, int listId, std::string title, int columnWidth, int okId,
+                    int cancelId, const std::vector<std::string>& names, std::string& choice,
+                    CWnd* parent);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
 
@@ -37,13 +38,15 @@ class CDialogSelectName : public CDialog {
 // Dialog 130 "Select Database": list 1006, OK 1007, Cancel 1005.
 class CDialogSelectDatabase : public CDialogSelectName {
  public:
-  CDialogSelectDatabase(const std::vector<std::string>& databases, std::string& database, CWnd* parent = nullptr);
+  CDialogSelectDatabase(const std::vector<std::string>& databases, std::string& database,
+                        CWnd* parent = nullptr);
 };
 
 // Dialog 132 "Select a table from the database": list 1011, OK and Cancel.
 class CDialogSelectTable : public CDialogSelectName {
  public:
-  CDialogSelectTable(const std::vector<std::string>& tables, std::string& table, CWnd* parent = nullptr);
+  CDialogSelectTable(const std::vector<std::string>& tables, std::string& table,
+                     CWnd* parent = nullptr);
 };
 
 // Dialog 134 "Specify the corresponding relation": table fields (1012), predefined fields
@@ -51,8 +54,8 @@ class CDialogSelectTable : public CDialogSelectName {
 // taken only while its check box is checked when OK is pressed.
 class CDialogSelectColumn : public CDialog {
  public:
-  CDialogSelectColumn(const std::vector<std::string>& columns, lumtrex::ColumnMap& columnMap, std::string& extraSql,
-                      CWnd* parent = nullptr);
+  CDialogSelectColumn(const std::vector<std::string>& columns, lumtrex::ColumnMap& columnMap,
+                      std::string& extraSql, CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
   void OnOK() override;

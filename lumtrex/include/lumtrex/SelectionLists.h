@@ -22,4 +22,5 @@ class CMarkedListCtrl : public CListCtrl {
 };
 
 // Full-row selection and grid lines, one column with the title and width, and one row per text.
-void FillNameList(CListCtrl& list, const std::string& title, int width, const std::vector<std::string>& names);
+void FillNameList(CListCtrl& list, const std::string& title, int width,
+                  const std::vector<std::string>& names);

@@ -21,7 +21,8 @@ struct PredefinedField {
 // "First Name", "Last Name", "Phone Number", ... "Other", in the order the dialog lists them.
 std::span<const PredefinedField> PredefinedFields();
 // Sets the record text of the predefined field; false for an unknown name.
-bool SetPredefinedField(ContactRecord& record, const std::string& predefinedName, const std::string& value);
+bool SetPredefinedField(ContactRecord& record, const std::string& predefinedName,
+                        const std::string& value);
 
 // Table column name -> predefined field name, walked in the map's own (sorted) order.
 using ColumnMap = std::map<std::string, std::string>;
@@ -32,7 +33,8 @@ std::string QuoteIdentifier(const std::string& name);
 // The query of an import: "SELECT <columns> FROM <table>;" with the mapped columns joined by ","
 // (each quoted), or with the user's extra text after the table: used as typed when it holds a
 // ";", else followed by " ;".
-std::string BuildSelectQuery(const ColumnMap& columns, const std::string& table, const std::string& extraSql);
+std::string BuildSelectQuery(const ColumnMap& columns, const std::string& table,
+                             const std::string& extraSql);
 
 // "Campaign-<table>-<local time as %Y-%m-%d_%H-%M-%S>.xml". A '/' in the table name becomes '_'
 // so that the name stays one file inside the campaign folder.

@@ -52,7 +52,8 @@ class ImportChoices {
   // gets the Database text) and keeps whatever the user picked.
   virtual bool ChooseDatabase(const std::vector<std::string>& databases, std::string& choice) = 0;
   virtual bool ChooseTable(const std::vector<std::string>& tables, std::string& choice) = 0;
-  virtual bool ChooseColumns(const std::vector<std::string>& columns, ColumnMap& columnMap, std::string& extraSql) = 0;
+  virtual bool ChooseColumns(const std::vector<std::string>& columns, ColumnMap& columnMap,
+                             std::string& extraSql) = 0;
 };
 
 enum class ImportOutcome {
@@ -63,15 +64,16 @@ enum class ImportOutcome {
 
 struct ImportResult {
   ImportOutcome outcome = ImportOutcome::Stopped;
-  std::string status;    // the status line's text after the run (empty: none)
-  int focusField = 0;    // the field to focus when it must be filled in (IDC_SERVER ...), else 0
+  std::string status;  // the status line's text after the run (empty: none)
+  int focusField = 0;  // the field to focus when it must be filled in (IDC_SERVER ...), else 0
   std::string campaignPath;
   int rowsWritten = 0;
 };
 
 class ImportRun {
  public:
-  ImportRun(ImportSettings& settings, ContactStore& store, MySqlSession& session, ImportChoices& choices);
+  ImportRun(ImportSettings& settings, ContactStore& store, MySqlSession& session,
+            ImportChoices& choices);
 
   // The clock that names the campaign (default: the current time).
   void SetClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
@@ -81,8 +83,8 @@ class ImportRun {
   ImportResult Run(ConnectionFields& fields);
 
  private:
-  ImportResult WriteCampaign(const std::string& table, sql::ResultSet* rows, const std::vector<std::string>& columns,
-                             const ColumnMap& columnMap);
+  ImportResult WriteCampaign(const std::string& table, sql::ResultSet* rows,
+                             const std::vector<std::string>& columns, const ColumnMap& columnMap);
 
   ImportSettings& settings_;
   ContactStore& store_;

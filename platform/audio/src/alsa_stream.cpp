@@ -26,23 +26,27 @@ std::unique_ptr<AlsaStream> AlsaStream::Open(const StreamConfig& config, std::st
     return nullptr;
   };
   const snd_pcm_format_t format = AlsaFormat(config.format.bitsPerSample);
-  if (format == SND_PCM_FORMAT_UNKNOWN || config.format.channels == 0 || config.format.sampleRate == 0) {
+  if (format == SND_PCM_FORMAT_UNKNOWN || config.format.channels == 0 ||
+      config.format.sampleRate == 0) {
     if (error) *error = "unsupported sample format";
     return nullptr;
   }
   snd_pcm_t* pcm = nullptr;
-  const auto stream = config.direction == Direction::Playback ? SND_PCM_STREAM_PLAYBACK : SND_PCM_STREAM_CAPTURE;
+  const auto stream =
+      config.direction == Direction::Playback ? SND_PCM_STREAM_PLAYBACK : SND_PCM_STREAM_CAPTURE;
   int rc = snd_pcm_open(&pcm, config.deviceId.c_str(), stream, 0);
   if (rc < 0) return fail("cannot open sound device \"" + config.deviceId + "\"", rc, nullptr);
-  const unsigned latencyUs = static_cast<unsigned>(
-      static_cast<uint64_t>(config.periodFrames) * config.periods * 1000000ULL / config.format.sampleRate);
+  const unsigned latencyUs =
+      static_cast<unsigned>(static_cast<uint64_t>(config.periodFrames) * config.periods *
+                            1000000ULL / config.format.sampleRate);
   rc = snd_pcm_set_params(pcm, format, SND_PCM_ACCESS_RW_INTERLEAVED, config.format.channels,
                           config.format.sampleRate, 1 /* allow resampling */, latencyUs);
   if (rc < 0) return fail("cannot set the sound format of \"" + config.deviceId + "\"", rc, pcm);
   return std::unique_ptr<AlsaStream>(new AlsaStream(config, pcm));
 }
 
-AlsaStream::AlsaStream(StreamConfig config, snd_pcm_t* pcm) : config_(std::move(config)), pcm_(pcm) {
+AlsaStream::AlsaStream(StreamConfig config, snd_pcm_t* pcm)
+    : config_(std::move(config)), pcm_(pcm) {
   buffer_.resize(static_cast<size_t>(config_.periodFrames) * config_.format.BytesPerFrame());
 }
 

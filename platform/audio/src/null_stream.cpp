@@ -12,7 +12,9 @@ NullStream::NullStream(StreamConfig config) : config_(std::move(config)) {
   buffer_.resize(static_cast<size_t>(config_.periodFrames) * config_.format.BytesPerFrame());
 }
 
-NullStream::~NullStream() { Stop(); }
+NullStream::~NullStream() {
+  Stop();
+}
 
 bool NullStream::Start() {
   if (running_) return true;
@@ -31,12 +33,13 @@ void NullStream::Stop() {
 void NullStream::Run() {
   pthread_setname_np(pthread_self(), "AudioDevice");
   using clock = std::chrono::steady_clock;
-  const auto period = std::chrono::nanoseconds(
-      static_cast<int64_t>(config_.periodFrames) * 1000000000LL / config_.format.sampleRate);
+  const auto period = std::chrono::nanoseconds(static_cast<int64_t>(config_.periodFrames) *
+                                               1000000000LL / config_.format.sampleRate);
   auto next = clock::now();
   const uint8_t silence = config_.format.bitsPerSample == 8 ? 0x80 : 0;
   while (!stop_) {
-    if (config_.direction == Direction::Capture) std::memset(buffer_.data(), silence, buffer_.size());
+    if (config_.direction == Direction::Capture)
+      std::memset(buffer_.data(), silence, buffer_.size());
     if (config_.onPeriod) config_.onPeriod(buffer_.data(), buffer_.size());
     frames_ += config_.periodFrames;
     next += period;
@@ -56,12 +59,15 @@ bool ManualNullStream::Start() {
   return true;
 }
 
-void ManualNullStream::Stop() { running_ = false; }
+void ManualNullStream::Stop() {
+  running_ = false;
+}
 
 void ManualNullStream::RunPeriods(int n) {
   const uint8_t silence = config_.format.bitsPerSample == 8 ? 0x80 : 0;
   for (int i = 0; i < n && running_; ++i) {
-    if (config_.direction == Direction::Capture) std::memset(buffer_.data(), silence, buffer_.size());
+    if (config_.direction == Direction::Capture)
+      std::memset(buffer_.data(), silence, buffer_.size());
     if (config_.onPeriod) config_.onPeriod(buffer_.data(), buffer_.size());
     frames_ += config_.periodFrames;
   }

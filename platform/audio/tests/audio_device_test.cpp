@@ -72,7 +72,8 @@ TEST(AudioDevice, AlsaNullPcmPlaysAndRecords) {
     auto stream = OpenStream(config, &error);
     ASSERT_TRUE(stream) << error;
     stream->Start();
-    for (int i = 0; i < 400 && periods < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 400 && periods < 3; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     stream->Stop();
     EXPECT_GE(periods, 3);
   }

@@ -63,7 +63,8 @@ enum class PresenterThread {
   Calling,     // boxes are answered on the thread that asks (scripted answers in tests)
 };
 // Installs the presenter (an empty function removes it).
-void SetMessageBoxPresenter(MessageBoxPresenter presenter, PresenterThread where = PresenterThread::Installing);
+void SetMessageBoxPresenter(MessageBoxPresenter presenter,
+                            PresenterThread where = PresenterThread::Installing);
 
 // For tests: while it lives, records every box and answers with the scripted buttons in turn,
 // then with each box's default button.

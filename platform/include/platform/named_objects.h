@@ -31,7 +31,8 @@ class NamedMutex {
  public:
   // Creates the mutex, or opens it when it exists (then *alreadyExisted is true). Not owned.
   // Null when the object cannot be made (no usable runtime folder).
-  static std::unique_ptr<NamedMutex> Create(const std::string& name, bool* alreadyExisted = nullptr);
+  static std::unique_ptr<NamedMutex> Create(const std::string& name,
+                                            bool* alreadyExisted = nullptr);
   // Opens an existing mutex; null when nobody holds one of that name.
   static std::unique_ptr<NamedMutex> Open(const std::string& name);
   ~NamedMutex();
@@ -53,8 +54,8 @@ class NamedSemaphore : public Waitable {
  public:
   // Creates the semaphore with an initial count and a maximum, or opens the existing one (whose
   // counts stay as they are). Null for bad counts (maximum < 1, initial outside 0..maximum).
-  static std::unique_ptr<NamedSemaphore> Create(const std::string& name, long initialCount, long maximumCount,
-                                                bool* alreadyExisted = nullptr);
+  static std::unique_ptr<NamedSemaphore> Create(const std::string& name, long initialCount,
+                                                long maximumCount, bool* alreadyExisted = nullptr);
   static std::unique_ptr<NamedSemaphore> Open(const std::string& name);
   ~NamedSemaphore() override;
   NamedSemaphore(const NamedSemaphore&) = delete;
@@ -75,7 +76,8 @@ class NamedSemaphore : public Waitable {
 class FileMapping {
  public:
   // Creates a block of `size` bytes, all zeros, or opens the existing one (keeping its size).
-  static std::unique_ptr<FileMapping> Create(const std::string& name, size_t size, bool* alreadyExisted = nullptr);
+  static std::unique_ptr<FileMapping> Create(const std::string& name, size_t size,
+                                             bool* alreadyExisted = nullptr);
   // Opens an existing block with its whole size; null when nobody holds one of that name.
   static std::unique_ptr<FileMapping> Open(const std::string& name);
   ~FileMapping();

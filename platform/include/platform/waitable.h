@@ -26,8 +26,10 @@ class Event : public Waitable {
       std::lock_guard lock(mutex_);
       set_ = true;
     }
-    if (manualReset_) changed_.notify_all();
-    else changed_.notify_one();
+    if (manualReset_)
+      changed_.notify_all();
+    else
+      changed_.notify_one();
   }
   void Reset() {
     std::lock_guard lock(mutex_);

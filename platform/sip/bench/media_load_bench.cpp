@@ -29,7 +29,8 @@ namespace {
 double ProcessCpuSeconds() {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+  return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec +
+         (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
 // CPU seconds per thread name, from /proc/self/task.
@@ -92,7 +93,8 @@ struct Capture {
   static pj_status_t OnFrame(pjmedia_port*, void* user) {
     auto* self = static_cast<Capture*>(user);
     std::int64_t sum = 0;
-    for (auto s : self->frame) sum += std::abs(static_cast<int>(s));  // stands in for light analysis
+    for (auto s : self->frame)
+      sum += std::abs(static_cast<int>(s));  // stands in for light analysis
     self->energy += sum;
     ++self->frames;
     return PJ_SUCCESS;
@@ -109,9 +111,10 @@ int main(int argc, char** argv) {
   siptest::TempDir dir("mediabench");
   const std::uint16_t sippPort = siptest::FreePort();
   const std::uint16_t mediaPort = siptest::FreePortRange(2);
-  siptest::Process sipp({"sipp", "-sn", "uas", "-i", "127.0.0.1", "-p", std::to_string(sippPort), "-mi", "127.0.0.1",
-                         "-mp", std::to_string(mediaPort), "-rtp_echo", "-nostdin", "-max_socket", "4096"},
-                        dir.path() + "/sipp.log");
+  siptest::Process sipp(
+      {"sipp", "-sn", "uas", "-i", "127.0.0.1", "-p", std::to_string(sippPort), "-mi", "127.0.0.1",
+       "-mp", std::to_string(mediaPort), "-rtp_echo", "-nostdin", "-max_socket", "4096"},
+      dir.path() + "/sipp.log");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
   const long rssStart = RssKb();
@@ -142,11 +145,14 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(25));  // 40 call attempts per second
   }
   siptest::WaitFor([&] { return counter.confirmed + counter.ended >= calls; }, 30000);
-  std::printf("calls confirmed: %d of %d (ended early: %d)\n", counter.confirmed.load(), calls, counter.ended.load());
+  std::printf("calls confirmed: %d of %d (ended early: %d)\n", counter.confirmed.load(), calls,
+              counter.ended.load());
 
-  // The dialer's per-call media: device <-> call, call -> capture, call -> recorder, message -> call.
+  // The dialer's per-call media: device <-> call, call -> capture, call -> recorder, message ->
+  // call.
   std::vector<std::int16_t> tone(rate);
-  for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<std::int16_t>(6000 * std::sin(2 * M_PI * 440.0 * i / rate));
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = static_cast<std::int16_t>(6000 * std::sin(2 * M_PI * 440.0 * i / rate));
   pj::PcmSourceMedia message;
   message.create(tone, true);
   auto& device = ep.audDevManager().getPlaybackDevMedia();
@@ -205,7 +211,8 @@ int main(int argc, char** argv) {
 
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
 
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
   const double cpu = ProcessCpuSeconds() - cpu0;
   const auto threads1 = ThreadCpu();
   const auto bridge1 = lib.bridge->Stats();
@@ -215,27 +222,32 @@ int main(int argc, char** argv) {
 
   const int n = std::max(withMedia, 1);
   std::printf("calls with media: %d, clock rate %u Hz, measured %.1f s\n", withMedia, rate, wall);
-  std::printf("process CPU: %.2f s = %.1f %% of one core = %.3f %% of a core per call\n", cpu, 100 * cpu / wall,
-              100 * cpu / wall / n);
+  std::printf("process CPU: %.2f s = %.1f %% of one core = %.3f %% of a core per call\n", cpu,
+              100 * cpu / wall, 100 * cpu / wall / n);
   for (const auto& [name, t1] : threads1) {
     double d = t1 - (threads0.count(name) ? threads0.at(name) : 0.0);
-    if (d > 0.01) std::printf("  thread %-16s %.2f s (%.1f %% of a core)\n", name.c_str(), d, 100 * d / wall);
+    if (d > 0.01)
+      std::printf("  thread %-16s %.2f s (%.1f %% of a core)\n", name.c_str(), d, 100 * d / wall);
   }
   const double ticks = static_cast<double>(bridge1.ticks - bridge0.ticks);
-  std::printf("clock: %.0f ticks (%.0f expected), %llu late, busy %.1f %% of the clock thread, longest tick %.2f ms, "
-              "mean tick %.3f ms\n",
-              ticks, wall * 50, static_cast<unsigned long long>(bridge1.lateTicks - bridge0.lateTicks),
-              100.0 * (bridge1.busyNanos - bridge0.busyNanos) / 1e9 / wall, bridge1.maxTickNanos / 1e6,
-              (bridge1.busyNanos - bridge0.busyNanos) / 1e6 / std::max(ticks, 1.0));
+  std::printf(
+      "clock: %.0f ticks (%.0f expected), %llu late, busy %.1f %% of the clock thread, longest "
+      "tick %.2f ms, "
+      "mean tick %.3f ms\n",
+      ticks, wall * 50, static_cast<unsigned long long>(bridge1.lateTicks - bridge0.lateTicks),
+      100.0 * (bridge1.busyNanos - bridge0.busyNanos) / 1e9 / wall, bridge1.maxTickNanos / 1e6,
+      (bridge1.busyNanos - bridge0.busyNanos) / 1e6 / std::max(ticks, 1.0));
   const double expectedFrames = wall * rate / 400.0 * n;
   std::printf("capture frames: %llu delivered, %.0f expected (%.2f %%)\n",
               static_cast<unsigned long long>(frames1 - frames0), expectedFrames,
               100.0 * static_cast<double>(frames1 - frames0) / expectedFrames);
-  std::printf("RTP received: %u packets (%.0f expected); jitter buffer: lost %u, late %u, overflow %u, underflow %u\n",
-              rx1.received - rx0.received, wall * 50 * n, rx1.lost - rx0.lost, rx1.late - rx0.late,
-              rx1.overflow - rx0.overflow, rx1.underflow - rx0.underflow);
-  std::printf("memory: library %ld kB, per call %.0f kB (RSS with %d calls %ld kB)\n", rssLib - rssStart,
-              static_cast<double>(rssCalls - rssLib) / n, withMedia, rssCalls);
+  std::printf(
+      "RTP received: %u packets (%.0f expected); jitter buffer: lost %u, late %u, overflow %u, "
+      "underflow %u\n",
+      rx1.received - rx0.received, wall * 50 * n, rx1.lost - rx0.lost, rx1.late - rx0.late,
+      rx1.overflow - rx0.overflow, rx1.underflow - rx0.underflow);
+  std::printf("memory: library %ld kB, per call %.0f kB (RSS with %d calls %ld kB)\n",
+              rssLib - rssStart, static_cast<double>(rssCalls - rssLib) / n, withMedia, rssCalls);
 
   for (auto& c : captures) {
     pjsua_conf_remove_port(c->slot);

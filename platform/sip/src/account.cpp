@@ -7,8 +7,13 @@
 namespace pj {
 
 AuthCredInfo::AuthCredInfo(const std::string& prm_scheme, const std::string& prm_realm,
-                           const std::string& user_name, const int data_type, const std::string prm_data)
-    : scheme(prm_scheme), realm(prm_realm), username(user_name), dataType(data_type), data(prm_data) {}
+                           const std::string& user_name, const int data_type,
+                           const std::string prm_data)
+    : scheme(prm_scheme),
+      realm(prm_realm),
+      username(user_name),
+      dataType(data_type),
+      data(prm_data) {}
 
 namespace detail {
 
@@ -26,7 +31,9 @@ AccountCore::AccountCore(int prm_id, Account* prm_owner, const AccountConfig& pr
   creds.reset(NewCredentials(cfg.sipConfig.authCreds, 1));
 }
 
-AccountCore::~AccountCore() { StopRegistration(); }
+AccountCore::~AccountCore() {
+  StopRegistration();
+}
 
 std::vector<const char*> AccountCore::RouteVector() const {
   std::vector<const char*> v;
@@ -42,11 +49,12 @@ void AccountCore::StartRegistration() {
   int err = sipreg_register(reg_.out(), lib.sip, cfg.regConfig.registrarUri.c_str(), aor.c_str(),
                             displayName.empty() ? nullptr : displayName.c_str(), aor.c_str(),
                             cfg.regConfig.timeoutSec, contactUser.c_str(),
-                            routev.empty() ? nullptr : routev.data(), static_cast<uint32_t>(routev.size()),
-                            0, &AnswerChallenge, creds.get(), true, &AccountCore::OnRegisterResponse, this,
-                            nullptr, nullptr);
+                            routev.empty() ? nullptr : routev.data(),
+                            static_cast<uint32_t>(routev.size()), 0, &AnswerChallenge, creds.get(),
+                            true, &AccountCore::OnRegisterResponse, this, nullptr, nullptr);
   if (err)
-    throw Error(err, "Account::setRegistration()", std::string("cannot register: ") + std::strerror(err));
+    throw Error(err, "Account::setRegistration()",
+                std::string("cannot register: ") + std::strerror(err));
   lib.Log(4, "Registering " + aor + " at " + cfg.regConfig.registrarUri);
 }
 
@@ -67,7 +75,8 @@ AccountInfo AccountCore::Info() const {
   info.regStatusText = regReason_;
   info.regLastErr = regErr_;
   info.onlineStatus = presence.status == PJSUA_BUDDY_STATUS_ONLINE;
-  info.onlineStatusText = info.onlineStatus ? (presence.note.empty() ? "Online" : presence.note) : "Offline";
+  info.onlineStatusText =
+      info.onlineStatus ? (presence.note.empty() ? "Online" : presence.note) : "Offline";
   return info;
 }
 
@@ -86,8 +95,10 @@ void AccountCore::OnRegisterResponse(int err, const sip_msg* msg, void* arg) {
   self->regCode_ = prm.code;
   self->regReason_ = prm.reason;
   self->regErr_ = err;
-  self->regActive_ = !err && prm.code >= 200 && prm.code < 300 && sipreg_registered(self->reg_.get());
-  self->regExpires_ = self->regActive_ ? static_cast<int>(sipreg_proxy_expires(self->reg_.get())) : 0;
+  self->regActive_ =
+      !err && prm.code >= 200 && prm.code < 300 && sipreg_registered(self->reg_.get());
+  self->regExpires_ =
+      self->regActive_ ? static_cast<int>(sipreg_proxy_expires(self->reg_.get())) : 0;
   prm.expiration = self->regExpires_;
   self->creds.get()->answers = 0;  // the next attempt may answer a challenge again
   Lib().Log(4, "Registration of " + self->aor + ": " + std::to_string(prm.code) + " " + prm.reason);
@@ -98,11 +109,14 @@ void AccountCore::OnRegisterResponse(int err, const sip_msg* msg, void* arg) {
 
 Account::Account() = default;
 
-Account::~Account() { shutdown(); }
+Account::~Account() {
+  shutdown();
+}
 
 void Account::create(const AccountConfig& cfg, bool make_default) {
   (void)make_default;
-  if (id_ != PJSUA_INVALID_ID) throw Error(PJ_EEXISTS, "Account::create()", "account already created");
+  if (id_ != PJSUA_INVALID_ID)
+    throw Error(PJ_EEXISTS, "Account::create()", "account already created");
   auto& lib = Lib();
   lib.thread.Call([&] {
     int newId = 0;

@@ -23,7 +23,8 @@ class SoundDevicePort : public AudioPort {
     captured_.insert(captured_.end(), in, in + n);
     // Keep at most 200 ms: a capture clock that runs ahead must not grow the delay.
     size_t limit = static_cast<size_t>(spf_) * 10;
-    if (captured_.size() > limit) captured_.erase(captured_.begin(), captured_.end() - static_cast<long>(limit));
+    if (captured_.size() > limit)
+      captured_.erase(captured_.begin(), captured_.end() - static_cast<long>(limit));
   }
   bool getFrame(std::int16_t* out, unsigned samples) override {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -65,7 +66,8 @@ unsigned SignalLevel(const std::int16_t* s, unsigned n) {
 void Scale(std::int16_t* s, unsigned n, float level) {
   if (level == 1.0f) return;
   for (unsigned i = 0; i < n; ++i)
-    s[i] = static_cast<std::int16_t>(std::clamp(static_cast<int>(std::lround(s[i] * level)), -32768, 32767));
+    s[i] = static_cast<std::int16_t>(
+        std::clamp(static_cast<int>(std::lround(s[i] * level)), -32768, 32767));
 }
 }  // namespace
 
@@ -75,7 +77,9 @@ AudioBridge::AudioBridge(unsigned clockRate, unsigned ptimeMs)
   AddPort(sound_, "sound device");  // always slot 0
 }
 
-AudioBridge::~AudioBridge() { Stop(); }
+AudioBridge::~AudioBridge() {
+  Stop();
+}
 
 std::string AudioBridge::Start(const std::string& captureId, const std::string& playbackId) {
   Stop();
@@ -307,7 +311,8 @@ void AudioBridge::Tick() {
         std::fill(out_.begin(), out_.end(), 0);
       } else {
         const std::int32_t* mix = &mixes_[sink * spf_];
-        for (unsigned k = 0; k < spf_; ++k) out_[k] = static_cast<std::int16_t>(std::clamp<std::int32_t>(mix[k], -32768, 32767));
+        for (unsigned k = 0; k < spf_; ++k)
+          out_[k] = static_cast<std::int16_t>(std::clamp<std::int32_t>(mix[k], -32768, 32767));
       }
       Scale(out_.data(), spf_, slot.rxLevel);
       slot.rxSignal = SignalLevel(out_.data(), spf_);
@@ -316,7 +321,8 @@ void AudioBridge::Tick() {
   }
   for (auto& port : eventPorts_) port->deliverEvents();
   eventPorts_.clear();
-  const auto took = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(clock::now() - start).count());
+  const auto took = static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(clock::now() - start).count());
   std::lock_guard<std::mutex> lock(statsMutex_);
   stats_.ticks++;
   stats_.busyNanos += took;

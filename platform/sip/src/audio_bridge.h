@@ -33,8 +33,8 @@ class SoundDevicePort;
 
 struct BridgeStats {
   std::uint64_t ticks = 0;
-  std::uint64_t lateTicks = 0;     // ticks whose work took longer than one period
-  std::uint64_t busyNanos = 0;     // time spent inside ticks
+  std::uint64_t lateTicks = 0;  // ticks whose work took longer than one period
+  std::uint64_t busyNanos = 0;  // time spent inside ticks
   std::uint64_t maxTickNanos = 0;
 };
 
@@ -83,9 +83,9 @@ class AudioBridge {
   const unsigned spf_;
 
   mutable std::mutex mutex_;
-  std::vector<Slot> slots_;  // index = port id; an empty port marks a free slot
-  std::vector<std::int16_t> frames_;   // spf_ per slot
-  std::vector<std::int32_t> mixes_;    // spf_ per slot
+  std::vector<Slot> slots_;           // index = port id; an empty port marks a free slot
+  std::vector<std::int16_t> frames_;  // spf_ per slot
+  std::vector<std::int32_t> mixes_;   // spf_ per slot
   std::vector<char> produced_, heard_, listened_;
   std::vector<std::int16_t> out_;
   std::vector<std::shared_ptr<AudioPort>> eventPorts_;

@@ -13,7 +13,9 @@ detail::AudioBridge& Bridge(const char* title) {
 }
 }  // namespace
 
-ConfPortInfo AudioMedia::getPortInfo() const { return getPortInfoFromId(id); }
+ConfPortInfo AudioMedia::getPortInfo() const {
+  return getPortInfoFromId(id);
+}
 
 ConfPortInfo AudioMedia::getPortInfoFromId(int port_id) {
   ConfPortInfo info;
@@ -108,14 +110,18 @@ class PcmSourceMedia::Port : public AudioPort {
 };
 
 PcmSourceMedia::PcmSourceMedia() = default;
-PcmSourceMedia::~PcmSourceMedia() { unregisterMediaPort(); }
+PcmSourceMedia::~PcmSourceMedia() {
+  unregisterMediaPort();
+}
 
 void PcmSourceMedia::create(std::vector<std::int16_t> samples, bool loop) {
   port_ = std::make_shared<Port>(std::move(samples), loop);
   registerMediaPort(port_, "pcm-source");
 }
 
-bool PcmSourceMedia::finished() const { return port_ && port_->finished(); }
+bool PcmSourceMedia::finished() const {
+  return port_ && port_->finished();
+}
 
 class PcmCaptureMedia::Port : public AudioPort {
  public:
@@ -135,7 +141,9 @@ class PcmCaptureMedia::Port : public AudioPort {
 };
 
 PcmCaptureMedia::PcmCaptureMedia() = default;
-PcmCaptureMedia::~PcmCaptureMedia() { unregisterMediaPort(); }
+PcmCaptureMedia::~PcmCaptureMedia() {
+  unregisterMediaPort();
+}
 
 void PcmCaptureMedia::create() {
   port_ = std::make_shared<Port>();

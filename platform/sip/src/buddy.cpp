@@ -13,9 +13,15 @@ namespace {
 class OutgoingMessage {
  public:
   OutgoingMessage(const AccountCore& acc, const std::string& to, const SendInstantMessageParam& prm)
-      : accId_(acc.id), to_(to), body_(prm.content), type_(prm.contentType.empty() ? "text/plain" : prm.contentType),
-        userData_(prm.userData), callId_(RandomToken()), tag_(RandomToken()) {
-    from_ = acc.displayName.empty() ? "<" + acc.aor + ">" : "\"" + acc.displayName + "\" <" + acc.aor + ">";
+      : accId_(acc.id),
+        to_(to),
+        body_(prm.content),
+        type_(prm.contentType.empty() ? "text/plain" : prm.contentType),
+        userData_(prm.userData),
+        callId_(RandomToken()),
+        tag_(RandomToken()) {
+    from_ = acc.displayName.empty() ? "<" + acc.aor + ">"
+                                    : "\"" + acc.displayName + "\" <" + acc.aor + ">";
     if (!acc.routes.empty()) route_ = acc.routes.front();
     Credentials* creds = NewCredentials(acc.cfg.sipConfig.authCreds, 0);
     (void)sip_auth_alloc(auth_.out(), &AnswerChallenge, creds, true);
@@ -32,8 +38,9 @@ class OutgoingMessage {
       haveRoute = uri_decode(&routeUri, &routeText) == 0;
     }
     ++cseq_;
-    return sip_requestf(nullptr, lib.sip, true, "MESSAGE", to_.c_str(), haveRoute ? &routeUri : nullptr,
-                        auth_.get(), nullptr, &OutgoingMessage::OnResponse, this,
+    return sip_requestf(nullptr, lib.sip, true, "MESSAGE", to_.c_str(),
+                        haveRoute ? &routeUri : nullptr, auth_.get(), nullptr,
+                        &OutgoingMessage::OnResponse, this,
                         "To: <%s>\r\n"
                         "From: %s;tag=%s\r\n"
                         "Call-ID: %s\r\n"
@@ -42,8 +49,8 @@ class OutgoingMessage {
                         "Content-Length: %zu\r\n"
                         "\r\n"
                         "%b",
-                        to_.c_str(), from_.c_str(), tag_.c_str(), callId_.c_str(), cseq_, type_.c_str(),
-                        body_.size(), body_.data(), body_.size());
+                        to_.c_str(), from_.c_str(), tag_.c_str(), callId_.c_str(), cseq_,
+                        type_.c_str(), body_.size(), body_.data(), body_.size());
   }
 
  private:
@@ -106,7 +113,9 @@ void Buddy::create(Account& acc, const BuddyConfig& cfg) {
   cfg_.uri = uri;
 }
 
-bool Buddy::isValid() const { return acc_ && acc_->isValid(); }
+bool Buddy::isValid() const {
+  return acc_ && acc_->isValid();
+}
 
 BuddyInfo Buddy::getInfo() const {
   if (!acc_) throw Error(PJ_EINVALIDOP, "Buddy::getInfo()", "buddy not created");
@@ -130,12 +139,14 @@ void Buddy::sendInstantMessage(const SendInstantMessageParam& prm) {
   lib.thread.Call([&] {
     auto* acc = lib.FindAccount(accId);
     if (!acc) throw Error(PJ_EINVALIDOP, "Buddy::sendInstantMessage()", "account is not valid");
-    if (lib.transports.empty()) throw Error(PJ_EINVALIDOP, "Buddy::sendInstantMessage()", "no transport");
+    if (lib.transports.empty())
+      throw Error(PJ_EINVALIDOP, "Buddy::sendInstantMessage()", "no transport");
     auto* message = new detail::OutgoingMessage(*acc, to, prm);
     int err = message->Send();
     if (err) {
       delete message;
-      throw Error(err, "Buddy::sendInstantMessage()", std::string("cannot send MESSAGE: ") + std::strerror(err));
+      throw Error(err, "Buddy::sendInstantMessage()",
+                  std::string("cannot send MESSAGE: ") + std::strerror(err));
     }
   });
 }

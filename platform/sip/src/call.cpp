@@ -73,7 +73,9 @@ Call* Call::lookup(int call_id) {
   return found;
 }
 
-bool Call::hasMedia() const { return audio_.getPortId() != PJSUA_INVALID_ID; }
+bool Call::hasMedia() const {
+  return audio_.getPortId() != PJSUA_INVALID_ID;
+}
 
 Media* Call::getMedia(unsigned med_idx) const {
   if (med_idx != 0 || !hasMedia()) return nullptr;
@@ -81,7 +83,8 @@ Media* Call::getMedia(unsigned med_idx) const {
 }
 
 AudioMedia Call::getAudioMedia(int med_idx) const {
-  if (med_idx > 0 || !hasMedia()) throw Error(PJ_EINVALIDOP, "Call::getAudioMedia()", "no active audio");
+  if (med_idx > 0 || !hasMedia())
+    throw Error(PJ_EINVALIDOP, "Call::getAudioMedia()", "no active audio");
   return audio_;
 }
 
@@ -95,7 +98,8 @@ void Call::makeCall(const std::string& dst_uri, const CallOpParam& prm) {
     if (!acc) throw Error(PJ_EINVALIDOP, "Call::makeCall()", "account is not valid");
     if (lib.transports.empty()) throw Error(PJ_EINVALIDOP, "Call::makeCall()", "no transport");
     int newId = lib.NewCallId();
-    if (newId < 0) throw Error(PJ_ETOOMANY, "Call::makeCall()", "too many calls (UaConfig::maxCalls)");
+    if (newId < 0)
+      throw Error(PJ_ETOOMANY, "Call::makeCall()", "too many calls (UaConfig::maxCalls)");
     auto core = std::make_unique<detail::CallCore>(newId, *acc);
     auto* raw = core.get();
     raw->owner = this;

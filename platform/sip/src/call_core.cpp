@@ -38,7 +38,8 @@ const char* ReasonPhrase(int code) {
 }
 
 const char* StateText(pjsip_inv_state s) {
-  static const char* names[] = {"NULL", "CALLING", "INCOMING", "EARLY", "CONNECTING", "CONFIRMED", "DISCONNCTD"};
+  static const char* names[] = {"NULL",       "CALLING",   "INCOMING",  "EARLY",
+                                "CONNECTING", "CONFIRMED", "DISCONNCTD"};
   return names[s];
 }
 
@@ -48,8 +49,13 @@ Error CallError(int err, const char* title, const char* what) {
 }  // namespace
 
 CallCore::CallCore(int prm_id, AccountCore& acc)
-    : id(prm_id), accId(acc.id), fromName_(acc.displayName), fromUri_(acc.aor),
-      contactUser_(acc.contactUser), routes_(acc.routes), srtpUse_(acc.cfg.mediaConfig.srtpUse) {
+    : id(prm_id),
+      accId(acc.id),
+      fromName_(acc.displayName),
+      fromUri_(acc.aor),
+      contactUser_(acc.contactUser),
+      routes_(acc.routes),
+      srtpUse_(acc.cfg.mediaConfig.srtpUse) {
   creds_.reset(NewCredentials(acc.cfg.sipConfig.authCreds, 0));
 }
 
@@ -62,8 +68,9 @@ CallCore::~CallCore() {
 void CallCore::MakeCall(const std::string& dst) {
   auto& lib = Lib();
   const auto& mc = lib.cfg.medConfig;
-  media_ = std::make_unique<CallMedia>(lib.localAddress, mc.rtpPortMin, mc.rtpPortMax, lib.EnabledCodecs(),
-                                       srtpUse_, lib.bridge ? lib.bridge->ClockRate() : 8000);
+  media_ = std::make_unique<CallMedia>(lib.localAddress, mc.rtpPortMin, mc.rtpPortMax,
+                                       lib.EnabledCodecs(), srtpUse_,
+                                       lib.bridge ? lib.bridge->ClockRate() : 8000);
   media_->onDigit = [this](char d) {
     OnDtmfDigitParam prm;
     prm.method = PJSUA_DTMF_METHOD_RFC2833;
@@ -75,12 +82,12 @@ void CallCore::MakeCall(const std::string& dst) {
   if (err) throw CallError(err, "Call::makeCall()", "cannot build the SDP offer");
   std::vector<const char*> routev;
   for (const auto& r : routes_) routev.push_back(r.c_str());
-  err = sipsess_connect(sess_.out(), lib.sessSock, dst.c_str(), fromName_.empty() ? nullptr : fromName_.c_str(),
-                        fromUri_.c_str(), contactUser_.c_str(), routev.empty() ? nullptr : routev.data(),
-                        static_cast<uint32_t>(routev.size()), "application/sdp", offer.get(),
-                        &AnswerChallenge, creds_.get(), true, &CallCore::OnOffer, &CallCore::OnAnswer,
-                        &CallCore::OnProgress, &CallCore::OnEstablished, &CallCore::OnInfo, nullptr,
-                        &CallCore::OnClose, this, "%s", kAllow);
+  err = sipsess_connect(
+      sess_.out(), lib.sessSock, dst.c_str(), fromName_.empty() ? nullptr : fromName_.c_str(),
+      fromUri_.c_str(), contactUser_.c_str(), routev.empty() ? nullptr : routev.data(),
+      static_cast<uint32_t>(routev.size()), "application/sdp", offer.get(), &AnswerChallenge,
+      creds_.get(), true, &CallCore::OnOffer, &CallCore::OnAnswer, &CallCore::OnProgress,
+      &CallCore::OnEstablished, &CallCore::OnInfo, nullptr, &CallCore::OnClose, this, "%s", kAllow);
   if (err) {
     media_.reset();
     throw CallError(err, "Call::makeCall()", ("cannot call " + dst).c_str());
@@ -96,8 +103,9 @@ int CallCore::AcceptIncoming(const sip_msg* msg) {
   auto& lib = Lib();
   const auto& mc = lib.cfg.medConfig;
   try {
-    media_ = std::make_unique<CallMedia>(lib.localAddress, mc.rtpPortMin, mc.rtpPortMax, lib.EnabledCodecs(),
-                                         srtpUse_, lib.bridge ? lib.bridge->ClockRate() : 8000);
+    media_ = std::make_unique<CallMedia>(lib.localAddress, mc.rtpPortMin, mc.rtpPortMax,
+                                         lib.EnabledCodecs(), srtpUse_,
+                                         lib.bridge ? lib.bridge->ClockRate() : 8000);
   } catch (const Error& e) {
     return e.status ? e.status : EINVAL;
   }
@@ -110,10 +118,10 @@ int CallCore::AcceptIncoming(const sip_msg* msg) {
   role_ = PJSIP_ROLE_UAS;
   remoteUri_ = PlString(msg->from.auri);
   callId_ = PlString(msg->callid);
-  int err = sipsess_accept(sess_.out(), lib.sessSock, msg, 180, "Ringing", contactUser_.c_str(), "application/sdp",
-                           nullptr, &AnswerChallenge, creds_.get(), true, &CallCore::OnOffer, &CallCore::OnAnswer,
-                           &CallCore::OnEstablished, &CallCore::OnInfo, nullptr, &CallCore::OnClose, this, "%s",
-                           kAllow);
+  int err = sipsess_accept(sess_.out(), lib.sessSock, msg, 180, "Ringing", contactUser_.c_str(),
+                           "application/sdp", nullptr, &AnswerChallenge, creds_.get(), true,
+                           &CallCore::OnOffer, &CallCore::OnAnswer, &CallCore::OnEstablished,
+                           &CallCore::OnInfo, nullptr, &CallCore::OnClose, this, "%s", kAllow);
   if (err) return err;
   state_ = PJSIP_INV_STATE_INCOMING;
   lastCode_ = 180;
@@ -127,7 +135,8 @@ void CallCore::Answer(const CallOpParam& prm) {
   int code = prm.statusCode ? prm.statusCode : 200;
   std::string reason = prm.reason.empty() ? ReasonPhrase(code) : prm.reason;
   if (code < 200) {
-    int err = sipsess_progress(sess_.get(), static_cast<uint16_t>(code), reason.c_str(), nullptr, "");
+    int err =
+        sipsess_progress(sess_.get(), static_cast<uint16_t>(code), reason.c_str(), nullptr, "");
     if (err) throw CallError(err, "Call::answer()", "cannot send progress");
     lastCode_ = code;
     lastReason_ = reason;
@@ -140,11 +149,13 @@ void CallCore::Answer(const CallOpParam& prm) {
     Hangup(hang);
     return;
   }
-  if (!media_ || !media_->Negotiated()) throw Error(PJ_EINVALIDOP, "Call::answer()", "no usable media offer");
+  if (!media_ || !media_->Negotiated())
+    throw Error(PJ_EINVALIDOP, "Call::answer()", "no usable media offer");
   MemRef<mbuf> answer;
   int err = media_->EncodeAnswer(answer.out());
   if (!err)
-    err = sipsess_answer(sess_.get(), static_cast<uint16_t>(code), reason.c_str(), answer.get(), "%s", kAllow);
+    err = sipsess_answer(sess_.get(), static_cast<uint16_t>(code), reason.c_str(), answer.get(),
+                         "%s", kAllow);
   if (err) throw CallError(err, "Call::answer()", "cannot answer");
   SetState(PJSIP_INV_STATE_CONNECTING, code, reason);
   if (Active()) MediaChanged();
@@ -182,23 +193,26 @@ void CallCore::Terminate(int code, const std::string& reason) {
 
 void CallCore::Reinvite(bool hold) {
   if (state_ != PJSIP_INV_STATE_CONFIRMED || !media_)
-    throw Error(PJ_EINVALIDOP, hold ? "Call::setHold()" : "Call::reinvite()", "call is not confirmed");
+    throw Error(PJ_EINVALIDOP, hold ? "Call::setHold()" : "Call::reinvite()",
+                "call is not confirmed");
   media_->SetHold(hold);
   hold_ = hold;
   MemRef<mbuf> offer;
   int err = media_->EncodeOffer(offer.out());
   if (!err) err = sipsess_modify(sess_.get(), offer.get());
-  if (err) throw CallError(err, hold ? "Call::setHold()" : "Call::reinvite()", "cannot send re-INVITE");
+  if (err)
+    throw CallError(err, hold ? "Call::setHold()" : "Call::reinvite()", "cannot send re-INVITE");
 }
 
 void CallCore::Xfer(const std::string& dest) {
   auto& lib = Lib();
-  if (state_ != PJSIP_INV_STATE_CONFIRMED) throw Error(PJ_EINVALIDOP, "Call::xfer()", "call is not confirmed");
+  if (state_ != PJSIP_INV_STATE_CONFIRMED)
+    throw Error(PJ_EINVALIDOP, "Call::xfer()", "call is not confirmed");
   referFinal_ = false;
-  int err = sipevent_drefer(refer_.out(), lib.eventSock, sipsess_dialog(sess_.get()), contactUser_.c_str(),
-                            &AnswerChallenge, creds_.get(), true, &CallCore::OnReferNotify,
-                            &CallCore::OnReferClose, this, "Refer-To: <%s>\r\nReferred-By: <%s>\r\n",
-                            dest.c_str(), fromUri_.c_str());
+  int err = sipevent_drefer(
+      refer_.out(), lib.eventSock, sipsess_dialog(sess_.get()), contactUser_.c_str(),
+      &AnswerChallenge, creds_.get(), true, &CallCore::OnReferNotify, &CallCore::OnReferClose, this,
+      "Refer-To: <%s>\r\nReferred-By: <%s>\r\n", dest.c_str(), fromUri_.c_str());
   if (err) throw CallError(err, "Call::xfer()", "cannot send REFER");
   lib.Log(4, "Transferring call " + std::to_string(id) + " to " + dest);
 }
@@ -207,14 +221,17 @@ void CallCore::DialDtmf(const std::string& digits) {
   if (!Active() || !media_ || !media_->Negotiated())
     throw Error(PJ_EINVALIDOP, "Call::dialDtmf()", "call has no active media");
   if (!media_->HasTelephoneEvents())
-    throw Error(PJMEDIA_RTP_EREMNORFC2833, "Call::dialDtmf()", "the peer does not take telephone events");
+    throw Error(PJMEDIA_RTP_EREMNORFC2833, "Call::dialDtmf()",
+                "the peer does not take telephone events");
   for (char d : digits) {
-    if (!media_->SendDigit(d)) throw Error(PJ_EINVAL, "Call::dialDtmf()", std::string("cannot send digit ") + d);
+    if (!media_->SendDigit(d))
+      throw Error(PJ_EINVAL, "Call::dialDtmf()", std::string("cannot send digit ") + d);
   }
 }
 
 void CallCore::SendInfoDtmf(const std::string& digits, unsigned durationMs) {
-  if (state_ != PJSIP_INV_STATE_CONFIRMED) throw Error(PJ_EINVALIDOP, "Call::sendDtmf()", "call is not confirmed");
+  if (state_ != PJSIP_INV_STATE_CONFIRMED)
+    throw Error(PJ_EINVALIDOP, "Call::sendDtmf()", "call is not confirmed");
   for (char d : digits) {
     char body[64];
     std::snprintf(body, sizeof body, "Signal=%c\r\nDuration=%u\r\n", d, durationMs);
@@ -232,7 +249,8 @@ void CallCore::SendNextInfo() {
   if (!mb) return;
   mbuf_write_str(mb.get(), body.c_str());
   mb.get()->pos = 0;
-  if (sipsess_info(sess_.get(), "application/dtmf-relay", mb.get(), &CallCore::OnInfoResponse, this) == 0)
+  if (sipsess_info(sess_.get(), "application/dtmf-relay", mb.get(), &CallCore::OnInfoResponse,
+                   this) == 0)
     infoPending_ = true;
 }
 
@@ -283,8 +301,8 @@ void CallCore::SetState(pjsip_inv_state state, int code, const std::string& reas
     lastReason_ = reason;
   }
   if (state == PJSIP_INV_STATE_CONFIRMED) connected_ = std::chrono::steady_clock::now();
-  Lib().Log(4, "Call " + std::to_string(id) + " state " + StateText(state) + " (" + std::to_string(lastCode_) +
-                   " " + lastReason_ + ")");
+  Lib().Log(4, "Call " + std::to_string(id) + " state " + StateText(state) + " (" +
+                   std::to_string(lastCode_) + " " + lastReason_ + ")");
   if (owner) {
     OnCallStateParam prm;
     owner->onCallState(prm);  // may delete the Call: nothing touches `owner` after this
@@ -418,12 +436,14 @@ void CallCore::OnReferNotify(struct sip* sip, const sip_msg* msg, void* arg) {
   self->ReportTransfer(static_cast<int>(pl_u32(&scode)), PlString(reason), final);
 }
 
-void CallCore::OnReferClose(int err, const sip_msg* msg, const sipevent_substate* substate, void* arg) {
+void CallCore::OnReferClose(int err, const sip_msg* msg, const sipevent_substate* substate,
+                            void* arg) {
   (void)substate;
   auto* self = static_cast<CallCore*>(arg);
   if (self->referFinal_) return;
   int code = msg ? msg->scode : (err == ETIMEDOUT ? 408 : 500);
-  std::string reason = msg ? PlString(msg->reason) : std::string(err ? std::strerror(err) : "closed");
+  std::string reason =
+      msg ? PlString(msg->reason) : std::string(err ? std::strerror(err) : "closed");
   if (code < 300 && !err) return;  // the subscription ended without a final report: nothing to add
   self->ReportTransfer(code, reason, true);
 }

@@ -54,7 +54,8 @@ class CallCore {
   static void OnClose(int err, const sip_msg* msg, void* arg);
   static void OnInfoResponse(int err, const sip_msg* msg, void* arg);
   static void OnReferNotify(struct sip* sip, const sip_msg* msg, void* arg);
-  static void OnReferClose(int err, const sip_msg* msg, const sipevent_substate* substate, void* arg);
+  static void OnReferClose(int err, const sip_msg* msg, const sipevent_substate* substate,
+                           void* arg);
 
   void SetState(pjsip_inv_state state, int code, const std::string& reason);
   void MediaChanged();

@@ -34,8 +34,8 @@ class StreamPort : public AudioPort {
     decoded_.resize(kMaxDecoded);
   }
 
-  void Configure(const sa& remote, const CodecSpec* codec, int codecPt, std::vector<PayloadMap> payloads,
-                 int televPt, bool send, struct srtp* txSrtp) {
+  void Configure(const sa& remote, const CodecSpec* codec, int codecPt,
+                 std::vector<PayloadMap> payloads, int televPt, bool send, struct srtp* txSrtp) {
     std::lock_guard<std::mutex> lock(mutex_);
     remote_ = remote;
     televPt_ = televPt;
@@ -100,7 +100,8 @@ class StreamPort : public AudioPort {
       if (len > 0) {
         mb.get()->pos = RTP_HEADER_SIZE;  // rtp_send writes its header in front
         mb.get()->end = RTP_HEADER_SIZE + static_cast<size_t>(len);
-        (void)rtp_send(rtp_, &remote_, false, first_, static_cast<uint8_t>(codecPt_), ts_, mb.get());
+        (void)rtp_send(rtp_, &remote_, false, first_, static_cast<uint8_t>(codecPt_), ts_,
+                       mb.get());
         first_ = false;
       }
       SendTelephoneEvent();
@@ -164,7 +165,8 @@ class StreamPort : public AudioPort {
     if (n > 0) decRs_->Process(decoded_.data(), static_cast<size_t>(n), rxFifo_);
     // A peer sending faster than the clock must not grow the delay without bound.
     const size_t limit = bridgeRate_ / 5;
-    if (rxFifo_.size() > limit) rxFifo_.erase(rxFifo_.begin(), rxFifo_.end() - static_cast<long>(limit));
+    if (rxFifo_.size() > limit)
+      rxFifo_.erase(rxFifo_.begin(), rxFifo_.end() - static_cast<long>(limit));
   }
 
   void SendTelephoneEvent() {
@@ -176,7 +178,8 @@ class StreamPort : public AudioPort {
     if (telev_poll(telev_, &marker, mb.get())) return;
     if (marker) televTs_ = ts_;  // all packets of one event carry the timestamp of its start
     mb.get()->pos = RTP_HEADER_SIZE;
-    (void)rtp_send(rtp_, &remote_, false, marker, static_cast<uint8_t>(televPt_), televTs_, mb.get());
+    (void)rtp_send(rtp_, &remote_, false, marker, static_cast<uint8_t>(televPt_), televTs_,
+                   mb.get());
   }
 
   mutable std::mutex mutex_;
@@ -243,7 +246,8 @@ bool FirstCrypto(const char* name, const char* value, void* arg) {
 }
 
 srtp_suite SuiteOf(const std::string& name) {
-  return name == "AES_CM_128_HMAC_SHA1_32" ? SRTP_AES_CM_128_HMAC_SHA1_32 : SRTP_AES_CM_128_HMAC_SHA1_80;
+  return name == "AES_CM_128_HMAC_SHA1_32" ? SRTP_AES_CM_128_HMAC_SHA1_32
+                                           : SRTP_AES_CM_128_HMAC_SHA1_80;
 }
 
 }  // namespace
@@ -259,7 +263,8 @@ CallMedia::CallMedia(const sa& localAddress, unsigned rtpPortMin, unsigned rtpPo
   if (!err) err = telev_alloc(telev_.out(), 20);
   const char* proto = srtpUse_ == PJMEDIA_SRTP_MANDATORY ? "RTP/SAVP" : sdp_proto_rtpavp;
   if (!err)
-    err = sdp_media_add(&media_, sdp_.get(), sdp_media_audio, sa_port(rtp_local(rtp_.get())), proto);
+    err =
+        sdp_media_add(&media_, sdp_.get(), sdp_media_audio, sa_port(rtp_local(rtp_.get())), proto);
   // Offers in either profile are matched; the SRTP setting decides below whether keys are needed.
   if (!err) err = sdp_media_set_alt_protos(media_, 2, sdp_proto_rtpavp, "RTP/SAVP");
   for (const auto& c : codecs_) {
@@ -267,11 +272,12 @@ CallMedia::CallMedia(const sa& localAddress, unsigned rtpPortMin, unsigned rtpPo
     std::string pt = std::to_string(s.staticPt >= 0 ? s.staticPt : s.dynamicPt);
     if (!err)
       err = sdp_format_add(nullptr, media_, false, pt.c_str(), s.sdpName.c_str(), s.rtpRate,
-                           static_cast<uint8_t>(s.sdpChannels), nullptr, nullptr, nullptr, false, s.fmtp);
+                           static_cast<uint8_t>(s.sdpChannels), nullptr, nullptr, nullptr, false,
+                           s.fmtp);
   }
   if (!err)
-    err = sdp_format_add(nullptr, media_, false, std::to_string(kTelevPt).c_str(), telev_rtpfmt, TELEV_SRATE, 1,
-                         nullptr, nullptr, nullptr, false, "0-15");
+    err = sdp_format_add(nullptr, media_, false, std::to_string(kTelevPt).c_str(), telev_rtpfmt,
+                         TELEV_SRATE, 1, nullptr, nullptr, nullptr, false, "0-15");
   if (!err) err = sdp_media_set_lattr(media_, true, "ptime", "%u", 20u);
   if (!err && srtpUse_ != PJMEDIA_SRTP_DISABLED) {
     uint8_t key[kSrtpKeyBytes];
@@ -281,10 +287,13 @@ CallMedia::CallMedia(const sa& localAddress, unsigned rtpPortMin, unsigned rtpPo
     err = base64_encode(key, sizeof key, b64, &len);
     if (!err) {
       localKey_.assign(b64, len);
-      err = sdp_media_set_lattr(media_, true, "crypto", "1 AES_CM_128_HMAC_SHA1_80 inline:%s", localKey_.c_str());
+      err = sdp_media_set_lattr(media_, true, "crypto", "1 AES_CM_128_HMAC_SHA1_80 inline:%s",
+                                localKey_.c_str());
     }
   }
-  if (err) throw Error(err, "CallMedia", std::string("cannot set up the call's media: ") + std::strerror(err));
+  if (err)
+    throw Error(err, "CallMedia",
+                std::string("cannot set up the call's media: ") + std::strerror(err));
   port_ = std::make_shared<StreamPort>(rtp_.get(), telev_.get(), bridgeRate_);
 }
 
@@ -312,9 +321,13 @@ int CallMedia::DecodeOffer(mbuf* desc) {
   return err;
 }
 
-int CallMedia::EncodeAnswer(mbuf** desc) { return sdp_encode(desc, sdp_.get(), false); }
+int CallMedia::EncodeAnswer(mbuf** desc) {
+  return sdp_encode(desc, sdp_.get(), false);
+}
 
-void CallMedia::SetHold(bool hold) { hold_ = hold; }
+void CallMedia::SetHold(bool hold) {
+  hold_ = hold;
+}
 
 namespace {
 
@@ -348,10 +361,13 @@ void CallMedia::Negotiate(bool offerFromPeer) {
       if (!name) continue;
       const CodecSpec* spec = FindCodec(name, srate);
       if (!spec) continue;
-      auto enabled = std::find_if(codecs_.begin(), codecs_.end(), [&](const OfferedCodec& c) { return c.spec == spec; });
+      auto enabled = std::find_if(codecs_.begin(), codecs_.end(),
+                                  [&](const OfferedCodec& c) { return c.spec == spec; });
       if (enabled == codecs_.end()) continue;
       payloads.push_back({fmt->pt, spec});
-      if (!codec_ || enabled < std::find_if(codecs_.begin(), codecs_.end(), [&](const OfferedCodec& c) { return c.spec == codec_; })) {
+      if (!codec_ || enabled < std::find_if(
+                                   codecs_.begin(), codecs_.end(),
+                                   [&](const OfferedCodec& c) { return c.spec == codec_; })) {
         codec_ = spec;
         codecPt_ = fmt->pt;
       }
@@ -367,8 +383,8 @@ void CallMedia::Negotiate(bool offerFromPeer) {
     Crypto crypto;
     if (sdp_media_rattr_apply(media_, "crypto", &FirstCrypto, &crypto)) {
       if (offerFromPeer)
-        sdp_media_set_lattr(media_, true, "crypto", "%s %s inline:%s", crypto.tag.c_str(), crypto.suite.c_str(),
-                            localKey_.c_str());
+        sdp_media_set_lattr(media_, true, "crypto", "%s %s inline:%s", crypto.tag.c_str(),
+                            crypto.suite.c_str(), localKey_.c_str());
       uint8_t local[64];
       size_t len = sizeof local;
       if (!base64_decode(localKey_.c_str(), localKey_.size(), local, &len) &&
@@ -386,12 +402,13 @@ void CallMedia::Negotiate(bool offerFromPeer) {
   }
   rxSrtp_.reset(rx.release());
   if (secure_ && !srtpHelper_)
-    udp_register_helper(srtpHelper_.out(), static_cast<udp_sock*>(rtp_sock(rtp_.get())), kSrtpLayer, &CallMedia::OnSend, &CallMedia::OnRecv,
-                        this);
+    udp_register_helper(srtpHelper_.out(), static_cast<udp_sock*>(rtp_sock(rtp_.get())), kSrtpLayer,
+                        &CallMedia::OnSend, &CallMedia::OnRecv, this);
 
   negotiated_ = codec_ != nullptr;
   bool send = negotiated_ && (sdp_media_dir(media_) & SDP_SENDONLY);
-  port_->Configure(remote ? *remote : sa{}, codec_, codecPt_, std::move(payloads), televPt_, send, tx.get());
+  port_->Configure(remote ? *remote : sa{}, codec_, codecPt_, std::move(payloads), televPt_, send,
+                   tx.get());
 }
 
 bool CallMedia::OnSend(int* err, sa* dst, mbuf* mb, void* arg) {
@@ -419,13 +436,18 @@ pjsua_call_media_status CallMedia::Status() const {
 pjmedia_dir CallMedia::Dir() const {
   if (!negotiated_) return PJMEDIA_DIR_NONE;
   int dir = sdp_media_dir(media_);
-  int out = ((dir & SDP_SENDONLY) ? PJMEDIA_DIR_ENCODING : 0) | ((dir & SDP_RECVONLY) ? PJMEDIA_DIR_DECODING : 0);
+  int out = ((dir & SDP_SENDONLY) ? PJMEDIA_DIR_ENCODING : 0) |
+            ((dir & SDP_RECVONLY) ? PJMEDIA_DIR_DECODING : 0);
   return static_cast<pjmedia_dir>(out);
 }
 
-std::string CallMedia::CodecId() const { return codec_ ? codec_->id : std::string(); }
+std::string CallMedia::CodecId() const {
+  return codec_ ? codec_->id : std::string();
+}
 
-bool CallMedia::HasTelephoneEvents() const { return negotiated_ && televPt_ >= 0; }
+bool CallMedia::HasTelephoneEvents() const {
+  return negotiated_ && televPt_ >= 0;
+}
 
 bool CallMedia::SendDigit(char digit) {
   int code = telev_digit2code(digit);
@@ -449,7 +471,9 @@ void CallMedia::LeaveBridge() {
   bridge_ = nullptr;
 }
 
-CallMedia::RxStats CallMedia::Stats() const { return port_->Stats(); }
+CallMedia::RxStats CallMedia::Stats() const {
+  return port_->Stats();
+}
 
 void CallMedia::OnRtp(const sa* src, const rtp_header* hdr, mbuf* mb, void* arg) {
   (void)src;

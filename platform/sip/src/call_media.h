@@ -27,8 +27,8 @@ class CallMedia {
  public:
   // codecs: the enabled codecs, highest priority first. Throws pj::Error when none is enabled or
   // no RTP port can be bound.
-  CallMedia(const sa& localAddress, unsigned rtpPortMin, unsigned rtpPortMax, std::vector<OfferedCodec> codecs,
-            pjmedia_srtp_use srtp, unsigned bridgeRate);
+  CallMedia(const sa& localAddress, unsigned rtpPortMin, unsigned rtpPortMax,
+            std::vector<OfferedCodec> codecs, pjmedia_srtp_use srtp, unsigned bridgeRate);
   ~CallMedia();  // leaves the bridge first, then closes the socket
   CallMedia(const CallMedia&) = delete;
   CallMedia& operator=(const CallMedia&) = delete;

@@ -88,7 +88,8 @@ class GsmCodec : public AudioCodec {
   }
   int Decode(const std::uint8_t* in, size_t len, std::int16_t* pcm, size_t cap) override {
     size_t n = 0;
-    for (size_t off = 0; off + sizeof(gsm_frame) <= len && n + 160 <= cap; off += sizeof(gsm_frame)) {
+    for (size_t off = 0; off + sizeof(gsm_frame) <= len && n + 160 <= cap;
+         off += sizeof(gsm_frame)) {
       if (gsm_decode(dec_, const_cast<gsm_byte*>(in + off), pcm + n)) return -1;
       n += 160;
     }
@@ -159,7 +160,8 @@ class OpusCodec : public AudioCodec {
     opus_decoder_destroy(dec_);
   }
   int Encode(const std::int16_t* pcm, std::uint8_t* out, size_t cap) override {
-    int n = opus_encode(enc_, pcm, static_cast<int>(SamplesPerFrame()), out, static_cast<opus_int32>(cap));
+    int n = opus_encode(enc_, pcm, static_cast<int>(SamplesPerFrame()), out,
+                        static_cast<opus_int32>(cap));
     return n < 0 ? -1 : n;
   }
   int Decode(const std::uint8_t* in, size_t len, std::int16_t* pcm, size_t cap) override {

@@ -11,14 +11,14 @@
 namespace pj::detail {
 
 struct CodecSpec {
-  std::string id;          // "PCMU/8000/1", "G722/16000/1", "opus/48000/2"
-  std::string sdpName;     // the rtpmap encoding name
-  unsigned rtpRate;        // the RTP clock named in SDP (8000 for G.722, 48000 for Opus)
-  unsigned sdpChannels;    // channels named in SDP (Opus is always "2")
-  int staticPt;            // static payload type or -1 for a dynamic one
-  int dynamicPt;           // the payload type offered when dynamic
-  unsigned pcmRate;        // the PCM rate the codec works at; 0 = the bridge's rate (Opus)
-  const char* fmtp;        // offered format parameters or nullptr
+  std::string id;        // "PCMU/8000/1", "G722/16000/1", "opus/48000/2"
+  std::string sdpName;   // the rtpmap encoding name
+  unsigned rtpRate;      // the RTP clock named in SDP (8000 for G.722, 48000 for Opus)
+  unsigned sdpChannels;  // channels named in SDP (Opus is always "2")
+  int staticPt;          // static payload type or -1 for a dynamic one
+  int dynamicPt;         // the payload type offered when dynamic
+  unsigned pcmRate;      // the PCM rate the codec works at; 0 = the bridge's rate (Opus)
+  const char* fmtp;      // offered format parameters or nullptr
   std::uint8_t defaultPriority;
   std::string desc;
 };

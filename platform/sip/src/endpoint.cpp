@@ -36,8 +36,8 @@ void LogFromLibre(int level, const char* p, size_t len, void* arg) {
   impl->Log(3, "libre: " + text);
 }
 
-void TraceSip(bool tx, enum sip_transp tp, const struct sa* src, const struct sa* dst, const uint8_t* pkt,
-              size_t len, void* arg) {
+void TraceSip(bool tx, enum sip_transp tp, const struct sa* src, const struct sa* dst,
+              const uint8_t* pkt, size_t len, void* arg) {
   (void)tp;
   auto* impl = static_cast<Endpoint::Impl*>(arg);
   if (!impl->msgLogging || !impl->LogEnabled(4)) return;
@@ -59,12 +59,20 @@ void OnSipExit(void* arg) {
 
 Error::Error(pj_status_t prm_status, const std::string& prm_title, const std::string& prm_reason,
              const std::string& prm_src_file, int prm_src_line)
-    : status(prm_status), title(prm_title), reason(prm_reason), srcFile(prm_src_file), srcLine(prm_src_line) {}
+    : status(prm_status),
+      title(prm_title),
+      reason(prm_reason),
+      srcFile(prm_src_file),
+      srcLine(prm_src_line) {}
 
 std::string Error::info(bool multi_line) const {
   std::string out = title + " error: " + reason;
-  if (multi_line) out = "Title:       " + title + "\nReason:      " + reason + "\nStatus:      " + std::to_string(status);
-  if (!srcFile.empty()) out += (multi_line ? "\nLocation:    " : " (") + srcFile + ":" + std::to_string(srcLine) + (multi_line ? "" : ")");
+  if (multi_line)
+    out = "Title:       " + title + "\nReason:      " + reason +
+          "\nStatus:      " + std::to_string(status);
+  if (!srcFile.empty())
+    out += (multi_line ? "\nLocation:    " : " (") + srcFile + ":" + std::to_string(srcLine) +
+           (multi_line ? "" : ")");
   return out;
 }
 
@@ -133,12 +141,15 @@ Endpoint::~Endpoint() {
 }
 
 void Endpoint::libCreate() {
-  if (impl_->state != 0) throw Error(PJ_EINVALIDOP, "Endpoint::libCreate()", "library already created");
+  if (impl_->state != 0)
+    throw Error(PJ_EINVALIDOP, "Endpoint::libCreate()", "library already created");
   impl_->thread.Start();
   impl_->state = 1;
 }
 
-int Endpoint::libGetState() const { return impl_->state; }
+int Endpoint::libGetState() const {
+  return impl_->state;
+}
 
 void Endpoint::libInit(const EpConfig& prmEpConfig) {
   auto& lib = *impl_;
@@ -153,12 +164,16 @@ void Endpoint::libInit(const EpConfig& prmEpConfig) {
     lib.cfg = prmEpConfig;
     dbg_init(DBG_WARNING, DBG_NONE);
     dbg_handler_set(&LogFromLibre, &lib);
-    std::string software = prmEpConfig.uaConfig.userAgent.empty() ? "Tarvix SIP layer" : prmEpConfig.uaConfig.userAgent;
+    std::string software = prmEpConfig.uaConfig.userAgent.empty() ? "Tarvix SIP layer"
+                                                                  : prmEpConfig.uaConfig.userAgent;
     int err = sip_alloc(&lib.sip, nullptr, 32, 32, 32, software.c_str(), &OnSipExit, &lib);
     if (!err) err = sipsess_listen(&lib.sessSock, lib.sip, 32, &detail::OnIncomingInvite, &lib);
     if (!err) err = sipevent_listen(&lib.eventSock, lib.sip, 32, 32, nullptr, nullptr);
-    if (!err) err = sip_listen(&lib.requestListener, lib.sip, true, &detail::OnIncomingRequest, &lib);
-    if (err) throw Error(err, "Endpoint::libInit()", std::string("cannot start SIP: ") + std::strerror(err));
+    if (!err)
+      err = sip_listen(&lib.requestListener, lib.sip, true, &detail::OnIncomingRequest, &lib);
+    if (err)
+      throw Error(err, "Endpoint::libInit()",
+                  std::string("cannot start SIP: ") + std::strerror(err));
     sip_set_trace_handler(lib.sip, &TraceSip);
   });
   lib.state = 2;
@@ -169,7 +184,8 @@ void Endpoint::libStart() {
   if (lib.state != 2) throw Error(PJ_EINVALIDOP, "Endpoint::libStart()", "call libInit() first");
   unsigned rate = lib.cfg.medConfig.clockRate ? lib.cfg.medConfig.clockRate : 16000;
   if (rate != 8000 && rate != 16000 && rate != 32000 && rate != 48000)
-    throw Error(PJ_EINVAL, "Endpoint::libStart()", "unsupported media clock rate " + std::to_string(rate));
+    throw Error(PJ_EINVAL, "Endpoint::libStart()",
+                "unsupported media clock rate " + std::to_string(rate));
   unsigned ptime = lib.cfg.medConfig.audioFramePtime ? lib.cfg.medConfig.audioFramePtime : 20;
   lib.bridge = std::make_unique<detail::AudioBridge>(rate, ptime);
   // The bridge starts on the clocked null device; selecting sound devices opens them.
@@ -232,18 +248,24 @@ void Endpoint::libDestroy(unsigned prmFlags) {
   lib.state = 0;
 }
 
-void Endpoint::libRegisterThread(const std::string& name) { (void)name; }
+void Endpoint::libRegisterThread(const std::string& name) {
+  (void)name;
+}
 
-bool Endpoint::libIsThreadRegistered() { return true; }
+bool Endpoint::libIsThreadRegistered() {
+  return true;
+}
 
 TransportId Endpoint::transportCreate(pjsip_transport_type_e type, const TransportConfig& cfg) {
   auto& lib = *impl_;
-  if (lib.state < 2) throw Error(PJ_EINVALIDOP, "Endpoint::transportCreate()", "call libInit() first");
+  if (lib.state < 2)
+    throw Error(PJ_EINVALIDOP, "Endpoint::transportCreate()", "call libInit() first");
   TransportId id = PJSUA_INVALID_ID;
   lib.thread.Call([&] {
     sa laddr;
     int err = ParseTransportAddress(cfg, laddr);
-    if (err) throw Error(err, "Endpoint::transportCreate()", "invalid bound address " + cfg.boundAddress);
+    if (err)
+      throw Error(err, "Endpoint::transportCreate()", "invalid bound address " + cfg.boundAddress);
     struct tls* tls = nullptr;
     sip_transp tp = SIP_TRANSP_UDP;
     if (type == PJSIP_TRANSPORT_TCP) {
@@ -261,7 +283,9 @@ TransportId Endpoint::transportCreate(pjsip_transport_type_e type, const Transpo
     } else if (type != PJSIP_TRANSPORT_UDP) {
       throw Error(PJ_EINVAL, "Endpoint::transportCreate()", "unsupported transport type");
     }
-    if (!err) err = tp == SIP_TRANSP_TLS ? sip_transp_add(lib.sip, tp, &laddr, tls) : sip_transp_add(lib.sip, tp, &laddr);
+    if (!err)
+      err = tp == SIP_TRANSP_TLS ? sip_transp_add(lib.sip, tp, &laddr, tls)
+                                 : sip_transp_add(lib.sip, tp, &laddr);
     if (err) {
       mem_deref(tls);
       char where[64];
@@ -295,7 +319,9 @@ TransportInfo Endpoint::transportGetInfo(TransportId id) {
     const auto& t = impl_->transports[id];
     info.id = id;
     info.type = t.type;
-    info.typeName = t.type == PJSIP_TRANSPORT_UDP ? "UDP" : t.type == PJSIP_TRANSPORT_TCP ? "TCP" : "TLS";
+    info.typeName = t.type == PJSIP_TRANSPORT_UDP   ? "UDP"
+                    : t.type == PJSIP_TRANSPORT_TCP ? "TCP"
+                                                    : "TLS";
     info.localName = t.localName;
   });
   return info;
@@ -303,7 +329,8 @@ TransportInfo Endpoint::transportGetInfo(TransportId id) {
 
 void Endpoint::transportClose(TransportId id) {
   (void)id;
-  throw Error(PJ_EINVALIDOP, "Endpoint::transportClose()", "transports close with the library (libDestroy)");
+  throw Error(PJ_EINVALIDOP, "Endpoint::transportClose()",
+              "transports close with the library (libDestroy)");
 }
 
 void Endpoint::hangupAllCalls() {
@@ -328,7 +355,8 @@ void Endpoint::codecSetPriority(const std::string& codec_id, pj_uint8_t priority
   bool found = false;
   const auto& all = detail::AllCodecs();
   for (size_t i = 0; i < all.size(); ++i) {
-    if (codec_id.size() <= all[i].id.size() && !strncasecmp(all[i].id.c_str(), codec_id.c_str(), codec_id.size())) {
+    if (codec_id.size() <= all[i].id.size() &&
+        !strncasecmp(all[i].id.c_str(), codec_id.c_str(), codec_id.size())) {
       lib.codecPriority[i] = priority;
       found = true;
     }
@@ -342,11 +370,14 @@ std::vector<detail::OfferedCodec> Endpoint::Impl::EnabledCodecs() const {
   const auto& all = detail::AllCodecs();
   for (size_t i = 0; i < all.size(); ++i)
     if (codecPriority[i]) out.push_back({&all[i], codecPriority[i]});
-  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.priority > b.priority; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const auto& a, const auto& b) { return a.priority > b.priority; });
   return out;
 }
 
-AudDevManager& Endpoint::audDevManager() { return *audDevManager_; }
+AudDevManager& Endpoint::audDevManager() {
+  return *audDevManager_;
+}
 
 void Endpoint::utilLogWrite(int prmLevel, const std::string& prmSender, const std::string& prmMsg) {
   impl_->Log(prmLevel, prmSender + ": " + prmMsg);

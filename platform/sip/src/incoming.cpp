@@ -68,7 +68,9 @@ void OnIncomingInvite(const sip_msg* msg, void* arg) {
 bool OnIncomingRequest(const sip_msg* msg, void* arg) {
   auto& lib = *static_cast<Endpoint::Impl*>(arg);
   if (!pl_strcmp(&msg->met, "OPTIONS")) {
-    (void)sip_replyf(lib.sip, msg, 200, "OK", "Allow: INVITE, ACK, BYE, CANCEL, INFO, MESSAGE, NOTIFY, REFER, OPTIONS\r\nContent-Length: 0\r\n\r\n");
+    (void)sip_replyf(lib.sip, msg, 200, "OK",
+                     "Allow: INVITE, ACK, BYE, CANCEL, INFO, MESSAGE, NOTIFY, REFER, "
+                     "OPTIONS\r\nContent-Length: 0\r\n\r\n");
     return true;
   }
   if (pl_strcmp(&msg->met, "MESSAGE")) return false;
@@ -84,7 +86,8 @@ bool OnIncomingRequest(const sip_msg* msg, void* arg) {
   const sip_hdr* contact = sip_msg_hdr(msg, SIP_HDR_CONTACT);
   if (contact) prm.contactUri = PlString(contact->val);
   prm.contentType = PlString(msg->ctyp.type) + "/" + PlString(msg->ctyp.subtype);
-  prm.msgBody = std::string(reinterpret_cast<const char*>(mbuf_buf(msg->mb)), mbuf_get_left(msg->mb));
+  prm.msgBody =
+      std::string(reinterpret_cast<const char*>(mbuf_buf(msg->mb)), mbuf_get_left(msg->mb));
   prm.rdata.wholeMsg = WholeMessage(msg);
   char src[64];
   re_snprintf(src, sizeof src, "%J", &msg->src);

@@ -67,7 +67,8 @@ class AudioMediaPlayer::Port : public AudioPort {
   }
   void SetPos(std::uint32_t samples) {
     std::lock_guard<std::mutex> lock(mutex_);
-    pos_ = std::min<size_t>(static_cast<std::uint64_t>(samples) * bridgeRate_ / fileRate_, samples_.size());
+    pos_ = std::min<size_t>(static_cast<std::uint64_t>(samples) * bridgeRate_ / fileRate_,
+                            samples_.size());
     stopped_ = false;
     pendingEof_ = false;
   }
@@ -93,14 +94,20 @@ AudioMediaPlayer::~AudioMediaPlayer() {
 }
 
 void AudioMediaPlayer::createPlayer(const std::string& file_name, unsigned options) {
-  if (port_) throw Error(PJ_EEXISTS, "AudioMediaPlayer::createPlayer()", "the player was already created");
+  if (port_)
+    throw Error(PJ_EEXISTS, "AudioMediaPlayer::createPlayer()", "the player was already created");
   auto& lib = Lib();
-  if (!lib.bridge) throw Error(PJ_EINVALIDOP, "AudioMediaPlayer::createPlayer()", "the media clock is not running (libStart)");
+  if (!lib.bridge)
+    throw Error(PJ_EINVALIDOP, "AudioMediaPlayer::createPlayer()",
+                "the media clock is not running (libStart)");
   detail::WavData wav;
   std::string error;
-  if (!detail::ReadWavFile(file_name, wav, error)) throw Error(PJ_EINVAL, "AudioMediaPlayer::createPlayer()", error);
-  if (wav.mono.empty()) throw Error(PJ_EINVAL, "AudioMediaPlayer::createPlayer()", "the WAV file holds no audio");
-  auto port = std::make_shared<Port>(this, std::move(wav), lib.bridge->ClockRate(), !(options & PJMEDIA_FILE_NO_LOOP));
+  if (!detail::ReadWavFile(file_name, wav, error))
+    throw Error(PJ_EINVAL, "AudioMediaPlayer::createPlayer()", error);
+  if (wav.mono.empty())
+    throw Error(PJ_EINVAL, "AudioMediaPlayer::createPlayer()", "the WAV file holds no audio");
+  auto port = std::make_shared<Port>(this, std::move(wav), lib.bridge->ClockRate(),
+                                     !(options & PJMEDIA_FILE_NO_LOOP));
   registerMediaPort(port, "player " + file_name);
   port_ = std::move(port);
 }

@@ -30,7 +30,8 @@ class AudioMediaRecorder::Port : public AudioPort {
       writing_.swap(pending_);
     }
     if (!writing_.empty())
-      (void)aufile_write(file_, reinterpret_cast<const uint8_t*>(writing_.data()), writing_.size() * sizeof(std::int16_t));
+      (void)aufile_write(file_, reinterpret_cast<const uint8_t*>(writing_.data()),
+                         writing_.size() * sizeof(std::int16_t));
     writing_.clear();
   }
 
@@ -46,14 +47,18 @@ AudioMediaRecorder::~AudioMediaRecorder() {
   port_.reset();
 }
 
-void AudioMediaRecorder::createRecorder(const std::string& file_name, unsigned enc_type, long max_size,
-                                        unsigned options) {
+void AudioMediaRecorder::createRecorder(const std::string& file_name, unsigned enc_type,
+                                        long max_size, unsigned options) {
   (void)enc_type;
   (void)max_size;
   (void)options;
-  if (port_) throw Error(PJ_EEXISTS, "AudioMediaRecorder::createRecorder()", "the recorder was already created");
+  if (port_)
+    throw Error(PJ_EEXISTS, "AudioMediaRecorder::createRecorder()",
+                "the recorder was already created");
   auto& lib = Lib();
-  if (!lib.bridge) throw Error(PJ_EINVALIDOP, "AudioMediaRecorder::createRecorder()", "the media clock is not running (libStart)");
+  if (!lib.bridge)
+    throw Error(PJ_EINVALIDOP, "AudioMediaRecorder::createRecorder()",
+                "the media clock is not running (libStart)");
   aufile_prm prm{};
   prm.srate = lib.bridge->ClockRate();
   prm.channels = 1;

@@ -30,7 +30,9 @@ class CapturePort : public AudioPort {
   static constexpr size_t kRing = 8;
 
   CapturePort(pjmedia_port* handle, void* buffer, size_t bytes)
-      : handle_(handle), buffer_(static_cast<std::uint8_t*>(buffer)), frameSamples_(bytes / sizeof(std::int16_t)) {
+      : handle_(handle),
+        buffer_(static_cast<std::uint8_t*>(buffer)),
+        frameSamples_(bytes / sizeof(std::int16_t)) {
     for (auto& f : ring_) f.resize(frameSamples_);
     staging_.resize(frameSamples_);
   }
@@ -115,12 +117,15 @@ pj::detail::AudioBridge* RunningBridge() {
 }
 }  // namespace
 
-void pj_caching_pool_init(pj_caching_pool* cp, const pj_pool_factory_policy* policy, pj_size_t max_capacity) {
+void pj_caching_pool_init(pj_caching_pool* cp, const pj_pool_factory_policy* policy,
+                          pj_size_t max_capacity) {
   (void)policy;
   if (cp) cp->factory.maxCapacity = max_capacity;
 }
 
-void pj_caching_pool_destroy(pj_caching_pool* cp) { (void)cp; }
+void pj_caching_pool_destroy(pj_caching_pool* cp) {
+  (void)cp;
+}
 
 pj_pool_t* pj_pool_create(pj_pool_factory* factory, const char* name, pj_size_t initial_size,
                           pj_size_t increment_size, void* callback) {
@@ -146,16 +151,18 @@ void pj_pool_release(pj_pool_t* pool) {
   delete pool;
 }
 
-pj_status_t pjmedia_mem_capture_create(pj_pool_t* pool, void* buffer, pj_size_t size, unsigned clock_rate,
-                                       unsigned channel_count, unsigned samples_per_frame,
-                                       unsigned bits_per_sample, unsigned options, pjmedia_port** p_port) {
+pj_status_t pjmedia_mem_capture_create(pj_pool_t* pool, void* buffer, pj_size_t size,
+                                       unsigned clock_rate, unsigned channel_count,
+                                       unsigned samples_per_frame, unsigned bits_per_sample,
+                                       unsigned options, pjmedia_port** p_port) {
   (void)pool;
   (void)options;
   (void)samples_per_frame;
   if (!buffer || !p_port || size < sizeof(std::int16_t)) return PJ_EINVAL;
   auto* bridge = RunningBridge();
   if (!bridge) return PJ_EINVALIDOP;
-  if (clock_rate != bridge->ClockRate() || channel_count != 1 || bits_per_sample != 16) return PJ_EINVAL;
+  if (clock_rate != bridge->ClockRate() || channel_count != 1 || bits_per_sample != 16)
+    return PJ_EINVAL;
   auto* port = new pjmedia_port;
   port->capture = std::make_shared<pj::detail::CapturePort>(port, buffer, size);
   *p_port = port;
@@ -204,13 +211,15 @@ pj_status_t pjsua_conf_remove_port(int port_id) {
 pj_status_t pjsua_conf_connect(int source, int sink) {
   auto* bridge = RunningBridge();
   if (!bridge) return PJ_EINVALIDOP;
-  return bridge->Connect(source, sink) ? static_cast<pj_status_t>(PJ_SUCCESS) : static_cast<pj_status_t>(PJ_EINVAL);
+  return bridge->Connect(source, sink) ? static_cast<pj_status_t>(PJ_SUCCESS)
+                                       : static_cast<pj_status_t>(PJ_EINVAL);
 }
 
 pj_status_t pjsua_conf_disconnect(int source, int sink) {
   auto* bridge = RunningBridge();
   if (!bridge) return PJ_EINVALIDOP;
-  return bridge->Disconnect(source, sink) ? static_cast<pj_status_t>(PJ_SUCCESS) : static_cast<pj_status_t>(PJ_EINVAL);
+  return bridge->Disconnect(source, sink) ? static_cast<pj_status_t>(PJ_SUCCESS)
+                                          : static_cast<pj_status_t>(PJ_EINVAL);
 }
 
 pj_status_t pjsua_conf_get_port_info(int port_id, pjsua_conf_port_info* info) {
@@ -223,8 +232,8 @@ pj_status_t pjsua_conf_get_port_info(int port_id, pjsua_conf_port_info* info) {
   info->name = ci.name;
   info->clock_rate = ci.format.clockRate;
   info->channel_count = ci.format.channelCount;
-  info->samples_per_frame =
-      static_cast<unsigned>(static_cast<std::uint64_t>(ci.format.clockRate) * ci.format.frameTimeUsec / 1000000);
+  info->samples_per_frame = static_cast<unsigned>(static_cast<std::uint64_t>(ci.format.clockRate) *
+                                                  ci.format.frameTimeUsec / 1000000);
   info->bits_per_sample = ci.format.bitsPerSample;
   info->tx_level_adj = ci.txLevelAdj;
   info->rx_level_adj = ci.rxLevelAdj;

@@ -30,7 +30,8 @@ void SipThread::Start() {
   int err = started.get();
   if (err) {
     thread_.join();
-    throw Error(err, "Endpoint::libCreate()", std::string("SIP thread failed: ") + std::strerror(err));
+    throw Error(err, "Endpoint::libCreate()",
+                std::string("SIP thread failed: ") + std::strerror(err));
   }
 }
 

@@ -16,7 +16,8 @@ void SplitNameAddr(const std::string& text, std::string& display, std::string& u
   uri = text.substr(open + 1, close - open - 1);
   display = text.substr(0, open);
   while (!display.empty() && (display.back() == ' ' || display.back() == '\t')) display.pop_back();
-  while (!display.empty() && (display.front() == ' ' || display.front() == '\t')) display.erase(0, 1);
+  while (!display.empty() && (display.front() == ' ' || display.front() == '\t'))
+    display.erase(0, 1);
   if (display.size() >= 2 && display.front() == '"' && display.back() == '"')
     display = display.substr(1, display.size() - 2);
 }

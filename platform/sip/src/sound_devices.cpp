@@ -18,7 +18,8 @@ std::vector<AudioDevInfo> ListAllDevices() {
   std::vector<AudioDevInfo> out;
   auto add = [&](const audio::DeviceInfo& d, bool input) {
     if (d.id == audio::kNullDeviceId) return;
-    auto it = std::find_if(out.begin(), out.end(), [&](const AudioDevInfo& i) { return i.name == d.id; });
+    auto it =
+        std::find_if(out.begin(), out.end(), [&](const AudioDevInfo& i) { return i.name == d.id; });
     if (it == out.end()) {
       AudioDevInfo info;
       info.name = d.id;
@@ -42,7 +43,8 @@ std::vector<AudioDevInfo> ListAllDevices() {
 // The device id for an index; empty when the index names no device of that direction.
 std::string DeviceId(const std::vector<AudioDevInfo>& devs, int index, bool input) {
   if (index == PJSUA_SND_NULL_DEV) return audio::kNullDeviceId;
-  if (index == PJSUA_SND_DEFAULT_CAPTURE_DEV || index == PJSUA_SND_DEFAULT_PLAYBACK_DEV) return audio::kDefaultDeviceId;
+  if (index == PJSUA_SND_DEFAULT_CAPTURE_DEV || index == PJSUA_SND_DEFAULT_PLAYBACK_DEV)
+    return audio::kDefaultDeviceId;
   if (index < 0 || index >= static_cast<int>(devs.size())) return {};
   const auto& d = devs[static_cast<size_t>(index)];
   if ((input ? d.inputCount : d.outputCount) == 0) return {};
@@ -71,7 +73,9 @@ std::string Endpoint::Impl::ApplySoundDevices(int capture, int playback) {
   return error;
 }
 
-AudDevManager::AudDevManager() { devMedia_.id = 0; }
+AudDevManager::AudDevManager() {
+  devMedia_.id = 0;
+}
 
 AudDevManager::~AudDevManager() {
   for (auto* d : devices_) delete d;
@@ -92,19 +96,27 @@ int AudDevManager::getPlaybackDev() const {
 void AudDevManager::setCaptureDev(int capture_dev) const {
   RunningBridge("AudDevManager::setCaptureDev()");
   pj_status_t st = pjsua_set_snd_dev(capture_dev, getPlaybackDev());
-  if (st != PJ_SUCCESS) throw Error(st, "AudDevManager::setCaptureDev()", "cannot open the capture device");
+  if (st != PJ_SUCCESS)
+    throw Error(st, "AudDevManager::setCaptureDev()", "cannot open the capture device");
 }
 
 void AudDevManager::setPlaybackDev(int playback_dev) const {
   RunningBridge("AudDevManager::setPlaybackDev()");
   pj_status_t st = pjsua_set_snd_dev(getCaptureDev(), playback_dev);
-  if (st != PJ_SUCCESS) throw Error(st, "AudDevManager::setPlaybackDev()", "cannot open the playback device");
+  if (st != PJ_SUCCESS)
+    throw Error(st, "AudDevManager::setPlaybackDev()", "cannot open the playback device");
 }
 
-void AudDevManager::setNullDev() { pjsua_set_null_snd_dev(); }
+void AudDevManager::setNullDev() {
+  pjsua_set_null_snd_dev();
+}
 
-AudioMedia& AudDevManager::getCaptureDevMedia() { return devMedia_; }
-AudioMedia& AudDevManager::getPlaybackDevMedia() { return devMedia_; }
+AudioMedia& AudDevManager::getCaptureDevMedia() {
+  return devMedia_;
+}
+AudioMedia& AudDevManager::getPlaybackDevMedia() {
+  return devMedia_;
+}
 
 const AudioDevInfoVector& AudDevManager::enumDev() {
   for (auto* d : devices_) delete d;
@@ -113,18 +125,22 @@ const AudioDevInfoVector& AudDevManager::enumDev() {
   return devices_;
 }
 
-unsigned AudDevManager::getDevCount() const { return static_cast<unsigned>(ListAllDevices().size()); }
+unsigned AudDevManager::getDevCount() const {
+  return static_cast<unsigned>(ListAllDevices().size());
+}
 
 AudioDevInfo AudDevManager::getDevInfo(int id) const {
   auto devs = ListAllDevices();
-  if (id < 0 || id >= static_cast<int>(devs.size())) throw Error(PJ_EINVAL, "AudDevManager::getDevInfo()", "no such device");
+  if (id < 0 || id >= static_cast<int>(devs.size()))
+    throw Error(PJ_EINVAL, "AudDevManager::getDevInfo()", "no such device");
   return devs[static_cast<size_t>(id)];
 }
 
 int AudDevManager::lookupDev(const std::string& drv_name, const std::string& dev_name) const {
   auto devs = ListAllDevices();
   for (size_t i = 0; i < devs.size(); ++i)
-    if ((drv_name.empty() || devs[i].driver == drv_name) && devs[i].name == dev_name) return static_cast<int>(i);
+    if ((drv_name.empty() || devs[i].driver == drv_name) && devs[i].name == dev_name)
+      return static_cast<int>(i);
   throw Error(PJ_ENOTFOUND, "AudDevManager::lookupDev()", "no device " + dev_name);
 }
 
@@ -152,7 +168,8 @@ pj_status_t pjsua_set_snd_dev(int capture_dev, int playback_dev) {
     if (!lib.bridge) return PJ_EINVALIDOP;
     std::string error = lib.ApplySoundDevices(capture_dev, playback_dev);
     if (error == "no such sound device") return PJ_EINVAL;
-    return error.empty() ? static_cast<pj_status_t>(PJ_SUCCESS) : static_cast<pj_status_t>(PJMEDIA_EAUD_SYSERR);
+    return error.empty() ? static_cast<pj_status_t>(PJ_SUCCESS)
+                         : static_cast<pj_status_t>(PJMEDIA_EAUD_SYSERR);
   } catch (const pj::Error& e) {
     return e.status;
   }
@@ -171,4 +188,6 @@ pj_status_t pjsua_get_snd_dev(int* capture_dev, int* playback_dev) {
   }
 }
 
-pj_status_t pjsua_set_null_snd_dev() { return pjsua_set_snd_dev(pj::PJSUA_SND_NULL_DEV, pj::PJSUA_SND_NULL_DEV); }
+pj_status_t pjsua_set_null_snd_dev() {
+  return pjsua_set_snd_dev(pj::PJSUA_SND_NULL_DEV, pj::PJSUA_SND_NULL_DEV);
+}

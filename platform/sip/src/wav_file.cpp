@@ -9,8 +9,12 @@
 namespace pj::detail {
 
 namespace {
-std::uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24); }
-std::uint16_t U16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t U32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t U16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 }  // namespace
 
 bool ReadWavFile(const std::string& path, WavData& out, std::string& error) {
@@ -20,7 +24,8 @@ bool ReadWavFile(const std::string& path, WavData& out, std::string& error) {
     return false;
   }
   unsigned char riff[12];
-  if (std::fread(riff, 1, 12, f.get()) != 12 || std::memcmp(riff, "RIFF", 4) || std::memcmp(riff + 8, "WAVE", 4)) {
+  if (std::fread(riff, 1, 12, f.get()) != 12 || std::memcmp(riff, "RIFF", 4) ||
+      std::memcmp(riff + 8, "WAVE", 4)) {
     error = "not a WAV file";
     return false;
   }
@@ -43,7 +48,8 @@ bool ReadWavFile(const std::string& path, WavData& out, std::string& error) {
       channels = U16(fmt + 2);
       out.sampleRate = U32(fmt + 4);
       out.bitsPerSample = U16(fmt + 14);
-      if (format == 0xFFFE && size >= 26) format = U16(fmt + 24);  // WAVE_FORMAT_EXTENSIBLE sub-format
+      if (format == 0xFFFE && size >= 26)
+        format = U16(fmt + 24);  // WAVE_FORMAT_EXTENSIBLE sub-format
       haveFmt = true;
       if (size & 1) std::fseek(f.get(), 1, SEEK_CUR);
     } else if (!std::memcmp(hdr, "data", 4)) {
@@ -53,7 +59,8 @@ bool ReadWavFile(const std::string& path, WavData& out, std::string& error) {
       }
       bool pcm = format == 1 && (out.bitsPerSample == 8 || out.bitsPerSample == 16);
       bool g711 = (format == 6 || format == 7) && out.bitsPerSample == 8;
-      if ((!pcm && !g711) || channels < 1 || channels > 2 || out.sampleRate < 1000 || out.sampleRate > 192000) {
+      if ((!pcm && !g711) || channels < 1 || channels > 2 || out.sampleRate < 1000 ||
+          out.sampleRate > 192000) {
         error = "unsupported WAV format (PCM 8/16 bit or G.711, mono or stereo)";
         return false;
       }
@@ -69,10 +76,14 @@ bool ReadWavFile(const std::string& path, WavData& out, std::string& error) {
         for (unsigned c = 0; c < channels; ++c) {
           const unsigned char* p = &data[(i * channels + c) * bytesPerSample];
           int v;
-          if (format == 6) v = g711_alaw2pcm(*p);
-          else if (format == 7) v = g711_ulaw2pcm(*p);
-          else if (bytesPerSample == 1) v = (static_cast<int>(*p) - 128) << 8;
-          else v = static_cast<std::int16_t>(U16(p));
+          if (format == 6)
+            v = g711_alaw2pcm(*p);
+          else if (format == 7)
+            v = g711_ulaw2pcm(*p);
+          else if (bytesPerSample == 1)
+            v = (static_cast<int>(*p) - 128) << 8;
+          else
+            v = static_cast<std::int16_t>(U16(p));
           sum += v;
         }
         out.mono[i] = static_cast<std::int16_t>(sum / static_cast<int>(channels));

@@ -10,7 +10,8 @@ namespace {
 struct CallFixture : ::testing::Test {
   TempDir media{"sipcall"};
   Kamailio kam;
-  std::string speech = MakeSpeechWav(media.path(), "hello, this is the callee speaking to the dialer");
+  std::string speech =
+      MakeSpeechWav(media.path(), "hello, this is the callee speaking to the dialer");
   Baresip bob{kam, "1002", speech};
   Library lib;
   Events ev;
@@ -22,14 +23,17 @@ struct CallFixture : ::testing::Test {
     ASSERT_EQ(acc.regs.back().code, 200);
   }
   void Confirm(TestCall& call) {
-    ASSERT_TRUE(ev.WaitUntil([&] { return call.Has(PJSIP_INV_STATE_CONFIRMED) || call.Has(PJSIP_INV_STATE_DISCONNECTED); }));
+    ASSERT_TRUE(ev.WaitUntil([&] {
+      return call.Has(PJSIP_INV_STATE_CONFIRMED) || call.Has(PJSIP_INV_STATE_DISCONNECTED);
+    }));
     ASSERT_TRUE(call.Has(PJSIP_INV_STATE_CONFIRMED)) << call.lastCode << " " << call.lastReason;
   }
 };
 
 std::vector<std::int16_t> Tone(unsigned hz, unsigned ms) {
   std::vector<std::int16_t> s(8 * ms);
-  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * hz * i / 8000.0));
+  for (size_t i = 0; i < s.size(); ++i)
+    s[i] = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * hz * i / 8000.0));
   return s;
 }
 
@@ -65,11 +69,13 @@ TEST_F(CallFixture, CallCarriesAudioBothWaysAndEndsDisconnected) {
   EXPECT_GT(Rms(heard.samples()), 300.0) << "the callee's speech did not arrive";
   // baresip completes its recording when its side of the call has ended.
   double recorded = 0;
-  WaitFor([&] {
-    auto files = bob.RecordedFiles();
-    recorded = files.empty() ? 0.0 : Rms(ReadWav(files.back()).samples);
-    return recorded > 1000.0;
-  }, 5000);
+  WaitFor(
+      [&] {
+        auto files = bob.RecordedFiles();
+        recorded = files.empty() ? 0.0 : Rms(ReadWav(files.back()).samples);
+        return recorded > 1000.0;
+      },
+      5000);
   EXPECT_GT(recorded, 1000.0) << "our tone did not reach the callee";
 }
 
@@ -124,7 +130,8 @@ TEST_F(CallFixture, CalleeHangingUpEndsTheCallNormally) {
   call.makeCall(kam.Uri("1002"), pj::CallOpParam(true));
   Confirm(call);
   bob.SendKeys("b");  // baresip's console: hang up
-  ASSERT_TRUE(ev.WaitUntil([&] { return call.Has(PJSIP_INV_STATE_DISCONNECTED); }, 10000)) << bob.Output();
+  ASSERT_TRUE(ev.WaitUntil([&] { return call.Has(PJSIP_INV_STATE_DISCONNECTED); }, 10000))
+      << bob.Output();
   std::lock_guard<std::mutex> lock(ev.mutex());
   EXPECT_EQ(call.lastCode, 200) << call.lastReason;
 }

@@ -13,7 +13,8 @@ namespace {
 
 std::vector<std::int16_t> Tone(unsigned rate, double hz, size_t n) {
   std::vector<std::int16_t> s(n);
-  for (size_t i = 0; i < n; ++i) s[i] = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * hz * i / rate));
+  for (size_t i = 0; i < n; ++i)
+    s[i] = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * hz * i / rate));
   return s;
 }
 
@@ -33,7 +34,8 @@ TEST_P(CodecRoundTrip, ToneSurvivesEncodeAndDecode) {
     if (c.id == param.id) spec = &c;
   ASSERT_NE(spec, nullptr);
   auto codec = CreateCodec(*spec, param.bridgeRate);
-  Resampler toCodec(param.bridgeRate, codec->PcmRate()), fromCodec(codec->PcmRate(), param.bridgeRate);
+  Resampler toCodec(param.bridgeRate, codec->PcmRate()),
+      fromCodec(codec->PcmRate(), param.bridgeRate);
   const unsigned bridgeFrame = param.bridgeRate / 50;
   auto in = Tone(param.bridgeRate, 1000, bridgeFrame * 50);  // 1 s
   std::vector<std::int16_t> pending, out;
@@ -58,18 +60,20 @@ TEST_P(CodecRoundTrip, ToneSurvivesEncodeAndDecode) {
   EXPECT_NEAR(siptest::Rms(steady), 8000 / std::sqrt(2.0), 8000 * 0.25);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCodecs, CodecRoundTrip,
-                         ::testing::Values(CodecCase{"PCMU/8000/1", 8000}, CodecCase{"PCMA/8000/1", 16000},
-                                           CodecCase{"G722/16000/1", 16000}, CodecCase{"G722/16000/1", 8000},
-                                           CodecCase{"GSM/8000/1", 16000}, CodecCase{"speex/8000/1", 8000},
-                                           CodecCase{"speex/16000/1", 16000}, CodecCase{"opus/48000/2", 16000},
-                                           CodecCase{"opus/48000/2", 8000}),
-                         [](const auto& info) {
-                           std::string name = std::string(info.param.id) + "_at_" + std::to_string(info.param.bridgeRate);
-                           for (char& c : name)
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    AllCodecs, CodecRoundTrip,
+    ::testing::Values(CodecCase{"PCMU/8000/1", 8000}, CodecCase{"PCMA/8000/1", 16000},
+                      CodecCase{"G722/16000/1", 16000}, CodecCase{"G722/16000/1", 8000},
+                      CodecCase{"GSM/8000/1", 16000}, CodecCase{"speex/8000/1", 8000},
+                      CodecCase{"speex/16000/1", 16000}, CodecCase{"opus/48000/2", 16000},
+                      CodecCase{"opus/48000/2", 8000}),
+    [](const auto& info) {
+      std::string name =
+          std::string(info.param.id) + "_at_" + std::to_string(info.param.bridgeRate);
+      for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
 
 TEST(Resampler, NonIntegerRatiosKeepTheLengthAndTheTone) {
   Resampler rs(44100, 16000);

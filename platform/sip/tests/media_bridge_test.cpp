@@ -96,9 +96,10 @@ TEST_P(CaptureAtRate, DeliversWhole400SampleFramesInOrder) {
   EXPECT_EQ(info.channel_count, 1u);
   EXPECT_EQ(info.samples_per_frame, rate / 50);
   EXPECT_EQ(info.bits_per_sample, 16u);
-  ASSERT_EQ(pjmedia_mem_capture_create(pool, sink.buffer.data(), 800, info.clock_rate, info.channel_count,
-                                       info.samples_per_frame, info.bits_per_sample, 0, &sink.port),
-            PJ_SUCCESS);
+  ASSERT_EQ(
+      pjmedia_mem_capture_create(pool, sink.buffer.data(), 800, info.clock_rate, info.channel_count,
+                                 info.samples_per_frame, info.bits_per_sample, 0, &sink.port),
+      PJ_SUCCESS);
   ASSERT_EQ(pjmedia_mem_capture_set_eof_cb(sink.port, &sink, &CaptureSink::OnFrame), PJ_SUCCESS);
   int slot = -1;
   ASSERT_EQ(pjsua_conf_add_port(pool, sink.port, &slot), PJ_SUCCESS);
@@ -115,7 +116,8 @@ TEST_P(CaptureAtRate, DeliversWhole400SampleFramesInOrder) {
   for (size_t k = 0; k < sink.frames.size(); ++k) {
     ASSERT_EQ(sink.frames[k].size(), 400u);
     for (size_t j = 0; j < 400; ++j)
-      ASSERT_EQ(sink.frames[k][j], static_cast<std::int16_t>((k * 400 + j) % 30000)) << "frame " << k << " sample " << j;
+      ASSERT_EQ(sink.frames[k][j], static_cast<std::int16_t>((k * 400 + j) % 30000))
+          << "frame " << k << " sample " << j;
   }
 }
 
@@ -125,8 +127,10 @@ TEST(MemCapture, RefusesAFormatOtherThanTheBridges) {
   Media media(16000);
   std::vector<std::int16_t> buffer(400);
   pjmedia_port* port = nullptr;
-  EXPECT_EQ(pjmedia_mem_capture_create(nullptr, buffer.data(), 800, 8000, 1, 160, 16, 0, &port), PJ_EINVAL);
-  EXPECT_EQ(pjmedia_mem_capture_create(nullptr, buffer.data(), 800, 16000, 1, 320, 8, 0, &port), PJ_EINVAL);
+  EXPECT_EQ(pjmedia_mem_capture_create(nullptr, buffer.data(), 800, 8000, 1, 160, 16, 0, &port),
+            PJ_EINVAL);
+  EXPECT_EQ(pjmedia_mem_capture_create(nullptr, buffer.data(), 800, 16000, 1, 320, 8, 0, &port),
+            PJ_EINVAL);
   EXPECT_EQ(port, nullptr);
 }
 
@@ -142,14 +146,18 @@ TEST(Player, PlaysOnceWithRisingPositionAndOneEndOfFile) {
   heard.create();
   player.startTransmit(heard);
   std::vector<std::uint32_t> positions;
-  ASSERT_TRUE(WaitFor([&] {
-    positions.push_back(player.getPos());
-    return player.eofs > 0;
-  }, 5000));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        positions.push_back(player.getPos());
+        return player.eofs > 0;
+      },
+      5000));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(player.eofs, 1);
   EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
-  EXPECT_GT(std::count_if(positions.begin(), positions.end(), [](auto p) { return p > 0 && p < 8000; }), 3);
+  EXPECT_GT(
+      std::count_if(positions.begin(), positions.end(), [](auto p) { return p > 0 && p < 8000; }),
+      3);
   EXPECT_EQ(player.getPos(), 8000u);
   auto samples = heard.samples();
   // The file's second, converted to the bridge's rate, then silence.
@@ -181,7 +189,9 @@ TEST(Player, MissingOrUnsupportedFilesAreErrors) {
   TempDir dir("player");
   WriteFile(dir.path() + "/text.wav", "this is not a WAV file at all");
   std::string mp3ish = dir.path() + "/float.wav";
-  ASSERT_EQ(siptest::Run({"sox", "-n", "-r", "8000", "-c", "1", "-e", "floating-point", "-b", "32", mp3ish, "synth", "0.2", "sine", "500"}), 0);
+  ASSERT_EQ(siptest::Run({"sox", "-n", "-r", "8000", "-c", "1", "-e", "floating-point", "-b", "32",
+                          mp3ish, "synth", "0.2", "sine", "500"}),
+            0);
   Media media(16000);
   for (const std::string& path : {dir.path() + "/missing.wav", dir.path() + "/text.wav", mp3ish}) {
     pj::AudioMediaPlayer player;
@@ -215,7 +225,8 @@ TEST(SoundDevices, TheNullDeviceIsListedAndKeepsTheClockWithOrWithoutHardware) {
 
   // The default devices open where there is hardware; where there is none the selection fails
   // and the null device goes on clocking the bridge.
-  pj_status_t st = pjsua_set_snd_dev(pj::PJSUA_SND_DEFAULT_CAPTURE_DEV, pj::PJSUA_SND_DEFAULT_PLAYBACK_DEV);
+  pj_status_t st =
+      pjsua_set_snd_dev(pj::PJSUA_SND_DEFAULT_CAPTURE_DEV, pj::PJSUA_SND_DEFAULT_PLAYBACK_DEV);
   EXPECT_TRUE(st == PJ_SUCCESS || st == PJMEDIA_EAUD_SYSERR) << st;
   std::uint32_t before = player.getPos();
   EXPECT_TRUE(WaitFor([&] { return player.getPos() > before + 1600; }, 2000));
@@ -252,7 +263,8 @@ TEST(SoundDevices, ADeviceThatTakesPeriodsAtOnceStillGivesARealTimeClock) {
   ASSERT_TRUE(WaitFor([&] { return heard.samples().size() >= 8000; }, 5000));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const size_t got = heard.samples().size();
-  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // An upper bound only (a slow machine cannot break it): real time plus the device's head start.
   EXPECT_LE(static_cast<double>(got), elapsed * 16000 + 10 * 320);
 }

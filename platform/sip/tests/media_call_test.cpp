@@ -33,7 +33,8 @@ struct MediaCall {
 
   MediaCall(const BaresipOptions& options, bool peerPlaysTone)
       : peerWav(peerPlaysTone ? MakeToneWav(dir.path(), kPeerToneHz, 10.0)
-                              : MakeSpeechWav(dir.path(), "hello, this is the callee speaking to the dialer")),
+                              : MakeSpeechWav(dir.path(),
+                                              "hello, this is the callee speaking to the dialer")),
         bob(kam, "1002", peerWav, options) {}
 
   void Register(pjmedia_srtp_use srtp = PJMEDIA_SRTP_DISABLED) {
@@ -45,7 +46,9 @@ struct MediaCall {
   }
   void Connect(TestCall& call) {
     call.makeCall(kam.Uri("1002"), pj::CallOpParam(true));
-    ASSERT_TRUE(ev.WaitUntil([&] { return call.Has(PJSIP_INV_STATE_CONFIRMED) || call.Has(PJSIP_INV_STATE_DISCONNECTED); }));
+    ASSERT_TRUE(ev.WaitUntil([&] {
+      return call.Has(PJSIP_INV_STATE_CONFIRMED) || call.Has(PJSIP_INV_STATE_DISCONNECTED);
+    }));
     ASSERT_TRUE(call.Has(PJSIP_INV_STATE_CONFIRMED)) << call.lastCode << " " << call.lastReason;
   }
   void HangUp(TestCall& call) {
@@ -55,19 +58,22 @@ struct MediaCall {
   // What baresip heard in its last call (complete once its side of the call ended).
   Wav PeerRecording() {
     Wav wav;
-    WaitFor([&] {
-      auto files = bob.RecordedFiles();
-      if (files.empty()) return false;
-      try {
-        wav = ReadWav(files.back());
-      } catch (const std::exception&) {
-        return false;
-      }
-      return wav.samples.size() > wav.sampleRate;
-    }, 5000);
+    WaitFor(
+        [&] {
+          auto files = bob.RecordedFiles();
+          if (files.empty()) return false;
+          try {
+            wav = ReadWav(files.back());
+          } catch (const std::exception&) {
+            return false;
+          }
+          return wav.samples.size() > wav.sampleRate;
+        },
+        5000);
     if (wav.channels == 2) {  // Opus calls are recorded in stereo
       std::vector<std::int16_t> mono(wav.samples.size() / 2);
-      for (size_t i = 0; i < mono.size(); ++i) mono[i] = static_cast<std::int16_t>((wav.samples[2 * i] + wav.samples[2 * i + 1]) / 2);
+      for (size_t i = 0; i < mono.size(); ++i)
+        mono[i] = static_cast<std::int16_t>((wav.samples[2 * i] + wav.samples[2 * i + 1]) / 2);
       wav.samples.swap(mono);
       wav.channels = 1;
     }
@@ -77,7 +83,8 @@ struct MediaCall {
   void ExpectAudioBothWays(TestCall& call) {
     const unsigned rate = pj::AudioMedia::getPortInfoFromId(0).format.clockRate;
     std::vector<std::int16_t> tone(rate);
-    for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 1000.0 * i / rate));
+    for (size_t i = 0; i < tone.size(); ++i)
+      tone[i] = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 1000.0 * i / rate));
     pj::PcmSourceMedia source;
     source.create(tone, true);
     pj::PcmCaptureMedia heard;
@@ -88,10 +95,12 @@ struct MediaCall {
     ASSERT_TRUE(WaitFor([&] { return heard.samples().size() >= rate * 2; }, 6000));
     HangUp(call);
     EXPECT_GT(Rms(heard.samples()), 1000.0) << "the callee's tone did not arrive";
-    EXPECT_GT(ToneShare(heard.samples(), rate, kPeerToneHz), 0.5) << "the callee's audio arrived garbled";
+    EXPECT_GT(ToneShare(heard.samples(), rate, kPeerToneHz), 0.5)
+        << "the callee's audio arrived garbled";
     Wav peer = PeerRecording();
     ASSERT_GT(peer.samples.size(), peer.sampleRate / 2) << "baresip recorded nothing";
-    EXPECT_GT(ToneShare(peer.samples, peer.sampleRate, 1000), 0.5) << "our tone did not reach the callee";
+    EXPECT_GT(ToneShare(peer.samples, peer.sampleRate, 1000), 0.5)
+        << "our tone did not reach the callee";
   }
 };
 
@@ -104,7 +113,8 @@ BaresipOptions SeveralCodecs() {
 std::vector<std::int16_t> Slice(const Wav& wav, double from, double to) {
   size_t a = std::min(wav.samples.size(), static_cast<size_t>(from * wav.sampleRate));
   size_t b = std::min(wav.samples.size(), static_cast<size_t>(to * wav.sampleRate));
-  return std::vector<std::int16_t>(wav.samples.begin() + static_cast<long>(a), wav.samples.begin() + static_cast<long>(b));
+  return std::vector<std::int16_t>(wav.samples.begin() + static_cast<long>(a),
+                                   wav.samples.begin() + static_cast<long>(b));
 }
 
 }  // namespace
@@ -127,10 +137,12 @@ TEST(CallMedia, PlayedWavReachesThePeerOnceAndTheRecorderHoldsBothSides) {
     player.createPlayer(tone, pj::PJMEDIA_FILE_NO_LOOP);
     player.startTransmit(audio);
     player.startTransmit(recorder);
-    ASSERT_TRUE(WaitFor([&] {
-      positions.push_back(player.getPos());
-      return player.eofs > 0;
-    }, 8000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          positions.push_back(player.getPos());
+          return player.eofs > 0;
+        },
+        8000));
     // After the tone only the callee's speech goes on into the recording.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(player.eofs, 1);
@@ -146,13 +158,16 @@ TEST(CallMedia, PlayedWavReachesThePeerOnceAndTheRecorderHoldsBothSides) {
     m.HangUp(call);
   }
   EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
-  EXPECT_GT(std::count_if(positions.begin(), positions.end(), [](auto p) { return p > 0 && p < 24000; }), 5);
+  EXPECT_GT(
+      std::count_if(positions.begin(), positions.end(), [](auto p) { return p > 0 && p < 24000; }),
+      5);
 
   Wav rec = ReadWav(recPath);
   EXPECT_EQ(rec.sampleRate, 16000u);
   auto withTone = Slice(rec, 0.5, 2.5);
   auto speechOnly = Slice(rec, 3.2, 4.4);
-  EXPECT_GT(ToneShare(withTone, rec.sampleRate, 1000), 0.3) << "our message is missing from the recording";
+  EXPECT_GT(ToneShare(withTone, rec.sampleRate, 1000), 0.3)
+      << "our message is missing from the recording";
   EXPECT_GT(Rms(speechOnly), 300.0) << "the callee is missing from the recording";
   EXPECT_LT(ToneShare(speechOnly, rec.sampleRate, 1000), 0.1);
 
@@ -183,9 +198,12 @@ TEST_P(CodecByPriority, TheHighestPriorityCodecTheCalleeHasIsUsed) {
   m.ExpectAudioBothWays(call);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codecs, CodecByPriority,
-                         ::testing::Values("G722/16000/1", "opus/48000/2", "GSM/8000/1", "PCMA/8000/1"),
-                         [](const auto& info) { return std::string(info.param).substr(0, std::string(info.param).find('/')); });
+INSTANTIATE_TEST_SUITE_P(
+    Codecs, CodecByPriority,
+    ::testing::Values("G722/16000/1", "opus/48000/2", "GSM/8000/1", "PCMA/8000/1"),
+    [](const auto& info) {
+      return std::string(info.param).substr(0, std::string(info.param).find('/'));
+    });
 
 struct SrtpCase {
   const char* name;
@@ -209,14 +227,18 @@ TEST_P(Srtp, CallWithSdesKeysCarriesAudio) {
   EXPECT_NE(invites.front().find(std::string(" ") + GetParam().profile + " "), std::string::npos);
   EXPECT_NE(invites.front().find("a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:"), std::string::npos);
   auto answers = m.lib.log.Received("SIP/2.0 200 ");
-  auto answer = std::find_if(answers.begin(), answers.end(), [](const std::string& a) { return a.find("m=audio") != std::string::npos; });
+  auto answer = std::find_if(answers.begin(), answers.end(), [](const std::string& a) {
+    return a.find("m=audio") != std::string::npos;
+  });
   ASSERT_NE(answer, answers.end());
-  EXPECT_NE(answer->find("a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:"), std::string::npos) << *answer;
+  EXPECT_NE(answer->find("a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:"), std::string::npos)
+      << *answer;
   // baresip only accepts encrypted packets from here on, and we only decode what we decrypted.
   m.ExpectAudioBothWays(call);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, Srtp,
-                         ::testing::Values(SrtpCase{"Mandatory", PJMEDIA_SRTP_MANDATORY, "srtp-mand", "RTP/SAVP"},
-                                           SrtpCase{"Optional", PJMEDIA_SRTP_OPTIONAL, "srtp", "RTP/AVP"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Srtp,
+    ::testing::Values(SrtpCase{"Mandatory", PJMEDIA_SRTP_MANDATORY, "srtp-mand", "RTP/SAVP"},
+                      SrtpCase{"Optional", PJMEDIA_SRTP_OPTIONAL, "srtp", "RTP/AVP"}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -35,8 +35,12 @@ TEST(Registration, ChallengedThenRegisteredAndUnregisteredOnShutdown) {
     EXPECT_EQ(lib.log.Received("SIP/2.0 401").size(), 1u);
   }
   // Deleting the account un-registers: a REGISTER with expiry 0 is answered by kamailio.
-  ASSERT_TRUE(WaitFor([&] { return CountWithExpiresZero(lib.log.Sent("REGISTER ")) >= 1 &&
-                                   lib.log.Received("SIP/2.0 200").size() >= 2; }, 5000));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return CountWithExpiresZero(lib.log.Sent("REGISTER ")) >= 1 &&
+               lib.log.Received("SIP/2.0 200").size() >= 2;
+      },
+      5000));
 }
 
 TEST(Registration, WrongPasswordReportsFailureWithoutRetryStorm) {

@@ -30,7 +30,8 @@ class LogCollector : public pj::LogWriter {
     std::vector<std::string> out;
     for (const auto& l : Lines()) {
       auto body = l.find(":\n");
-      if (l.rfind("TX to ", 0) == 0 && body != std::string::npos && l.compare(body + 2, start.size(), start) == 0)
+      if (l.rfind("TX to ", 0) == 0 && body != std::string::npos &&
+          l.compare(body + 2, start.size(), start) == 0)
         out.push_back(l.substr(body + 2));
     }
     return out;
@@ -39,7 +40,8 @@ class LogCollector : public pj::LogWriter {
     std::vector<std::string> out;
     for (const auto& l : Lines()) {
       auto body = l.find(":\n");
-      if (l.rfind("RX from ", 0) == 0 && body != std::string::npos && l.compare(body + 2, start.size(), start) == 0)
+      if (l.rfind("RX from ", 0) == 0 && body != std::string::npos &&
+          l.compare(body + 2, start.size(), start) == 0)
         out.push_back(l.substr(body + 2));
     }
     return out;
@@ -113,7 +115,9 @@ class TestCall : public pj::Call {
   }
   void onCallMediaState(pj::OnCallMediaStateParam&) override {
     auto info = getInfo();
-    ev_.Update([&] { mediaStates.push_back(info.media.empty() ? PJSUA_CALL_MEDIA_NONE : info.media[0].status); });
+    ev_.Update([&] {
+      mediaStates.push_back(info.media.empty() ? PJSUA_CALL_MEDIA_NONE : info.media[0].status);
+    });
   }
   void onDtmfDigit(pj::OnDtmfDigitParam& prm) override {
     ev_.Update([&] { digits += prm.digit; });
@@ -121,7 +125,9 @@ class TestCall : public pj::Call {
   void onCallTransferStatus(pj::OnCallTransferStatusParam& prm) override {
     ev_.Update([&] { transfer.push_back({prm.statusCode, prm.finalNotify}); });
   }
-  bool Has(pjsip_inv_state s) const { return std::find(states.begin(), states.end(), s) != states.end(); }
+  bool Has(pjsip_inv_state s) const {
+    return std::find(states.begin(), states.end(), s) != states.end();
+  }
 
   std::vector<pjsip_inv_state> states;
   std::vector<pjsua_call_media_status> mediaStates;
@@ -155,7 +161,8 @@ struct Library {
   }
   ~Library() { ep.libDestroy(); }
 
-  static pj::AccountConfig AccountFor(const Kamailio& kam, const std::string& user, const std::string& password) {
+  static pj::AccountConfig AccountFor(const Kamailio& kam, const std::string& user,
+                                      const std::string& password) {
     pj::AccountConfig cfg;
     cfg.idUri = kam.Uri(user);
     cfg.regConfig.registrarUri = "sip:" + kam.HostPort();

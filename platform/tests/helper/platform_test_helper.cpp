@@ -1,8 +1,8 @@
 // A second process for the platform tests. Commands:
 //   post <window> <message> <wParam> <lParam>   post a window message; exit 0 when it was taken
-//   hold-mutex <name>                           create and own a named mutex, then wait to be killed
-//   publish <mapping> <window>                  create a 4-byte mapping holding the id, then wait
-//   sleep                                       wait to be killed
+//   hold-mutex <name>                           create and own a named mutex, then wait to be
+//   killed publish <mapping> <window>                  create a 4-byte mapping holding the id, then
+//   wait sleep                                       wait to be killed
 #include <unistd.h>
 
 #include <cstdlib>
@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   if (command == "post" && argc == 6) {
     bool ok = platform::PostMessage(static_cast<platform::HWND>(std::strtoul(argv[2], nullptr, 10)),
                                     static_cast<platform::UINT>(std::strtoul(argv[3], nullptr, 10)),
-                                    std::strtoull(argv[4], nullptr, 10), std::strtoll(argv[5], nullptr, 10));
+                                    std::strtoull(argv[4], nullptr, 10),
+                                    std::strtoll(argv[5], nullptr, 10));
     return ok ? 0 : 1;
   }
   if (command == "hold-mutex" && argc == 3) {

@@ -14,21 +14,21 @@
 namespace {
 
 CWinApp*& RunningApp() {
-    static CWinApp* app = nullptr;
-    return app;
+  static CWinApp* app = nullptr;
+  return app;
 }
 
 class KitApp : public wxApp {
-public:
-    explicit KitApp(CWinApp& app) : m_app(app) {}
-    bool OnInit() override {
-        wxInitAllImageHandlers();
-        if (!m_app.m_pszAppName.empty()) SetAppName(wxString::FromUTF8(m_app.m_pszAppName));
-        return m_app.InitInstance() != FALSE;
-    }
+ public:
+  explicit KitApp(CWinApp& app) : m_app(app) {}
+  bool OnInit() override {
+    wxInitAllImageHandlers();
+    if (!m_app.m_pszAppName.empty()) SetAppName(wxString::FromUTF8(m_app.m_pszAppName));
+    return m_app.InitInstance() != FALSE;
+  }
 
-private:
-    CWinApp& m_app;
+ private:
+  CWinApp& m_app;
 };
 
 }  // namespace
@@ -36,77 +36,91 @@ private:
 CWinApp::CWinApp(const std::string& appName) : m_pszAppName(appName) {}
 
 CWinApp::~CWinApp() {
-    if (RunningApp() == this) RunningApp() = nullptr;
+  if (RunningApp() == this) RunningApp() = nullptr;
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
-int CWinApp::ExitInstance() { return m_exitCode; }
+BOOL CWinApp::InitInstance() {
+  return TRUE;
+}
+int CWinApp::ExitInstance() {
+  return m_exitCode;
+}
 
 ui::ProfileStore& CWinApp::Profile() {
-    if (!m_profile) m_profile = std::make_unique<ui::ProfileStore>(m_pszAppName.empty() ? "tarvix" : m_pszAppName);
-    return *m_profile;
+  if (!m_profile)
+    m_profile = std::make_unique<ui::ProfileStore>(m_pszAppName.empty() ? "tarvix" : m_pszAppName);
+  return *m_profile;
 }
 
-UINT CWinApp::GetProfileInt(const std::string& section, const std::string& entry, int defaultValue) {
-    return static_cast<UINT>(Profile().ReadInt(section, entry).value_or(defaultValue));
+UINT CWinApp::GetProfileInt(const std::string& section, const std::string& entry,
+                            int defaultValue) {
+  return static_cast<UINT>(Profile().ReadInt(section, entry).value_or(defaultValue));
 }
 
 BOOL CWinApp::WriteProfileInt(const std::string& section, const std::string& entry, int value) {
-    return Profile().WriteInt(section, entry, value);
+  return Profile().WriteInt(section, entry, value);
 }
 
-std::string CWinApp::GetProfileString(const std::string& section, const std::string& entry, const std::string& defaultValue) {
-    return Profile().ReadString(section, entry).value_or(defaultValue);
+std::string CWinApp::GetProfileString(const std::string& section, const std::string& entry,
+                                      const std::string& defaultValue) {
+  return Profile().ReadString(section, entry).value_or(defaultValue);
 }
 
-BOOL CWinApp::WriteProfileString(const std::string& section, const std::string& entry, const std::string& value) {
-    return Profile().WriteString(section, entry, value);
+BOOL CWinApp::WriteProfileString(const std::string& section, const std::string& entry,
+                                 const std::string& value) {
+  return Profile().WriteString(section, entry, value);
 }
 
-BOOL CWinApp::GetProfileBinary(const std::string& section, const std::string& entry, std::vector<BYTE>& data) {
-    auto value = Profile().ReadBinary(section, entry);
-    if (!value) return FALSE;
-    data = std::move(*value);
-    return TRUE;
+BOOL CWinApp::GetProfileBinary(const std::string& section, const std::string& entry,
+                               std::vector<BYTE>& data) {
+  auto value = Profile().ReadBinary(section, entry);
+  if (!value) return FALSE;
+  data = std::move(*value);
+  return TRUE;
 }
 
-BOOL CWinApp::WriteProfileBinary(const std::string& section, const std::string& entry, const std::vector<BYTE>& data) {
-    return Profile().WriteBinary(section, entry, data);
+BOOL CWinApp::WriteProfileBinary(const std::string& section, const std::string& entry,
+                                 const std::vector<BYTE>& data) {
+  return Profile().WriteBinary(section, entry, data);
 }
 
-wxIcon CWinApp::LoadIcon(UINT resourceId) const { return ui::GetResources().Icon(resourceId); }
+wxIcon CWinApp::LoadIcon(UINT resourceId) const {
+  return ui::GetResources().Icon(resourceId);
+}
 
-CWinApp* AfxGetApp() { return RunningApp(); }
+CWinApp* AfxGetApp() {
+  return RunningApp();
+}
 
 CWnd* AfxGetMainWnd() {
-    CWinApp* app = RunningApp();
-    return app ? app->m_pMainWnd : nullptr;
+  CWinApp* app = RunningApp();
+  return app ? app->m_pMainWnd : nullptr;
 }
 
 namespace ui {
 
 std::string ApplicationName() {
-    CWinApp* app = RunningApp();
-    return app && !app->m_pszAppName.empty() ? app->m_pszAppName : std::string("Error");
+  CWinApp* app = RunningApp();
+  return app && !app->m_pszAppName.empty() ? app->m_pszAppName : std::string("Error");
 }
 
 int RunApplication(CWinApp& app, int argc, char** argv) {
-    RunningApp() = &app;
-    wxApp::SetInstance(new KitApp(app));
-    if (!wxEntryStart(argc, argv)) {
-        RunningApp() = nullptr;
-        return 1;
-    }
-    port::InstallOnUiThread();
-    InstallDialogPresenters();
-    if (wxTheApp->CallOnInit()) wxTheApp->OnRun();
-    const int code = app.ExitInstance();
-    if (wxTheApp) wxTheApp->OnExit();
-    UninstallDialogPresenters();
-    port::UninstallFromUiThread();
-    wxEntryCleanup();
+  RunningApp() = &app;
+  wxApp::SetInstance(new KitApp(app));
+  if (!wxEntryStart(argc, argv)) {
     RunningApp() = nullptr;
-    return code;
+    return 1;
+  }
+  port::InstallOnUiThread();
+  InstallDialogPresenters();
+  if (wxTheApp->CallOnInit()) wxTheApp->OnRun();
+  const int code = app.ExitInstance();
+  if (wxTheApp) wxTheApp->OnExit();
+  UninstallDialogPresenters();
+  port::UninstallFromUiThread();
+  wxEntryCleanup();
+  RunningApp() = nullptr;
+  return code;
 }
 
 }  // namespace ui

@@ -14,120 +14,148 @@
 namespace {
 
 wxWindow* ParentOf(CWnd* wnd) {
-    if (wnd && wnd->GetWx()) return wnd->GetWx();
-    CWnd* main = AfxGetMainWnd();
-    return main ? main->GetWx() : nullptr;
+  if (wnd && wnd->GetWx()) return wnd->GetWx();
+  CWnd* main = AfxGetMainWnd();
+  return main ? main->GetWx() : nullptr;
 }
 
 }  // namespace
 
-CFileDialog::CFileDialog(BOOL bOpenFileDialog, const std::string& defaultExt, const std::string& fileName, DWORD flags,
-                         const std::string& filter, CWnd* parent)
-    : m_bOpenFileDialog(bOpenFileDialog), m_defaultExt(defaultExt), m_fileName(fileName), m_filter(filter), m_parent(parent) {
-    m_ofn.Flags = flags;
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, const std::string& defaultExt,
+                         const std::string& fileName, DWORD flags, const std::string& filter,
+                         CWnd* parent)
+    : m_bOpenFileDialog(bOpenFileDialog),
+      m_defaultExt(defaultExt),
+      m_fileName(fileName),
+      m_filter(filter),
+      m_parent(parent) {
+  m_ofn.Flags = flags;
 }
 
 std::string CFileDialog::WildcardFromFilter(const std::string& filter) {
-    std::string w = filter;
-    while (!w.empty() && w.back() == '|') w.pop_back();
-    return w.empty() ? std::string("*") : w;
+  std::string w = filter;
+  while (!w.empty() && w.back() == '|') w.pop_back();
+  return w.empty() ? std::string("*") : w;
 }
 
-std::string CFileDialog::WithDefaultExtension(const std::string& path, const std::string& defaultExt) {
-    if (defaultExt.empty() || path.empty()) return path;
-    const std::filesystem::path p(path);
-    if (p.has_extension()) return path;
-    return path + "." + (defaultExt[0] == '.' ? defaultExt.substr(1) : defaultExt);
+std::string CFileDialog::WithDefaultExtension(const std::string& path,
+                                              const std::string& defaultExt) {
+  if (defaultExt.empty() || path.empty()) return path;
+  const std::filesystem::path p(path);
+  if (p.has_extension()) return path;
+  return path + "." + (defaultExt[0] == '.' ? defaultExt.substr(1) : defaultExt);
 }
 
 std::intptr_t CFileDialog::DoModal() {
-    long style = m_bOpenFileDialog ? wxFD_OPEN : wxFD_SAVE;
-    if (m_bOpenFileDialog && (m_ofn.Flags & OFN_FILEMUSTEXIST)) style |= wxFD_FILE_MUST_EXIST;
-    if (m_bOpenFileDialog && (m_ofn.Flags & OFN_ALLOWMULTISELECT)) style |= wxFD_MULTIPLE;
-    if (!(m_ofn.Flags & OFN_NOCHANGEDIR)) style |= wxFD_CHANGE_DIR;
-    const std::filesystem::path start(m_fileName);
-    wxString folder = wxString::FromUTF8(m_ofn.lpstrInitialDir.empty() ? start.parent_path().string() : m_ofn.lpstrInitialDir);
-    wxString title = wxString::FromUTF8(m_ofn.lpstrTitle);
-    if (title.empty()) title = m_bOpenFileDialog ? "Open" : "Save As";
-    wxFileDialog dialog(ParentOf(m_parent), title, folder, wxString::FromUTF8(start.filename().string()),
-                        wxString::FromUTF8(WildcardFromFilter(m_filter)), style);
-    dialog.SetFilterIndex(m_ofn.nFilterIndex > 0 ? static_cast<int>(m_ofn.nFilterIndex) - 1 : 0);
-    dialog.Bind(wxEVT_FILECTRL_FILTERCHANGED, [this](wxFileCtrlEvent& e) {
-        m_ofn.nFilterIndex = static_cast<DWORD>(e.GetFilterIndex() + 1);
-        OnTypeChange();
-        e.Skip();
-    });
-    if (dialog.ShowModal() != wxID_OK) return IDCANCEL;
-    m_ofn.nFilterIndex = static_cast<DWORD>(dialog.GetFilterIndex() + 1);
-    m_paths.clear();
-    if (style & wxFD_MULTIPLE) {
-        wxArrayString paths;
-        dialog.GetPaths(paths);
-        for (const auto& p : paths) m_paths.push_back(p.utf8_string());
-    } else {
-        std::string path = dialog.GetPath().utf8_string();
-        if (!m_bOpenFileDialog) {
-            const std::string withExt = WithDefaultExtension(path, m_defaultExt);
-            // The extension came after the dialog's own prompt: ask about that name too.
-            if (withExt != path && (m_ofn.Flags & OFN_OVERWRITEPROMPT) && std::filesystem::exists(withExt)) {
-                const std::string name = std::filesystem::path(withExt).filename().string();
-                if (AfxMessageBox(name + " already exists.\nDo you want to replace it?", MB_YESNO | MB_ICONWARNING) != IDYES)
-                    return IDCANCEL;
-            }
-            path = withExt;
-        }
-        m_paths.push_back(path);
+  long style = m_bOpenFileDialog ? wxFD_OPEN : wxFD_SAVE;
+  if (m_bOpenFileDialog && (m_ofn.Flags & OFN_FILEMUSTEXIST)) style |= wxFD_FILE_MUST_EXIST;
+  if (m_bOpenFileDialog && (m_ofn.Flags & OFN_ALLOWMULTISELECT)) style |= wxFD_MULTIPLE;
+  if (!(m_ofn.Flags & OFN_NOCHANGEDIR)) style |= wxFD_CHANGE_DIR;
+  const std::filesystem::path start(m_fileName);
+  wxString folder = wxString::FromUTF8(m_ofn.lpstrInitialDir.empty() ? start.parent_path().string()
+                                                                     : m_ofn.lpstrInitialDir);
+  wxString title = wxString::FromUTF8(m_ofn.lpstrTitle);
+  if (title.empty()) title = m_bOpenFileDialog ? "Open" : "Save As";
+  wxFileDialog dialog(ParentOf(m_parent), title, folder,
+                      wxString::FromUTF8(start.filename().string()),
+                      wxString::FromUTF8(WildcardFromFilter(m_filter)), style);
+  dialog.SetFilterIndex(m_ofn.nFilterIndex > 0 ? static_cast<int>(m_ofn.nFilterIndex) - 1 : 0);
+  dialog.Bind(wxEVT_FILECTRL_FILTERCHANGED, [this](wxFileCtrlEvent& e) {
+    m_ofn.nFilterIndex = static_cast<DWORD>(e.GetFilterIndex() + 1);
+    OnTypeChange();
+    e.Skip();
+  });
+  if (dialog.ShowModal() != wxID_OK) return IDCANCEL;
+  m_ofn.nFilterIndex = static_cast<DWORD>(dialog.GetFilterIndex() + 1);
+  m_paths.clear();
+  if (style & wxFD_MULTIPLE) {
+    wxArrayString paths;
+    dialog.GetPaths(paths);
+    for (const auto& p : paths) m_paths.push_back(p.utf8_string());
+  } else {
+    std::string path = dialog.GetPath().utf8_string();
+    if (!m_bOpenFileDialog) {
+      const std::string withExt = WithDefaultExtension(path, m_defaultExt);
+      // The extension came after the dialog's own prompt: ask about that name too.
+      if (withExt != path && (m_ofn.Flags & OFN_OVERWRITEPROMPT) &&
+          std::filesystem::exists(withExt)) {
+        const std::string name = std::filesystem::path(withExt).filename().string();
+        if (AfxMessageBox(name + " already exists.\nDo you want to replace it?",
+                          MB_YESNO | MB_ICONWARNING) != IDYES)
+          return IDCANCEL;
+      }
+      path = withExt;
     }
-    return IDOK;
+    m_paths.push_back(path);
+  }
+  return IDOK;
 }
 
-std::string CFileDialog::GetPathName() const { return m_paths.empty() ? std::string() : m_paths.front(); }
-std::string CFileDialog::GetFileName() const { return std::filesystem::path(GetPathName()).filename().string(); }
+std::string CFileDialog::GetPathName() const {
+  return m_paths.empty() ? std::string() : m_paths.front();
+}
+std::string CFileDialog::GetFileName() const {
+  return std::filesystem::path(GetPathName()).filename().string();
+}
 
 std::string CFileDialog::GetFileExt() const {
-    const std::string ext = std::filesystem::path(GetPathName()).extension().string();
-    return ext.empty() ? ext : ext.substr(1);
+  const std::string ext = std::filesystem::path(GetPathName()).extension().string();
+  return ext.empty() ? ext : ext.substr(1);
 }
 
-std::string CFileDialog::GetFileTitle() const { return std::filesystem::path(GetPathName()).stem().string(); }
-std::string CFileDialog::GetFolderPath() const { return std::filesystem::path(GetPathName()).parent_path().string(); }
+std::string CFileDialog::GetFileTitle() const {
+  return std::filesystem::path(GetPathName()).stem().string();
+}
+std::string CFileDialog::GetFolderPath() const {
+  return std::filesystem::path(GetPathName()).parent_path().string();
+}
 
-CColorDialog::CColorDialog(COLORREF initial, DWORD flags, CWnd* parent) : m_colour(initial), m_flags(flags), m_parent(parent) {}
+CColorDialog::CColorDialog(COLORREF initial, DWORD flags, CWnd* parent)
+    : m_colour(initial), m_flags(flags), m_parent(parent) {}
 
 std::intptr_t CColorDialog::DoModal() {
-    wxColourData data;
-    data.SetChooseFull((m_flags & CC_FULLOPEN) != 0);
-    data.SetColour(ToWxColour(m_colour));
-    if (m_customColours) {
-        for (int i = 0; i < 16; ++i) data.SetCustomColour(i, ToWxColour((*m_customColours)[static_cast<size_t>(i)]));
+  wxColourData data;
+  data.SetChooseFull((m_flags & CC_FULLOPEN) != 0);
+  data.SetColour(ToWxColour(m_colour));
+  if (m_customColours) {
+    for (int i = 0; i < 16; ++i)
+      data.SetCustomColour(i, ToWxColour((*m_customColours)[static_cast<size_t>(i)]));
+  }
+  wxColourDialog dialog(ParentOf(m_parent), &data);
+  if (dialog.ShowModal() != wxID_OK) return IDCANCEL;
+  const wxColourData& result = dialog.GetColourData();
+  m_colour = FromWxColour(result.GetColour());
+  if (m_customColours) {
+    for (int i = 0; i < 16; ++i) {
+      const wxColour c = result.GetCustomColour(i);
+      if (c.IsOk()) (*m_customColours)[static_cast<size_t>(i)] = FromWxColour(c);
     }
-    wxColourDialog dialog(ParentOf(m_parent), &data);
-    if (dialog.ShowModal() != wxID_OK) return IDCANCEL;
-    const wxColourData& result = dialog.GetColourData();
-    m_colour = FromWxColour(result.GetColour());
-    if (m_customColours) {
-        for (int i = 0; i < 16; ++i) {
-            const wxColour c = result.GetCustomColour(i);
-            if (c.IsOk()) (*m_customColours)[static_cast<size_t>(i)] = FromWxColour(c);
-        }
-    }
-    return IDOK;
+  }
+  return IDOK;
 }
 
 CFontDialog::CFontDialog(const wxFont& initial, CWnd* parent) : m_font(initial), m_parent(parent) {}
 
 std::intptr_t CFontDialog::DoModal() {
-    wxFontData data;
-    if (m_font.IsOk()) data.SetInitialFont(m_font);
-    data.SetColour(ToWxColour(m_colour));
-    wxFontDialog dialog(ParentOf(m_parent), data);
-    if (dialog.ShowModal() != wxID_OK) return IDCANCEL;
-    m_font = dialog.GetFontData().GetChosenFont();
-    m_colour = FromWxColour(dialog.GetFontData().GetColour());
-    return IDOK;
+  wxFontData data;
+  if (m_font.IsOk()) data.SetInitialFont(m_font);
+  data.SetColour(ToWxColour(m_colour));
+  wxFontDialog dialog(ParentOf(m_parent), data);
+  if (dialog.ShowModal() != wxID_OK) return IDCANCEL;
+  m_font = dialog.GetFontData().GetChosenFont();
+  m_colour = FromWxColour(dialog.GetFontData().GetColour());
+  return IDOK;
 }
 
-std::string CFontDialog::GetFaceName() const { return m_font.IsOk() ? m_font.GetFaceName().utf8_string() : std::string(); }
-int CFontDialog::GetSize() const { return m_font.IsOk() ? static_cast<int>(m_font.GetFractionalPointSize() * 10 + 0.5) : 0; }
-BOOL CFontDialog::IsBold() const { return m_font.IsOk() && m_font.GetWeight() >= wxFONTWEIGHT_BOLD; }
-BOOL CFontDialog::IsItalic() const { return m_font.IsOk() && m_font.GetStyle() == wxFONTSTYLE_ITALIC; }
+std::string CFontDialog::GetFaceName() const {
+  return m_font.IsOk() ? m_font.GetFaceName().utf8_string() : std::string();
+}
+int CFontDialog::GetSize() const {
+  return m_font.IsOk() ? static_cast<int>(m_font.GetFractionalPointSize() * 10 + 0.5) : 0;
+}
+BOOL CFontDialog::IsBold() const {
+  return m_font.IsOk() && m_font.GetWeight() >= wxFONTWEIGHT_BOLD;
+}
+BOOL CFontDialog::IsItalic() const {
+  return m_font.IsOk() && m_font.GetStyle() == wxFONTSTYLE_ITALIC;
+}

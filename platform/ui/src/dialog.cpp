@@ -8,182 +8,198 @@
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
-CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
+    : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
 
 CDialog::CDialog(const DialogTemplate* dialogTemplate, CWnd* pParentWnd)
     : m_pParentWnd(pParentWnd), m_template(dialogTemplate) {}
 
 CDialog::~CDialog() {
-    if (m_wx) DestroyWindow();
+  if (m_wx) DestroyWindow();
 }
 
 bool CDialog::CreateWindow(bool modal) {
-    if (m_wx) return false;
-    const DialogTemplate* tmpl = m_template;
-    if (!tmpl && m_nIDTemplate) tmpl = ui::GetResources().Dialog(m_nIDTemplate);
-    CWnd* owner = m_pParentWnd ? m_pParentWnd : (modal ? AfxGetMainWnd() : nullptr);
-    if (owner == this) owner = nullptr;
-    wxWindow* parent = owner ? owner->GetWx() : nullptr;
-    if (tmpl && (tmpl->style & WS_CHILD) && parent && !modal) {
-        // A child dialog (an option page on a tab control) is a panel inside its parent.
-        auto* panel = new wxPanel(parent, wxID_ANY, wxPoint(0, 0), wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
-        m_ownsWx = true;
-        BindWindow(panel, true);
-        BuildFromTemplate(*tmpl);
-        CreateControls();
-        return true;
-    }
-    long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX;
-    if (tmpl && (tmpl->style & WS_THICKFRAME)) style |= wxRESIZE_BORDER | wxMAXIMIZE_BOX;
-    if (tmpl && (tmpl->exStyle & WS_EX_TOPMOST)) style |= wxSTAY_ON_TOP;
-    auto* dialog = new wxDialog(parent, wxID_ANY, tmpl ? wxString::FromUTF8(tmpl->caption) : wxString(),
-                                wxDefaultPosition, wxDefaultSize, style);
-    // Enter and Escape are the dialog's own commands (IDOK / IDCANCEL), not wx's.
-    dialog->SetEscapeId(wxID_NONE);
-    dialog->SetAffirmativeId(wxID_NONE);
+  if (m_wx) return false;
+  const DialogTemplate* tmpl = m_template;
+  if (!tmpl && m_nIDTemplate) tmpl = ui::GetResources().Dialog(m_nIDTemplate);
+  CWnd* owner = m_pParentWnd ? m_pParentWnd : (modal ? AfxGetMainWnd() : nullptr);
+  if (owner == this) owner = nullptr;
+  wxWindow* parent = owner ? owner->GetWx() : nullptr;
+  if (tmpl && (tmpl->style & WS_CHILD) && parent && !modal) {
+    // A child dialog (an option page on a tab control) is a panel inside its parent.
+    auto* panel = new wxPanel(parent, wxID_ANY, wxPoint(0, 0), wxDefaultSize,
+                              wxTAB_TRAVERSAL | wxBORDER_NONE);
     m_ownsWx = true;
-    BindWindow(dialog, true);
-    if (tmpl) BuildFromTemplate(*tmpl);
+    BindWindow(panel, true);
+    BuildFromTemplate(*tmpl);
     CreateControls();
-    dialog->Bind(wxEVT_CHAR_HOOK, &CDialog::HandleCharHook, this);
     return true;
+  }
+  long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX;
+  if (tmpl && (tmpl->style & WS_THICKFRAME)) style |= wxRESIZE_BORDER | wxMAXIMIZE_BOX;
+  if (tmpl && (tmpl->exStyle & WS_EX_TOPMOST)) style |= wxSTAY_ON_TOP;
+  auto* dialog =
+      new wxDialog(parent, wxID_ANY, tmpl ? wxString::FromUTF8(tmpl->caption) : wxString(),
+                   wxDefaultPosition, wxDefaultSize, style);
+  // Enter and Escape are the dialog's own commands (IDOK / IDCANCEL), not wx's.
+  dialog->SetEscapeId(wxID_NONE);
+  dialog->SetAffirmativeId(wxID_NONE);
+  m_ownsWx = true;
+  BindWindow(dialog, true);
+  if (tmpl) BuildFromTemplate(*tmpl);
+  CreateControls();
+  dialog->Bind(wxEVT_CHAR_HOOK, &CDialog::HandleCharHook, this);
+  return true;
 }
 
 void CDialog::BuildFromTemplate(const DialogTemplate& tmpl) {
-    wxWindow* dialog = m_wx;
-    const wxSize client = dialog->ConvertDialogToPixels(wxSize(tmpl.cx, tmpl.cy));
-    dialog->SetClientSize(client);
-    bool previousWasRadio = false;
-    for (const DlgItem& item : tmpl.items) {
-        const CRect pixels = MapDialogRect(CRect(item.x, item.y, item.x + item.cx, item.y + item.cy));
-        const bool isRadio = item.kind == DlgItemKind::RadioButton;
-        const bool startsGroup = isRadio && (!previousWasRadio || (item.style & WS_GROUP));
-        wxWindow* control = ui::CreateTemplateControl(dialog, item, pixels, startsGroup);
-        previousWasRadio = isRadio;
-        if (!control) continue;
-        if (item.kind == DlgItemKind::Button && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
-            m_defaultId = static_cast<UINT>(item.id);
-            if (auto* button = dynamic_cast<wxButton*>(control)) button->SetDefault();
-        }
+  wxWindow* dialog = m_wx;
+  const wxSize client = dialog->ConvertDialogToPixels(wxSize(tmpl.cx, tmpl.cy));
+  dialog->SetClientSize(client);
+  bool previousWasRadio = false;
+  for (const DlgItem& item : tmpl.items) {
+    const CRect pixels = MapDialogRect(CRect(item.x, item.y, item.x + item.cx, item.y + item.cy));
+    const bool isRadio = item.kind == DlgItemKind::RadioButton;
+    const bool startsGroup = isRadio && (!previousWasRadio || (item.style & WS_GROUP));
+    wxWindow* control = ui::CreateTemplateControl(dialog, item, pixels, startsGroup);
+    previousWasRadio = isRadio;
+    if (!control) continue;
+    if (item.kind == DlgItemKind::Button && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+      m_defaultId = static_cast<UINT>(item.id);
+      if (auto* button = dynamic_cast<wxButton*>(control)) button->SetDefault();
     }
+  }
 }
 
 CRect CDialog::MapDialogRect(const CRect& r) const {
-    if (!m_wx) return r;
-    const wxPoint a = m_wx->ConvertDialogToPixels(wxPoint(r.left, r.top));
-    const wxPoint b = m_wx->ConvertDialogToPixels(wxPoint(r.right, r.bottom));
-    return CRect(a.x, a.y, b.x, b.y);
+  if (!m_wx) return r;
+  const wxPoint a = m_wx->ConvertDialogToPixels(wxPoint(r.left, r.top));
+  const wxPoint b = m_wx->ConvertDialogToPixels(wxPoint(r.right, r.bottom));
+  return CRect(a.x, a.y, b.x, b.y);
 }
 
 void CDialog::HandleCharHook(wxKeyEvent& event) {
-    const int key = event.GetKeyCode();
-    if (key == WXK_ESCAPE) {
-        WindowProc(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        return;
+  const int key = event.GetKeyCode();
+  if (key == WXK_ESCAPE) {
+    WindowProc(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return;
+  }
+  if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasModifiers()) {
+    wxWindow* focus = wxWindow::FindFocus();
+    auto* edit = dynamic_cast<wxTextCtrl*>(focus);
+    if (edit && edit->IsMultiLine()) {
+      event.Skip();
+      return;
     }
-    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasModifiers()) {
-        wxWindow* focus = wxWindow::FindFocus();
-        auto* edit = dynamic_cast<wxTextCtrl*>(focus);
-        if (edit && edit->IsMultiLine()) { event.Skip(); return; }
-        // A focused push button is the one Enter presses.
-        if (auto* button = dynamic_cast<wxButton*>(focus); button && button->GetParent() == m_wx) {
-            WindowProc(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(button->GetId()), BN_CLICKED), 0);
-            return;
-        }
-        WindowProc(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(m_defaultId), BN_CLICKED), 0);
-        return;
+    // A focused push button is the one Enter presses.
+    if (auto* button = dynamic_cast<wxButton*>(focus); button && button->GetParent() == m_wx) {
+      WindowProc(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(button->GetId()), BN_CLICKED), 0);
+      return;
     }
-    event.Skip();
+    WindowProc(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(m_defaultId), BN_CLICKED), 0);
+    return;
+  }
+  event.Skip();
 }
 
 INT_PTR CDialog::DoModal() {
-    if (!CreateWindow(true)) return -1;
-    auto* dialog = static_cast<wxDialog*>(m_wx);
-    m_modalResult = IDCANCEL;
-    const BOOL focusDefault = OnInitDialog();
-    if (!m_wx) return m_modalResult;  // ended inside OnInitDialog
-    dialog = static_cast<wxDialog*>(m_wx);
-    if (focusDefault) {
-        if (CWnd* first = GetNextDlgTabItem(nullptr)) first->SetFocus();
-    }
-    dialog->CentreOnParent();
-    int result = m_modalResult;
-    if (!m_endedEarly) result = dialog->ShowModal();
-    m_endedEarly = false;
-    // The window goes now, as the framework's does when the modal loop ends.
-    HandleWxDestroyed();
-    delete dialog;
-    return result;
+  if (!CreateWindow(true)) return -1;
+  auto* dialog = static_cast<wxDialog*>(m_wx);
+  m_modalResult = IDCANCEL;
+  const BOOL focusDefault = OnInitDialog();
+  if (!m_wx) return m_modalResult;  // ended inside OnInitDialog
+  dialog = static_cast<wxDialog*>(m_wx);
+  if (focusDefault) {
+    if (CWnd* first = GetNextDlgTabItem(nullptr)) first->SetFocus();
+  }
+  dialog->CentreOnParent();
+  int result = m_modalResult;
+  if (!m_endedEarly) result = dialog->ShowModal();
+  m_endedEarly = false;
+  // The window goes now, as the framework's does when the modal loop ends.
+  HandleWxDestroyed();
+  delete dialog;
+  return result;
 }
 
 BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
-    m_nIDTemplate = nIDTemplate;
-    if (pParentWnd) m_pParentWnd = pParentWnd;
-    if (!CreateWindow(false)) return FALSE;
-    OnInitDialog();
-    const DialogTemplate* tmpl = m_template ? m_template : ui::GetResources().Dialog(m_nIDTemplate);
-    if (m_wx && tmpl && (tmpl->style & WS_VISIBLE)) m_wx->Show();
-    else if (m_wx && tmpl && (tmpl->style & WS_CHILD)) m_wx->Hide();
-    return m_wx != nullptr;
+  m_nIDTemplate = nIDTemplate;
+  if (pParentWnd) m_pParentWnd = pParentWnd;
+  if (!CreateWindow(false)) return FALSE;
+  OnInitDialog();
+  const DialogTemplate* tmpl = m_template ? m_template : ui::GetResources().Dialog(m_nIDTemplate);
+  if (m_wx && tmpl && (tmpl->style & WS_VISIBLE))
+    m_wx->Show();
+  else if (m_wx && tmpl && (tmpl->style & WS_CHILD))
+    m_wx->Hide();
+  return m_wx != nullptr;
 }
 
 BOOL CDialog::Create(const DialogTemplate* dialogTemplate, CWnd* pParentWnd) {
-    m_template = dialogTemplate;
-    return Create(static_cast<UINT>(0), pParentWnd);
+  m_template = dialogTemplate;
+  return Create(static_cast<UINT>(0), pParentWnd);
 }
 
 void CDialog::EndDialog(int nResult) {
-    m_modalResult = nResult;
-    auto* dialog = dynamic_cast<wxDialog*>(m_wx);
-    if (!dialog) {
-        if (m_wx) m_wx->Hide();
-        return;
-    }
-    if (dialog->IsModal()) dialog->EndModal(nResult);
-    else if (!dialog->IsShown()) m_endedEarly = true;  // before the modal loop started
-    else dialog->Hide();
+  m_modalResult = nResult;
+  auto* dialog = dynamic_cast<wxDialog*>(m_wx);
+  if (!dialog) {
+    if (m_wx) m_wx->Hide();
+    return;
+  }
+  if (dialog->IsModal())
+    dialog->EndModal(nResult);
+  else if (!dialog->IsShown())
+    m_endedEarly = true;  // before the modal loop started
+  else
+    dialog->Hide();
 }
 
 bool CDialog::IsModal() const {
-    auto* dialog = dynamic_cast<wxDialog*>(m_wx);
-    return dialog && dialog->IsModal();
+  auto* dialog = dynamic_cast<wxDialog*>(m_wx);
+  return dialog && dialog->IsModal();
 }
 
 BOOL CDialog::OnInitDialog() {
-    UpdateData(FALSE);
-    return TRUE;
+  UpdateData(FALSE);
+  return TRUE;
 }
 
 void CDialog::OnOK() {
-    if (!UpdateData(TRUE)) return;
-    EndDialog(IDOK);
+  if (!UpdateData(TRUE)) return;
+  EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+  EndDialog(IDCANCEL);
+}
 
 BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (CWnd::OnCommand(wParam, lParam)) return TRUE;
-    if (HIWORD(wParam) != BN_CLICKED) return FALSE;
-    if (LOWORD(wParam) == IDOK) {
-        OnOK();
-        return TRUE;
-    }
-    if (LOWORD(wParam) == IDCANCEL) {
-        OnCancel();
-        return TRUE;
-    }
-    return FALSE;
+  if (CWnd::OnCommand(wParam, lParam)) return TRUE;
+  if (HIWORD(wParam) != BN_CLICKED) return FALSE;
+  if (LOWORD(wParam) == IDOK) {
+    OnOK();
+    return TRUE;
+  }
+  if (LOWORD(wParam) == IDCANCEL) {
+    OnCancel();
+    return TRUE;
+  }
+  return FALSE;
 }
 
 // The close box is the Cancel command, as in the framework.
-void CDialog::OnClose() { WindowProc(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }
+void CDialog::OnClose() {
+  WindowProc(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
 
 void CDialog::GotoDlgCtrl(CWnd* control) {
-    if (control) control->SetFocus();
+  if (control) control->SetFocus();
 }
 
 void CDialog::SetDefID(UINT id) {
-    m_defaultId = id;
-    if (!m_wx) return;
-    if (auto* button = dynamic_cast<wxButton*>(m_wx->FindWindow(static_cast<int>(id)))) button->SetDefault();
+  m_defaultId = id;
+  if (!m_wx) return;
+  if (auto* button = dynamic_cast<wxButton*>(m_wx->FindWindow(static_cast<int>(id))))
+    button->SetDefault();
 }

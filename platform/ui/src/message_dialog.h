@@ -9,5 +9,6 @@
 class wxWindow;
 
 namespace ui {
-int PresentMessageDialog(wxWindow* parent, const std::string& text, const std::string& caption, UINT type);
+int PresentMessageDialog(wxWindow* parent, const std::string& text, const std::string& caption,
+                         UINT type);
 }

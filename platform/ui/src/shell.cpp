@@ -13,160 +13,171 @@
 #include <cstdio>
 
 class CTrayIcon::Impl : public wxTaskBarIcon {
-public:
-    Impl(CWnd* owner, UINT message, UINT id) : m_owner(owner), m_message(message), m_id(id) {
-        Bind(wxEVT_TASKBAR_LEFT_UP, [this](wxTaskBarIconEvent&) { Notify(WM_LBUTTONUP); });
-        Bind(wxEVT_TASKBAR_LEFT_DCLICK, [this](wxTaskBarIconEvent&) { Notify(WM_LBUTTONDBLCLK); });
-        Bind(wxEVT_TASKBAR_RIGHT_UP, [this](wxTaskBarIconEvent&) { Notify(WM_RBUTTONUP); });
-    }
+ public:
+  Impl(CWnd* owner, UINT message, UINT id) : m_owner(owner), m_message(message), m_id(id) {
+    Bind(wxEVT_TASKBAR_LEFT_UP, [this](wxTaskBarIconEvent&) { Notify(WM_LBUTTONUP); });
+    Bind(wxEVT_TASKBAR_LEFT_DCLICK, [this](wxTaskBarIconEvent&) { Notify(WM_LBUTTONDBLCLK); });
+    Bind(wxEVT_TASKBAR_RIGHT_UP, [this](wxTaskBarIconEvent&) { Notify(WM_RBUTTONUP); });
+  }
 
-private:
-    void Notify(UINT mouse) {
-        if (m_owner) m_owner->PostMessage(m_message, m_id, static_cast<LPARAM>(mouse));
-    }
-    CWnd* m_owner;
-    UINT m_message;
-    UINT m_id;
+ private:
+  void Notify(UINT mouse) {
+    if (m_owner) m_owner->PostMessage(m_message, m_id, static_cast<LPARAM>(mouse));
+  }
+  CWnd* m_owner;
+  UINT m_message;
+  UINT m_id;
 };
 
 CTrayIcon::CTrayIcon() = default;
-CTrayIcon::~CTrayIcon() { RemoveIcon(); }
+CTrayIcon::~CTrayIcon() {
+  RemoveIcon();
+}
 
-BOOL CTrayIcon::Create(CWnd* owner, UINT callbackMessage, UINT id, const wxIcon& icon, const std::string& tip) {
-    RemoveIcon();
-    m_impl = std::make_unique<Impl>(owner, callbackMessage, id);
-    return SetIcon(icon, tip);
+BOOL CTrayIcon::Create(CWnd* owner, UINT callbackMessage, UINT id, const wxIcon& icon,
+                       const std::string& tip) {
+  RemoveIcon();
+  m_impl = std::make_unique<Impl>(owner, callbackMessage, id);
+  return SetIcon(icon, tip);
 }
 
 BOOL CTrayIcon::SetIcon(const wxIcon& icon, const std::string& tip) {
-    if (!m_impl || !icon.IsOk()) return FALSE;
-    m_icon = icon;
-    return m_impl->SetIcon(wxBitmapBundle(icon), wxString::FromUTF8(tip));
+  if (!m_impl || !icon.IsOk()) return FALSE;
+  m_icon = icon;
+  return m_impl->SetIcon(wxBitmapBundle(icon), wxString::FromUTF8(tip));
 }
 
 BOOL CTrayIcon::SetTooltipText(const std::string& tip) {
-    if (!m_impl || !m_icon.IsOk()) return FALSE;
-    // wx sets the tip together with the icon.
-    return m_impl->SetIcon(wxBitmapBundle(m_icon), wxString::FromUTF8(tip));
+  if (!m_impl || !m_icon.IsOk()) return FALSE;
+  // wx sets the tip together with the icon.
+  return m_impl->SetIcon(wxBitmapBundle(m_icon), wxString::FromUTF8(tip));
 }
 
 void CTrayIcon::RemoveIcon() {
-    if (!m_impl) return;
-    m_impl->RemoveIcon();
-    m_impl.reset();
+  if (!m_impl) return;
+  m_impl->RemoveIcon();
+  m_impl.reset();
 }
 
-bool CTrayIcon::IsInstalled() const { return m_impl && m_impl->IsIconInstalled(); }
+bool CTrayIcon::IsInstalled() const {
+  return m_impl && m_impl->IsIconInstalled();
+}
 
 BOOL GetCursorPos(CPoint* point) {
-    if (!point) return FALSE;
-    const wxPoint p = wxGetMousePosition();
-    *point = CPoint(p.x, p.y);
-    return TRUE;
+  if (!point) return FALSE;
+  const wxPoint p = wxGetMousePosition();
+  *point = CPoint(p.x, p.y);
+  return TRUE;
 }
 
 void SetTopMost(CWnd* window, bool topMost) {
-    auto* tlw = window ? dynamic_cast<wxTopLevelWindow*>(window->GetWx()) : nullptr;
-    if (!tlw) return;
-    long style = tlw->GetWindowStyleFlag();
-    style = topMost ? (style | wxSTAY_ON_TOP) : (style & ~wxSTAY_ON_TOP);
-    tlw->SetWindowStyleFlag(style);
-    if (topMost) tlw->Raise();
+  auto* tlw = window ? dynamic_cast<wxTopLevelWindow*>(window->GetWx()) : nullptr;
+  if (!tlw) return;
+  long style = tlw->GetWindowStyleFlag();
+  style = topMost ? (style | wxSTAY_ON_TOP) : (style & ~wxSTAY_ON_TOP);
+  tlw->SetWindowStyleFlag(style);
+  if (topMost) tlw->Raise();
 }
 
 bool IsTopMost(const CWnd* window) {
-    return window && window->GetWx() && window->GetWx()->HasFlag(wxSTAY_ON_TOP);
+  return window && window->GetWx() && window->GetWx()->HasFlag(wxSTAY_ON_TOP);
 }
 
 void BringToFront(CWnd* window) {
-    auto* tlw = window ? dynamic_cast<wxTopLevelWindow*>(window->GetWx()) : nullptr;
-    if (!tlw) return;
-    if (tlw->IsIconized()) tlw->Iconize(false);
-    tlw->Show();
-    tlw->Raise();
-    tlw->SetFocus();
+  auto* tlw = window ? dynamic_cast<wxTopLevelWindow*>(window->GetWx()) : nullptr;
+  if (!tlw) return;
+  if (tlw->IsIconized()) tlw->Iconize(false);
+  tlw->Show();
+  tlw->Raise();
+  tlw->SetFocus();
 }
 
 CRect GetDesktopWorkArea(const CWnd* window) {
-    int index = window && window->GetWx() ? wxDisplay::GetFromWindow(window->GetWx()) : 0;
-    if (index == wxNOT_FOUND) index = 0;
-    const wxRect r = wxDisplay(static_cast<unsigned>(index)).GetClientArea();
-    return CRect(r.x, r.y, r.x + r.width, r.y + r.height);
+  int index = window && window->GetWx() ? wxDisplay::GetFromWindow(window->GetWx()) : 0;
+  if (index == wxNOT_FOUND) index = 0;
+  const wxRect r = wxDisplay(static_cast<unsigned>(index)).GetClientArea();
+  return CRect(r.x, r.y, r.x + r.width, r.y + r.height);
 }
 
 CWnd* FindTopLevelWindow(const std::string& caption) {
-    const wxString wanted = wxString::FromUTF8(caption);
-    for (wxWindow* w : wxTopLevelWindows) {
-        auto* tlw = dynamic_cast<wxTopLevelWindow*>(w);
-        if (tlw && tlw->GetTitle() == wanted) {
-            if (CWnd* owner = CWnd::FromWx(tlw)) return owner;
-        }
+  const wxString wanted = wxString::FromUTF8(caption);
+  for (wxWindow* w : wxTopLevelWindows) {
+    auto* tlw = dynamic_cast<wxTopLevelWindow*>(w);
+    if (tlw && tlw->GetTitle() == wanted) {
+      if (CWnd* owner = CWnd::FromWx(tlw)) return owner;
     }
-    return nullptr;
+  }
+  return nullptr;
 }
 
 BOOL GetWindowPlacement(const CWnd* window, WINDOWPLACEMENT* placement) {
-    auto* tlw = window ? dynamic_cast<wxTopLevelWindow*>(window->GetWx()) : nullptr;
-    if (!tlw || !placement) return FALSE;
-    placement->showCmd = tlw->IsIconized() ? SW_SHOWMINIMIZED : (tlw->IsMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-    const wxRect r = tlw->IsMaximized() || tlw->IsIconized() ? tlw->GetRect() : tlw->GetScreenRect();
-    placement->rcNormalPosition = CRect(r.x, r.y, r.x + r.width, r.y + r.height);
-    return TRUE;
+  auto* tlw = window ? dynamic_cast<wxTopLevelWindow*>(window->GetWx()) : nullptr;
+  if (!tlw || !placement) return FALSE;
+  placement->showCmd = tlw->IsIconized() ? SW_SHOWMINIMIZED
+                                         : (tlw->IsMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+  const wxRect r = tlw->IsMaximized() || tlw->IsIconized() ? tlw->GetRect() : tlw->GetScreenRect();
+  placement->rcNormalPosition = CRect(r.x, r.y, r.x + r.width, r.y + r.height);
+  return TRUE;
 }
 
 BOOL SetWindowPlacement(CWnd* window, const WINDOWPLACEMENT& placement) {
-    auto* tlw = window ? dynamic_cast<wxTopLevelWindow*>(window->GetWx()) : nullptr;
-    if (!tlw) return FALSE;
-    const CRect r = ui::FitRectInto(placement.rcNormalPosition, GetDesktopWorkArea(window));
-    tlw->SetSize(r.left, r.top, r.Width(), r.Height());
-    if (placement.showCmd == SW_SHOWMAXIMIZED) tlw->Maximize(true);
-    else if (placement.showCmd == SW_SHOWMINIMIZED) tlw->Iconize(true);
-    return TRUE;
+  auto* tlw = window ? dynamic_cast<wxTopLevelWindow*>(window->GetWx()) : nullptr;
+  if (!tlw) return FALSE;
+  const CRect r = ui::FitRectInto(placement.rcNormalPosition, GetDesktopWorkArea(window));
+  tlw->SetSize(r.left, r.top, r.Width(), r.Height());
+  if (placement.showCmd == SW_SHOWMAXIMIZED)
+    tlw->Maximize(true);
+  else if (placement.showCmd == SW_SHOWMINIMIZED)
+    tlw->Iconize(true);
+  return TRUE;
 }
 
 namespace ui {
 
 CRect FitRectInto(const CRect& rect, const CRect& area) {
-    CRect r = rect;
-    if (r.Width() > area.Width()) r.right = r.left + area.Width();
-    if (r.Height() > area.Height()) r.bottom = r.top + area.Height();
-    if (r.right > area.right) r.OffsetRect(area.right - r.right, 0);
-    if (r.bottom > area.bottom) r.OffsetRect(0, area.bottom - r.bottom);
-    if (r.left < area.left) r.OffsetRect(area.left - r.left, 0);
-    if (r.top < area.top) r.OffsetRect(0, area.top - r.top);
-    return r;
+  CRect r = rect;
+  if (r.Width() > area.Width()) r.right = r.left + area.Width();
+  if (r.Height() > area.Height()) r.bottom = r.top + area.Height();
+  if (r.right > area.right) r.OffsetRect(area.right - r.right, 0);
+  if (r.bottom > area.bottom) r.OffsetRect(0, area.bottom - r.bottom);
+  if (r.left < area.left) r.OffsetRect(area.left - r.left, 0);
+  if (r.top < area.top) r.OffsetRect(0, area.top - r.top);
+  return r;
 }
 
 bool ParsePlacement(const std::string& text, WINDOWPLACEMENT* placement) {
-    unsigned show = 0;
-    int l = 0, t = 0, r = 0, b = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%u,%d,%d,%d,%d%c", &show, &l, &t, &r, &b, &tail) != 5) return false;
-    if (r <= l || b <= t || show > SW_SHOWMAXIMIZED) return false;
-    if (placement) {
-        placement->showCmd = show == 0 ? SW_SHOWNORMAL : show;
-        placement->rcNormalPosition = CRect(l, t, r, b);
-    }
-    return true;
+  unsigned show = 0;
+  int l = 0, t = 0, r = 0, b = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%u,%d,%d,%d,%d%c", &show, &l, &t, &r, &b, &tail) != 5)
+    return false;
+  if (r <= l || b <= t || show > SW_SHOWMAXIMIZED) return false;
+  if (placement) {
+    placement->showCmd = show == 0 ? SW_SHOWNORMAL : show;
+    placement->rcNormalPosition = CRect(l, t, r, b);
+  }
+  return true;
 }
 
 std::string FormatPlacement(const WINDOWPLACEMENT& p) {
-    const CRect& r = p.rcNormalPosition;
-    return std::to_string(p.showCmd) + "," + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-           std::to_string(r.right) + "," + std::to_string(r.bottom);
+  const CRect& r = p.rcNormalPosition;
+  return std::to_string(p.showCmd) + "," + std::to_string(r.left) + "," + std::to_string(r.top) +
+         "," + std::to_string(r.right) + "," + std::to_string(r.bottom);
 }
 
-bool SaveWindowPlacement(const CWnd* window, ProfileStore& store, const std::string& section, const std::string& entry) {
-    WINDOWPLACEMENT placement;
-    if (!GetWindowPlacement(window, &placement)) return false;
-    return store.WriteString(section, entry, FormatPlacement(placement));
+bool SaveWindowPlacement(const CWnd* window, ProfileStore& store, const std::string& section,
+                         const std::string& entry) {
+  WINDOWPLACEMENT placement;
+  if (!GetWindowPlacement(window, &placement)) return false;
+  return store.WriteString(section, entry, FormatPlacement(placement));
 }
 
-bool RestoreWindowPlacement(CWnd* window, const ProfileStore& store, const std::string& section, const std::string& entry) {
-    const auto text = store.ReadString(section, entry);
-    WINDOWPLACEMENT placement;
-    if (!text || !ParsePlacement(*text, &placement)) return false;
-    return SetWindowPlacement(window, placement) != FALSE;
+bool RestoreWindowPlacement(CWnd* window, const ProfileStore& store, const std::string& section,
+                            const std::string& entry) {
+  const auto text = store.ReadString(section, entry);
+  WINDOWPLACEMENT placement;
+  if (!text || !ParsePlacement(*text, &placement)) return false;
+  return SetWindowPlacement(window, placement) != FALSE;
 }
 
 }  // namespace ui

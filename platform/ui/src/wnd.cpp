@@ -25,17 +25,21 @@
 namespace {
 
 UINT MouseFlags(const wxMouseEvent& e) {
-    UINT flags = 0;
-    if (e.LeftIsDown()) flags |= MK_LBUTTON;
-    if (e.RightIsDown()) flags |= MK_RBUTTON;
-    if (e.ShiftDown()) flags |= MK_SHIFT;
-    if (e.ControlDown()) flags |= MK_CONTROL;
-    return flags;
+  UINT flags = 0;
+  if (e.LeftIsDown()) flags |= MK_LBUTTON;
+  if (e.RightIsDown()) flags |= MK_RBUTTON;
+  if (e.ShiftDown()) flags |= MK_SHIFT;
+  if (e.ControlDown()) flags |= MK_CONTROL;
+  return flags;
 }
 
-CPoint Pos(const wxMouseEvent& e) { return {e.GetX(), e.GetY()}; }
+CPoint Pos(const wxMouseEvent& e) {
+  return {e.GetX(), e.GetY()};
+}
 
-wxString FromUtf8(const std::string& s) { return wxString::FromUTF8(s); }
+wxString FromUtf8(const std::string& s) {
+  return wxString::FromUTF8(s);
+}
 
 }  // namespace
 
@@ -43,399 +47,441 @@ wxString FromUtf8(const std::string& s) { return wxString::FromUTF8(s); }
 CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
-    if (m_wx) {
-        if (m_ownsWx) {
-            DestroyWindow();
-        } else {
-            Detach();
-        }
+  if (m_wx) {
+    if (m_ownsWx) {
+      DestroyWindow();
+    } else {
+      Detach();
     }
-    delete m_hook;
+  }
+  delete m_hook;
 }
 
 CWnd* CWnd::FromWx(wxWindow* window) {
-    if (!window) return nullptr;
-    for (wxEvtHandler* h = window->GetEventHandler(); h && h != window; h = h->GetNextHandler()) {
-        if (auto* hook = dynamic_cast<CWndHook*>(h)) return hook->Owner();
-    }
-    return nullptr;
+  if (!window) return nullptr;
+  for (wxEvtHandler* h = window->GetEventHandler(); h && h != window; h = h->GetNextHandler()) {
+    if (auto* hook = dynamic_cast<CWndHook*>(h)) return hook->Owner();
+  }
+  return nullptr;
 }
 
-int CWnd::GetDlgCtrlID() const { return m_wx ? m_wx->GetId() : 0; }
+int CWnd::GetDlgCtrlID() const {
+  return m_wx ? m_wx->GetId() : 0;
+}
 
-wxWindow* CWnd::CreateReplacement(wxWindow*, int, const std::string&, CRect) { return nullptr; }
+wxWindow* CWnd::CreateReplacement(wxWindow*, int, const std::string&, CRect) {
+  return nullptr;
+}
 
-wxWindow* CWnd::CreateCanvasWindow(wxWindow* parent, int id, const std::string& text, CRect rect, bool focusable) {
-    return reinterpret_cast<wxWindow*>(CreateKitCanvas(parent, id, FromUtf8(text), wxPoint(rect.left, rect.top),
-                                                       wxSize(rect.Width(), rect.Height()), focusable));
+wxWindow* CWnd::CreateCanvasWindow(wxWindow* parent, int id, const std::string& text, CRect rect,
+                                   bool focusable) {
+  return reinterpret_cast<wxWindow*>(
+      CreateKitCanvas(parent, id, FromUtf8(text), wxPoint(rect.left, rect.top),
+                      wxSize(rect.Width(), rect.Height()), focusable));
 }
 
 bool CWnd::Attach(wxWindow* window) {
-    if (!window || m_wx || FromWx(window)) return false;
-    const bool topLevel = window->IsTopLevel();
-    BindWindow(window, topLevel || m_paintsItself);
-    return true;
+  if (!window || m_wx || FromWx(window)) return false;
+  const bool topLevel = window->IsTopLevel();
+  BindWindow(window, topLevel || m_paintsItself);
+  return true;
 }
 
 void CWnd::BindWindow(wxWindow* window, bool paintsItself) {
-    m_wx = window;
-    m_paintsItself = paintsItself;
-    if (!m_hook) m_hook = new CWndHook(this);
-    m_hook->SetNextHandler(nullptr);
-    m_hook->SetPreviousHandler(nullptr);
-    window->PushEventHandler(m_hook);
-    m_hWnd = ui::port::RegisterWindow([this](UINT msg, WPARAM w, LPARAM l) { return WindowProc(msg, w, l); });
+  m_wx = window;
+  m_paintsItself = paintsItself;
+  if (!m_hook) m_hook = new CWndHook(this);
+  m_hook->SetNextHandler(nullptr);
+  m_hook->SetPreviousHandler(nullptr);
+  window->PushEventHandler(m_hook);
+  m_hWnd = ui::port::RegisterWindow(
+      [this](UINT msg, WPARAM w, LPARAM l) { return WindowProc(msg, w, l); });
 
-    CWndHook* hook = m_hook;
-    if (paintsItself) {
-        hook->Bind(wxEVT_PAINT, [this, hook](wxPaintEvent& e) {
-            hook->callDefault = false;
-            OnPaint();
-            if (hook->callDefault) e.Skip();
-        });
-        hook->Bind(wxEVT_ERASE_BACKGROUND, [this, hook](wxEraseEvent& e) {
-            if (e.GetEventObject() != m_wx) { e.Skip(); return; }
-            hook->callDefault = false;
-            CDC dc(e.GetDC());
-            if (!OnEraseBkgnd(&dc) || hook->callDefault) e.Skip();
-        });
+  CWndHook* hook = m_hook;
+  if (paintsItself) {
+    hook->Bind(wxEVT_PAINT, [this, hook](wxPaintEvent& e) {
+      hook->callDefault = false;
+      OnPaint();
+      if (hook->callDefault) e.Skip();
+    });
+    hook->Bind(wxEVT_ERASE_BACKGROUND, [this, hook](wxEraseEvent& e) {
+      if (e.GetEventObject() != m_wx) {
+        e.Skip();
+        return;
+      }
+      hook->callDefault = false;
+      CDC dc(e.GetDC());
+      if (!OnEraseBkgnd(&dc) || hook->callDefault) e.Skip();
+    });
+  }
+  hook->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    e.Skip();
+    if (e.GetEventObject() != m_wx) return;
+    auto* tlw = dynamic_cast<wxTopLevelWindow*>(m_wx);
+    UINT type = tlw && tlw->IsIconized()
+                    ? SIZE_MINIMIZED
+                    : (tlw && tlw->IsMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED);
+    wxSize client = m_wx->GetClientSize();
+    OnSize(type, client.x, client.y);
+  });
+  hook->Bind(wxEVT_MOVE, [this](wxMoveEvent& e) {
+    e.Skip();
+    if (e.GetEventObject() != m_wx) return;
+    OnMove(e.GetPosition().x, e.GetPosition().y);
+    if (m_wx && m_wx->IsTopLevel()) {
+      CRect before;
+      GetWindowRect(&before);
+      CRect after = before;
+      OnMoving(0, &after);
+      if (m_wx && after != before)
+        m_wx->SetSize(after.left, after.top, after.Width(), after.Height());
     }
-    hook->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-        e.Skip();
-        if (e.GetEventObject() != m_wx) return;
-        auto* tlw = dynamic_cast<wxTopLevelWindow*>(m_wx);
-        UINT type = tlw && tlw->IsIconized() ? SIZE_MINIMIZED : (tlw && tlw->IsMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED);
-        wxSize client = m_wx->GetClientSize();
-        OnSize(type, client.x, client.y);
+  });
+  hook->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
+    if (e.GetEventObject() != m_wx) {
+      e.Skip();
+      return;
+    }
+    OnClose();
+  });
+  hook->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
+    e.Skip();
+    if (e.GetEventObject() == m_wx) HandleWxDestroyed();
+  });
+  hook->Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+    e.Skip();
+    if (e.GetEventObject() == m_wx) OnShowWindow(e.IsShown(), 0);
+  });
+  hook->Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
+    e.Skip();
+    OnActivate(e.GetActive() ? WA_ACTIVE : WA_INACTIVE, nullptr, FALSE);
+  });
+  hook->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+    e.Skip();
+    OnSetFocus(FromWx(e.GetWindow()));
+  });
+  hook->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    e.Skip();
+    OnKillFocus(FromWx(e.GetWindow()));
+  });
+  auto mouse = [this, hook](const auto& type, void (CWnd::*fn)(UINT, CPoint)) {
+    hook->Bind(type, [this, hook, fn](wxMouseEvent& e) {
+      hook->callDefault = true;
+      (this->*fn)(MouseFlags(e), Pos(e));
+      if (hook->callDefault) e.Skip();
     });
-    hook->Bind(wxEVT_MOVE, [this](wxMoveEvent& e) {
+  };
+  mouse(wxEVT_MOTION, &CWnd::OnMouseMove);
+  mouse(wxEVT_LEFT_DOWN, &CWnd::OnLButtonDown);
+  mouse(wxEVT_LEFT_UP, &CWnd::OnLButtonUp);
+  mouse(wxEVT_LEFT_DCLICK, &CWnd::OnLButtonDblClk);
+  mouse(wxEVT_RIGHT_DOWN, &CWnd::OnRButtonDown);
+  mouse(wxEVT_RIGHT_UP, &CWnd::OnRButtonUp);
+  hook->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
+    e.Skip();
+    OnMouseLeave();
+  });
+  hook->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { OnCancelMode(); });
+  hook->Bind(wxEVT_KEY_DOWN, [this, hook](wxKeyEvent& e) {
+    hook->callDefault = true;
+    OnKeyDown(static_cast<UINT>(e.GetKeyCode()), 1, 0);
+    if (hook->callDefault) e.Skip();
+  });
+
+  // Children's events arrive here as WM_COMMAND / WM_NOTIFY / WM_HSCROLL, as they would reach
+  // the control's parent window.
+  auto command = [this](const auto& type, UINT code) {
+    m_hook->Bind(type, [this, code](wxCommandEvent& e) {
+      if (e.GetEventObject() == m_wx) {
         e.Skip();
-        if (e.GetEventObject() != m_wx) return;
-        OnMove(e.GetPosition().x, e.GetPosition().y);
-        if (m_wx && m_wx->IsTopLevel()) {
-            CRect before;
-            GetWindowRect(&before);
-            CRect after = before;
-            OnMoving(0, &after);
-            if (m_wx && after != before) m_wx->SetSize(after.left, after.top, after.Width(), after.Height());
+        return;
+      }
+      auto* source = dynamic_cast<wxWindow*>(e.GetEventObject());
+      UINT id = static_cast<UINT>(e.GetId());
+      // A combo box's text edits are its own notification.
+      UINT thisCode = code;
+      if (e.GetEventType() == wxEVT_TEXT && dynamic_cast<wxComboBox*>(source))
+        thisCode = CBN_EDITCHANGE;
+      CWnd* control = FromWx(source);
+      LPARAM l = control ? static_cast<LPARAM>(control->GetSafeHwnd()) : 0;
+      WindowProc(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(thisCode)), l);
+    });
+  };
+  command(wxEVT_BUTTON, BN_CLICKED);
+  command(wxEVT_CHECKBOX, BN_CLICKED);
+  command(wxEVT_RADIOBUTTON, BN_CLICKED);
+  command(wxEVT_TEXT, EN_CHANGE);
+  command(wxEVT_COMBOBOX, CBN_SELCHANGE);
+  command(wxEVT_CHOICE, CBN_SELCHANGE);
+  command(wxEVT_LISTBOX, LBN_SELCHANGE);
+  command(wxEVT_LISTBOX_DCLICK, LBN_DBLCLK);
+
+  auto notify = [this](const auto& type, int code) {
+    m_hook->Bind(type, [this, code](wxCommandEvent& e) {
+      if (e.GetEventObject() == m_wx) {
+        e.Skip();
+        return;
+      }
+      auto* source = dynamic_cast<wxWindow*>(e.GetEventObject());
+      CWnd* control = FromWx(source);
+      NMLISTVIEW record;
+      record.hdr.hwndFrom = control ? control->GetSafeHwnd() : 0;
+      record.hdr.idFrom = static_cast<UINT_PTR>(e.GetId());
+      record.hdr.code = code;
+      if (auto* le = dynamic_cast<wxListEvent*>(&e)) {
+        record.iItem = static_cast<int>(le->GetIndex());
+        record.iSubItem = le->GetColumn() < 0 ? 0 : le->GetColumn();
+        record.uChanged = 0x8;  // LVIF_STATE
+        if (le->GetEventType() == wxEVT_LIST_ITEM_SELECTED) record.uNewState = 0x2;
+        if (le->GetEventType() == wxEVT_LIST_ITEM_DESELECTED) record.uOldState = 0x2;
+        if (le->GetEventType() == wxEVT_LIST_ITEM_CHECKED) {
+          record.uNewState = 0x2000;
+          record.uOldState = 0x1000;
         }
+        if (le->GetEventType() == wxEVT_LIST_ITEM_UNCHECKED) {
+          record.uNewState = 0x1000;
+          record.uOldState = 0x2000;
+        }
+      }
+      LRESULT result = 0;
+      OnNotify(record.hdr.idFrom, reinterpret_cast<LPARAM>(&record), &result);
     });
-    hook->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
-        if (e.GetEventObject() != m_wx) { e.Skip(); return; }
-        OnClose();
-    });
-    hook->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
-        e.Skip();
-        if (e.GetEventObject() == m_wx) HandleWxDestroyed();
-    });
-    hook->Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
-        e.Skip();
-        if (e.GetEventObject() == m_wx) OnShowWindow(e.IsShown(), 0);
-    });
-    hook->Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
-        e.Skip();
-        OnActivate(e.GetActive() ? WA_ACTIVE : WA_INACTIVE, nullptr, FALSE);
-    });
-    hook->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
-        e.Skip();
-        OnSetFocus(FromWx(e.GetWindow()));
-    });
-    hook->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-        e.Skip();
-        OnKillFocus(FromWx(e.GetWindow()));
-    });
-    auto mouse = [this, hook](const auto& type, void (CWnd::*fn)(UINT, CPoint)) {
-        hook->Bind(type, [this, hook, fn](wxMouseEvent& e) {
-            hook->callDefault = true;
-            (this->*fn)(MouseFlags(e), Pos(e));
-            if (hook->callDefault) e.Skip();
-        });
-    };
-    mouse(wxEVT_MOTION, &CWnd::OnMouseMove);
-    mouse(wxEVT_LEFT_DOWN, &CWnd::OnLButtonDown);
-    mouse(wxEVT_LEFT_UP, &CWnd::OnLButtonUp);
-    mouse(wxEVT_LEFT_DCLICK, &CWnd::OnLButtonDblClk);
-    mouse(wxEVT_RIGHT_DOWN, &CWnd::OnRButtonDown);
-    mouse(wxEVT_RIGHT_UP, &CWnd::OnRButtonUp);
-    hook->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
-        e.Skip();
-        OnMouseLeave();
-    });
-    hook->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { OnCancelMode(); });
-    hook->Bind(wxEVT_KEY_DOWN, [this, hook](wxKeyEvent& e) {
-        hook->callDefault = true;
-        OnKeyDown(static_cast<UINT>(e.GetKeyCode()), 1, 0);
-        if (hook->callDefault) e.Skip();
-    });
+  };
+  notify(wxEVT_LIST_ITEM_SELECTED, LVN_ITEMCHANGED);
+  notify(wxEVT_LIST_ITEM_DESELECTED, LVN_ITEMCHANGED);
+  notify(wxEVT_LIST_ITEM_CHECKED, LVN_ITEMCHANGED);
+  notify(wxEVT_LIST_ITEM_UNCHECKED, LVN_ITEMCHANGED);
+  notify(wxEVT_LIST_ITEM_ACTIVATED, NM_DBLCLK);
+  notify(wxEVT_LIST_ITEM_RIGHT_CLICK, NM_RCLICK);
+  notify(wxEVT_LIST_COL_CLICK, LVN_COLUMNCLICK);
+  notify(wxEVT_NOTEBOOK_PAGE_CHANGED, TCN_SELCHANGE);
+  notify(wxEVT_DATE_CHANGED, DTN_DATETIMECHANGE);
+  notify(wxEVT_TIME_CHANGED, DTN_DATETIMECHANGE);
 
-    // Children's events arrive here as WM_COMMAND / WM_NOTIFY / WM_HSCROLL, as they would reach
-    // the control's parent window.
-    auto command = [this](const auto& type, UINT code) {
-        m_hook->Bind(type, [this, code](wxCommandEvent& e) {
-            if (e.GetEventObject() == m_wx) { e.Skip(); return; }
-            auto* source = dynamic_cast<wxWindow*>(e.GetEventObject());
-            UINT id = static_cast<UINT>(e.GetId());
-            // A combo box's text edits are its own notification.
-            UINT thisCode = code;
-            if (e.GetEventType() == wxEVT_TEXT && dynamic_cast<wxComboBox*>(source)) thisCode = CBN_EDITCHANGE;
-            CWnd* control = FromWx(source);
-            LPARAM l = control ? static_cast<LPARAM>(control->GetSafeHwnd()) : 0;
-            WindowProc(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(thisCode)), l);
-        });
-    };
-    command(wxEVT_BUTTON, BN_CLICKED);
-    command(wxEVT_CHECKBOX, BN_CLICKED);
-    command(wxEVT_RADIOBUTTON, BN_CLICKED);
-    command(wxEVT_TEXT, EN_CHANGE);
-    command(wxEVT_COMBOBOX, CBN_SELCHANGE);
-    command(wxEVT_CHOICE, CBN_SELCHANGE);
-    command(wxEVT_LISTBOX, LBN_SELCHANGE);
-    command(wxEVT_LISTBOX_DCLICK, LBN_DBLCLK);
+  m_hook->Bind(wxEVT_SLIDER, [this](wxCommandEvent& e) {
+    if (e.GetEventObject() == m_wx) {
+      e.Skip();
+      return;
+    }
+    auto* slider = dynamic_cast<wxSlider*>(e.GetEventObject());
+    CWnd* control = FromWx(slider);
+    CWnd* bar = control ? control : TemporaryFor(slider);
+    const UINT pos = static_cast<UINT>(e.GetInt());
+    if (slider && slider->HasFlag(wxSL_VERTICAL))
+      OnVScroll(SB_THUMBPOSITION, pos, bar);
+    else
+      OnHScroll(SB_THUMBPOSITION, pos, bar);
+  });
+  m_hook->Bind(wxEVT_SPIN, [this](wxSpinEvent& e) {
+    if (e.GetEventObject() == m_wx) {
+      e.Skip();
+      return;
+    }
+    auto* spin = dynamic_cast<wxSpinButton*>(e.GetEventObject());
+    CWnd* control = FromWx(spin);
+    CWnd* bar = control ? control : TemporaryFor(spin);
+    const UINT pos = static_cast<UINT>(e.GetPosition());
+    if (spin && spin->HasFlag(wxSP_HORIZONTAL))
+      OnHScroll(SB_THUMBPOSITION, pos, bar);
+    else
+      OnVScroll(SB_THUMBPOSITION, pos, bar);
+  });
 
-    auto notify = [this](const auto& type, int code) {
-        m_hook->Bind(type, [this, code](wxCommandEvent& e) {
-            if (e.GetEventObject() == m_wx) { e.Skip(); return; }
-            auto* source = dynamic_cast<wxWindow*>(e.GetEventObject());
-            CWnd* control = FromWx(source);
-            NMLISTVIEW record;
-            record.hdr.hwndFrom = control ? control->GetSafeHwnd() : 0;
-            record.hdr.idFrom = static_cast<UINT_PTR>(e.GetId());
-            record.hdr.code = code;
-            if (auto* le = dynamic_cast<wxListEvent*>(&e)) {
-                record.iItem = static_cast<int>(le->GetIndex());
-                record.iSubItem = le->GetColumn() < 0 ? 0 : le->GetColumn();
-                record.uChanged = 0x8;  // LVIF_STATE
-                if (le->GetEventType() == wxEVT_LIST_ITEM_SELECTED) record.uNewState = 0x2;
-                if (le->GetEventType() == wxEVT_LIST_ITEM_DESELECTED) record.uOldState = 0x2;
-                if (le->GetEventType() == wxEVT_LIST_ITEM_CHECKED) { record.uNewState = 0x2000; record.uOldState = 0x1000; }
-                if (le->GetEventType() == wxEVT_LIST_ITEM_UNCHECKED) { record.uNewState = 0x1000; record.uOldState = 0x2000; }
-            }
-            LRESULT result = 0;
-            OnNotify(record.hdr.idFrom, reinterpret_cast<LPARAM>(&record), &result);
-        });
-    };
-    notify(wxEVT_LIST_ITEM_SELECTED, LVN_ITEMCHANGED);
-    notify(wxEVT_LIST_ITEM_DESELECTED, LVN_ITEMCHANGED);
-    notify(wxEVT_LIST_ITEM_CHECKED, LVN_ITEMCHANGED);
-    notify(wxEVT_LIST_ITEM_UNCHECKED, LVN_ITEMCHANGED);
-    notify(wxEVT_LIST_ITEM_ACTIVATED, NM_DBLCLK);
-    notify(wxEVT_LIST_ITEM_RIGHT_CLICK, NM_RCLICK);
-    notify(wxEVT_LIST_COL_CLICK, LVN_COLUMNCLICK);
-    notify(wxEVT_NOTEBOOK_PAGE_CHANGED, TCN_SELCHANGE);
-    notify(wxEVT_DATE_CHANGED, DTN_DATETIMECHANGE);
-    notify(wxEVT_TIME_CHANGED, DTN_DATETIMECHANGE);
-
-    m_hook->Bind(wxEVT_SLIDER, [this](wxCommandEvent& e) {
-        if (e.GetEventObject() == m_wx) { e.Skip(); return; }
-        auto* slider = dynamic_cast<wxSlider*>(e.GetEventObject());
-        CWnd* control = FromWx(slider);
-        CWnd* bar = control ? control : TemporaryFor(slider);
-        const UINT pos = static_cast<UINT>(e.GetInt());
-        if (slider && slider->HasFlag(wxSL_VERTICAL)) OnVScroll(SB_THUMBPOSITION, pos, bar);
-        else OnHScroll(SB_THUMBPOSITION, pos, bar);
-    });
-    m_hook->Bind(wxEVT_SPIN, [this](wxSpinEvent& e) {
-        if (e.GetEventObject() == m_wx) { e.Skip(); return; }
-        auto* spin = dynamic_cast<wxSpinButton*>(e.GetEventObject());
-        CWnd* control = FromWx(spin);
-        CWnd* bar = control ? control : TemporaryFor(spin);
-        const UINT pos = static_cast<UINT>(e.GetPosition());
-        if (spin && spin->HasFlag(wxSP_HORIZONTAL)) OnHScroll(SB_THUMBPOSITION, pos, bar);
-        else OnVScroll(SB_THUMBPOSITION, pos, bar);
-    });
-
-    PreSubclassWindow();
+  PreSubclassWindow();
 }
 
 wxWindow* CWnd::Detach() {
-    wxWindow* window = m_wx;
-    if (!window) return nullptr;
-    if (m_hook) {
-        window->RemoveEventHandler(m_hook);
-        delete m_hook;
-        m_hook = nullptr;
-    }
-    UnregisterHandle();
-    m_temporaries.clear();
-    m_wx = nullptr;
-    m_ownsWx = false;
-    return window;
+  wxWindow* window = m_wx;
+  if (!window) return nullptr;
+  if (m_hook) {
+    window->RemoveEventHandler(m_hook);
+    delete m_hook;
+    m_hook = nullptr;
+  }
+  UnregisterHandle();
+  m_temporaries.clear();
+  m_wx = nullptr;
+  m_ownsWx = false;
+  return window;
 }
 
 void CWnd::UnregisterHandle() {
-    if (m_hWnd) ui::port::UnregisterWindow(m_hWnd);
-    m_hWnd = 0;
+  if (m_hWnd) ui::port::UnregisterWindow(m_hWnd);
+  m_hWnd = 0;
 }
 
 void CWnd::HandleWxDestroyed() {
-    if (!m_wx) return;
-    OnDestroy();
-    wxWindow* window = m_wx;
-    if (m_hook) {
-        window->RemoveEventHandler(m_hook);
-        // The hook may be running this very handler: free it once the event is done.
-        CWndHook* hook = m_hook;
-        m_hook = nullptr;
-        if (wxTheApp) wxTheApp->CallAfter([hook] { delete hook; });
-        else delete hook;
-    }
-    UnregisterHandle();
-    m_temporaries.clear();
-    m_wx = nullptr;
-    m_ownsWx = false;
+  if (!m_wx) return;
+  OnDestroy();
+  wxWindow* window = m_wx;
+  if (m_hook) {
+    window->RemoveEventHandler(m_hook);
+    // The hook may be running this very handler: free it once the event is done.
+    CWndHook* hook = m_hook;
+    m_hook = nullptr;
+    if (wxTheApp)
+      wxTheApp->CallAfter([hook] { delete hook; });
+    else
+      delete hook;
+  }
+  UnregisterHandle();
+  m_temporaries.clear();
+  m_wx = nullptr;
+  m_ownsWx = false;
 }
 
 bool CWnd::SubclassDlgItem(int id, CWnd* parent) {
-    if (!parent || !parent->m_wx || m_wx) return false;
-    wxWindow* existing = parent->m_wx->FindWindow(id);
-    if (!existing || existing == parent->m_wx) return false;
-    if (CWnd* previous = FromWx(existing)) previous->Detach();
-    const wxRect r = existing->GetRect();
-    std::string label = existing->GetLabel().utf8_string();
-    if (wxWindow* replacement = CreateReplacement(existing->GetParent(), id, label, CRect(r.x, r.y, r.x + r.width, r.y + r.height))) {
-        replacement->MoveAfterInTabOrder(existing);
-        replacement->SetFont(existing->GetFont());
-        replacement->Enable(existing->IsEnabled());
-        replacement->Show(existing->IsShown());
-        if (existing->GetToolTip()) replacement->SetToolTip(existing->GetToolTipText());
-        existing->Destroy();
-        BindWindow(replacement, true);
-        return true;
-    }
-    BindWindow(existing, existing->IsTopLevel());
+  if (!parent || !parent->m_wx || m_wx) return false;
+  wxWindow* existing = parent->m_wx->FindWindow(id);
+  if (!existing || existing == parent->m_wx) return false;
+  if (CWnd* previous = FromWx(existing)) previous->Detach();
+  const wxRect r = existing->GetRect();
+  std::string label = existing->GetLabel().utf8_string();
+  if (wxWindow* replacement = CreateReplacement(existing->GetParent(), id, label,
+                                                CRect(r.x, r.y, r.x + r.width, r.y + r.height))) {
+    replacement->MoveAfterInTabOrder(existing);
+    replacement->SetFont(existing->GetFont());
+    replacement->Enable(existing->IsEnabled());
+    replacement->Show(existing->IsShown());
+    if (existing->GetToolTip()) replacement->SetToolTip(existing->GetToolTipText());
+    existing->Destroy();
+    BindWindow(replacement, true);
     return true;
+  }
+  BindWindow(existing, existing->IsTopLevel());
+  return true;
 }
 
 bool CWnd::CreateCustom(CWnd* parent, int id, CRect rect, const std::string& text, bool focusable) {
-    if (!parent || !parent->m_wx || m_wx) return false;
-    wxWindow* window = CreateCanvasWindow(parent->m_wx, id, text, rect, focusable);
-    BindWindow(window, true);
-    return true;
+  if (!parent || !parent->m_wx || m_wx) return false;
+  wxWindow* window = CreateCanvasWindow(parent->m_wx, id, text, rect, focusable);
+  BindWindow(window, true);
+  return true;
 }
 
 BOOL CWnd::DestroyWindow() {
-    if (!m_wx) return FALSE;
-    wxWindow* window = m_wx;
-    HandleWxDestroyed();
-    window->Destroy();
-    return TRUE;
+  if (!m_wx) return FALSE;
+  wxWindow* window = m_wx;
+  HandleWxDestroyed();
+  window->Destroy();
+  return TRUE;
 }
 
 CWnd* CWnd::TemporaryFor(wxWindow* window) const {
-    if (!window) return nullptr;
-    if (CWnd* attached = FromWx(window)) return attached;
-    auto it = m_temporaries.find(window);
-    if (it != m_temporaries.end()) return it->second.get();
-    auto wrapper = std::make_unique<CWnd>();
-    wrapper->m_wx = window;  // a light wrapper: window operations only, no events or messages
-    CWnd* raw = wrapper.get();
-    m_temporaries[window] = std::move(wrapper);
-    return raw;
+  if (!window) return nullptr;
+  if (CWnd* attached = FromWx(window)) return attached;
+  auto it = m_temporaries.find(window);
+  if (it != m_temporaries.end()) return it->second.get();
+  auto wrapper = std::make_unique<CWnd>();
+  wrapper->m_wx = window;  // a light wrapper: window operations only, no events or messages
+  CWnd* raw = wrapper.get();
+  m_temporaries[window] = std::move(wrapper);
+  return raw;
 }
 
 // ---------------------------------------------------------------------------------------------------
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!m_hWnd) return 0;
-    return ui::port::Send(m_hWnd, message, wParam, lParam);
+  if (!m_hWnd) return 0;
+  return ui::port::Send(m_hWnd, message, wParam, lParam);
 }
 
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!m_hWnd) return FALSE;
-    return ui::port::Post(m_hWnd, message, wParam, lParam) ? TRUE : FALSE;
+  if (!m_hWnd) return FALSE;
+  return ui::port::Post(m_hWnd, message, wParam, lParam) ? TRUE : FALSE;
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs) {
-    if (!m_hWnd) return 0;
-    return ui::port::SetTimer(m_hWnd, id, elapseMs) ? id : 0;
+  if (!m_hWnd) return 0;
+  return ui::port::SetTimer(m_hWnd, id, elapseMs) ? id : 0;
 }
 
 BOOL CWnd::KillTimer(UINT_PTR id) {
-    if (!m_hWnd) return FALSE;
-    return ui::port::KillTimer(m_hWnd, id) ? TRUE : FALSE;
+  if (!m_hWnd) return FALSE;
+  return ui::port::KillTimer(m_hWnd, id) ? TRUE : FALSE;
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (auto it = m_messageMap.find(message); it != m_messageMap.end()) return it->second(wParam, lParam);
-    switch (message) {
-    case WM_TIMER:
-        OnTimer(static_cast<UINT_PTR>(wParam));
-        return 0;
-    case WM_COMMAND:
-        return OnCommand(wParam, lParam);
+  if (auto it = m_messageMap.find(message); it != m_messageMap.end())
+    return it->second(wParam, lParam);
+  switch (message) {
+    case WM_TIMER: OnTimer(static_cast<UINT_PTR>(wParam)); return 0;
+    case WM_COMMAND: return OnCommand(wParam, lParam);
     case WM_NOTIFY: {
-        LRESULT result = 0;
-        auto* header = reinterpret_cast<NMHDR*>(lParam);
-        OnNotify(header ? header->idFrom : 0, lParam, &result);
-        return result;
+      LRESULT result = 0;
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      OnNotify(header ? header->idFrom : 0, lParam, &result);
+      return result;
     }
-    case WM_CLOSE:
-        OnClose();
-        return 0;
-    default:
-        return DefWindowProc(message, wParam, lParam);
-    }
+    case WM_CLOSE: OnClose(); return 0;
+    default: return DefWindowProc(message, wParam, lParam);
+  }
 }
 
-LRESULT CWnd::DefWindowProc(UINT, WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::DefWindowProc(UINT, WPARAM, LPARAM) {
+  return 0;
+}
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
-    const UINT id = LOWORD(wParam);
-    const UINT code = HIWORD(wParam);
-    if (auto it = m_commandMap.find({id, code}); it != m_commandMap.end()) {
-        it->second();
+  const UINT id = LOWORD(wParam);
+  const UINT code = HIWORD(wParam);
+  if (auto it = m_commandMap.find({id, code}); it != m_commandMap.end()) {
+    it->second();
+    return TRUE;
+  }
+  if (code == 0) {
+    for (const auto& range : m_commandRanges) {
+      if (id >= range.first && id <= range.last) {
+        range.fn(id);
         return TRUE;
+      }
     }
-    if (code == 0) {
-        for (const auto& range : m_commandRanges) {
-            if (id >= range.first && id <= range.last) {
-                range.fn(id);
-                return TRUE;
-            }
-        }
-    }
-    return FALSE;
+  }
+  return FALSE;
 }
 
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) {
-    auto* header = reinterpret_cast<NMHDR*>(lParam);
-    if (!header) return FALSE;
-    auto it = m_notifyMap.find({static_cast<UINT>(header->idFrom), header->code});
-    if (it == m_notifyMap.end()) return FALSE;
-    LRESULT local = 0;
-    it->second(header, pResult ? pResult : &local);
-    return TRUE;
+  auto* header = reinterpret_cast<NMHDR*>(lParam);
+  if (!header) return FALSE;
+  auto it = m_notifyMap.find({static_cast<UINT>(header->idFrom), header->code});
+  if (it == m_notifyMap.end()) return FALSE;
+  LRESULT local = 0;
+  it->second(header, pResult ? pResult : &local);
+  return TRUE;
 }
 
 void CWnd::NotifyParentCommand(UINT code) {
-    CWnd* parent = GetParent();
-    if (!parent) return;
-    parent->WindowProc(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID()), static_cast<WORD>(code)),
-                       static_cast<LPARAM>(m_hWnd));
+  CWnd* parent = GetParent();
+  if (!parent) return;
+  parent->WindowProc(WM_COMMAND,
+                     MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID()), static_cast<WORD>(code)),
+                     static_cast<LPARAM>(m_hWnd));
 }
 
 LRESULT CWnd::NotifyParent(int code, NMHDR* record) {
-    CWnd* parent = GetParent();
-    if (!parent) return 0;
-    NMHDR local;
-    NMHDR* header = record ? record : &local;
-    header->hwndFrom = m_hWnd;
-    header->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
-    header->code = code;
-    return parent->WindowProc(WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
+  CWnd* parent = GetParent();
+  if (!parent) return 0;
+  NMHDR local;
+  NMHDR* header = record ? record : &local;
+  header->hwndFrom = m_hWnd;
+  header->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+  header->code = code;
+  return parent->WindowProc(WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
 }
 
 void CWnd::OnTimer(UINT_PTR) {}
 void CWnd::OnPaint() {
-    if (m_hook) m_hook->callDefault = true;
+  if (m_hook) m_hook->callDefault = true;
 }
 BOOL CWnd::OnEraseBkgnd(CDC*) {
-    if (m_hook) m_hook->callDefault = true;
-    return TRUE;
+  if (m_hook) m_hook->callDefault = true;
+  return TRUE;
 }
 void CWnd::OnSize(UINT, int, int) {}
 void CWnd::OnMove(int, int) {}
 void CWnd::OnMoving(UINT, CRect*) {}
-void CWnd::OnClose() { DestroyWindow(); }
+void CWnd::OnClose() {
+  DestroyWindow();
+}
 void CWnd::OnDestroy() {}
 void CWnd::OnShowWindow(BOOL, UINT) {}
 void CWnd::OnActivate(UINT, CWnd*, BOOL) {}
@@ -454,282 +500,323 @@ void CWnd::OnHScroll(UINT, UINT, CWnd*) {}
 void CWnd::OnVScroll(UINT, UINT, CWnd*) {}
 
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
-    CDataExchange dx(this, bSaveAndValidate);
-    try {
-        DoDataExchange(&dx);
-    } catch (const DataExchangeFailure&) {
-        return FALSE;
-    }
-    return TRUE;
+  CDataExchange dx(this, bSaveAndValidate);
+  try {
+    DoDataExchange(&dx);
+  } catch (const DataExchangeFailure&) {
+    return FALSE;
+  }
+  return TRUE;
 }
 
 void CWnd::DoDataExchange(CDataExchange*) {}
 
 // ---------------------------------------------------------------------------------------------------
 CWnd* CWnd::GetParent() const {
-    if (!m_wx) return nullptr;
-    for (wxWindow* p = m_wx->GetParent(); p; p = p->GetParent()) {
-        if (CWnd* owner = FromWx(p)) return owner;
-    }
-    return nullptr;
+  if (!m_wx) return nullptr;
+  for (wxWindow* p = m_wx->GetParent(); p; p = p->GetParent()) {
+    if (CWnd* owner = FromWx(p)) return owner;
+  }
+  return nullptr;
 }
 
 CWnd* CWnd::GetDlgItem(int id) const {
-    if (!m_wx) return nullptr;
-    wxWindow* child = m_wx->FindWindow(id);
-    if (!child || child == m_wx) return nullptr;
-    return TemporaryFor(child);
+  if (!m_wx) return nullptr;
+  wxWindow* child = m_wx->FindWindow(id);
+  if (!child || child == m_wx) return nullptr;
+  return TemporaryFor(child);
 }
 
 void CWnd::SetWindowText(const std::string& text) {
-    if (!m_wx) return;
-    const wxString label = FromUtf8(text);
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(m_wx)) {
-        edit->SetValue(label);
-    } else if (auto* combo = dynamic_cast<wxComboBox*>(m_wx)) {
-        combo->SetValue(label);
-    } else if (auto* st = dynamic_cast<wxStaticText*>(m_wx)) {
-        const int width = st->GetSize().x;
-        st->SetLabel(label);
-        st->SetSize(width, -1);
-        st->Wrap(width);
-    } else {
-        m_wx->SetLabel(label);
-        m_wx->Refresh();
-    }
+  if (!m_wx) return;
+  const wxString label = FromUtf8(text);
+  if (auto* edit = dynamic_cast<wxTextCtrl*>(m_wx)) {
+    edit->SetValue(label);
+  } else if (auto* combo = dynamic_cast<wxComboBox*>(m_wx)) {
+    combo->SetValue(label);
+  } else if (auto* st = dynamic_cast<wxStaticText*>(m_wx)) {
+    const int width = st->GetSize().x;
+    st->SetLabel(label);
+    st->SetSize(width, -1);
+    st->Wrap(width);
+  } else {
+    m_wx->SetLabel(label);
+    m_wx->Refresh();
+  }
 }
 
 std::string CWnd::GetWindowText() const {
-    if (!m_wx) return {};
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(m_wx)) return edit->GetValue().utf8_string();
-    if (auto* combo = dynamic_cast<wxComboBox*>(m_wx)) return combo->GetValue().utf8_string();
-    if (auto* choice = dynamic_cast<wxChoice*>(m_wx)) return choice->GetStringSelection().utf8_string();
-    if (m_wx->IsTopLevel()) return static_cast<wxTopLevelWindow*>(m_wx)->GetTitle().utf8_string();
-    return m_wx->GetLabel().utf8_string();
+  if (!m_wx) return {};
+  if (auto* edit = dynamic_cast<wxTextCtrl*>(m_wx)) return edit->GetValue().utf8_string();
+  if (auto* combo = dynamic_cast<wxComboBox*>(m_wx)) return combo->GetValue().utf8_string();
+  if (auto* choice = dynamic_cast<wxChoice*>(m_wx))
+    return choice->GetStringSelection().utf8_string();
+  if (m_wx->IsTopLevel()) return static_cast<wxTopLevelWindow*>(m_wx)->GetTitle().utf8_string();
+  return m_wx->GetLabel().utf8_string();
 }
 
-int CWnd::GetWindowTextLength() const { return static_cast<int>(wxString::FromUTF8(GetWindowText()).length()); }
+int CWnd::GetWindowTextLength() const {
+  return static_cast<int>(wxString::FromUTF8(GetWindowText()).length());
+}
 
 void CWnd::SetDlgItemText(int id, const std::string& text) {
-    if (CWnd* item = GetDlgItem(id)) item->SetWindowText(text);
+  if (CWnd* item = GetDlgItem(id)) item->SetWindowText(text);
 }
 
 std::string CWnd::GetDlgItemText(int id) const {
-    CWnd* item = GetDlgItem(id);
-    return item ? item->GetWindowText() : std::string();
+  CWnd* item = GetDlgItem(id);
+  return item ? item->GetWindowText() : std::string();
 }
 
 void CWnd::SetDlgItemInt(int id, int value, BOOL bSigned) {
-    SetDlgItemText(id, bSigned ? std::to_string(value) : std::to_string(static_cast<unsigned>(value)));
+  SetDlgItemText(id,
+                 bSigned ? std::to_string(value) : std::to_string(static_cast<unsigned>(value)));
 }
 
 int CWnd::GetDlgItemInt(int id, BOOL* pTranslated, BOOL bSigned) const {
-    long long value = 0;
-    const bool ok = ui::ParseInteger(GetDlgItemText(id), bSigned != FALSE, &value);
-    if (pTranslated) *pTranslated = ok ? TRUE : FALSE;
-    return ok ? static_cast<int>(value) : 0;
+  long long value = 0;
+  const bool ok = ui::ParseInteger(GetDlgItemText(id), bSigned != FALSE, &value);
+  if (pTranslated) *pTranslated = ok ? TRUE : FALSE;
+  return ok ? static_cast<int>(value) : 0;
 }
 
 void CWnd::CheckDlgButton(int id, UINT check) {
-    if (!m_wx) return;
-    wxWindow* child = m_wx->FindWindow(id);
-    if (auto* box = dynamic_cast<wxCheckBox*>(child)) {
-        box->Set3StateValue(check == 2 ? wxCHK_UNDETERMINED : (check ? wxCHK_CHECKED : wxCHK_UNCHECKED));
-    } else if (auto* radio = dynamic_cast<wxRadioButton*>(child)) {
-        radio->SetValue(check != 0);
-    }
+  if (!m_wx) return;
+  wxWindow* child = m_wx->FindWindow(id);
+  if (auto* box = dynamic_cast<wxCheckBox*>(child)) {
+    box->Set3StateValue(check == 2 ? wxCHK_UNDETERMINED
+                                   : (check ? wxCHK_CHECKED : wxCHK_UNCHECKED));
+  } else if (auto* radio = dynamic_cast<wxRadioButton*>(child)) {
+    radio->SetValue(check != 0);
+  }
 }
 
 UINT CWnd::IsDlgButtonChecked(int id) const {
-    if (!m_wx) return 0;
-    wxWindow* child = m_wx->FindWindow(id);
-    if (auto* box = dynamic_cast<wxCheckBox*>(child)) {
-        auto v = box->Is3State() ? box->Get3StateValue() : (box->GetValue() ? wxCHK_CHECKED : wxCHK_UNCHECKED);
-        return v == wxCHK_UNDETERMINED ? 2 : (v == wxCHK_CHECKED ? 1 : 0);
-    }
-    if (auto* radio = dynamic_cast<wxRadioButton*>(child)) return radio->GetValue() ? 1 : 0;
-    return 0;
+  if (!m_wx) return 0;
+  wxWindow* child = m_wx->FindWindow(id);
+  if (auto* box = dynamic_cast<wxCheckBox*>(child)) {
+    auto v = box->Is3State() ? box->Get3StateValue()
+                             : (box->GetValue() ? wxCHK_CHECKED : wxCHK_UNCHECKED);
+    return v == wxCHK_UNDETERMINED ? 2 : (v == wxCHK_CHECKED ? 1 : 0);
+  }
+  if (auto* radio = dynamic_cast<wxRadioButton*>(child)) return radio->GetValue() ? 1 : 0;
+  return 0;
 }
 
 BOOL CWnd::EnableWindow(BOOL bEnable) {
-    if (!m_wx) return FALSE;
-    const BOOL wasDisabled = m_wx->IsEnabled() ? FALSE : TRUE;
-    if ((bEnable != FALSE) != m_wx->IsEnabled()) {
-        m_wx->Enable(bEnable != FALSE);
-        OnEnable(bEnable);
-    }
-    return wasDisabled;
+  if (!m_wx) return FALSE;
+  const BOOL wasDisabled = m_wx->IsEnabled() ? FALSE : TRUE;
+  if ((bEnable != FALSE) != m_wx->IsEnabled()) {
+    m_wx->Enable(bEnable != FALSE);
+    OnEnable(bEnable);
+  }
+  return wasDisabled;
 }
 
-BOOL CWnd::IsWindowEnabled() const { return m_wx && m_wx->IsEnabled(); }
+BOOL CWnd::IsWindowEnabled() const {
+  return m_wx && m_wx->IsEnabled();
+}
 
 BOOL CWnd::ShowWindow(int nCmdShow) {
-    if (!m_wx) return FALSE;
-    const BOOL wasVisible = m_wx->IsShown();
-    auto* tlw = dynamic_cast<wxTopLevelWindow*>(m_wx);
-    switch (nCmdShow) {
+  if (!m_wx) return FALSE;
+  const BOOL wasVisible = m_wx->IsShown();
+  auto* tlw = dynamic_cast<wxTopLevelWindow*>(m_wx);
+  switch (nCmdShow) {
     case SW_HIDE: m_wx->Hide(); break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
-        if (tlw) tlw->Iconize(true);
-        m_wx->Show();
-        break;
+      if (tlw) tlw->Iconize(true);
+      m_wx->Show();
+      break;
     case SW_SHOWMAXIMIZED:
-        if (tlw) tlw->Maximize(true);
-        m_wx->Show();
-        break;
+      if (tlw) tlw->Maximize(true);
+      m_wx->Show();
+      break;
     case SW_RESTORE:
-        if (tlw) { tlw->Iconize(false); tlw->Maximize(false); }
-        m_wx->Show();
-        break;
+      if (tlw) {
+        tlw->Iconize(false);
+        tlw->Maximize(false);
+      }
+      m_wx->Show();
+      break;
     default: m_wx->Show(); break;
-    }
-    return wasVisible;
+  }
+  return wasVisible;
 }
 
-BOOL CWnd::IsWindowVisible() const { return m_wx && m_wx->IsShownOnScreen(); }
+BOOL CWnd::IsWindowVisible() const {
+  return m_wx && m_wx->IsShownOnScreen();
+}
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL bRepaint) {
-    if (!m_wx) return;
-    m_wx->SetSize(x, y, width, height, wxSIZE_ALLOW_MINUS_ONE);
-    if (bRepaint) m_wx->Refresh();
+  if (!m_wx) return;
+  m_wx->SetSize(x, y, width, height, wxSIZE_ALLOW_MINUS_ONE);
+  if (bRepaint) m_wx->Refresh();
 }
 
-void CWnd::MoveWindow(const CRect& r, BOOL bRepaint) { MoveWindow(r.left, r.top, r.Width(), r.Height(), bRepaint); }
+void CWnd::MoveWindow(const CRect& r, BOOL bRepaint) {
+  MoveWindow(r.left, r.top, r.Width(), r.Height(), bRepaint);
+}
 
 BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT flags) {
-    if (!m_wx) return FALSE;
-    wxRect r = m_wx->GetRect();
-    if (!(flags & SWP_NOMOVE)) { r.x = x; r.y = y; }
-    if (!(flags & SWP_NOSIZE)) { r.width = cx; r.height = cy; }
-    m_wx->SetSize(r, wxSIZE_ALLOW_MINUS_ONE);
-    if (flags & SWP_SHOWWINDOW) m_wx->Show();
-    if (flags & SWP_HIDEWINDOW) m_wx->Hide();
-    return TRUE;
+  if (!m_wx) return FALSE;
+  wxRect r = m_wx->GetRect();
+  if (!(flags & SWP_NOMOVE)) {
+    r.x = x;
+    r.y = y;
+  }
+  if (!(flags & SWP_NOSIZE)) {
+    r.width = cx;
+    r.height = cy;
+  }
+  m_wx->SetSize(r, wxSIZE_ALLOW_MINUS_ONE);
+  if (flags & SWP_SHOWWINDOW) m_wx->Show();
+  if (flags & SWP_HIDEWINDOW) m_wx->Hide();
+  return TRUE;
 }
 
 void CWnd::GetWindowRect(CRect* rect) const {
-    if (!rect) return;
-    if (!m_wx) { *rect = {}; return; }
-    wxRect r = m_wx->GetScreenRect();
-    *rect = CRect(r.x, r.y, r.x + r.width, r.y + r.height);
+  if (!rect) return;
+  if (!m_wx) {
+    *rect = {};
+    return;
+  }
+  wxRect r = m_wx->GetScreenRect();
+  *rect = CRect(r.x, r.y, r.x + r.width, r.y + r.height);
 }
 
 void CWnd::GetClientRect(CRect* rect) const {
-    if (!rect) return;
-    if (!m_wx) { *rect = {}; return; }
-    wxSize s = m_wx->GetClientSize();
-    *rect = CRect(0, 0, s.x, s.y);
+  if (!rect) return;
+  if (!m_wx) {
+    *rect = {};
+    return;
+  }
+  wxSize s = m_wx->GetClientSize();
+  *rect = CRect(0, 0, s.x, s.y);
 }
 
 void CWnd::ScreenToClient(CPoint* p) const {
-    if (!m_wx || !p) return;
-    wxPoint q = m_wx->ScreenToClient(wxPoint(p->x, p->y));
-    *p = {q.x, q.y};
+  if (!m_wx || !p) return;
+  wxPoint q = m_wx->ScreenToClient(wxPoint(p->x, p->y));
+  *p = {q.x, q.y};
 }
 
 void CWnd::ScreenToClient(CRect* r) const {
-    if (!r) return;
-    CPoint a = r->TopLeft(), b = r->BottomRight();
-    ScreenToClient(&a);
-    ScreenToClient(&b);
-    *r = CRect(a.x, a.y, b.x, b.y);
+  if (!r) return;
+  CPoint a = r->TopLeft(), b = r->BottomRight();
+  ScreenToClient(&a);
+  ScreenToClient(&b);
+  *r = CRect(a.x, a.y, b.x, b.y);
 }
 
 void CWnd::ClientToScreen(CPoint* p) const {
-    if (!m_wx || !p) return;
-    wxPoint q = m_wx->ClientToScreen(wxPoint(p->x, p->y));
-    *p = {q.x, q.y};
+  if (!m_wx || !p) return;
+  wxPoint q = m_wx->ClientToScreen(wxPoint(p->x, p->y));
+  *p = {q.x, q.y};
 }
 
 void CWnd::ClientToScreen(CRect* r) const {
-    if (!r) return;
-    CPoint a = r->TopLeft(), b = r->BottomRight();
-    ClientToScreen(&a);
-    ClientToScreen(&b);
-    *r = CRect(a.x, a.y, b.x, b.y);
+  if (!r) return;
+  CPoint a = r->TopLeft(), b = r->BottomRight();
+  ClientToScreen(&a);
+  ClientToScreen(&b);
+  *r = CRect(a.x, a.y, b.x, b.y);
 }
 
-void CWnd::Invalidate(BOOL bErase) { if (m_wx) m_wx->Refresh(bErase != FALSE); }
+void CWnd::Invalidate(BOOL bErase) {
+  if (m_wx) m_wx->Refresh(bErase != FALSE);
+}
 
 void CWnd::InvalidateRect(const CRect* rect, BOOL bErase) {
-    if (!m_wx) return;
-    if (!rect) { m_wx->Refresh(bErase != FALSE); return; }
-    wxRect r(rect->left, rect->top, rect->Width(), rect->Height());
-    m_wx->Refresh(bErase != FALSE, &r);
+  if (!m_wx) return;
+  if (!rect) {
+    m_wx->Refresh(bErase != FALSE);
+    return;
+  }
+  wxRect r(rect->left, rect->top, rect->Width(), rect->Height());
+  m_wx->Refresh(bErase != FALSE, &r);
 }
 
-void CWnd::UpdateWindow() { if (m_wx) m_wx->Update(); }
+void CWnd::UpdateWindow() {
+  if (m_wx) m_wx->Update();
+}
 
 void CWnd::RedrawWindow() {
-    if (!m_wx) return;
-    m_wx->Refresh();
-    m_wx->Update();
+  if (!m_wx) return;
+  m_wx->Refresh();
+  m_wx->Update();
 }
 
 CWnd* CWnd::SetFocus() {
-    CWnd* old = GetFocus();
-    if (m_wx) m_wx->SetFocus();
-    return old;
+  CWnd* old = GetFocus();
+  if (m_wx) m_wx->SetFocus();
+  return old;
 }
 
-CWnd* CWnd::GetFocus() { return FromWx(wxWindow::FindFocus()); }
+CWnd* CWnd::GetFocus() {
+  return FromWx(wxWindow::FindFocus());
+}
 
 void CWnd::CenterWindow(CWnd* alternateOwner) {
-    if (!m_wx) return;
-    if (alternateOwner && alternateOwner->m_wx) {
-        wxRect owner = alternateOwner->m_wx->GetScreenRect();
-        wxSize me = m_wx->GetSize();
-        m_wx->Move(owner.x + (owner.width - me.x) / 2, owner.y + (owner.height - me.y) / 2);
-    } else {
-        m_wx->CentreOnParent();
-    }
+  if (!m_wx) return;
+  if (alternateOwner && alternateOwner->m_wx) {
+    wxRect owner = alternateOwner->m_wx->GetScreenRect();
+    wxSize me = m_wx->GetSize();
+    m_wx->Move(owner.x + (owner.width - me.x) / 2, owner.y + (owner.height - me.y) / 2);
+  } else {
+    m_wx->CentreOnParent();
+  }
 }
 
-void CWnd::BringWindowToTop() { if (m_wx) m_wx->Raise(); }
+void CWnd::BringWindowToTop() {
+  if (m_wx) m_wx->Raise();
+}
 
 void CWnd::SetForegroundWindow() {
-    if (!m_wx) return;
-    if (auto* tlw = dynamic_cast<wxTopLevelWindow*>(m_wx)) {
-        tlw->Raise();
-        tlw->RequestUserAttention(wxUSER_ATTENTION_INFO);
-    }
-    m_wx->SetFocus();
+  if (!m_wx) return;
+  if (auto* tlw = dynamic_cast<wxTopLevelWindow*>(m_wx)) {
+    tlw->Raise();
+    tlw->RequestUserAttention(wxUSER_ATTENTION_INFO);
+  }
+  m_wx->SetFocus();
 }
 
 BOOL CWnd::IsIconic() const {
-    auto* tlw = dynamic_cast<wxTopLevelWindow*>(m_wx);
-    return tlw && tlw->IsIconized();
+  auto* tlw = dynamic_cast<wxTopLevelWindow*>(m_wx);
+  return tlw && tlw->IsIconized();
 }
 
 void CWnd::SetFont(const wxFont& font, BOOL bRedraw) {
-    if (!m_wx) return;
-    m_wx->SetFont(font);
-    if (bRedraw) m_wx->Refresh();
+  if (!m_wx) return;
+  m_wx->SetFont(font);
+  if (bRedraw) m_wx->Refresh();
 }
 
-wxFont CWnd::GetFont() const { return m_wx ? m_wx->GetFont() : wxFont(); }
+wxFont CWnd::GetFont() const {
+  return m_wx ? m_wx->GetFont() : wxFont();
+}
 
 CWnd* CWnd::GetNextDlgTabItem(CWnd* control, BOOL bPrevious) const {
-    if (!m_wx) return nullptr;
-    // Children in tab order; the control itself may no longer take the focus (just disabled).
-    std::vector<wxWindow*> children(m_wx->GetChildren().begin(), m_wx->GetChildren().end());
-    if (children.empty()) return nullptr;
-    const auto n = static_cast<std::ptrdiff_t>(children.size());
-    auto it = std::find(children.begin(), children.end(), control ? control->m_wx : nullptr);
-    std::ptrdiff_t start = it == children.end() ? (bPrevious ? 0 : n - 1) : it - children.begin();
-    for (std::ptrdiff_t step = 1; step <= n; ++step) {
-        const std::ptrdiff_t i = ((start + (bPrevious ? -step : step)) % n + n) % n;
-        wxWindow* child = children[static_cast<size_t>(i)];
-        if (child->IsShown() && child->IsEnabled() && child->CanAcceptFocus()) return TemporaryFor(child);
-    }
-    return nullptr;
+  if (!m_wx) return nullptr;
+  // Children in tab order; the control itself may no longer take the focus (just disabled).
+  std::vector<wxWindow*> children(m_wx->GetChildren().begin(), m_wx->GetChildren().end());
+  if (children.empty()) return nullptr;
+  const auto n = static_cast<std::ptrdiff_t>(children.size());
+  auto it = std::find(children.begin(), children.end(), control ? control->m_wx : nullptr);
+  std::ptrdiff_t start = it == children.end() ? (bPrevious ? 0 : n - 1) : it - children.begin();
+  for (std::ptrdiff_t step = 1; step <= n; ++step) {
+    const std::ptrdiff_t i = ((start + (bPrevious ? -step : step)) % n + n) % n;
+    wxWindow* child = children[static_cast<size_t>(i)];
+    if (child->IsShown() && child->IsEnabled() && child->CanAcceptFocus())
+      return TemporaryFor(child);
+  }
+  return nullptr;
 }
 
 void CWnd::SetCapture() {
-    if (m_wx && !m_wx->HasCapture()) m_wx->CaptureMouse();
+  if (m_wx && !m_wx->HasCapture()) m_wx->CaptureMouse();
 }
 
 void CWnd::ReleaseCapture() {
-    if (wxWindow* w = wxWindow::GetCapture()) w->ReleaseMouse();
+  if (wxWindow* w = wxWindow::GetCapture()) w->ReleaseMouse();
 }

@@ -16,130 +16,132 @@
 namespace {
 
 COLORREF PixelOf(const CBitmap& bitmap, int x, int y) {
-    const wxImage image = bitmap.Wx().ConvertToImage();
-    return RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+  const wxImage image = bitmap.Wx().ConvertToImage();
+  return RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
 }
 
 TEST(Drawing, MaskAndThenPictureShowTheBackgroundThroughTheTransparentColour) {
-    // A 4 x 1 picture: white (transparent), red, white, blue.
-    wxImage pictureImage(4, 1);
-    pictureImage.SetRGB(0, 0, 255, 255, 255);
-    pictureImage.SetRGB(1, 0, 255, 0, 0);
-    pictureImage.SetRGB(2, 0, 255, 255, 255);
-    pictureImage.SetRGB(3, 0, 0, 0, 255);
-    CBitmap picture(wxBitmap(pictureImage, 24));
-    CBitmap mask, cutOut;
-    ASSERT_TRUE(ui::MakeMaskPair(picture, RGB(255, 255, 255), &mask, &cutOut));
-    EXPECT_EQ(PixelOf(mask, 0, 0), RGB(255, 255, 255));
-    EXPECT_EQ(PixelOf(mask, 1, 0), RGB(0, 0, 0));
-    EXPECT_EQ(PixelOf(cutOut, 0, 0), RGB(0, 0, 0));
-    EXPECT_EQ(PixelOf(cutOut, 3, 0), RGB(0, 0, 255));
+  // A 4 x 1 picture: white (transparent), red, white, blue.
+  wxImage pictureImage(4, 1);
+  pictureImage.SetRGB(0, 0, 255, 255, 255);
+  pictureImage.SetRGB(1, 0, 255, 0, 0);
+  pictureImage.SetRGB(2, 0, 255, 255, 255);
+  pictureImage.SetRGB(3, 0, 0, 0, 255);
+  CBitmap picture(wxBitmap(pictureImage, 24));
+  CBitmap mask, cutOut;
+  ASSERT_TRUE(ui::MakeMaskPair(picture, RGB(255, 255, 255), &mask, &cutOut));
+  EXPECT_EQ(PixelOf(mask, 0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(PixelOf(mask, 1, 0), RGB(0, 0, 0));
+  EXPECT_EQ(PixelOf(cutOut, 0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(PixelOf(cutOut, 3, 0), RGB(0, 0, 255));
 
-    CDC target;
-    target.CreateCompatibleDC(nullptr);
-    CBitmap canvas;
-    canvas.CreateCompatibleBitmap(&target, 6, 1);
-    target.SelectObject(&canvas);
-    target.FillSolidRect(CRect(0, 0, 6, 1), RGB(0, 200, 0));
-    CDC source;
-    source.CreateCompatibleDC(nullptr);
-    source.SelectObject(&mask);
-    ASSERT_TRUE(target.BitBlt(1, 0, 4, 1, &source, 0, 0, SRCAND));
-    source.SelectObject(&cutOut);
-    ASSERT_TRUE(target.BitBlt(1, 0, 4, 1, &source, 0, 0, SRCPAINT));
-    EXPECT_EQ(target.GetPixel(0, 0), RGB(0, 200, 0));  // outside the picture
-    EXPECT_EQ(target.GetPixel(1, 0), RGB(0, 200, 0));  // transparent: background
-    EXPECT_EQ(target.GetPixel(2, 0), RGB(255, 0, 0));
-    EXPECT_EQ(target.GetPixel(3, 0), RGB(0, 200, 0));
-    EXPECT_EQ(target.GetPixel(4, 0), RGB(0, 0, 255));
-    // Pixel writes reach the bitmap once the context lets it go.
-    target.SetPixel(5, 0, RGB(1, 2, 3));
-    target.SelectObject(static_cast<CBitmap*>(nullptr));
-    EXPECT_EQ(PixelOf(canvas, 5, 0), RGB(1, 2, 3));
-    // Combining needs two memory contexts.
-    CClientDC none(nullptr);
-    EXPECT_FALSE(none.BitBlt(0, 0, 1, 1, &source, 0, 0, SRCAND));
+  CDC target;
+  target.CreateCompatibleDC(nullptr);
+  CBitmap canvas;
+  canvas.CreateCompatibleBitmap(&target, 6, 1);
+  target.SelectObject(&canvas);
+  target.FillSolidRect(CRect(0, 0, 6, 1), RGB(0, 200, 0));
+  CDC source;
+  source.CreateCompatibleDC(nullptr);
+  source.SelectObject(&mask);
+  ASSERT_TRUE(target.BitBlt(1, 0, 4, 1, &source, 0, 0, SRCAND));
+  source.SelectObject(&cutOut);
+  ASSERT_TRUE(target.BitBlt(1, 0, 4, 1, &source, 0, 0, SRCPAINT));
+  EXPECT_EQ(target.GetPixel(0, 0), RGB(0, 200, 0));  // outside the picture
+  EXPECT_EQ(target.GetPixel(1, 0), RGB(0, 200, 0));  // transparent: background
+  EXPECT_EQ(target.GetPixel(2, 0), RGB(255, 0, 0));
+  EXPECT_EQ(target.GetPixel(3, 0), RGB(0, 200, 0));
+  EXPECT_EQ(target.GetPixel(4, 0), RGB(0, 0, 255));
+  // Pixel writes reach the bitmap once the context lets it go.
+  target.SetPixel(5, 0, RGB(1, 2, 3));
+  target.SelectObject(static_cast<CBitmap*>(nullptr));
+  EXPECT_EQ(PixelOf(canvas, 5, 0), RGB(1, 2, 3));
+  // Combining needs two memory contexts.
+  CClientDC none(nullptr);
+  EXPECT_FALSE(none.BitBlt(0, 0, 1, 1, &source, 0, 0, SRCAND));
 }
 
 TEST(Drawing, DrawTextMeasuresWrappedAndSingleLines) {
-    CScreenDC dc;
-    const int line = dc.GetTextHeight();
-    const int wordWidth = dc.GetTextExtent("dialing").cx;
-    CRect one(0, 0, 1000, 0);
-    dc.DrawText("dialing dialing dialing", &one, DT_CALCRECT | DT_SINGLELINE);
-    EXPECT_EQ(one.Height(), line);
-    CRect wrapped(0, 0, wordWidth + 2, 0);
-    dc.DrawText("dialing dialing dialing", &wrapped, DT_CALCRECT | DT_WORDBREAK);
-    EXPECT_EQ(wrapped.Height(), 3 * line);
-    EXPECT_LE(wrapped.Width(), wordWidth + 2);
+  CScreenDC dc;
+  const int line = dc.GetTextHeight();
+  const int wordWidth = dc.GetTextExtent("dialing").cx;
+  CRect one(0, 0, 1000, 0);
+  dc.DrawText("dialing dialing dialing", &one, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(one.Height(), line);
+  CRect wrapped(0, 0, wordWidth + 2, 0);
+  dc.DrawText("dialing dialing dialing", &wrapped, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_EQ(wrapped.Height(), 3 * line);
+  EXPECT_LE(wrapped.Width(), wordWidth + 2);
 }
 
 TEST(Settings, ProfileValuesSurviveReopeningAndStayPrivate) {
-    const auto folder = std::filesystem::temp_directory_path() / ("ui-profile-" + std::to_string(::getpid()));
-    const std::string path = (folder / "Sondrix.ini").string();
-    {
-        auto store = ui::ProfileStore::AtPath(path);
-        EXPECT_TRUE(store->WriteInt("Settings", "ViewColors", 42));
-        EXPECT_TRUE(store->WriteString("Settings", "LastFolder", "/home/user/Greetings ä"));
-        EXPECT_TRUE(store->WriteBinary("Settings", "MainFrameWP", {0, 1, 0xAB, 0xFF}));
-    }
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("ui-profile-" + std::to_string(::getpid()));
+  const std::string path = (folder / "Sondrix.ini").string();
+  {
     auto store = ui::ProfileStore::AtPath(path);
-    EXPECT_EQ(store->ReadInt("Settings", "ViewColors"), 42);
-    EXPECT_EQ(store->ReadString("Settings", "LastFolder"), "/home/user/Greetings ä");
-    EXPECT_EQ(store->ReadBinary("Settings", "MainFrameWP"), (std::vector<unsigned char>{0, 1, 0xAB, 0xFF}));
-    EXPECT_FALSE(store->ReadInt("Settings", "Missing").has_value());
-    struct stat info {};
-    ASSERT_EQ(::stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-    std::filesystem::remove_all(folder);
+    EXPECT_TRUE(store->WriteInt("Settings", "ViewColors", 42));
+    EXPECT_TRUE(store->WriteString("Settings", "LastFolder", "/home/user/Greetings ä"));
+    EXPECT_TRUE(store->WriteBinary("Settings", "MainFrameWP", {0, 1, 0xAB, 0xFF}));
+  }
+  auto store = ui::ProfileStore::AtPath(path);
+  EXPECT_EQ(store->ReadInt("Settings", "ViewColors"), 42);
+  EXPECT_EQ(store->ReadString("Settings", "LastFolder"), "/home/user/Greetings ä");
+  EXPECT_EQ(store->ReadBinary("Settings", "MainFrameWP"),
+            (std::vector<unsigned char>{0, 1, 0xAB, 0xFF}));
+  EXPECT_FALSE(store->ReadInt("Settings", "Missing").has_value());
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Placement, TextFormAndFittingIntoTheWorkArea) {
-    WINDOWPLACEMENT p;
-    ASSERT_TRUE(ui::ParsePlacement("3,10,20,810,620", &p));
-    EXPECT_EQ(p.showCmd, 3u);
-    EXPECT_EQ(p.rcNormalPosition, CRect(10, 20, 810, 620));
-    EXPECT_EQ(ui::FormatPlacement(p), "3,10,20,810,620");
-    for (const char* bad : {"", "1,2,3", "1,10,20,5,30", "1,a,2,3,4", "9,0,0,10,10", "1,0,0,10,10,7"})
-        EXPECT_FALSE(ui::ParsePlacement(bad, nullptr)) << bad;
+  WINDOWPLACEMENT p;
+  ASSERT_TRUE(ui::ParsePlacement("3,10,20,810,620", &p));
+  EXPECT_EQ(p.showCmd, 3u);
+  EXPECT_EQ(p.rcNormalPosition, CRect(10, 20, 810, 620));
+  EXPECT_EQ(ui::FormatPlacement(p), "3,10,20,810,620");
+  for (const char* bad : {"", "1,2,3", "1,10,20,5,30", "1,a,2,3,4", "9,0,0,10,10", "1,0,0,10,10,7"})
+    EXPECT_FALSE(ui::ParsePlacement(bad, nullptr)) << bad;
 
-    const CRect area(0, 0, 1280, 1000);
-    struct Case {
-        CRect in, out;
-    };
-    const Case cases[] = {
-        {CRect(100, 100, 500, 400), CRect(100, 100, 500, 400)},
-        {CRect(1200, 100, 1600, 400), CRect(880, 100, 1280, 400)},    // off the right edge
-        {CRect(-300, -50, 100, 250), CRect(0, 0, 400, 300)},          // off the top-left
-        {CRect(0, 0, 3000, 2000), CRect(0, 0, 1280, 1000)},           // larger than the area
-    };
-    for (const Case& c : cases) EXPECT_EQ(ui::FitRectInto(c.in, area), c.out);
+  const CRect area(0, 0, 1280, 1000);
+  struct Case {
+    CRect in, out;
+  };
+  const Case cases[] = {
+      {CRect(100, 100, 500, 400), CRect(100, 100, 500, 400)},
+      {CRect(1200, 100, 1600, 400), CRect(880, 100, 1280, 400)},  // off the right edge
+      {CRect(-300, -50, 100, 250), CRect(0, 0, 400, 300)},        // off the top-left
+      {CRect(0, 0, 3000, 2000), CRect(0, 0, 1280, 1000)},         // larger than the area
+  };
+  for (const Case& c : cases) EXPECT_EQ(ui::FitRectInto(c.in, area), c.out);
 }
 
 TEST(FileDialog, FiltersAndDefaultExtension) {
-    EXPECT_EQ(CFileDialog::WildcardFromFilter("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||"),
-              "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
-    EXPECT_EQ(CFileDialog::WildcardFromFilter(""), "*");
-    EXPECT_EQ(CFileDialog::WithDefaultExtension("/tmp/report", "csv"), "/tmp/report.csv");
-    EXPECT_EQ(CFileDialog::WithDefaultExtension("/tmp/report", ".html"), "/tmp/report.html");
-    EXPECT_EQ(CFileDialog::WithDefaultExtension("/tmp/report.txt", "csv"), "/tmp/report.txt");
-    EXPECT_EQ(CFileDialog::WithDefaultExtension("/tmp/report", ""), "/tmp/report");
+  EXPECT_EQ(CFileDialog::WildcardFromFilter("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||"),
+            "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
+  EXPECT_EQ(CFileDialog::WildcardFromFilter(""), "*");
+  EXPECT_EQ(CFileDialog::WithDefaultExtension("/tmp/report", "csv"), "/tmp/report.csv");
+  EXPECT_EQ(CFileDialog::WithDefaultExtension("/tmp/report", ".html"), "/tmp/report.html");
+  EXPECT_EQ(CFileDialog::WithDefaultExtension("/tmp/report.txt", "csv"), "/tmp/report.txt");
+  EXPECT_EQ(CFileDialog::WithDefaultExtension("/tmp/report", ""), "/tmp/report");
 }
 
 const DialogTemplate kQuitTemplate{"Main", 100, 40};
 
 TEST(ModalDialog, QuitMessageEndsTheModalLoop) {
-    CDialog dialog(&kQuitTemplate, nullptr);
-    ui::testing::RunSoon([] { platform::PostQuitMessage(3); });
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    // Then the quit goes on to end the main loop (none here) and is used up: the next dialog
-    // runs normally.
-    ui::testing::Spin(50);
-    int code = 0;
-    EXPECT_FALSE(platform::TakeQuitMessage(code));
-    CDialog next(&kQuitTemplate, nullptr);
-    ui::testing::RunSoon([&] { next.EndDialog(IDOK); });
-    EXPECT_EQ(next.DoModal(), IDOK);
+  CDialog dialog(&kQuitTemplate, nullptr);
+  ui::testing::RunSoon([] { platform::PostQuitMessage(3); });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  // Then the quit goes on to end the main loop (none here) and is used up: the next dialog
+  // runs normally.
+  ui::testing::Spin(50);
+  int code = 0;
+  EXPECT_FALSE(platform::TakeQuitMessage(code));
+  CDialog next(&kQuitTemplate, nullptr);
+  ui::testing::RunSoon([&] { next.EndDialog(IDOK); });
+  EXPECT_EQ(next.DoModal(), IDOK);
 }
 
 }  // namespace

@@ -28,119 +28,111 @@ constexpr int32_t kRate = 44100;
 constexpr int32_t kFrames = kRate * 3600;
 
 class SilentDialog : public IProgressDialog {
-public:
-    void SetMessage(const std::string&) override {}
-    void SetRange(int, int) override {}
-    void SetPos(int) override {}
-    void PumpMessages() override {}
-    bool IsCanceled() const override { return false; }
+ public:
+  void SetMessage(const std::string&) override {}
+  void SetRange(int, int) override {}
+  void SetPos(int) override {}
+  void PumpMessages() override {}
+  bool IsCanceled() const override { return false; }
 };
 
 class BenchHost : public IEngineHost {
-public:
-    int MessageBox(const std::string& text, unsigned) override
-    {
-        std::fprintf(stderr, "%s\n", text.c_str());
-        return IDOK;
-    }
-    std::unique_ptr<IProgressDialog> CreateProgressDialog() override { return std::make_unique<SilentDialog>(); }
-    CEngineOptions GetOptions() override { return {}; }
+ public:
+  int MessageBox(const std::string& text, unsigned) override {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    return IDOK;
+  }
+  std::unique_ptr<IProgressDialog> CreateProgressDialog() override {
+    return std::make_unique<SilentDialog>();
+  }
+  CEngineOptions GetOptions() override { return {}; }
 };
 
 BenchHost g_host;
 
-const std::string& InputPath()
-{
-    static const std::string path = [] {
-        const char* dir = std::getenv("SONDRIX_BENCH_DIR");
-        const std::string folder = (dir && *dir ? std::string(dir) : std::filesystem::temp_directory_path().string()) +
-                                   "/sondrix-process-bench-" + std::to_string(getpid());
-        std::filesystem::create_directories(folder);
-        // A 440 Hz tone at half scale with a little noise: music-like levels, no clipping.
-        CWave wave(2, kRate, 16);
-        wave.SetFrameCount(kFrames);
-        auto* samples = reinterpret_cast<int16_t*>(wave.GetData().GetData());
-        uint32_t state = 1;
-        for (int64_t f = 0; f < kFrames; ++f) {
-            state = state * 1664525u + 1013904223u;
-            const double tone = 16000 * std::sin(2 * 3.141592653589793 * 440 * double(f) / kRate);
-            samples[2 * f] = static_cast<int16_t>(tone + int(state >> 22) - 512);
-            samples[2 * f + 1] = static_cast<int16_t>(-tone);
-        }
-        wave.Write(folder + "/hour.wav");
-        return folder + "/hour.wav";
-    }();
-    return path;
+const std::string& InputPath() {
+  static const std::string path = [] {
+    const char* dir = std::getenv("SONDRIX_BENCH_DIR");
+    const std::string folder =
+        (dir && *dir ? std::string(dir) : std::filesystem::temp_directory_path().string()) +
+        "/sondrix-process-bench-" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    // A 440 Hz tone at half scale with a little noise: music-like levels, no clipping.
+    CWave wave(2, kRate, 16);
+    wave.SetFrameCount(kFrames);
+    auto* samples = reinterpret_cast<int16_t*>(wave.GetData().GetData());
+    uint32_t state = 1;
+    for (int64_t f = 0; f < kFrames; ++f) {
+      state = state * 1664525u + 1013904223u;
+      const double tone = 16000 * std::sin(2 * 3.141592653589793 * 440 * double(f) / kRate);
+      samples[2 * f] = static_cast<int16_t>(tone + int(state >> 22) - 512);
+      samples[2 * f + 1] = static_cast<int16_t>(-tone);
+    }
+    wave.Write(folder + "/hour.wav");
+    return folder + "/hour.wav";
+  }();
+  return path;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-bool RunSox(const std::vector<std::string>& effect)
-{
-    std::vector<std::string> args = {"sox", "-q", InputPath(), "-n"};
-    args.insert(args.end(), effect.begin(), effect.end());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "sox", nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+bool RunSox(const std::vector<std::string>& effect) {
+  std::vector<std::string> args = {"sox", "-q", InputPath(), "-n"};
+  args.insert(args.end(), effect.begin(), effect.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "sox", nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Times `ours` on a fresh in-memory copy of the hour (the copy is not timed) and sox's `effect`.
-void Compare(benchmark::State& state, const std::function<bool(CWaveProcess&)>& ours, const std::vector<std::string>& effect)
-{
-    SetEngineHost(&g_host);
-    static CWaveProcess hour;
-    if (!hour.GetFrameCount())
-        hour.CWave::Read(InputPath());
-    double oursTotal = 0, soxTotal = 0;
-    for (auto _ : state) {
-        CWaveProcess wave;
-        wave = hour;
-        auto start = std::chrono::steady_clock::now();
-        if (!ours(wave))
-            state.SkipWithError("engine operation failed");
-        const double oursTime = Seconds(start);
-        start = std::chrono::steady_clock::now();
-        if (!RunSox(effect))
-            state.SkipWithError("sox failed");
-        soxTotal += Seconds(start);
-        oursTotal += oursTime;
-        state.SetIterationTime(oursTime);
-    }
-    state.counters["sox_s"] = soxTotal / double(state.iterations());
-    state.counters["ratio_ours_to_sox"] = oursTotal / soxTotal;
+void Compare(benchmark::State& state, const std::function<bool(CWaveProcess&)>& ours,
+             const std::vector<std::string>& effect) {
+  SetEngineHost(&g_host);
+  static CWaveProcess hour;
+  if (!hour.GetFrameCount()) hour.CWave::Read(InputPath());
+  double oursTotal = 0, soxTotal = 0;
+  for (auto _ : state) {
+    CWaveProcess wave;
+    wave = hour;
+    auto start = std::chrono::steady_clock::now();
+    if (!ours(wave)) state.SkipWithError("engine operation failed");
+    const double oursTime = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    if (!RunSox(effect)) state.SkipWithError("sox failed");
+    soxTotal += Seconds(start);
+    oursTotal += oursTime;
+    state.SetIterationTime(oursTime);
+  }
+  state.counters["sox_s"] = soxTotal / double(state.iterations());
+  state.counters["ratio_ours_to_sox"] = oursTotal / soxTotal;
 }
 
 const CFrameRange kAll{0, kFrames};
 
-void BM_Amplify(benchmark::State& state)
-{
-    Compare(state, [](CWaveProcess& w) { return w.Amplify(kAll, -6); }, {"vol", "-6dB"});
+void BM_Amplify(benchmark::State& state) {
+  Compare(state, [](CWaveProcess& w) { return w.Amplify(kAll, -6); }, {"vol", "-6dB"});
 }
-void BM_Normalize(benchmark::State& state)
-{
-    Compare(state, [](CWaveProcess& w) { return w.Normalize(kAll, CWaveProcess::NORM_PEAK, 0); }, {"norm"});
+void BM_Normalize(benchmark::State& state) {
+  Compare(state, [](CWaveProcess& w) { return w.Normalize(kAll, CWaveProcess::NORM_PEAK, 0); },
+          {"norm"});
 }
-void BM_Fade(benchmark::State& state)
-{
-    Compare(state, [](CWaveProcess& w) { return w.Fade(kAll, -100, 0, false); }, {"fade", "t", "3600"});
+void BM_Fade(benchmark::State& state) {
+  Compare(state, [](CWaveProcess& w) { return w.Fade(kAll, -100, 0, false); },
+          {"fade", "t", "3600"});
 }
-void BM_Reverse(benchmark::State& state)
-{
-    Compare(state, [](CWaveProcess& w) { return w.Reverse(kAll); }, {"reverse"});
+void BM_Reverse(benchmark::State& state) {
+  Compare(state, [](CWaveProcess& w) { return w.Reverse(kAll); }, {"reverse"});
 }
-void BM_Resample48k(benchmark::State& state)
-{
-    Compare(state, [](CWaveProcess& w) { return w.Resample(48000, SRC_SINC_BEST_QUALITY); }, {"rate", "-v", "48000"});
+void BM_Resample48k(benchmark::State& state) {
+  Compare(state, [](CWaveProcess& w) { return w.Resample(48000, SRC_SINC_BEST_QUALITY); },
+          {"rate", "-v", "48000"});
 }
 
 BENCHMARK(BM_Amplify)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -151,12 +143,11 @@ BENCHMARK(BM_Resample48k)->UseManualTime()->Iterations(1)->Unit(benchmark::kMill
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SetEngineHost(nullptr);
-    std::filesystem::remove_all(std::filesystem::path(InputPath()).parent_path());
-    return 0;
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  SetEngineHost(nullptr);
+  std::filesystem::remove_all(std::filesystem::path(InputPath()).parent_path());
+  return 0;
 }

@@ -17,142 +17,118 @@ constexpr int64_t kMaxBytes = 0x7FFFFFFF;
 constexpr int64_t kLargeBytes = 4 << 20;
 constexpr int64_t kHugePage = 2 << 20;
 
-int64_t RoundToHugePages(int64_t bytes)
-{
-    return (bytes + kHugePage - 1) & ~(kHugePage - 1);
+int64_t RoundToHugePages(int64_t bytes) {
+  return (bytes + kHugePage - 1) & ~(kHugePage - 1);
 }
 
 // A zeroed mapping of `bytes` (a multiple of the huge page size) aligned to a huge page.
-uint8_t* MapLarge(int64_t bytes)
-{
-    const auto span = static_cast<size_t>(bytes + kHugePage);
-    void* p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        return nullptr;
-    const auto start = reinterpret_cast<uintptr_t>(p);
-    const uintptr_t aligned = (start + kHugePage - 1) & ~static_cast<uintptr_t>(kHugePage - 1);
-    if (aligned > start)
-        ::munmap(p, aligned - start);
-    const uintptr_t tail = start + span - (aligned + static_cast<uintptr_t>(bytes));
-    if (tail)
-        ::munmap(reinterpret_cast<void*>(aligned + static_cast<uintptr_t>(bytes)), tail);
-    ::madvise(reinterpret_cast<void*>(aligned), static_cast<size_t>(bytes), MADV_HUGEPAGE);
-    return reinterpret_cast<uint8_t*>(aligned);
+uint8_t* MapLarge(int64_t bytes) {
+  const auto span = static_cast<size_t>(bytes + kHugePage);
+  void* p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<uintptr_t>(p);
+  const uintptr_t aligned = (start + kHugePage - 1) & ~static_cast<uintptr_t>(kHugePage - 1);
+  if (aligned > start) ::munmap(p, aligned - start);
+  const uintptr_t tail = start + span - (aligned + static_cast<uintptr_t>(bytes));
+  if (tail) ::munmap(reinterpret_cast<void*>(aligned + static_cast<uintptr_t>(bytes)), tail);
+  ::madvise(reinterpret_cast<void*>(aligned), static_cast<size_t>(bytes), MADV_HUGEPAGE);
+  return reinterpret_cast<uint8_t*>(aligned);
 }
 }  // namespace
 
-CByteArrayEx::CByteArrayEx(const CByteArrayEx& other)
-{
-    *this = other;
+CByteArrayEx::CByteArrayEx(const CByteArrayEx& other) {
+  *this = other;
 }
 
-CByteArrayEx& CByteArrayEx::operator=(const CByteArrayEx& other)
-{
-    if (this != &other) {
-        SetSize(other.m_size);
-        if (m_size)
-            std::memcpy(m_data, other.m_data, static_cast<size_t>(m_size));
-    }
-    return *this;
+CByteArrayEx& CByteArrayEx::operator=(const CByteArrayEx& other) {
+  if (this != &other) {
+    SetSize(other.m_size);
+    if (m_size) std::memcpy(m_data, other.m_data, static_cast<size_t>(m_size));
+  }
+  return *this;
 }
 
-CByteArrayEx::~CByteArrayEx()
-{
+CByteArrayEx::~CByteArrayEx() {
+  Free();
+}
+
+void CByteArrayEx::Free() {
+  if (m_mappedBytes)
+    ::munmap(m_data, static_cast<size_t>(m_mappedBytes));
+  else
+    std::free(m_data);
+  m_data = nullptr;
+  m_mappedBytes = 0;
+}
+
+void CByteArrayEx::SetSize(int64_t newSize, int growBy) {
+  if (newSize < 0 || newSize > kMaxBytes) throw CMemoryException();
+  if (growBy >= 0) m_growBy = growBy;
+  const auto n = static_cast<int32_t>(newSize);
+  if (n == 0) {
     Free();
-}
-
-void CByteArrayEx::Free()
-{
-    if (m_mappedBytes)
-        ::munmap(m_data, static_cast<size_t>(m_mappedBytes));
-    else
-        std::free(m_data);
-    m_data = nullptr;
-    m_mappedBytes = 0;
-}
-
-void CByteArrayEx::SetSize(int64_t newSize, int growBy)
-{
-    if (newSize < 0 || newSize > kMaxBytes)
-        throw CMemoryException();
-    if (growBy >= 0)
-        m_growBy = growBy;
-    const auto n = static_cast<int32_t>(newSize);
-    if (n == 0) {
-        Free();
-        m_size = m_capacity = 0;
-        return;
-    }
-    if (!m_data) {
-        if (n >= kLargeBytes) {
-            m_data = MapLarge(RoundToHugePages(n));
-            m_mappedBytes = m_data ? RoundToHugePages(n) : 0;
-        } else {
-            m_data = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(n), 1));
-        }
-        if (!m_data)
-            throw CMemoryException();
-        m_size = m_capacity = n;
-        return;
-    }
-    if (n <= m_capacity) {
-        if (n > m_size)
-            std::memset(m_data + m_size, 0, static_cast<size_t>(n - m_size));
-        m_size = n;
-        return;
-    }
-    int64_t step = m_growBy;
-    if (step == 0)
-        step = std::clamp<int64_t>(m_size / 8, 4, 1024);
-    const int64_t capacity = std::min(kMaxBytes, std::max<int64_t>(m_capacity + step, n));
-    if (m_mappedBytes) {
-        const int64_t mapped = RoundToHugePages(capacity);
-        if (mapped > m_mappedBytes) {
-            void* grown = ::mremap(m_data, static_cast<size_t>(m_mappedBytes), static_cast<size_t>(mapped), MREMAP_MAYMOVE);
-            if (grown == MAP_FAILED)
-                throw CMemoryException();
-            m_data = static_cast<uint8_t*>(grown);
-            m_mappedBytes = mapped;
-            ::madvise(m_data, static_cast<size_t>(mapped), MADV_HUGEPAGE);
-        }
-    } else if (capacity >= kLargeBytes) {
-        const int64_t mapped = RoundToHugePages(capacity);
-        uint8_t* grown = MapLarge(mapped);
-        if (!grown)
-            throw CMemoryException();
-        std::memcpy(grown, m_data, static_cast<size_t>(m_size));
-        std::free(m_data);
-        m_data = grown;
-        m_mappedBytes = mapped;
+    m_size = m_capacity = 0;
+    return;
+  }
+  if (!m_data) {
+    if (n >= kLargeBytes) {
+      m_data = MapLarge(RoundToHugePages(n));
+      m_mappedBytes = m_data ? RoundToHugePages(n) : 0;
     } else {
-        auto* grown = static_cast<uint8_t*>(std::realloc(m_data, static_cast<size_t>(capacity)));
-        if (!grown)
-            throw CMemoryException();
-        m_data = grown;
+      m_data = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(n), 1));
     }
-    std::memset(m_data + m_size, 0, static_cast<size_t>(n - m_size));
-    m_capacity = static_cast<int32_t>(capacity);
+    if (!m_data) throw CMemoryException();
+    m_size = m_capacity = n;
+    return;
+  }
+  if (n <= m_capacity) {
+    if (n > m_size) std::memset(m_data + m_size, 0, static_cast<size_t>(n - m_size));
     m_size = n;
+    return;
+  }
+  int64_t step = m_growBy;
+  if (step == 0) step = std::clamp<int64_t>(m_size / 8, 4, 1024);
+  const int64_t capacity = std::min(kMaxBytes, std::max<int64_t>(m_capacity + step, n));
+  if (m_mappedBytes) {
+    const int64_t mapped = RoundToHugePages(capacity);
+    if (mapped > m_mappedBytes) {
+      void* grown = ::mremap(m_data, static_cast<size_t>(m_mappedBytes),
+                             static_cast<size_t>(mapped), MREMAP_MAYMOVE);
+      if (grown == MAP_FAILED) throw CMemoryException();
+      m_data = static_cast<uint8_t*>(grown);
+      m_mappedBytes = mapped;
+      ::madvise(m_data, static_cast<size_t>(mapped), MADV_HUGEPAGE);
+    }
+  } else if (capacity >= kLargeBytes) {
+    const int64_t mapped = RoundToHugePages(capacity);
+    uint8_t* grown = MapLarge(mapped);
+    if (!grown) throw CMemoryException();
+    std::memcpy(grown, m_data, static_cast<size_t>(m_size));
+    std::free(m_data);
+    m_data = grown;
+    m_mappedBytes = mapped;
+  } else {
+    auto* grown = static_cast<uint8_t*>(std::realloc(m_data, static_cast<size_t>(capacity)));
+    if (!grown) throw CMemoryException();
+    m_data = grown;
+  }
+  std::memset(m_data + m_size, 0, static_cast<size_t>(n - m_size));
+  m_capacity = static_cast<int32_t>(capacity);
+  m_size = n;
 }
 
-void CByteArrayEx::InsertAt(int64_t index, uint8_t value, int64_t count)
-{
-    if (index < 0 || index > m_size || count < 0)
-        throw CInvalidArgException();
-    if (count == 0)
-        return;
-    const int64_t oldSize = m_size;
-    SetSize(oldSize + count);
-    std::memmove(m_data + index + count, m_data + index, static_cast<size_t>(oldSize - index));
-    std::memset(m_data + index, value, static_cast<size_t>(count));
+void CByteArrayEx::InsertAt(int64_t index, uint8_t value, int64_t count) {
+  if (index < 0 || index > m_size || count < 0) throw CInvalidArgException();
+  if (count == 0) return;
+  const int64_t oldSize = m_size;
+  SetSize(oldSize + count);
+  std::memmove(m_data + index + count, m_data + index, static_cast<size_t>(oldSize - index));
+  std::memset(m_data + index, value, static_cast<size_t>(count));
 }
 
-void CByteArrayEx::RemoveAt(int64_t index, int64_t count)
-{
-    if (index < 0 || count < 0 || index + count > m_size)
-        throw CInvalidArgException();
-    if (count == 0)
-        return;
-    std::memmove(m_data + index, m_data + index + count, static_cast<size_t>(m_size - index - count));
-    SetSize(m_size - count);
+void CByteArrayEx::RemoveAt(int64_t index, int64_t count) {
+  if (index < 0 || count < 0 || index + count > m_size) throw CInvalidArgException();
+  if (count == 0) return;
+  std::memmove(m_data + index, m_data + index + count, static_cast<size_t>(m_size - index - count));
+  SetSize(m_size - count);
 }

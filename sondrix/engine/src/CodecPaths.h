@@ -15,6 +15,6 @@ bool SndFileLibExists();
 bool ReadSndFile(CWaveEdit& wave, const std::string& path, int& formatCode, PROGRESS_CB& progress,
                  CStringArray* metadata);
 bool WriteMp3(const CWaveEdit& wave, const std::string& path, const CStringArray* metadata);
-bool WriteSndFile(const CWaveEdit& wave, const std::string& path, int formatCode, PROGRESS_CB& progress,
-                  const CStringArray* metadata);
+bool WriteSndFile(const CWaveEdit& wave, const std::string& path, int formatCode,
+                  PROGRESS_CB& progress, const CStringArray* metadata);
 }  // namespace codec_paths

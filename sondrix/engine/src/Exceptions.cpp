@@ -6,79 +6,69 @@
 #include "engine/EngineHost.h"
 #include "engine/EngineStrings.h"
 
-const char* CException::what() const noexcept
-{
-    try {
-        m_what = GetErrorMessage();
-    } catch (...) {
-        return "engine error";
-    }
-    return m_what.c_str();
+const char* CException::what() const noexcept {
+  try {
+    m_what = GetErrorMessage();
+  } catch (...) {
+    return "engine error";
+  }
+  return m_what.c_str();
 }
 
-std::string CUserException::GetErrorMessage() const
-{
-    return "Cancelled.";
+std::string CUserException::GetErrorMessage() const {
+  return "Cancelled.";
 }
 
-std::string CMemoryException::GetErrorMessage() const
-{
-    return "Out of memory.";
+std::string CMemoryException::GetErrorMessage() const {
+  return "Out of memory.";
 }
 
-std::string CResourceException::GetErrorMessage() const
-{
-    return "A required resource was unavailable.";
+std::string CResourceException::GetErrorMessage() const {
+  return "A required resource was unavailable.";
 }
 
-std::string CInvalidArgException::GetErrorMessage() const
-{
-    return "Encountered an improper argument.";
+std::string CInvalidArgException::GetErrorMessage() const {
+  return "Encountered an improper argument.";
 }
 
-std::string CNotSupportedException::GetErrorMessage() const
-{
-    return "Unsupported operation.";
+std::string CNotSupportedException::GetErrorMessage() const {
+  return "Unsupported operation.";
 }
 
-CFileException CFileException::FromErrno(int err, const std::string& fileName)
-{
-    Cause cause = genericException;
-    switch (err) {
-    case ENOENT: case ENOTDIR: cause = fileNotFound; break;
-    case EACCES: case EPERM: case EROFS: cause = accessDenied; break;
-    case ENOSPC: case EDQUOT: cause = diskFull; break;
+CFileException CFileException::FromErrno(int err, const std::string& fileName) {
+  Cause cause = genericException;
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR: cause = fileNotFound; break;
+    case EACCES:
+    case EPERM:
+    case EROFS: cause = accessDenied; break;
+    case ENOSPC:
+    case EDQUOT: cause = diskFull; break;
     default: break;
-    }
-    return CFileException(cause, err, fileName);
+  }
+  return CFileException(cause, err, fileName);
 }
 
-std::string CFileException::GetErrorMessage() const
-{
-    std::string reason = m_osError > 0 ? std::strerror(m_osError) : "An unknown error occurred";
-    if (m_fileName.empty())
-        return reason + ".";
-    return reason + ": '" + m_fileName + "'.";
+std::string CFileException::GetErrorMessage() const {
+  std::string reason = m_osError > 0 ? std::strerror(m_osError) : "An unknown error occurred";
+  if (m_fileName.empty()) return reason + ".";
+  return reason + ": '" + m_fileName + "'.";
 }
 
-std::string CWaveFileException::GetErrorMessage() const
-{
-    return LoadEngineString(m_stringId);
+std::string CWaveFileException::GetErrorMessage() const {
+  return LoadEngineString(m_stringId);
 }
 
-void ThrowWaveFileException(unsigned stringId)
-{
-    throw CWaveFileException(stringId);
+void ThrowWaveFileException(unsigned stringId) {
+  throw CWaveFileException(stringId);
 }
 
-void ThrowUserException()
-{
-    throw CUserException();
+void ThrowUserException() {
+  throw CUserException();
 }
 
-void ReportException(const CException& e)
-{
-    if (dynamic_cast<const CUserException*>(&e))
-        return;
-    GetEngineHost().MessageBox(e.GetErrorMessage(), IEngineHost::MB_OK);
+void ReportException(const CException& e) {
+  if (dynamic_cast<const CUserException*>(&e)) return;
+  GetEngineHost().MessageBox(e.GetErrorMessage(), IEngineHost::MB_OK);
 }

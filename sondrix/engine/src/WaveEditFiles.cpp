@@ -11,62 +11,55 @@
 
 namespace {
 // The file's extension with its dot, lower-cased; empty when the name has none.
-std::string LowerExtension(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    std::string ext = path.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext;
+std::string LowerExtension(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = path.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  return ext;
 }
 }  // namespace
 
-bool CWaveEdit::Read(const std::string& path, int& formatCode, CStringArray* metadata)
-{
-    formatCode = 0;
-    const std::string ext = LowerExtension(path);
-    if (ext == ".mp1" || ext == ".mp2" || ext == ".mp3" || ext == ".mpa") {
-        if (!codec_paths::ReadMpeg(*this, path, metadata))
-            return false;
-        formatCode = MP3_FORMAT_CODE;
-        return true;
-    }
-    if (ext == ".aac" || ext == ".mp4" || ext == ".m4a")
-        return codec_paths::ReadAac(*this, path);
+bool CWaveEdit::Read(const std::string& path, int& formatCode, CStringArray* metadata) {
+  formatCode = 0;
+  const std::string ext = LowerExtension(path);
+  if (ext == ".mp1" || ext == ".mp2" || ext == ".mp3" || ext == ".mpa") {
+    if (!codec_paths::ReadMpeg(*this, path, metadata)) return false;
+    formatCode = MP3_FORMAT_CODE;
+    return true;
+  }
+  if (ext == ".aac" || ext == ".mp4" || ext == ".m4a") return codec_paths::ReadAac(*this, path);
 
-    PROGRESS_CB progress = MakeProgress(EngineString::Reading);
-    try {
-        m_tempFile.SetEmpty();
-        CWave::Read(path, &progress, metadata);
-        return true;
-    } catch (const CUserException&) {
-        return false;
-    } catch (const CException& e) {
-        if (!codec_paths::SndFileLibExists()) {
-            ReportException(e);
-            return false;
-        }
+  PROGRESS_CB progress = MakeProgress(EngineString::Reading);
+  try {
+    m_tempFile.SetEmpty();
+    CWave::Read(path, &progress, metadata);
+    return true;
+  } catch (const CUserException&) {
+    return false;
+  } catch (const CException& e) {
+    if (!codec_paths::SndFileLibExists()) {
+      ReportException(e);
+      return false;
     }
-    // Files the own reader refuses (RF64, compressed WAVE, other formats) go to the library.
-    PROGRESS_CB retry = MakeProgress(EngineString::Reading);
-    return codec_paths::ReadSndFile(*this, path, formatCode, retry, metadata);
+  }
+  // Files the own reader refuses (RF64, compressed WAVE, other formats) go to the library.
+  PROGRESS_CB retry = MakeProgress(EngineString::Reading);
+  return codec_paths::ReadSndFile(*this, path, formatCode, retry, metadata);
 }
 
-bool CWaveEdit::Write(const std::string& path, int formatCode, const CStringArray* metadata)
-{
-    if (LowerExtension(path) == ".mp3")
-        return codec_paths::WriteMp3(*this, path, metadata);
-    if (formatCode != 0) {
-        PROGRESS_CB progress = MakeProgress(EngineString::Writing);
-        return codec_paths::WriteSndFile(*this, path, formatCode, progress, metadata);
-    }
-    return WriteRIFFWithProgress(path, metadata);
-}
-
-bool CWaveEdit::WriteRIFFWithProgress(const std::string& path, const CStringArray* metadata)
-{
+bool CWaveEdit::Write(const std::string& path, int formatCode, const CStringArray* metadata) {
+  if (LowerExtension(path) == ".mp3") return codec_paths::WriteMp3(*this, path, metadata);
+  if (formatCode != 0) {
     PROGRESS_CB progress = MakeProgress(EngineString::Writing);
-    return WriteSafe(path, &progress, metadata);
+    return codec_paths::WriteSndFile(*this, path, formatCode, progress, metadata);
+  }
+  return WriteRIFFWithProgress(path, metadata);
+}
+
+bool CWaveEdit::WriteRIFFWithProgress(const std::string& path, const CStringArray* metadata) {
+  PROGRESS_CB progress = MakeProgress(EngineString::Writing);
+  return WriteSafe(path, &progress, metadata);
 }

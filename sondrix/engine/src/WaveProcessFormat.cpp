@@ -17,403 +17,374 @@ namespace {
 
 // The channel mask that fits `channels` channels after channels were dropped from or added to
 // the end: the lowest set bits when there are enough, else no speaker assignment.
-uint32_t FitMask(uint32_t mask, uint32_t channels)
-{
-    uint32_t fitted = 0;
-    for (uint32_t bit = 0; bit < 32 && static_cast<uint32_t>(std::popcount(fitted)) < channels; ++bit)
-        if (mask & (1u << bit))
-            fitted |= 1u << bit;
-    return static_cast<uint32_t>(std::popcount(fitted)) == channels ? fitted : 0;
+uint32_t FitMask(uint32_t mask, uint32_t channels) {
+  uint32_t fitted = 0;
+  for (uint32_t bit = 0; bit < 32 && static_cast<uint32_t>(std::popcount(fitted)) < channels; ++bit)
+    if (mask & (1u << bit)) fitted |= 1u << bit;
+  return static_cast<uint32_t>(std::popcount(fitted)) == channels ? fitted : 0;
 }
 
 // The mask without the speaker of channel `channel`, when the mask names every channel; else 0.
-uint32_t MaskWithoutChannel(uint32_t mask, uint32_t channels, uint32_t channel)
-{
-    if (static_cast<uint32_t>(std::popcount(mask)) != channels)
-        return 0;
-    uint32_t index = 0;
-    for (uint32_t bit = 0; bit < 32; ++bit)
-        if (mask & (1u << bit)) {
-            if (index++ == channel)
-                return mask & ~(1u << bit);
-        }
-    return 0;
+uint32_t MaskWithoutChannel(uint32_t mask, uint32_t channels, uint32_t channel) {
+  if (static_cast<uint32_t>(std::popcount(mask)) != channels) return 0;
+  uint32_t index = 0;
+  for (uint32_t bit = 0; bit < 32; ++bit)
+    if (mask & (1u << bit)) {
+      if (index++ == channel) return mask & ~(1u << bit);
+    }
+  return 0;
 }
 
-bool FileExists(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
 }
 
 }  // namespace
 
-void CWaveProcess::TakeWave(CWave& wave)
-{
-    CWave::operator=(wave);
-    wave.Empty();
+void CWaveProcess::TakeWave(CWave& wave) {
+  CWave::operator=(wave);
+  wave.Empty();
 }
 
-bool CWaveProcess::ChangeFormat(uint32_t channels, uint32_t sampleRate, uint32_t sampleBits)
-{
-    CProgressWorker worker;
-    return worker.RunJob(
-        [&](CProgressWorker& w) {
-            if (!channels || !sampleRate || !sampleBits)
-                ThrowWaveFileException(EngineString::InvalidWaveFormat);
-            RequireRange({0, m_frameCount});
-            const uint32_t newSize = (sampleBits - 1) / 8 + 1;
-            if (newSize > 4)
-                ThrowWaveFileException(EngineString::InvalidWaveFormat);
-            if (channels == m_channels && newSize == m_sampleSize) {
-                m_sampleRate = sampleRate;
-                m_sampleBits = sampleBits;
-                return true;
-            }
-            CWave wave(channels, sampleRate, sampleBits, FitMask(m_channelMask, channels));
-            wave.SetFrameCount(m_frameCount);
-            const int shift = 8 * static_cast<int>(newSize > m_sampleSize ? newSize - m_sampleSize : m_sampleSize - newSize);
-            const bool grow = newSize > m_sampleSize;
-            const uint32_t common = std::min(channels, m_channels);
-            w.SetRange(0, m_frameCount);
-            for (int32_t f = 0; f < m_frameCount; ++f) {
-                w.SetPos(f);
-                if (w.GetStopRequest())
-                    return false;
-                // Channels beyond the old count are written as silence (0x80 bytes for 8 bits).
-                for (uint32_t c = 0; c < channels; ++c) {
-                    int32_t value = 0;
-                    if (c < common) {
-                        const int32_t old = GetSample(c, f);
-                        value = grow ? static_cast<int32_t>(static_cast<uint32_t>(old) << shift) : old >> shift;
-                    }
-                    wave.SetSample(c, f, value);
-                }
-            }
-            TakeWave(wave);
-            return true;
-        },
-        LoadEngineString(EngineString::ChangingFormat).c_str());
-}
-
-bool CWaveProcess::Resample(uint32_t newSampleRate, int quality)
-{
-    try {
+bool CWaveProcess::ChangeFormat(uint32_t channels, uint32_t sampleRate, uint32_t sampleBits) {
+  CProgressWorker worker;
+  return worker.RunJob(
+      [&](CProgressWorker& w) {
+        if (!channels || !sampleRate || !sampleBits)
+          ThrowWaveFileException(EngineString::InvalidWaveFormat);
         RequireRange({0, m_frameCount});
-    } catch (const CException& e) {
-        ReportException(e);
-        return false;
-    }
-    CSampleRateConverter converter;
-    if (!converter.Create(quality, m_channels)) {
-        GetEngineHost().MessageBox(src_strerror(converter.GetError()), IEngineHost::MB_OK);
-        return false;
-    }
-    CWave wave;
-    bool ok = false;
-    try {
-        ok = converter.Convert(*this, wave, newSampleRate);
-    } catch (const CException& e) {
-        ReportException(e);
-        return false;
-    }
-    if (ok)
+        const uint32_t newSize = (sampleBits - 1) / 8 + 1;
+        if (newSize > 4) ThrowWaveFileException(EngineString::InvalidWaveFormat);
+        if (channels == m_channels && newSize == m_sampleSize) {
+          m_sampleRate = sampleRate;
+          m_sampleBits = sampleBits;
+          return true;
+        }
+        CWave wave(channels, sampleRate, sampleBits, FitMask(m_channelMask, channels));
+        wave.SetFrameCount(m_frameCount);
+        const int shift = 8 * static_cast<int>(newSize > m_sampleSize ? newSize - m_sampleSize
+                                                                      : m_sampleSize - newSize);
+        const bool grow = newSize > m_sampleSize;
+        const uint32_t common = std::min(channels, m_channels);
+        w.SetRange(0, m_frameCount);
+        for (int32_t f = 0; f < m_frameCount; ++f) {
+          w.SetPos(f);
+          if (w.GetStopRequest()) return false;
+          // Channels beyond the old count are written as silence (0x80 bytes for 8 bits).
+          for (uint32_t c = 0; c < channels; ++c) {
+            int32_t value = 0;
+            if (c < common) {
+              const int32_t old = GetSample(c, f);
+              value =
+                  grow ? static_cast<int32_t>(static_cast<uint32_t>(old) << shift) : old >> shift;
+            }
+            wave.SetSample(c, f, value);
+          }
+        }
         TakeWave(wave);
-    return ok;
+        return true;
+      },
+      LoadEngineString(EngineString::ChangingFormat).c_str());
 }
 
-CSampleRateConverter::~CSampleRateConverter()
-{
-    if (m_state)
-        src_delete(static_cast<SRC_STATE*>(m_state));
+bool CWaveProcess::Resample(uint32_t newSampleRate, int quality) {
+  try {
+    RequireRange({0, m_frameCount});
+  } catch (const CException& e) {
+    ReportException(e);
+    return false;
+  }
+  CSampleRateConverter converter;
+  if (!converter.Create(quality, m_channels)) {
+    GetEngineHost().MessageBox(src_strerror(converter.GetError()), IEngineHost::MB_OK);
+    return false;
+  }
+  CWave wave;
+  bool ok = false;
+  try {
+    ok = converter.Convert(*this, wave, newSampleRate);
+  } catch (const CException& e) {
+    ReportException(e);
+    return false;
+  }
+  if (ok) TakeWave(wave);
+  return ok;
 }
 
-bool CSampleRateConverter::Create(int type, uint32_t channels)
-{
-    if (m_state)
-        src_delete(static_cast<SRC_STATE*>(m_state));
-    m_state = src_new(type, static_cast<int>(channels), &m_error);
-    return m_state != nullptr;
+CSampleRateConverter::~CSampleRateConverter() {
+  if (m_state) src_delete(static_cast<SRC_STATE*>(m_state));
 }
 
-bool CSampleRateConverter::Convert(const CWave& source, CWave& dest, uint32_t newRate)
-{
-    auto* state = static_cast<SRC_STATE*>(m_state);
-    const uint32_t channels = source.GetChannels();
-    dest.Empty();
-    dest.SetFormat(channels, newRate, source.GetSampleBits(), source.GetChannelMask());
-    const double ratio = static_cast<double>(newRate) / source.GetSampleRate();
-    const auto budget = static_cast<int64_t>(std::nearbyint(ratio * source.GetFrameCount()));
-    if (budget > INT32_MAX)
-        ThrowWaveFileException(EngineString::TooManyFrames);
-    dest.SetFrameCount(static_cast<int32_t>(budget));
-    const int32_t block = std::max<int32_t>(1, static_cast<int32_t>((1 << 20) / source.GetFrameSize()));
-    m_in.SetSize(block * static_cast<int>(channels));
-    m_out.SetSize(block * static_cast<int>(channels));
-    const uint32_t size = source.GetSampleSize();
-    // 8- and 24-bit samples go through 16- and 32-bit integers.
-    const bool wide = size >= 3;
-    std::vector<int16_t> shorts(static_cast<size_t>(block) * channels);
-    std::vector<int> ints(static_cast<size_t>(block) * channels);
+bool CSampleRateConverter::Create(int type, uint32_t channels) {
+  if (m_state) src_delete(static_cast<SRC_STATE*>(m_state));
+  m_state = src_new(type, static_cast<int>(channels), &m_error);
+  return m_state != nullptr;
+}
 
-    std::unique_ptr<IProgressDialog> dialog = GetEngineHost().CreateProgressDialog();
-    if (!dialog)
-        throw CResourceException();
-    dialog->SetMessage(LoadEngineString(EngineString::Resampling));
-    dialog->SetRange(0, 100);
+bool CSampleRateConverter::Convert(const CWave& source, CWave& dest, uint32_t newRate) {
+  auto* state = static_cast<SRC_STATE*>(m_state);
+  const uint32_t channels = source.GetChannels();
+  dest.Empty();
+  dest.SetFormat(channels, newRate, source.GetSampleBits(), source.GetChannelMask());
+  const double ratio = static_cast<double>(newRate) / source.GetSampleRate();
+  const auto budget = static_cast<int64_t>(std::nearbyint(ratio * source.GetFrameCount()));
+  if (budget > INT32_MAX) ThrowWaveFileException(EngineString::TooManyFrames);
+  dest.SetFrameCount(static_cast<int32_t>(budget));
+  const int32_t block =
+      std::max<int32_t>(1, static_cast<int32_t>((1 << 20) / source.GetFrameSize()));
+  m_in.SetSize(block * static_cast<int>(channels));
+  m_out.SetSize(block * static_cast<int>(channels));
+  const uint32_t size = source.GetSampleSize();
+  // 8- and 24-bit samples go through 16- and 32-bit integers.
+  const bool wide = size >= 3;
+  std::vector<int16_t> shorts(static_cast<size_t>(block) * channels);
+  std::vector<int> ints(static_cast<size_t>(block) * channels);
 
-    int64_t produced = 0;
-    auto emit = [&](long frames) {
-        frames = static_cast<long>(std::min<int64_t>(frames, budget - produced));
-        const long count = frames * static_cast<long>(channels);
-        uint8_t* out = dest.GetData().GetData() + dest.GetSampleOffset(0, produced);
-        if (wide) {
-            src_float_to_int_array(m_out.GetData(), ints.data(), static_cast<int>(count));
-            for (long i = 0; i < count; ++i, out += size) {
-                if (size == 3)
-                    Pcm<3>::Set(out, ints[static_cast<size_t>(i)] >> 8);
-                else
-                    Pcm<4>::Set(out, ints[static_cast<size_t>(i)]);
-            }
-        } else {
-            src_float_to_short_array(m_out.GetData(), shorts.data(), static_cast<int>(count));
-            for (long i = 0; i < count; ++i, out += size) {
-                if (size == 1)
-                    Pcm<1>::Set(out, shorts[static_cast<size_t>(i)] >> 8);
-                else
-                    Pcm<2>::Set(out, shorts[static_cast<size_t>(i)]);
-            }
-        }
-        produced += frames;
-        if (budget)
-            dialog->SetPos(static_cast<int>(std::nearbyint(static_cast<double>(produced) / budget * 100)));
-    };
-    auto process = [&](const float* in, long frames, bool last, long& used) {
-        SRC_DATA data{};
-        data.data_in = in;
-        data.input_frames = frames;
-        data.data_out = m_out.GetData();
-        data.output_frames = block;
-        data.src_ratio = ratio;
-        data.end_of_input = last ? 1 : 0;
-        const int err = src_process(state, &data);
-        if (err) {
-            GetEngineHost().MessageBox(src_strerror(err), IEngineHost::MB_OK);
-            return -1L;
-        }
-        used = data.input_frames_used;
-        emit(data.output_frames_gen);
-        return data.output_frames_gen;
-    };
+  std::unique_ptr<IProgressDialog> dialog = GetEngineHost().CreateProgressDialog();
+  if (!dialog) throw CResourceException();
+  dialog->SetMessage(LoadEngineString(EngineString::Resampling));
+  dialog->SetRange(0, 100);
 
-    const int32_t total = source.GetFrameCount();
-    for (int32_t first = 0; first < total; first += block) {
-        const int32_t frames = std::min(block, total - first);
-        const bool last = first + frames == total;
-        const long count = static_cast<long>(frames) * channels;
-        const uint8_t* in = source.GetData().GetData() + source.GetSampleOffset(0, first);
-        if (wide) {
-            for (long i = 0; i < count; ++i, in += size)
-                ints[static_cast<size_t>(i)] = size == 3 ? static_cast<int>(static_cast<uint32_t>(Pcm<3>::Get(in)) << 8) : Pcm<4>::Get(in);
-            src_int_to_float_array(ints.data(), m_in.GetData(), static_cast<int>(count));
-        } else {
-            for (long i = 0; i < count; ++i, in += size)
-                shorts[static_cast<size_t>(i)] = static_cast<int16_t>(size == 1 ? Pcm<1>::Get(in) * 256 : Pcm<2>::Get(in));
-            src_short_to_float_array(shorts.data(), m_in.GetData(), static_cast<int>(count));
-        }
-        long consumed = 0;
-        while (consumed < frames) {
-            if (dialog->IsCanceled())
-                return false;
-            long used = 0;
-            if (process(m_in.GetData() + consumed * channels, frames - consumed, last, used) < 0)
-                return false;
-            consumed += used;
-        }
+  int64_t produced = 0;
+  auto emit = [&](long frames) {
+    frames = static_cast<long>(std::min<int64_t>(frames, budget - produced));
+    const long count = frames * static_cast<long>(channels);
+    uint8_t* out = dest.GetData().GetData() + dest.GetSampleOffset(0, produced);
+    if (wide) {
+      src_float_to_int_array(m_out.GetData(), ints.data(), static_cast<int>(count));
+      for (long i = 0; i < count; ++i, out += size) {
+        if (size == 3)
+          Pcm<3>::Set(out, ints[static_cast<size_t>(i)] >> 8);
+        else
+          Pcm<4>::Set(out, ints[static_cast<size_t>(i)]);
+      }
+    } else {
+      src_float_to_short_array(m_out.GetData(), shorts.data(), static_cast<int>(count));
+      for (long i = 0; i < count; ++i, out += size) {
+        if (size == 1)
+          Pcm<1>::Set(out, shorts[static_cast<size_t>(i)] >> 8);
+        else
+          Pcm<2>::Set(out, shorts[static_cast<size_t>(i)]);
+      }
     }
-    // The converter still holds the filter's tail after the last input: drain it.
-    for (long got = 1; got > 0 && produced < budget;) {
-        if (dialog->IsCanceled())
-            return false;
-        long used = 0;
-        got = process(m_in.GetData(), 0, true, used);
-        if (got < 0)
-            return false;
+    produced += frames;
+    if (budget)
+      dialog->SetPos(
+          static_cast<int>(std::nearbyint(static_cast<double>(produced) / budget * 100)));
+  };
+  auto process = [&](const float* in, long frames, bool last, long& used) {
+    SRC_DATA data{};
+    data.data_in = in;
+    data.input_frames = frames;
+    data.data_out = m_out.GetData();
+    data.output_frames = block;
+    data.src_ratio = ratio;
+    data.end_of_input = last ? 1 : 0;
+    const int err = src_process(state, &data);
+    if (err) {
+      GetEngineHost().MessageBox(src_strerror(err), IEngineHost::MB_OK);
+      return -1L;
     }
-    dest.SetFrameCount(static_cast<int32_t>(produced));
-    return true;
-}
+    used = data.input_frames_used;
+    emit(data.output_frames_gen);
+    return data.output_frames_gen;
+  };
 
-bool CWaveProcess::SwapChannels(const CFrameRange& range, uint32_t channelA, uint32_t channelB)
-{
-    CProgressWorker worker;
-    return worker.RunJob(
-        [&](CProgressWorker& w) {
-            RequireRange(range);
-            if (m_channels < 2)
-                ThrowWaveFileException(EngineString::NotEnoughChannels);
-            if (channelA >= m_channels || channelB >= m_channels)
-                ThrowWaveFileException(EngineString::ChannelOutOfRange);
-            const uint32_t lowChannel = std::min(channelA, channelB), highChannel = std::max(channelA, channelB);
-            w.SetRange(range.Start, range.End);
-            for (int32_t f = range.Start; f < range.End; ++f) {
-                w.SetPos(f);
-                if (w.GetStopRequest())
-                    return false;
-                const int32_t a = GetSample(lowChannel, f);
-                SetSample(lowChannel, f, GetSample(highChannel, f));
-                SetSample(highChannel, f, a);
-            }
-            return true;
-        },
-        LoadEngineString(EngineString::SwappingChannels).c_str());
-}
-
-bool CWaveProcess::CopyChannel(uint32_t channel, CWaveEdit& dest)
-{
-    CProgressWorker worker;
-    return worker.RunJob(
-        [&](CProgressWorker& w) {
-            RequireRange({0, m_frameCount});
-            if (channel >= m_channels)
-                ThrowWaveFileException(EngineString::ChannelOutOfRange);
-            dest.Empty();
-            dest.SetFormat(1, m_sampleRate, m_sampleBits, 0);
-            dest.SetFrameCount(m_frameCount);
-            const uint8_t* in = m_data.GetData() + GetSampleOffset(channel, 0);
-            uint8_t* out = dest.GetData().GetData();
-            w.SetRange(0, m_frameCount);
-            for (int32_t f = 0; f < m_frameCount; ++f, in += m_frameSize, out += m_sampleSize) {
-                w.SetPos(f);
-                if (w.GetStopRequest())
-                    return false;
-                std::memcpy(out, in, m_sampleSize);
-            }
-            return true;
-        },
-        LoadEngineString(EngineString::CopyingChannel).c_str());
-}
-
-bool CWaveProcess::ExtractChannels(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    const std::string prefix = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
-    CStringArray names;
-    GetChannelNames(names);
-    CStringArray files;
-    std::string existing;
-    for (uint32_t c = 0; c < m_channels; ++c) {
-        files.push_back(prefix + FormatEngineText(" %02u ", c) + names[c] + ".wav");
-        if (FileExists(files.back()))
-            existing += (existing.empty() ? "" : "\n") + files.back();
+  const int32_t total = source.GetFrameCount();
+  for (int32_t first = 0; first < total; first += block) {
+    const int32_t frames = std::min(block, total - first);
+    const bool last = first + frames == total;
+    const long count = static_cast<long>(frames) * channels;
+    const uint8_t* in = source.GetData().GetData() + source.GetSampleOffset(0, first);
+    if (wide) {
+      for (long i = 0; i < count; ++i, in += size)
+        ints[static_cast<size_t>(i)] =
+            size == 3 ? static_cast<int>(static_cast<uint32_t>(Pcm<3>::Get(in)) << 8)
+                      : Pcm<4>::Get(in);
+      src_int_to_float_array(ints.data(), m_in.GetData(), static_cast<int>(count));
+    } else {
+      for (long i = 0; i < count; ++i, in += size)
+        shorts[static_cast<size_t>(i)] =
+            static_cast<int16_t>(size == 1 ? Pcm<1>::Get(in) * 256 : Pcm<2>::Get(in));
+      src_short_to_float_array(shorts.data(), m_in.GetData(), static_cast<int>(count));
     }
-    // Every target is checked first, and the user is asked once before any file is replaced.
-    IEngineHost& host = GetEngineHost();
-    if (!existing.empty() &&
-        host.MessageBox(FormatEngineMessage(LoadEngineString(EngineString::AlreadyExistsReplace), existing),
-                        IEngineHost::MB_YESNO) != IEngineHost::IDYES)
+    long consumed = 0;
+    while (consumed < frames) {
+      if (dialog->IsCanceled()) return false;
+      long used = 0;
+      if (process(m_in.GetData() + consumed * channels, frames - consumed, last, used) < 0)
         return false;
-    std::unique_ptr<IProgressDialog> dialog = host.CreateProgressDialog();
-    if (!dialog) {
-        ReportException(CResourceException());
-        return false;
+      consumed += used;
     }
-    dialog->SetMessage(LoadEngineString(EngineString::ExtractingChannels));
-    dialog->SetRange(0, static_cast<int>(m_channels));
-    for (uint32_t c = 0; c < m_channels; ++c) {
-        dialog->SetPos(static_cast<int>(c));
-        if (dialog->IsCanceled())
-            return false;
-        CWaveEdit channel;
-        if (!CopyChannel(c, channel))
-            return false;
-        if (!channel.WriteRIFFWithProgress(files[c], nullptr)) {
-            ::unlink(files[c].c_str());
-            return false;
+  }
+  // The converter still holds the filter's tail after the last input: drain it.
+  for (long got = 1; got > 0 && produced < budget;) {
+    if (dialog->IsCanceled()) return false;
+    long used = 0;
+    got = process(m_in.GetData(), 0, true, used);
+    if (got < 0) return false;
+  }
+  dest.SetFrameCount(static_cast<int32_t>(produced));
+  return true;
+}
+
+bool CWaveProcess::SwapChannels(const CFrameRange& range, uint32_t channelA, uint32_t channelB) {
+  CProgressWorker worker;
+  return worker.RunJob(
+      [&](CProgressWorker& w) {
+        RequireRange(range);
+        if (m_channels < 2) ThrowWaveFileException(EngineString::NotEnoughChannels);
+        if (channelA >= m_channels || channelB >= m_channels)
+          ThrowWaveFileException(EngineString::ChannelOutOfRange);
+        const uint32_t lowChannel = std::min(channelA, channelB),
+                       highChannel = std::max(channelA, channelB);
+        w.SetRange(range.Start, range.End);
+        for (int32_t f = range.Start; f < range.End; ++f) {
+          w.SetPos(f);
+          if (w.GetStopRequest()) return false;
+          const int32_t a = GetSample(lowChannel, f);
+          SetSample(lowChannel, f, GetSample(highChannel, f));
+          SetSample(highChannel, f, a);
         }
+        return true;
+      },
+      LoadEngineString(EngineString::SwappingChannels).c_str());
+}
+
+bool CWaveProcess::CopyChannel(uint32_t channel, CWaveEdit& dest) {
+  CProgressWorker worker;
+  return worker.RunJob(
+      [&](CProgressWorker& w) {
+        RequireRange({0, m_frameCount});
+        if (channel >= m_channels) ThrowWaveFileException(EngineString::ChannelOutOfRange);
+        dest.Empty();
+        dest.SetFormat(1, m_sampleRate, m_sampleBits, 0);
+        dest.SetFrameCount(m_frameCount);
+        const uint8_t* in = m_data.GetData() + GetSampleOffset(channel, 0);
+        uint8_t* out = dest.GetData().GetData();
+        w.SetRange(0, m_frameCount);
+        for (int32_t f = 0; f < m_frameCount; ++f, in += m_frameSize, out += m_sampleSize) {
+          w.SetPos(f);
+          if (w.GetStopRequest()) return false;
+          std::memcpy(out, in, m_sampleSize);
+        }
+        return true;
+      },
+      LoadEngineString(EngineString::CopyingChannel).c_str());
+}
+
+bool CWaveProcess::ExtractChannels(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  const std::string prefix = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                                 ? path.substr(0, dot)
+                                 : path;
+  CStringArray names;
+  GetChannelNames(names);
+  CStringArray files;
+  std::string existing;
+  for (uint32_t c = 0; c < m_channels; ++c) {
+    files.push_back(prefix + FormatEngineText(" %02u ", c) + names[c] + ".wav");
+    if (FileExists(files.back())) existing += (existing.empty() ? "" : "\n") + files.back();
+  }
+  // Every target is checked first, and the user is asked once before any file is replaced.
+  IEngineHost& host = GetEngineHost();
+  if (!existing.empty() &&
+      host.MessageBox(
+          FormatEngineMessage(LoadEngineString(EngineString::AlreadyExistsReplace), existing),
+          IEngineHost::MB_YESNO) != IEngineHost::IDYES)
+    return false;
+  std::unique_ptr<IProgressDialog> dialog = host.CreateProgressDialog();
+  if (!dialog) {
+    ReportException(CResourceException());
+    return false;
+  }
+  dialog->SetMessage(LoadEngineString(EngineString::ExtractingChannels));
+  dialog->SetRange(0, static_cast<int>(m_channels));
+  for (uint32_t c = 0; c < m_channels; ++c) {
+    dialog->SetPos(static_cast<int>(c));
+    if (dialog->IsCanceled()) return false;
+    CWaveEdit channel;
+    if (!CopyChannel(c, channel)) return false;
+    if (!channel.WriteRIFFWithProgress(files[c], nullptr)) {
+      ::unlink(files[c].c_str());
+      return false;
     }
-    return true;
+  }
+  return true;
 }
 
-bool CWaveProcess::InsertChannel(uint32_t index, const CWave& source)
-{
-    CProgressWorker worker;
-    return worker.RunJob(
-        [&](CProgressWorker& w) {
-            if (index > m_channels)
-                ThrowWaveFileException(EngineString::ChannelOutOfRange);
-            if (!source.HasFormat())
-                ThrowWaveFileException(EngineString::InvalidWaveFormat);
-            RequireInMemory();
-            uint32_t rate = m_sampleRate, bits = m_sampleBits;
-            if (!HasFormat()) {
-                rate = source.GetSampleRate();
-                bits = source.GetSampleBits();
-            } else if (source.GetSampleSize() != m_sampleSize) {
-                ThrowWaveFileException(EngineString::IncompatibleFormats);
+bool CWaveProcess::InsertChannel(uint32_t index, const CWave& source) {
+  CProgressWorker worker;
+  return worker.RunJob(
+      [&](CProgressWorker& w) {
+        if (index > m_channels) ThrowWaveFileException(EngineString::ChannelOutOfRange);
+        if (!source.HasFormat()) ThrowWaveFileException(EngineString::InvalidWaveFormat);
+        RequireInMemory();
+        uint32_t rate = m_sampleRate, bits = m_sampleBits;
+        if (!HasFormat()) {
+          rate = source.GetSampleRate();
+          bits = source.GetSampleBits();
+        } else if (source.GetSampleSize() != m_sampleSize) {
+          ThrowWaveFileException(EngineString::IncompatibleFormats);
+        }
+        const uint32_t inserted = source.GetChannels();
+        const uint32_t channels = inserted + m_channels;
+        const int32_t frames = std::max(m_frameCount, source.GetFrameCount());
+        // The new channels have no speaker, so the mask no longer describes the wave.
+        CWave wave(channels, rate, bits, 0);
+        wave.SetFrameCount(frames);
+        w.SetRange(0, frames);
+        for (int32_t f = 0; f < frames; ++f) {
+          w.SetPos(f);
+          if (w.GetStopRequest()) return false;
+          uint32_t own = 0;
+          for (uint32_t k = 0; k < channels; ++k) {
+            int32_t value = 0;
+            if (k >= index && k < index + inserted) {
+              if (f < source.GetFrameCount()) value = source.GetSample(k - index, f);
+            } else {
+              if (f < m_frameCount) value = GetSample(own, f);
+              ++own;
             }
-            const uint32_t inserted = source.GetChannels();
-            const uint32_t channels = inserted + m_channels;
-            const int32_t frames = std::max(m_frameCount, source.GetFrameCount());
-            // The new channels have no speaker, so the mask no longer describes the wave.
-            CWave wave(channels, rate, bits, 0);
-            wave.SetFrameCount(frames);
-            w.SetRange(0, frames);
-            for (int32_t f = 0; f < frames; ++f) {
-                w.SetPos(f);
-                if (w.GetStopRequest())
-                    return false;
-                uint32_t own = 0;
-                for (uint32_t k = 0; k < channels; ++k) {
-                    int32_t value = 0;
-                    if (k >= index && k < index + inserted) {
-                        if (f < source.GetFrameCount())
-                            value = source.GetSample(k - index, f);
-                    } else {
-                        if (f < m_frameCount)
-                            value = GetSample(own, f);
-                        ++own;
-                    }
-                    wave.SetSample(k, f, value);
-                }
-            }
-            TakeWave(wave);
-            return true;
-        },
-        LoadEngineString(EngineString::InsertingChannel).c_str());
+            wave.SetSample(k, f, value);
+          }
+        }
+        TakeWave(wave);
+        return true;
+      },
+      LoadEngineString(EngineString::InsertingChannel).c_str());
 }
 
-bool CWaveProcess::DeleteChannel(uint32_t channel)
-{
-    CProgressWorker worker;
-    return worker.RunJob(
-        [&](CProgressWorker& w) {
-            if (channel >= m_channels)
-                ThrowWaveFileException(EngineString::ChannelOutOfRange);
-            RequireInMemory();
-            if (m_channels == 1) {
-                Empty();
-                return true;
+bool CWaveProcess::DeleteChannel(uint32_t channel) {
+  CProgressWorker worker;
+  return worker.RunJob(
+      [&](CProgressWorker& w) {
+        if (channel >= m_channels) ThrowWaveFileException(EngineString::ChannelOutOfRange);
+        RequireInMemory();
+        if (m_channels == 1) {
+          Empty();
+          return true;
+        }
+        CWave wave(m_channels - 1, m_sampleRate, m_sampleBits,
+                   MaskWithoutChannel(m_channelMask, m_channels, channel));
+        wave.SetFrameCount(m_frameCount);
+        const uint32_t size = m_sampleSize;
+        const uint8_t* in = m_data.GetData();
+        uint8_t* out = wave.GetData().GetData();
+        w.SetRange(0, m_frameCount);
+        for (int32_t f = 0; f < m_frameCount; ++f) {
+          w.SetPos(f);
+          if (w.GetStopRequest()) return false;
+          for (uint32_t c = 0; c < m_channels; ++c, in += size)
+            if (c != channel) {
+              std::memcpy(out, in, size);
+              out += size;
             }
-            CWave wave(m_channels - 1, m_sampleRate, m_sampleBits, MaskWithoutChannel(m_channelMask, m_channels, channel));
-            wave.SetFrameCount(m_frameCount);
-            const uint32_t size = m_sampleSize;
-            const uint8_t* in = m_data.GetData();
-            uint8_t* out = wave.GetData().GetData();
-            w.SetRange(0, m_frameCount);
-            for (int32_t f = 0; f < m_frameCount; ++f) {
-                w.SetPos(f);
-                if (w.GetStopRequest())
-                    return false;
-                for (uint32_t c = 0; c < m_channels; ++c, in += size)
-                    if (c != channel) {
-                        std::memcpy(out, in, size);
-                        out += size;
-                    }
-            }
-            TakeWave(wave);
-            return true;
-        },
-        LoadEngineString(EngineString::DeletingChannel).c_str());
+        }
+        TakeWave(wave);
+        return true;
+      },
+      LoadEngineString(EngineString::DeletingChannel).c_str());
 }

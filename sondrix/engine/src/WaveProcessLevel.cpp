@@ -10,164 +10,152 @@
 #include "engine/WaveProcess.h"
 #include "engine/WorkerThread.h"
 
-void CWaveProcess::RequireRange(const CFrameRange& range) const
-{
-    if (!HasFormat())
-        ThrowWaveFileException(EngineString::InvalidWave);
-    if (IsDiskBacked())
-        ThrowWaveFileException(EngineString::WaveNotInMemory);
-    if (!IsValidRange(range) || range.Start > range.End)
-        ThrowWaveFileException(EngineString::RangeError);
+void CWaveProcess::RequireRange(const CFrameRange& range) const {
+  if (!HasFormat()) ThrowWaveFileException(EngineString::InvalidWave);
+  if (IsDiskBacked()) ThrowWaveFileException(EngineString::WaveNotInMemory);
+  if (!IsValidRange(range) || range.Start > range.End)
+    ThrowWaveFileException(EngineString::RangeError);
 }
 
 namespace {
 // Runs `scale(pcm, frame pointer, relative frame)` for each frame of the range with the job
 // contract: position = relative frame, stop request tested before each frame.
 template <class F>
-bool ForEachFrame(CWave& wave, CProgressWorker& worker, const CFrameRange& range, F perFrame)
-{
-    const int32_t n = range.Length();
-    worker.SetRange(0, n);
-    uint8_t* base = wave.GetData().GetData() + wave.GetSampleOffset(0, range.Start);
-    const uint32_t frameSize = wave.GetFrameSize();
-    return WithSampleSize(wave.GetSampleSize(), [&](auto pcm) {
-        for (int32_t i = 0; i < n; ++i) {
-            worker.SetPos(i);
-            if (worker.GetStopRequest())
-                return false;
-            perFrame(pcm, base + static_cast<int64_t>(i) * frameSize, i);
-        }
-        return true;
-    });
+bool ForEachFrame(CWave& wave, CProgressWorker& worker, const CFrameRange& range, F perFrame) {
+  const int32_t n = range.Length();
+  worker.SetRange(0, n);
+  uint8_t* base = wave.GetData().GetData() + wave.GetSampleOffset(0, range.Start);
+  const uint32_t frameSize = wave.GetFrameSize();
+  return WithSampleSize(wave.GetSampleSize(), [&](auto pcm) {
+    for (int32_t i = 0; i < n; ++i) {
+      worker.SetPos(i);
+      if (worker.GetStopRequest()) return false;
+      perFrame(pcm, base + static_cast<int64_t>(i) * frameSize, i);
+    }
+    return true;
+  });
 }
 }  // namespace
 
-bool CWaveProcess::Amplify(const CFrameRange& range, double gainDecibels)
-{
-    CProgressWorker worker;
-    return worker.RunJob(
-        [&](CProgressWorker& w) {
-            RequireRange(range);
-            const double gain = DecibelsToLinear(gainDecibels);
-            int32_t lo, hi;
-            GetSampleRange(lo, hi);
-            const uint32_t channels = m_channels;
-            return ForEachFrame(*this, w, range, [&](auto pcm, uint8_t* frame, int32_t) {
-                using P = decltype(pcm);
-                for (uint32_t c = 0; c < channels; ++c, frame += P::kSize)
-                    P::Set(frame, RoundClamp(P::Get(frame) * gain, lo, hi));
-            });
-        },
-        LoadEngineString(EngineString::Amplifying).c_str());
+bool CWaveProcess::Amplify(const CFrameRange& range, double gainDecibels) {
+  CProgressWorker worker;
+  return worker.RunJob(
+      [&](CProgressWorker& w) {
+        RequireRange(range);
+        const double gain = DecibelsToLinear(gainDecibels);
+        int32_t lo, hi;
+        GetSampleRange(lo, hi);
+        const uint32_t channels = m_channels;
+        return ForEachFrame(*this, w, range, [&](auto pcm, uint8_t* frame, int32_t) {
+          using P = decltype(pcm);
+          for (uint32_t c = 0; c < channels; ++c, frame += P::kSize)
+            P::Set(frame, RoundClamp(P::Get(frame) * gain, lo, hi));
+        });
+      },
+      LoadEngineString(EngineString::Amplifying).c_str());
 }
 
-bool CWaveProcess::Fade(const CFrameRange& range, double startDecibels, double endDecibels, bool logarithmic)
-{
-    CProgressWorker worker;
-    return worker.RunJob(
-        [&](CProgressWorker& w) {
-            RequireRange(range);
-            double a = startDecibels, b = endDecibels;
-            if (!logarithmic) {
-                a = DecibelsToLinear(a);
-                b = DecibelsToLinear(b);
-            }
-            const double step = range.Length() ? (b - a) / range.Length() : 0;
-            int32_t lo, hi;
-            GetSampleRange(lo, hi);
-            const uint32_t channels = m_channels;
-            return ForEachFrame(*this, w, range, [&](auto pcm, uint8_t* frame, int32_t i) {
-                using P = decltype(pcm);
-                const double level = a + i * step;
-                const double gain = logarithmic ? DecibelsToLinear(level) : level;
-                for (uint32_t c = 0; c < channels; ++c, frame += P::kSize)
-                    P::Set(frame, RoundClamp(P::Get(frame) * gain, lo, hi));
-            });
-        },
-        LoadEngineString(EngineString::Fading).c_str());
+bool CWaveProcess::Fade(const CFrameRange& range, double startDecibels, double endDecibels,
+                        bool logarithmic) {
+  CProgressWorker worker;
+  return worker.RunJob(
+      [&](CProgressWorker& w) {
+        RequireRange(range);
+        double a = startDecibels, b = endDecibels;
+        if (!logarithmic) {
+          a = DecibelsToLinear(a);
+          b = DecibelsToLinear(b);
+        }
+        const double step = range.Length() ? (b - a) / range.Length() : 0;
+        int32_t lo, hi;
+        GetSampleRange(lo, hi);
+        const uint32_t channels = m_channels;
+        return ForEachFrame(*this, w, range, [&](auto pcm, uint8_t* frame, int32_t i) {
+          using P = decltype(pcm);
+          const double level = a + i * step;
+          const double gain = logarithmic ? DecibelsToLinear(level) : level;
+          for (uint32_t c = 0; c < channels; ++c, frame += P::kSize)
+            P::Set(frame, RoundClamp(P::Get(frame) * gain, lo, hi));
+        });
+      },
+      LoadEngineString(EngineString::Fading).c_str());
 }
 
-bool CWaveProcess::Normalize(const CFrameRange& range, uint32_t flags, double peakDecibels, const uint8_t* selection)
-{
-    CPeakStats stats;
-    if (!GetPeakStats(range, stats, selection))
-        return false;
-    const uint32_t channels = m_channels;
-    std::vector<double> bias(channels), peak(channels), gain(channels, 1.0);
-    double common = 0;
-    for (uint32_t c = 0; c < channels; ++c) {
-        bias[c] = (flags & NORM_DC_BIAS) ? stats.GetBias(static_cast<int>(c)) : 0;
-        peak[c] = std::max(std::fabs(stats.m_chan[c].Min - bias[c]), std::fabs(stats.m_chan[c].Max - bias[c]));
-        if (!selection || selection[c])
-            common = std::max(common, peak[c]);
-    }
-    int32_t lo, hi;
-    GetSampleRange(lo, hi);
-    const double target = DecibelsToLinear(peakDecibels);
-    for (uint32_t c = 0; c < channels; ++c) {
-        const double p = (flags & NORM_INDEPENDENT) ? peak[c] : common;
-        // A silent channel (peak 0) has no defined gain: it is left as it is.
-        if ((flags & NORM_PEAK) && p > 0)
-            gain[c] = hi / p * target;
-    }
-    CProgressWorker worker;
-    return worker.RunJob(
-        [&](CProgressWorker& w) {
-            RequireRange(range);
-            return ForEachFrame(*this, w, range, [&](auto pcm, uint8_t* frame, int32_t) {
-                using P = decltype(pcm);
-                for (uint32_t c = 0; c < channels; ++c, frame += P::kSize)
-                    P::Set(frame, RoundClamp((P::Get(frame) - bias[c]) * gain[c], lo, hi));
-            });
-        },
-        LoadEngineString(EngineString::Normalizing).c_str());
+bool CWaveProcess::Normalize(const CFrameRange& range, uint32_t flags, double peakDecibels,
+                             const uint8_t* selection) {
+  CPeakStats stats;
+  if (!GetPeakStats(range, stats, selection)) return false;
+  const uint32_t channels = m_channels;
+  std::vector<double> bias(channels), peak(channels), gain(channels, 1.0);
+  double common = 0;
+  for (uint32_t c = 0; c < channels; ++c) {
+    bias[c] = (flags & NORM_DC_BIAS) ? stats.GetBias(static_cast<int>(c)) : 0;
+    peak[c] = std::max(std::fabs(stats.m_chan[c].Min - bias[c]),
+                       std::fabs(stats.m_chan[c].Max - bias[c]));
+    if (!selection || selection[c]) common = std::max(common, peak[c]);
+  }
+  int32_t lo, hi;
+  GetSampleRange(lo, hi);
+  const double target = DecibelsToLinear(peakDecibels);
+  for (uint32_t c = 0; c < channels; ++c) {
+    const double p = (flags & NORM_INDEPENDENT) ? peak[c] : common;
+    // A silent channel (peak 0) has no defined gain: it is left as it is.
+    if ((flags & NORM_PEAK) && p > 0) gain[c] = hi / p * target;
+  }
+  CProgressWorker worker;
+  return worker.RunJob(
+      [&](CProgressWorker& w) {
+        RequireRange(range);
+        return ForEachFrame(*this, w, range, [&](auto pcm, uint8_t* frame, int32_t) {
+          using P = decltype(pcm);
+          for (uint32_t c = 0; c < channels; ++c, frame += P::kSize)
+            P::Set(frame, RoundClamp((P::Get(frame) - bias[c]) * gain[c], lo, hi));
+        });
+      },
+      LoadEngineString(EngineString::Normalizing).c_str());
 }
 
-bool CWaveProcess::Invert(const CFrameRange& range)
-{
-    CProgressWorker worker;
-    return worker.RunJob(
-        [&](CProgressWorker& w) {
-            RequireRange(range);
-            int32_t lo, hi;
-            GetSampleRange(lo, hi);
-            const uint32_t channels = m_channels;
-            return ForEachFrame(*this, w, range, [&](auto pcm, uint8_t* frame, int32_t) {
-                using P = decltype(pcm);
-                for (uint32_t c = 0; c < channels; ++c, frame += P::kSize) {
-                    // The most negative value has no positive counterpart: it becomes the maximum.
-                    const int32_t s = P::Get(frame);
-                    P::Set(frame, s == lo ? hi : -s);
-                }
-            });
-        },
-        LoadEngineString(EngineString::Inverting).c_str());
+bool CWaveProcess::Invert(const CFrameRange& range) {
+  CProgressWorker worker;
+  return worker.RunJob(
+      [&](CProgressWorker& w) {
+        RequireRange(range);
+        int32_t lo, hi;
+        GetSampleRange(lo, hi);
+        const uint32_t channels = m_channels;
+        return ForEachFrame(*this, w, range, [&](auto pcm, uint8_t* frame, int32_t) {
+          using P = decltype(pcm);
+          for (uint32_t c = 0; c < channels; ++c, frame += P::kSize) {
+            // The most negative value has no positive counterpart: it becomes the maximum.
+            const int32_t s = P::Get(frame);
+            P::Set(frame, s == lo ? hi : -s);
+          }
+        });
+      },
+      LoadEngineString(EngineString::Inverting).c_str());
 }
 
-bool CWaveProcess::Reverse(const CFrameRange& range)
-{
-    CProgressWorker worker;
-    return worker.RunJob(
-        [&](CProgressWorker& w) {
-            RequireRange(range);
-            const int32_t n = range.Length() / 2;
-            if (n < 1)
-                ThrowWaveFileException(EngineString::NotEnoughFrames);
-            w.SetRange(0, n);
-            uint8_t* data = m_data.GetData();
-            const uint32_t frameSize = m_frameSize;
-            std::vector<uint8_t> temp(frameSize);
-            for (int32_t i = 0; i < n; ++i) {
-                w.SetPos(i);
-                if (w.GetStopRequest())
-                    return false;
-                uint8_t* a = data + static_cast<int64_t>(range.Start + i) * frameSize;
-                uint8_t* b = data + static_cast<int64_t>(range.End - 1 - i) * frameSize;
-                std::memcpy(temp.data(), a, frameSize);
-                std::memcpy(a, b, frameSize);
-                std::memcpy(b, temp.data(), frameSize);
-            }
-            return true;
-        },
-        LoadEngineString(EngineString::Reversing).c_str());
+bool CWaveProcess::Reverse(const CFrameRange& range) {
+  CProgressWorker worker;
+  return worker.RunJob(
+      [&](CProgressWorker& w) {
+        RequireRange(range);
+        const int32_t n = range.Length() / 2;
+        if (n < 1) ThrowWaveFileException(EngineString::NotEnoughFrames);
+        w.SetRange(0, n);
+        uint8_t* data = m_data.GetData();
+        const uint32_t frameSize = m_frameSize;
+        std::vector<uint8_t> temp(frameSize);
+        for (int32_t i = 0; i < n; ++i) {
+          w.SetPos(i);
+          if (w.GetStopRequest()) return false;
+          uint8_t* a = data + static_cast<int64_t>(range.Start + i) * frameSize;
+          uint8_t* b = data + static_cast<int64_t>(range.End - 1 - i) * frameSize;
+          std::memcpy(temp.data(), a, frameSize);
+          std::memcpy(a, b, frameSize);
+          std::memcpy(b, temp.data(), frameSize);
+        }
+        return true;
+      },
+      LoadEngineString(EngineString::Reversing).c_str());
 }

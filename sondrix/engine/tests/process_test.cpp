@@ -15,478 +15,455 @@ namespace {
 
 using ProcessTest = EngineTest;
 
-CWaveProcess Samples16(const std::vector<std::vector<int32_t>>& frames)
-{
-    CWaveProcess wave(static_cast<uint32_t>(frames[0].size()), 44100, 16);
-    wave.SetFrameCount(static_cast<int32_t>(frames.size()));
-    for (size_t f = 0; f < frames.size(); ++f)
-        for (size_t c = 0; c < frames[f].size(); ++c)
-            wave.SetSample(static_cast<uint32_t>(c), static_cast<int64_t>(f), frames[f][c]);
-    return wave;
+CWaveProcess Samples16(const std::vector<std::vector<int32_t>>& frames) {
+  CWaveProcess wave(static_cast<uint32_t>(frames[0].size()), 44100, 16);
+  wave.SetFrameCount(static_cast<int32_t>(frames.size()));
+  for (size_t f = 0; f < frames.size(); ++f)
+    for (size_t c = 0; c < frames[f].size(); ++c)
+      wave.SetSample(static_cast<uint32_t>(c), static_cast<int64_t>(f), frames[f][c]);
+  return wave;
 }
 
-CFrameRange All(const CWave& wave)
-{
-    return {0, wave.GetFrameCount()};
+CFrameRange All(const CWave& wave) {
+  return {0, wave.GetFrameCount()};
 }
 
 // A full-scale sine (or square) of `hz` at `rate` on every channel.
-CWaveProcess Tone(uint32_t channels, uint32_t rate, double hz, int32_t frames, bool square = false)
-{
-    CWaveProcess wave(channels, rate, 16);
-    wave.SetFrameCount(frames);
-    for (int32_t f = 0; f < frames; ++f) {
-        const double s = std::sin(2 * std::numbers::pi * hz * f / rate);
-        const int32_t v = square ? (s >= 0 ? 32767 : -32768) : static_cast<int32_t>(std::lround(s * 32767));
-        for (uint32_t c = 0; c < channels; ++c)
-            wave.SetSample(c, f, v);
-    }
-    return wave;
+CWaveProcess Tone(uint32_t channels, uint32_t rate, double hz, int32_t frames,
+                  bool square = false) {
+  CWaveProcess wave(channels, rate, 16);
+  wave.SetFrameCount(frames);
+  for (int32_t f = 0; f < frames; ++f) {
+    const double s = std::sin(2 * std::numbers::pi * hz * f / rate);
+    const int32_t v =
+        square ? (s >= 0 ? 32767 : -32768) : static_cast<int32_t>(std::lround(s * 32767));
+    for (uint32_t c = 0; c < channels; ++c) wave.SetSample(c, f, v);
+  }
+  return wave;
 }
 
-TEST_F(ProcessTest, AmplifyClampsAndRoundsTiesToEven)
-{
-    CWaveProcess wave = Samples16({{20000}, {-20000}, {3}, {5}, {-3}, {-5}});
-    ASSERT_TRUE(wave.Amplify(All(wave), LinearToDecibels(0.5)));
-    const int32_t halved[] = {10000, -10000, 2, 2, -2, -2};
-    for (int f = 0; f < 6; ++f)
-        EXPECT_EQ(wave.GetSample(0, f), halved[f]) << f;
-    ASSERT_TRUE(wave.Amplify({0, 2}, 12));
-    EXPECT_EQ(wave.GetSample(0, 0), 32767);
-    EXPECT_EQ(wave.GetSample(0, 1), -32768);
-    EXPECT_EQ(wave.GetSample(0, 2), 2);  // outside the range
-    EXPECT_EQ(host.dialogs.message, "Amplifying...");
+TEST_F(ProcessTest, AmplifyClampsAndRoundsTiesToEven) {
+  CWaveProcess wave = Samples16({{20000}, {-20000}, {3}, {5}, {-3}, {-5}});
+  ASSERT_TRUE(wave.Amplify(All(wave), LinearToDecibels(0.5)));
+  const int32_t halved[] = {10000, -10000, 2, 2, -2, -2};
+  for (int f = 0; f < 6; ++f) EXPECT_EQ(wave.GetSample(0, f), halved[f]) << f;
+  ASSERT_TRUE(wave.Amplify({0, 2}, 12));
+  EXPECT_EQ(wave.GetSample(0, 0), 32767);
+  EXPECT_EQ(wave.GetSample(0, 1), -32768);
+  EXPECT_EQ(wave.GetSample(0, 2), 2);  // outside the range
+  EXPECT_EQ(host.dialogs.message, "Amplifying...");
 }
 
-TEST_F(ProcessTest, FadeLinearAndLogarithmic)
-{
-    CWaveProcess wave(1, 8000, 24);
-    wave.SetFrameCount(61);
-    for (int f = 0; f < 61; ++f)
-        wave.SetSample(0, f, 8000000);
-    ASSERT_TRUE(wave.Fade(All(wave), 0, -60, true));
-    EXPECT_EQ(wave.GetSample(0, 0), 8000000);
-    // 60 steps of -60/61 dB: the last frame ends at -59.0164 dB, not -60 dB.
-    const double last = 8000000 * DecibelsToLinear(-60.0 / 61 * 60);
-    EXPECT_EQ(wave.GetSample(0, 60), std::lround(last));
-    EXPECT_NEAR(LinearToDecibels(wave.GetSample(0, 60) / 8000000.0), -59.0164, 1e-3);
+TEST_F(ProcessTest, FadeLinearAndLogarithmic) {
+  CWaveProcess wave(1, 8000, 24);
+  wave.SetFrameCount(61);
+  for (int f = 0; f < 61; ++f) wave.SetSample(0, f, 8000000);
+  ASSERT_TRUE(wave.Fade(All(wave), 0, -60, true));
+  EXPECT_EQ(wave.GetSample(0, 0), 8000000);
+  // 60 steps of -60/61 dB: the last frame ends at -59.0164 dB, not -60 dB.
+  const double last = 8000000 * DecibelsToLinear(-60.0 / 61 * 60);
+  EXPECT_EQ(wave.GetSample(0, 60), std::lround(last));
+  EXPECT_NEAR(LinearToDecibels(wave.GetSample(0, 60) / 8000000.0), -59.0164, 1e-3);
 
-    CWaveProcess ramp = Samples16({{1000}, {1000}, {1000}, {1000}});
-    ASSERT_TRUE(ramp.Fade(All(ramp), -100, 0, false));  // linear gain 0.00001 .. 1 in four steps
-    EXPECT_EQ(ramp.GetSample(0, 0), 0);
-    EXPECT_EQ(ramp.GetSample(0, 2), 500);
-    EXPECT_EQ(ramp.GetSample(0, 3), 750);
+  CWaveProcess ramp = Samples16({{1000}, {1000}, {1000}, {1000}});
+  ASSERT_TRUE(ramp.Fade(All(ramp), -100, 0, false));  // linear gain 0.00001 .. 1 in four steps
+  EXPECT_EQ(ramp.GetSample(0, 0), 0);
+  EXPECT_EQ(ramp.GetSample(0, 2), 500);
+  EXPECT_EQ(ramp.GetSample(0, 3), 750);
 }
 
-TEST_F(ProcessTest, NormalizeCommonIndependentAndBias)
-{
-    const std::vector<std::vector<int32_t>> frames = {{16000, 8000}, {-100, -8000}, {0, 0}};
-    struct Case {
-        uint32_t flags;
-        std::vector<int32_t> left, right;
-    };
-    const Case cases[] = {
-        {CWaveProcess::NORM_PEAK, {32767, -205, 0}, {16384, -16384, 0}},
-        {CWaveProcess::NORM_PEAK | CWaveProcess::NORM_INDEPENDENT, {32767, -205, 0}, {32767, -32767, 0}},
-        {CWaveProcess::NORM_DC_BIAS, {10700, -5400, -5300}, {8000, -8000, 0}},
-    };
-    for (const Case& c : cases) {
-        CWaveProcess wave = Samples16(frames);
-        ASSERT_TRUE(wave.Normalize(All(wave), c.flags, 0));
-        for (int f = 0; f < 3; ++f) {
-            EXPECT_EQ(wave.GetSample(0, f), c.left[f]) << "flags " << c.flags << " frame " << f;
-            EXPECT_EQ(wave.GetSample(1, f), c.right[f]) << "flags " << c.flags << " frame " << f;
-        }
-    }
-    // The selection chooses the channels that set the common peak; all channels are scaled.
+TEST_F(ProcessTest, NormalizeCommonIndependentAndBias) {
+  const std::vector<std::vector<int32_t>> frames = {{16000, 8000}, {-100, -8000}, {0, 0}};
+  struct Case {
+    uint32_t flags;
+    std::vector<int32_t> left, right;
+  };
+  const Case cases[] = {
+      {CWaveProcess::NORM_PEAK, {32767, -205, 0}, {16384, -16384, 0}},
+      {CWaveProcess::NORM_PEAK | CWaveProcess::NORM_INDEPENDENT,
+       {32767, -205, 0},
+       {32767, -32767, 0}},
+      {CWaveProcess::NORM_DC_BIAS, {10700, -5400, -5300}, {8000, -8000, 0}},
+  };
+  for (const Case& c : cases) {
     CWaveProcess wave = Samples16(frames);
-    const uint8_t rightOnly[] = {0, 1};
-    ASSERT_TRUE(wave.Normalize(All(wave), CWaveProcess::NORM_PEAK, LinearToDecibels(0.5), rightOnly));
-    EXPECT_EQ(wave.GetSample(1, 0), 16384);
-    EXPECT_EQ(wave.GetSample(0, 0), 32767);  // clamped
-    // Silence stays silent.
-    CWaveProcess silent = Samples16({{0}, {0}});
-    ASSERT_TRUE(silent.Normalize(All(silent), CWaveProcess::NORM_PEAK, 0));
-    EXPECT_EQ(silent.GetSample(0, 1), 0);
-}
-
-TEST_F(ProcessTest, InvertKeepsTheSignOfTheMostNegativeSample)
-{
-    CWaveProcess wave = Samples16({{-32768}, {5}, {32767}, {0}});
-    ASSERT_TRUE(wave.Invert(All(wave)));
-    EXPECT_EQ(wave.GetSample(0, 0), 32767);
-    EXPECT_EQ(wave.GetSample(0, 1), -5);
-    EXPECT_EQ(wave.GetSample(0, 2), -32767);
-    CWaveProcess bytes(1, 8000, 8);
-    bytes.SetFrameCount(1);
-    bytes.SetSample(0, 0, -128);
-    ASSERT_TRUE(bytes.Invert(All(bytes)));
-    EXPECT_EQ(bytes.GetSample(0, 0), 127);
-    ASSERT_TRUE(bytes.Invert({0, 0}));
-}
-
-TEST_F(ProcessTest, ReverseNeedsTwoFrames)
-{
-    CWaveProcess wave = Samples16({{1, -1}, {2, -2}, {3, -3}});
-    ASSERT_TRUE(wave.Reverse(All(wave)));
-    EXPECT_EQ(wave.GetSample(0, 0), 3);
-    EXPECT_EQ(wave.GetSample(1, 0), -3);
-    EXPECT_EQ(wave.GetSample(0, 1), 2);
-    EXPECT_EQ(wave.GetSample(1, 2), -1);
-    EXPECT_FALSE(wave.Reverse({1, 2}));
-    EXPECT_EQ(host.Messages(), std::vector<std::string>{"Not enough frames."});
-    EXPECT_FALSE(wave.Amplify({0, 9}, 1));  // a range beyond the wave is refused, not processed
-    EXPECT_EQ(host.Messages().back(), "Range error.");
-}
-
-TEST_F(ProcessTest, PeakStatistics)
-{
-    CWaveProcess silent(2, 8000, 16);
-    silent.SetFrameCount(10);
-    CWaveProcess::CPeakStats stats;
-    ASSERT_TRUE(silent.GetPeakStats(All(silent), stats));
-    EXPECT_EQ(stats.m_chan[0].Min, 0);
-    EXPECT_EQ(stats.m_chan[1].Max, 0);
-    EXPECT_DOUBLE_EQ(stats.GetPeakDecibels(0), -60);
-    EXPECT_EQ(stats.m_names, (CStringArray{"Left", "Right"}));
-
-    CWaveProcess wave = Samples16({{-32768, 100}, {16384, 300}});
-    const uint8_t rightOnly[] = {0, 1};
-    ASSERT_TRUE(wave.GetPeakStats(All(wave), stats, rightOnly));
-    EXPECT_DOUBLE_EQ(stats.GetMin(0), -1);
-    EXPECT_DOUBLE_EQ(stats.GetBias(1), 200);
-    EXPECT_NEAR(stats.GetPeakDecibels(0), 0, 1e-9);
-    EXPECT_EQ(stats.m_totalMin, 100);
-    EXPECT_EQ(stats.m_totalMax, 300);
-    EXPECT_FALSE(wave.GetPeakStats({1, 1}, stats));
-}
-
-TEST_F(ProcessTest, RmsOfSineAndSquare)
-{
-    CWaveProcess::RMS_PARMS parms;
-    parms.WindowSeconds = 0.05;
-    struct Case {
-        bool square;
-        uint32_t flags;
-        double expected;
-    };
-    for (const Case& c : {Case{false, 0, 0.0}, Case{false, 2, -3.01}, Case{true, 2, 0.0}, Case{true, 1, 3.01}}) {
-        CWaveProcess wave = Tone(1, 48000, 1000, 48000, c.square);
-        parms.Flags = c.flags;
-        CWaveProcess::CRMSStats stats;
-        ASSERT_TRUE(wave.GetRMSStats(All(wave), stats, parms));
-        const auto& ch = stats.m_chan[0];
-        SCOPED_TRACE(testing::Message() << (c.square ? "square" : "sine") << " flags " << c.flags);
-        EXPECT_NEAR(ch.TotalRMS, c.expected, 0.02);
-        EXPECT_NEAR(ch.AvgRMS, c.expected, 0.02);
-        EXPECT_NEAR(ch.MinRMS, c.expected, 0.05);
-        EXPECT_NEAR(ch.MaxRMS, c.expected, 0.05);
-        EXPECT_EQ(ch.Windows, 50 - 50 + 1 + (48000 / 48 - 50));  // one window value per pane once full
-        // The histogram holds one unit per window around the level; levels above 0 dB fall outside.
-        double total = 0;
-        for (double v : ch.Histogram)
-            total += v;
-        if (c.expected <= 0) {
-            EXPECT_NEAR(total, ch.Windows, 1e-9);
-            EXPECT_NEAR((stats.m_firstBin - 1000) / 10.0, c.expected, 0.2);
-            EXPECT_EQ(stats.m_endBin, stats.m_firstBin + 1);
-        } else {
-            EXPECT_EQ(total, 0);
-            EXPECT_EQ(stats.m_endBin, 0);
-        }
+    ASSERT_TRUE(wave.Normalize(All(wave), c.flags, 0));
+    for (int f = 0; f < 3; ++f) {
+      EXPECT_EQ(wave.GetSample(0, f), c.left[f]) << "flags " << c.flags << " frame " << f;
+      EXPECT_EQ(wave.GetSample(1, f), c.right[f]) << "flags " << c.flags << " frame " << f;
     }
-    parms.WindowSeconds = 0.00001;
-    CWaveProcess wave = Tone(1, 48000, 1000, 100);
+  }
+  // The selection chooses the channels that set the common peak; all channels are scaled.
+  CWaveProcess wave = Samples16(frames);
+  const uint8_t rightOnly[] = {0, 1};
+  ASSERT_TRUE(wave.Normalize(All(wave), CWaveProcess::NORM_PEAK, LinearToDecibels(0.5), rightOnly));
+  EXPECT_EQ(wave.GetSample(1, 0), 16384);
+  EXPECT_EQ(wave.GetSample(0, 0), 32767);  // clamped
+  // Silence stays silent.
+  CWaveProcess silent = Samples16({{0}, {0}});
+  ASSERT_TRUE(silent.Normalize(All(silent), CWaveProcess::NORM_PEAK, 0));
+  EXPECT_EQ(silent.GetSample(0, 1), 0);
+}
+
+TEST_F(ProcessTest, InvertKeepsTheSignOfTheMostNegativeSample) {
+  CWaveProcess wave = Samples16({{-32768}, {5}, {32767}, {0}});
+  ASSERT_TRUE(wave.Invert(All(wave)));
+  EXPECT_EQ(wave.GetSample(0, 0), 32767);
+  EXPECT_EQ(wave.GetSample(0, 1), -5);
+  EXPECT_EQ(wave.GetSample(0, 2), -32767);
+  CWaveProcess bytes(1, 8000, 8);
+  bytes.SetFrameCount(1);
+  bytes.SetSample(0, 0, -128);
+  ASSERT_TRUE(bytes.Invert(All(bytes)));
+  EXPECT_EQ(bytes.GetSample(0, 0), 127);
+  ASSERT_TRUE(bytes.Invert({0, 0}));
+}
+
+TEST_F(ProcessTest, ReverseNeedsTwoFrames) {
+  CWaveProcess wave = Samples16({{1, -1}, {2, -2}, {3, -3}});
+  ASSERT_TRUE(wave.Reverse(All(wave)));
+  EXPECT_EQ(wave.GetSample(0, 0), 3);
+  EXPECT_EQ(wave.GetSample(1, 0), -3);
+  EXPECT_EQ(wave.GetSample(0, 1), 2);
+  EXPECT_EQ(wave.GetSample(1, 2), -1);
+  EXPECT_FALSE(wave.Reverse({1, 2}));
+  EXPECT_EQ(host.Messages(), std::vector<std::string>{"Not enough frames."});
+  EXPECT_FALSE(wave.Amplify({0, 9}, 1));  // a range beyond the wave is refused, not processed
+  EXPECT_EQ(host.Messages().back(), "Range error.");
+}
+
+TEST_F(ProcessTest, PeakStatistics) {
+  CWaveProcess silent(2, 8000, 16);
+  silent.SetFrameCount(10);
+  CWaveProcess::CPeakStats stats;
+  ASSERT_TRUE(silent.GetPeakStats(All(silent), stats));
+  EXPECT_EQ(stats.m_chan[0].Min, 0);
+  EXPECT_EQ(stats.m_chan[1].Max, 0);
+  EXPECT_DOUBLE_EQ(stats.GetPeakDecibels(0), -60);
+  EXPECT_EQ(stats.m_names, (CStringArray{"Left", "Right"}));
+
+  CWaveProcess wave = Samples16({{-32768, 100}, {16384, 300}});
+  const uint8_t rightOnly[] = {0, 1};
+  ASSERT_TRUE(wave.GetPeakStats(All(wave), stats, rightOnly));
+  EXPECT_DOUBLE_EQ(stats.GetMin(0), -1);
+  EXPECT_DOUBLE_EQ(stats.GetBias(1), 200);
+  EXPECT_NEAR(stats.GetPeakDecibels(0), 0, 1e-9);
+  EXPECT_EQ(stats.m_totalMin, 100);
+  EXPECT_EQ(stats.m_totalMax, 300);
+  EXPECT_FALSE(wave.GetPeakStats({1, 1}, stats));
+}
+
+TEST_F(ProcessTest, RmsOfSineAndSquare) {
+  CWaveProcess::RMS_PARMS parms;
+  parms.WindowSeconds = 0.05;
+  struct Case {
+    bool square;
+    uint32_t flags;
+    double expected;
+  };
+  for (const Case& c :
+       {Case{false, 0, 0.0}, Case{false, 2, -3.01}, Case{true, 2, 0.0}, Case{true, 1, 3.01}}) {
+    CWaveProcess wave = Tone(1, 48000, 1000, 48000, c.square);
+    parms.Flags = c.flags;
     CWaveProcess::CRMSStats stats;
-    EXPECT_FALSE(wave.GetRMSStats(All(wave), stats, parms));
-    EXPECT_EQ(host.Messages().back(), "Bad pane size.");
+    ASSERT_TRUE(wave.GetRMSStats(All(wave), stats, parms));
+    const auto& ch = stats.m_chan[0];
+    SCOPED_TRACE(testing::Message() << (c.square ? "square" : "sine") << " flags " << c.flags);
+    EXPECT_NEAR(ch.TotalRMS, c.expected, 0.02);
+    EXPECT_NEAR(ch.AvgRMS, c.expected, 0.02);
+    EXPECT_NEAR(ch.MinRMS, c.expected, 0.05);
+    EXPECT_NEAR(ch.MaxRMS, c.expected, 0.05);
+    EXPECT_EQ(ch.Windows, 50 - 50 + 1 + (48000 / 48 - 50));  // one window value per pane once full
+    // The histogram holds one unit per window around the level; levels above 0 dB fall outside.
+    double total = 0;
+    for (double v : ch.Histogram) total += v;
+    if (c.expected <= 0) {
+      EXPECT_NEAR(total, ch.Windows, 1e-9);
+      EXPECT_NEAR((stats.m_firstBin - 1000) / 10.0, c.expected, 0.2);
+      EXPECT_EQ(stats.m_endBin, stats.m_firstBin + 1);
+    } else {
+      EXPECT_EQ(total, 0);
+      EXPECT_EQ(stats.m_endBin, 0);
+    }
+  }
+  parms.WindowSeconds = 0.00001;
+  CWaveProcess wave = Tone(1, 48000, 1000, 100);
+  CWaveProcess::CRMSStats stats;
+  EXPECT_FALSE(wave.GetRMSStats(All(wave), stats, parms));
+  EXPECT_EQ(host.Messages().back(), "Bad pane size.");
 }
 
-TEST_F(ProcessTest, ClippingSpans)
-{
-    CWaveProcess wave(2, 8000, 16);
-    wave.SetFrameCount(40);
-    for (int f : {10, 11, 12})
-        wave.SetSample(1, f, 32767);
-    for (int f : {20, 21, 23, 24})  // one unclipped frame inside
-        wave.SetSample(0, f, -32768);
-    for (int f : {37, 38, 39})  // runs to the end
-        wave.SetSample(1, f, -32768);
-    struct Case {
-        uint32_t start, stop;
-        std::vector<CWaveProcess::CLIP_SPAN> spans;
-    };
-    const Case cases[] = {
-        {3, 1, {{10, 3, 1}, {37, 3, 1}}},
-        {2, 1, {{10, 3, 1}, {20, 2, 0}, {23, 2, 0}, {37, 3, 1}}},
-        {3, 2, {{10, 3, 1}, {20, 5, 0}, {37, 3, 1}}},
-    };
-    for (const Case& c : cases) {
-        CWaveProcess::CClipSpanArray spans;
-        ASSERT_TRUE(wave.FindClipping(All(wave), {c.start, c.stop, 0}, spans));
-        std::vector<CWaveProcess::CLIP_SPAN> got(spans.begin(), spans.end());
-        EXPECT_EQ(got, c.spans) << c.start << "/" << c.stop;
-    }
-    // Below full scale: -6 dB counts 16423 and more as clipped.
-    wave.SetSample(0, 5, 17000);
+TEST_F(ProcessTest, ClippingSpans) {
+  CWaveProcess wave(2, 8000, 16);
+  wave.SetFrameCount(40);
+  for (int f : {10, 11, 12}) wave.SetSample(1, f, 32767);
+  for (int f : {20, 21, 23, 24})  // one unclipped frame inside
+    wave.SetSample(0, f, -32768);
+  for (int f : {37, 38, 39})  // runs to the end
+    wave.SetSample(1, f, -32768);
+  struct Case {
+    uint32_t start, stop;
+    std::vector<CWaveProcess::CLIP_SPAN> spans;
+  };
+  const Case cases[] = {
+      {3, 1, {{10, 3, 1}, {37, 3, 1}}},
+      {2, 1, {{10, 3, 1}, {20, 2, 0}, {23, 2, 0}, {37, 3, 1}}},
+      {3, 2, {{10, 3, 1}, {20, 5, 0}, {37, 3, 1}}},
+  };
+  for (const Case& c : cases) {
     CWaveProcess::CClipSpanArray spans;
-    ASSERT_TRUE(wave.FindClipping({0, 8}, {1, 1, -6}, spans));
-    ASSERT_EQ(spans.GetSize(), 1);
-    EXPECT_EQ(spans[0], (CWaveProcess::CLIP_SPAN{5, 1, 0}));
+    ASSERT_TRUE(wave.FindClipping(All(wave), {c.start, c.stop, 0}, spans));
+    std::vector<CWaveProcess::CLIP_SPAN> got(spans.begin(), spans.end());
+    EXPECT_EQ(got, c.spans) << c.start << "/" << c.stop;
+  }
+  // Below full scale: -6 dB counts 16423 and more as clipped.
+  wave.SetSample(0, 5, 17000);
+  CWaveProcess::CClipSpanArray spans;
+  ASSERT_TRUE(wave.FindClipping({0, 8}, {1, 1, -6}, spans));
+  ASSERT_EQ(spans.GetSize(), 1);
+  EXPECT_EQ(spans[0], (CWaveProcess::CLIP_SPAN{5, 1, 0}));
 }
 
-TEST_F(ProcessTest, FindSample)
-{
-    CWaveProcess wave = Samples16({{0, 0}, {0, -700}, {0, 0}, {600, 0}, {0, 0}});
-    struct Case {
-        int32_t channel, lower, upper, start;
-        uint32_t flags;
-        int32_t matchChannel, matchFrame;
-    };
-    using F = CWaveProcess::FIND_SAMPLE;
-    const Case cases[] = {
-        {-1, 500, 1000, 0, 0, 0, 3},
-        {-1, 1000, 500, 0, F::ABSOLUTE, 1, 1},          // bounds given the wrong way round
-        {1, 500, 1000, 0, F::ABSOLUTE, 1, 1},
-        {0, 500, 1000, 4, 0, -1, -1},                    // forward from 4 without wrap: none
-        {0, 500, 1000, 4, F::WRAP, 0, 3},
-        {-1, 500, 1000, 0, F::BACKWARD | F::WRAP, 0, 3},  // from 0 backward: continues at frame 4
-        {-1, -1, 1, 2, F::OUTSIDE, 0, 3},
-    };
-    for (const Case& c : cases) {
-        F find;
-        find.Channel = c.channel;
-        find.Lower = c.lower;
-        find.Upper = c.upper;
-        find.StartFrame = c.start;
-        find.Flags = c.flags;
-        ASSERT_TRUE(wave.FindSample(find));
-        EXPECT_EQ(find.MatchChannel, c.matchChannel) << c.channel << "/" << c.start << "/" << c.flags;
-        EXPECT_EQ(find.MatchFrame, c.matchFrame) << c.channel << "/" << c.start << "/" << c.flags;
-    }
-    F bad;
-    bad.Channel = 2;
-    EXPECT_FALSE(wave.FindSample(bad));
-    EXPECT_EQ(host.Messages().back(), "Channel out of range.");
+TEST_F(ProcessTest, FindSample) {
+  CWaveProcess wave = Samples16({{0, 0}, {0, -700}, {0, 0}, {600, 0}, {0, 0}});
+  struct Case {
+    int32_t channel, lower, upper, start;
+    uint32_t flags;
+    int32_t matchChannel, matchFrame;
+  };
+  using F = CWaveProcess::FIND_SAMPLE;
+  const Case cases[] = {
+      {-1, 500, 1000, 0, 0, 0, 3},
+      {-1, 1000, 500, 0, F::ABSOLUTE, 1, 1},  // bounds given the wrong way round
+      {1, 500, 1000, 0, F::ABSOLUTE, 1, 1},
+      {0, 500, 1000, 4, 0, -1, -1},  // forward from 4 without wrap: none
+      {0, 500, 1000, 4, F::WRAP, 0, 3},
+      {-1, 500, 1000, 0, F::BACKWARD | F::WRAP, 0, 3},  // from 0 backward: continues at frame 4
+      {-1, -1, 1, 2, F::OUTSIDE, 0, 3},
+  };
+  for (const Case& c : cases) {
+    F find;
+    find.Channel = c.channel;
+    find.Lower = c.lower;
+    find.Upper = c.upper;
+    find.StartFrame = c.start;
+    find.Flags = c.flags;
+    ASSERT_TRUE(wave.FindSample(find));
+    EXPECT_EQ(find.MatchChannel, c.matchChannel) << c.channel << "/" << c.start << "/" << c.flags;
+    EXPECT_EQ(find.MatchFrame, c.matchFrame) << c.channel << "/" << c.start << "/" << c.flags;
+  }
+  F bad;
+  bad.Channel = 2;
+  EXPECT_FALSE(wave.FindSample(bad));
+  EXPECT_EQ(host.Messages().back(), "Channel out of range.");
 }
 
-TEST_F(ProcessTest, SpectrumOfASineAndOfSilence)
-{
-    CWaveProcess sine = Tone(1, 48000, 1000, 8192);
-    CWaveProcess::CSpectrum spectrum;
-    spectrum.WindowSize = 1024;
-    spectrum.WindowFunction = CSpectrumAnal::WF_HANN;
-    ASSERT_TRUE(sine.GetSpectrum(All(sine), spectrum));
-    ASSERT_EQ(spectrum.Levels.GetSize(), 512);
-    int peak = 1;
-    for (int k = 1; k < 512; ++k)
-        if (spectrum.Levels[k] > spectrum.Levels[peak])
-            peak = k;
-    EXPECT_EQ(peak, 21);
-    EXPECT_NEAR(spectrum.Levels[peak], 0, 1.5);
-    EXPECT_LT(spectrum.Levels[100], -60);
+TEST_F(ProcessTest, SpectrumOfASineAndOfSilence) {
+  CWaveProcess sine = Tone(1, 48000, 1000, 8192);
+  CWaveProcess::CSpectrum spectrum;
+  spectrum.WindowSize = 1024;
+  spectrum.WindowFunction = CSpectrumAnal::WF_HANN;
+  ASSERT_TRUE(sine.GetSpectrum(All(sine), spectrum));
+  ASSERT_EQ(spectrum.Levels.GetSize(), 512);
+  int peak = 1;
+  for (int k = 1; k < 512; ++k)
+    if (spectrum.Levels[k] > spectrum.Levels[peak]) peak = k;
+  EXPECT_EQ(peak, 21);
+  EXPECT_NEAR(spectrum.Levels[peak], 0, 1.5);
+  EXPECT_LT(spectrum.Levels[100], -60);
 
-    // Two identical channels mixed read about 6 dB above one.
-    CWaveProcess stereo = Tone(2, 48000, 1000, 8192);
-    CWaveProcess::CSpectrum mixed = spectrum;
-    ASSERT_TRUE(stereo.GetSpectrum(All(stereo), mixed));
-    EXPECT_NEAR(mixed.Levels[21] - spectrum.Levels[21], 20 * std::log10(2.0), 0.01);
-    CWaveProcess::CSpectrum separate = spectrum;
-    separate.SeparateChannels = true;
-    ASSERT_TRUE(stereo.GetSpectrum(All(stereo), separate));
-    ASSERT_EQ(separate.Levels.GetSize(), 1024);
-    EXPECT_NEAR(separate.Levels[512 + 21], spectrum.Levels[21], 1e-9);
-    EXPECT_EQ(separate.Levels[512], -100);  // the DC entry of the second block
+  // Two identical channels mixed read about 6 dB above one.
+  CWaveProcess stereo = Tone(2, 48000, 1000, 8192);
+  CWaveProcess::CSpectrum mixed = spectrum;
+  ASSERT_TRUE(stereo.GetSpectrum(All(stereo), mixed));
+  EXPECT_NEAR(mixed.Levels[21] - spectrum.Levels[21], 20 * std::log10(2.0), 0.01);
+  CWaveProcess::CSpectrum separate = spectrum;
+  separate.SeparateChannels = true;
+  ASSERT_TRUE(stereo.GetSpectrum(All(stereo), separate));
+  ASSERT_EQ(separate.Levels.GetSize(), 1024);
+  EXPECT_NEAR(separate.Levels[512 + 21], spectrum.Levels[21], 1e-9);
+  EXPECT_EQ(separate.Levels[512], -100);  // the DC entry of the second block
 
-    CWaveProcess silent(1, 48000, 16);
-    silent.SetFrameCount(1024);  // exactly one window
-    ASSERT_TRUE(silent.GetSpectrum(All(silent), spectrum));
-    EXPECT_EQ(spectrum.Levels[0], 0);
-    for (int k = 1; k < 512; ++k)
-        ASSERT_EQ(spectrum.Levels[k], -100) << k;
-    EXPECT_FALSE(silent.GetSpectrum({0, 1023}, spectrum));
-    EXPECT_EQ(host.Messages().back(), "Not enough frames.");
+  CWaveProcess silent(1, 48000, 16);
+  silent.SetFrameCount(1024);  // exactly one window
+  ASSERT_TRUE(silent.GetSpectrum(All(silent), spectrum));
+  EXPECT_EQ(spectrum.Levels[0], 0);
+  for (int k = 1; k < 512; ++k) ASSERT_EQ(spectrum.Levels[k], -100) << k;
+  EXPECT_FALSE(silent.GetSpectrum({0, 1023}, spectrum));
+  EXPECT_EQ(host.Messages().back(), "Not enough frames.");
 }
 
-TEST_F(ProcessTest, SampleScaleUnits)
-{
-    CSampleNorm norm;
-    norm.Init(2);
-    EXPECT_DOUBLE_EQ(norm.Normalize(-32768), -1);
-    EXPECT_DOUBLE_EQ(norm.Normalize(32767), 1);
-    EXPECT_DOUBLE_EQ(norm.ToUnit(0, CSampleNorm::UNIT_DECIBELS), -100);
-    EXPECT_DOUBLE_EQ(norm.ToUnit(32767, CSampleNorm::UNIT_PERCENT), 100);
-    EXPECT_NEAR(norm.FromUnit(-6.0206, CSampleNorm::UNIT_DECIBELS), 16383.5, 0.01);
-    EXPECT_DOUBLE_EQ(norm.FromUnit(-50, CSampleNorm::UNIT_PERCENT), -16384);
-    EXPECT_DOUBLE_EQ(norm.ToUnit(5, 3), 0);
-    EXPECT_EQ(CSpectrumAnal::GetWindowName(CSpectrumAnal::WF_BLACKMAN_HARRIS), "Blackman Harris");
+TEST_F(ProcessTest, SampleScaleUnits) {
+  CSampleNorm norm;
+  norm.Init(2);
+  EXPECT_DOUBLE_EQ(norm.Normalize(-32768), -1);
+  EXPECT_DOUBLE_EQ(norm.Normalize(32767), 1);
+  EXPECT_DOUBLE_EQ(norm.ToUnit(0, CSampleNorm::UNIT_DECIBELS), -100);
+  EXPECT_DOUBLE_EQ(norm.ToUnit(32767, CSampleNorm::UNIT_PERCENT), 100);
+  EXPECT_NEAR(norm.FromUnit(-6.0206, CSampleNorm::UNIT_DECIBELS), 16383.5, 0.01);
+  EXPECT_DOUBLE_EQ(norm.FromUnit(-50, CSampleNorm::UNIT_PERCENT), -16384);
+  EXPECT_DOUBLE_EQ(norm.ToUnit(5, 3), 0);
+  EXPECT_EQ(CSpectrumAnal::GetWindowName(CSpectrumAnal::WF_BLACKMAN_HARRIS), "Blackman Harris");
 }
 
-TEST(SpectrumWindows, ShapesOfTheWindowFunctions)
-{
-    double w[8];
-    CSpectrumAnal::MakeWindow(CSpectrumAnal::WF_BARTLETT, 8, w);
-    EXPECT_DOUBLE_EQ(w[0], 0);
-    EXPECT_DOUBLE_EQ(w[3], 6.0 / 7);
-    EXPECT_DOUBLE_EQ(w[4], 1);
-    EXPECT_DOUBLE_EQ(w[7], 1 - 6.0 / 7);
-    CSpectrumAnal::MakeWindow(CSpectrumAnal::WF_WELCH, 8, w);
-    EXPECT_DOUBLE_EQ(w[4], 1);
-    EXPECT_DOUBLE_EQ(w[3], 1);
-    EXPECT_DOUBLE_EQ(w[7], 1 - (6.0 / 7) * (6.0 / 7));
-    EXPECT_DOUBLE_EQ(w[0], w[7]);
-    CSpectrumAnal::MakeWindow(CSpectrumAnal::WF_HANN, 8, w);
-    EXPECT_NEAR(w[0], 0, 1e-15);
-    EXPECT_NEAR(w[7], 0, 1e-15);
-    w[0] = 42;
-    CSpectrumAnal::MakeWindow(7, 8, w);
-    EXPECT_EQ(w[0], 42);
+TEST(SpectrumWindows, ShapesOfTheWindowFunctions) {
+  double w[8];
+  CSpectrumAnal::MakeWindow(CSpectrumAnal::WF_BARTLETT, 8, w);
+  EXPECT_DOUBLE_EQ(w[0], 0);
+  EXPECT_DOUBLE_EQ(w[3], 6.0 / 7);
+  EXPECT_DOUBLE_EQ(w[4], 1);
+  EXPECT_DOUBLE_EQ(w[7], 1 - 6.0 / 7);
+  CSpectrumAnal::MakeWindow(CSpectrumAnal::WF_WELCH, 8, w);
+  EXPECT_DOUBLE_EQ(w[4], 1);
+  EXPECT_DOUBLE_EQ(w[3], 1);
+  EXPECT_DOUBLE_EQ(w[7], 1 - (6.0 / 7) * (6.0 / 7));
+  EXPECT_DOUBLE_EQ(w[0], w[7]);
+  CSpectrumAnal::MakeWindow(CSpectrumAnal::WF_HANN, 8, w);
+  EXPECT_NEAR(w[0], 0, 1e-15);
+  EXPECT_NEAR(w[7], 0, 1e-15);
+  w[0] = 42;
+  CSpectrumAnal::MakeWindow(7, 8, w);
+  EXPECT_EQ(w[0], 42);
 }
 
 }  // namespace
 
 namespace {
 
-TEST_F(ProcessTest, ChangeFormatKeepsTopBitsOrOnlyRelabels)
-{
-    CWaveProcess wave = Samples16({{32767, -32768}, {256, 1}});
-    ASSERT_TRUE(wave.ChangeFormat(2, 22050, 12));  // same sizes: relabelling only
-    EXPECT_EQ(wave.GetSampleRate(), 22050u);
-    EXPECT_EQ(wave.GetSampleBits(), 12u);
-    EXPECT_EQ(wave.GetSample(0, 0), 32767);
-    ASSERT_TRUE(wave.ChangeFormat(2, 22050, 8));
-    EXPECT_EQ(wave.GetSample(0, 0), 127);
-    EXPECT_EQ(wave.GetSample(1, 0), -128);
-    EXPECT_EQ(wave.GetSample(0, 1), 1);
-    ASSERT_TRUE(wave.ChangeFormat(3, 22050, 16));  // one silent channel added at the end
-    EXPECT_EQ(wave.GetSample(0, 0), 32512);
-    EXPECT_EQ(wave.GetSample(2, 1), 0);
-    ASSERT_TRUE(wave.ChangeFormat(1, 22050, 8));
-    EXPECT_EQ(wave.GetChannels(), 1u);
-    EXPECT_EQ(wave.GetData()[1], 0x81);
-    EXPECT_FALSE(wave.ChangeFormat(1, 0, 8));
-    EXPECT_EQ(host.Messages().back(), "Invalid wave.");
+TEST_F(ProcessTest, ChangeFormatKeepsTopBitsOrOnlyRelabels) {
+  CWaveProcess wave = Samples16({{32767, -32768}, {256, 1}});
+  ASSERT_TRUE(wave.ChangeFormat(2, 22050, 12));  // same sizes: relabelling only
+  EXPECT_EQ(wave.GetSampleRate(), 22050u);
+  EXPECT_EQ(wave.GetSampleBits(), 12u);
+  EXPECT_EQ(wave.GetSample(0, 0), 32767);
+  ASSERT_TRUE(wave.ChangeFormat(2, 22050, 8));
+  EXPECT_EQ(wave.GetSample(0, 0), 127);
+  EXPECT_EQ(wave.GetSample(1, 0), -128);
+  EXPECT_EQ(wave.GetSample(0, 1), 1);
+  ASSERT_TRUE(wave.ChangeFormat(3, 22050, 16));  // one silent channel added at the end
+  EXPECT_EQ(wave.GetSample(0, 0), 32512);
+  EXPECT_EQ(wave.GetSample(2, 1), 0);
+  ASSERT_TRUE(wave.ChangeFormat(1, 22050, 8));
+  EXPECT_EQ(wave.GetChannels(), 1u);
+  EXPECT_EQ(wave.GetData()[1], 0x81);
+  EXPECT_FALSE(wave.ChangeFormat(1, 0, 8));
+  EXPECT_EQ(host.Messages().back(), "Invalid wave.");
 
-    CWaveProcess surround(6, 48000, 16, 0x3F);
-    surround.SetFrameCount(1);
-    ASSERT_TRUE(surround.ChangeFormat(2, 48000, 16));
-    EXPECT_EQ(surround.GetChannelMask(), 0x3u);  // the mask follows the channel count
-    ASSERT_TRUE(surround.ChangeFormat(3, 48000, 16));
-    EXPECT_EQ(surround.GetChannelMask(), 0u);
+  CWaveProcess surround(6, 48000, 16, 0x3F);
+  surround.SetFrameCount(1);
+  ASSERT_TRUE(surround.ChangeFormat(2, 48000, 16));
+  EXPECT_EQ(surround.GetChannelMask(), 0x3u);  // the mask follows the channel count
+  ASSERT_TRUE(surround.ChangeFormat(3, 48000, 16));
+  EXPECT_EQ(surround.GetChannelMask(), 0u);
 }
 
-TEST_F(ProcessTest, ResampleKeepsTheToneAndReportsLibraryErrors)
-{
-    CWaveProcess tone = Tone(1, 44100, 1000, 44100);
-    ASSERT_TRUE(tone.Resample(48000, SRC_LINEAR));
-    EXPECT_EQ(tone.GetSampleRate(), 48000u);
-    EXPECT_LE(tone.GetFrameCount(), 48000);
-    EXPECT_GE(tone.GetFrameCount(), 47990);
-    // 1 kHz at 48 kHz: a period of 48 frames; count upward zero crossings over the middle.
-    int crossings = 0;
-    for (int32_t f = 4000; f < 44000; ++f)
-        if (tone.GetSample(0, f) < 0 && tone.GetSample(0, f + 1) >= 0)
-            ++crossings;
-    EXPECT_NEAR(crossings, 40000 / 48, 1);
+TEST_F(ProcessTest, ResampleKeepsTheToneAndReportsLibraryErrors) {
+  CWaveProcess tone = Tone(1, 44100, 1000, 44100);
+  ASSERT_TRUE(tone.Resample(48000, SRC_LINEAR));
+  EXPECT_EQ(tone.GetSampleRate(), 48000u);
+  EXPECT_LE(tone.GetFrameCount(), 48000);
+  EXPECT_GE(tone.GetFrameCount(), 47990);
+  // 1 kHz at 48 kHz: a period of 48 frames; count upward zero crossings over the middle.
+  int crossings = 0;
+  for (int32_t f = 4000; f < 44000; ++f)
+    if (tone.GetSample(0, f) < 0 && tone.GetSample(0, f + 1) >= 0) ++crossings;
+  EXPECT_NEAR(crossings, 40000 / 48, 1);
 
-    CWaveProcess bytes(2, 8000, 24);
-    bytes.SetFrameCount(800);
-    for (int f = 0; f < 800; ++f)
-        bytes.SetSample(1, f, 4000000);
-    ASSERT_TRUE(bytes.Resample(16000, SRC_SINC_FASTEST));
-    EXPECT_NEAR(bytes.GetSample(1, 800), 4000000, 4000);
-    EXPECT_EQ(bytes.GetSample(0, 800), 0);
+  CWaveProcess bytes(2, 8000, 24);
+  bytes.SetFrameCount(800);
+  for (int f = 0; f < 800; ++f) bytes.SetSample(1, f, 4000000);
+  ASSERT_TRUE(bytes.Resample(16000, SRC_SINC_FASTEST));
+  EXPECT_NEAR(bytes.GetSample(1, 800), 4000000, 4000);
+  EXPECT_EQ(bytes.GetSample(0, 800), 0);
 
-    CWaveProcess far = Tone(1, 100, 10, 300);
-    EXPECT_FALSE(far.Resample(30000, SRC_LINEAR));  // a ratio of 300
-    EXPECT_EQ(host.Messages().back(), "SRC ratio outside [1/256, 256] range.");
-    EXPECT_EQ(far.GetSampleRate(), 100u);  // unchanged
-    EXPECT_EQ(far.GetFrameCount(), 300);
-    EXPECT_FALSE(far.Resample(48000, 9));
-    EXPECT_EQ(host.Messages().size(), 2u);
+  CWaveProcess far = Tone(1, 100, 10, 300);
+  EXPECT_FALSE(far.Resample(30000, SRC_LINEAR));  // a ratio of 300
+  EXPECT_EQ(host.Messages().back(), "SRC ratio outside [1/256, 256] range.");
+  EXPECT_EQ(far.GetSampleRate(), 100u);  // unchanged
+  EXPECT_EQ(far.GetFrameCount(), 300);
+  EXPECT_FALSE(far.Resample(48000, 9));
+  EXPECT_EQ(host.Messages().size(), 2u);
 }
 
-TEST_F(ProcessTest, ChannelOperations)
-{
-    CWaveProcess stereo = Samples16({{1, 2}, {3, 4}, {5, 6}});
-    ASSERT_TRUE(stereo.SwapChannels({1, 3}, 1, 0));
-    EXPECT_EQ(stereo.GetSample(0, 0), 1);
-    EXPECT_EQ(stereo.GetSample(0, 1), 4);
-    EXPECT_EQ(stereo.GetSample(1, 2), 5);
-    EXPECT_FALSE(stereo.SwapChannels({0, 3}, 0, 2));
-    EXPECT_EQ(host.Messages().back(), "Channel out of range.");
+TEST_F(ProcessTest, ChannelOperations) {
+  CWaveProcess stereo = Samples16({{1, 2}, {3, 4}, {5, 6}});
+  ASSERT_TRUE(stereo.SwapChannels({1, 3}, 1, 0));
+  EXPECT_EQ(stereo.GetSample(0, 0), 1);
+  EXPECT_EQ(stereo.GetSample(0, 1), 4);
+  EXPECT_EQ(stereo.GetSample(1, 2), 5);
+  EXPECT_FALSE(stereo.SwapChannels({0, 3}, 0, 2));
+  EXPECT_EQ(host.Messages().back(), "Channel out of range.");
 
-    CWaveEdit right;
-    ASSERT_TRUE(stereo.CopyChannel(1, right));
-    EXPECT_EQ(right.GetChannels(), 1u);
-    EXPECT_EQ(right.GetSample(0, 1), 3);
+  CWaveEdit right;
+  ASSERT_TRUE(stereo.CopyChannel(1, right));
+  EXPECT_EQ(right.GetChannels(), 1u);
+  EXPECT_EQ(right.GetSample(0, 1), 3);
 
-    // A mono wave of 10 frames inserted at 0 into a stereo wave of 20: 3 channels, 20 frames.
-    CWaveProcess wide(2, 8000, 16, 0x3);
-    wide.SetFrameCount(20);
-    wide.SetSample(1, 19, 77);
-    CWaveProcess mono(1, 8000, 16);
-    mono.SetFrameCount(10);
-    mono.SetSample(0, 9, 55);
-    ASSERT_TRUE(wide.InsertChannel(0, mono));
-    EXPECT_EQ(wide.GetChannels(), 3u);
-    EXPECT_EQ(wide.GetFrameCount(), 20);
-    EXPECT_EQ(wide.GetSample(0, 9), 55);
-    EXPECT_EQ(wide.GetSample(0, 10), 0);
-    EXPECT_EQ(wide.GetSample(2, 19), 77);
-    EXPECT_EQ(wide.GetChannelMask(), 0u);  // the new channel has no speaker
-    EXPECT_FALSE(wide.InsertChannel(5, mono));
-    EXPECT_FALSE(wide.InsertChannel(0, CWaveProcess(1, 8000, 8)));
-    EXPECT_EQ(host.Messages().back(), "Incompatible formats.");
+  // A mono wave of 10 frames inserted at 0 into a stereo wave of 20: 3 channels, 20 frames.
+  CWaveProcess wide(2, 8000, 16, 0x3);
+  wide.SetFrameCount(20);
+  wide.SetSample(1, 19, 77);
+  CWaveProcess mono(1, 8000, 16);
+  mono.SetFrameCount(10);
+  mono.SetSample(0, 9, 55);
+  ASSERT_TRUE(wide.InsertChannel(0, mono));
+  EXPECT_EQ(wide.GetChannels(), 3u);
+  EXPECT_EQ(wide.GetFrameCount(), 20);
+  EXPECT_EQ(wide.GetSample(0, 9), 55);
+  EXPECT_EQ(wide.GetSample(0, 10), 0);
+  EXPECT_EQ(wide.GetSample(2, 19), 77);
+  EXPECT_EQ(wide.GetChannelMask(), 0u);  // the new channel has no speaker
+  EXPECT_FALSE(wide.InsertChannel(5, mono));
+  EXPECT_FALSE(wide.InsertChannel(0, CWaveProcess(1, 8000, 8)));
+  EXPECT_EQ(host.Messages().back(), "Incompatible formats.");
 
-    // Deleting channel 1 of a 5.1 wave drops its speaker from the mask.
-    CWaveProcess surround(6, 48000, 16, 0x3F);
-    surround.SetFrameCount(2);
-    for (uint32_t c = 0; c < 6; ++c)
-        surround.SetSample(c, 1, static_cast<int32_t>(c));
-    ASSERT_TRUE(surround.DeleteChannel(1));
-    CStringArray names;
-    surround.GetChannelNames(names);
-    EXPECT_EQ(names, (CStringArray{"Front Left", "Front Center", "Low Frequency", "Back Left", "Back Right"}));
-    EXPECT_EQ(surround.GetSample(1, 1), 2);
-    CWaveProcess single = Samples16({{1}});
-    ASSERT_TRUE(single.DeleteChannel(0));
-    EXPECT_FALSE(single.HasFormat());
+  // Deleting channel 1 of a 5.1 wave drops its speaker from the mask.
+  CWaveProcess surround(6, 48000, 16, 0x3F);
+  surround.SetFrameCount(2);
+  for (uint32_t c = 0; c < 6; ++c) surround.SetSample(c, 1, static_cast<int32_t>(c));
+  ASSERT_TRUE(surround.DeleteChannel(1));
+  CStringArray names;
+  surround.GetChannelNames(names);
+  EXPECT_EQ(names, (CStringArray{"Front Left", "Front Center", "Low Frequency", "Back Left",
+                                 "Back Right"}));
+  EXPECT_EQ(surround.GetSample(1, 1), 2);
+  CWaveProcess single = Samples16({{1}});
+  ASSERT_TRUE(single.DeleteChannel(0));
+  EXPECT_FALSE(single.HasFormat());
 }
 
-TEST_F(ProcessTest, ExtractChannelsAsksOnceBeforeReplacing)
-{
-    CWaveProcess surround(6, 48000, 16, 0x3F);
-    surround.SetFrameCount(4);
-    for (uint32_t c = 0; c < 6; ++c)
-        surround.SetSample(c, 3, static_cast<int32_t>(100 + c));
-    ASSERT_TRUE(surround.ExtractChannels(Path("take.wav")));
-    const std::string names[] = {"Front Left", "Front Right", "Front Center", "Low Frequency", "Back Left", "Back Right"};
-    for (int c = 0; c < 6; ++c) {
-        CWave back;
-        back.Read(Path("take 0" + std::to_string(c) + " " + names[c] + ".wav"));
-        EXPECT_EQ(back.GetChannels(), 1u);
-        EXPECT_EQ(back.GetSample(0, 3), 100 + c);
-    }
-    EXPECT_TRUE(host.Messages().empty());
+TEST_F(ProcessTest, ExtractChannelsAsksOnceBeforeReplacing) {
+  CWaveProcess surround(6, 48000, 16, 0x3F);
+  surround.SetFrameCount(4);
+  for (uint32_t c = 0; c < 6; ++c) surround.SetSample(c, 3, static_cast<int32_t>(100 + c));
+  ASSERT_TRUE(surround.ExtractChannels(Path("take.wav")));
+  const std::string names[] = {"Front Left",    "Front Right", "Front Center",
+                               "Low Frequency", "Back Left",   "Back Right"};
+  for (int c = 0; c < 6; ++c) {
+    CWave back;
+    back.Read(Path("take 0" + std::to_string(c) + " " + names[c] + ".wav"));
+    EXPECT_EQ(back.GetChannels(), 1u);
+    EXPECT_EQ(back.GetSample(0, 3), 100 + c);
+  }
+  EXPECT_TRUE(host.Messages().empty());
 
-    // Two targets exist now only for channels 2 and 5: one question names both; No keeps them.
-    std::filesystem::remove(Path("take 00 Front Left.wav"));
-    host.answers = {IEngineHost::IDNO};
-    surround.SetSample(0, 3, 1);
-    EXPECT_FALSE(surround.ExtractChannels(Path("take.wav")));
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_NE(host.messages[0].find("take 02 Front Center.wav"), std::string::npos);
-    EXPECT_NE(host.messages[0].find("Do you want to replace it?"), std::string::npos);
-    EXPECT_EQ(host.buttonKinds[0], IEngineHost::MB_YESNO);
-    EXPECT_FALSE(std::filesystem::exists(Path("take 00 Front Left.wav")));
+  // Two targets exist now only for channels 2 and 5: one question names both; No keeps them.
+  std::filesystem::remove(Path("take 00 Front Left.wav"));
+  host.answers = {IEngineHost::IDNO};
+  surround.SetSample(0, 3, 1);
+  EXPECT_FALSE(surround.ExtractChannels(Path("take.wav")));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find("take 02 Front Center.wav"), std::string::npos);
+  EXPECT_NE(host.messages[0].find("Do you want to replace it?"), std::string::npos);
+  EXPECT_EQ(host.buttonKinds[0], IEngineHost::MB_YESNO);
+  EXPECT_FALSE(std::filesystem::exists(Path("take 00 Front Left.wav")));
 
-    host.answers = {IEngineHost::IDYES};
-    ASSERT_TRUE(surround.ExtractChannels(Path("take.wav")));
-    EXPECT_EQ(host.messages.size(), 2u);
-    CWave first;
-    first.Read(Path("take 00 Front Left.wav"));
-    EXPECT_EQ(first.GetSample(0, 3), 1);
+  host.answers = {IEngineHost::IDYES};
+  ASSERT_TRUE(surround.ExtractChannels(Path("take.wav")));
+  EXPECT_EQ(host.messages.size(), 2u);
+  CWave first;
+  first.Read(Path("take 00 Front Left.wav"));
+  EXPECT_EQ(first.GetSample(0, 3), 1);
 }
 
 }  // namespace

@@ -6,173 +6,167 @@ namespace {
 
 // An owner whose whole situation is one number; each edit adds to it.
 class Counter : public CUndoable {
-public:
-    int value = 0;
-    int saves = 0;
-    std::function<void()> onRestore;
+ public:
+  int value = 0;
+  int saves = 0;
+  std::function<void()> onRestore;
 
-    void SaveUndoState(CUndoState& state) override
-    {
-        state.m_val[0] = value;
-        ++saves;
-    }
-    void RestoreUndoState(const CUndoState& state) override
-    {
-        value = state.m_val[0];
-        if (onRestore)
-            onRestore();
-    }
-    std::string GetUndoTitle(const CUndoState& state) override { return GetUndoCodeTitle(state.m_code); }
+  void SaveUndoState(CUndoState& state) override {
+    state.m_val[0] = value;
+    ++saves;
+  }
+  void RestoreUndoState(const CUndoState& state) override {
+    value = state.m_val[0];
+    if (onRestore) onRestore();
+  }
+  std::string GetUndoTitle(const CUndoState& state) override {
+    return GetUndoCodeTitle(state.m_code);
+  }
 };
 
 class RecordingManager : public CUndoManager {
-public:
-    using CUndoManager::CUndoManager;
-    std::vector<bool> modified;
-    int titleUpdates = 0;
+ public:
+  using CUndoManager::CUndoManager;
+  std::vector<bool> modified;
+  int titleUpdates = 0;
 
-protected:
-    void OnModify(bool m) override { modified.push_back(m); }
-    void OnUpdateTitles() override { ++titleUpdates; }
+ protected:
+  void OnModify(bool m) override { modified.push_back(m); }
+  void OnUpdateTitles() override { ++titleUpdates; }
 };
 
 // An edit notified before the change, as the view's cut and delete are.
-void Edit(Counter& owner, CUndoManager& undo, uint16_t code, int delta, unsigned flags = 0, uint16_t ctrl = 0)
-{
-    undo.NotifyEdit(ctrl, code, flags);
-    owner.value += delta;
+void Edit(Counter& owner, CUndoManager& undo, uint16_t code, int delta, unsigned flags = 0,
+          uint16_t ctrl = 0) {
+  undo.NotifyEdit(ctrl, code, flags);
+  owner.value += delta;
 }
 
-TEST(UndoManager, UndoRedoSwapStatesAndNewEditsDropRedo)
-{
-    Counter owner;
-    RecordingManager undo(&owner);
-    EXPECT_EQ(undo.GetLevels(), 0x7FFFFFFF);
-    Edit(owner, undo, UCODE_CUT, 1);
-    Edit(owner, undo, UCODE_PASTE, 10);
-    Edit(owner, undo, UCODE_DELETE, 100);
-    EXPECT_EQ(undo.GetUndoTitle(), "Delete");
-    EXPECT_EQ(undo.modified, std::vector<bool>{true});
+TEST(UndoManager, UndoRedoSwapStatesAndNewEditsDropRedo) {
+  Counter owner;
+  RecordingManager undo(&owner);
+  EXPECT_EQ(undo.GetLevels(), 0x7FFFFFFF);
+  Edit(owner, undo, UCODE_CUT, 1);
+  Edit(owner, undo, UCODE_PASTE, 10);
+  Edit(owner, undo, UCODE_DELETE, 100);
+  EXPECT_EQ(undo.GetUndoTitle(), "Delete");
+  EXPECT_EQ(undo.modified, std::vector<bool>{true});
 
-    undo.Undo();
-    EXPECT_EQ(owner.value, 11);
-    EXPECT_EQ(undo.GetPos(), 2);
-    EXPECT_EQ(undo.GetRedoTitle(), "Delete");
-    undo.Redo();
-    EXPECT_EQ(owner.value, 111);
-    undo.Undo();
+  undo.Undo();
+  EXPECT_EQ(owner.value, 11);
+  EXPECT_EQ(undo.GetPos(), 2);
+  EXPECT_EQ(undo.GetRedoTitle(), "Delete");
+  undo.Redo();
+  EXPECT_EQ(owner.value, 111);
+  undo.Undo();
 
-    Edit(owner, undo, UCODE_AMPLIFY, 1000);  // the redo state goes
-    EXPECT_EQ(undo.GetSize(), 3);
-    EXPECT_EQ(undo.GetPos(), 3);
-    EXPECT_FALSE(undo.CanRedo());
-    EXPECT_EQ(undo.GetTitle(2), "Amplify");
+  Edit(owner, undo, UCODE_AMPLIFY, 1000);  // the redo state goes
+  EXPECT_EQ(undo.GetSize(), 3);
+  EXPECT_EQ(undo.GetPos(), 3);
+  EXPECT_FALSE(undo.CanRedo());
+  EXPECT_EQ(undo.GetTitle(2), "Amplify");
 
-    undo.SetPos(0);
-    EXPECT_EQ(owner.value, 0);
-    EXPECT_FALSE(undo.CanUndo());
-    undo.SetPos(2);
-    EXPECT_EQ(owner.value, 11);
-    EXPECT_EQ(undo.GetUndoTitle(), "Paste");
-    EXPECT_EQ(undo.GetRedoTitle(), "Amplify");
+  undo.SetPos(0);
+  EXPECT_EQ(owner.value, 0);
+  EXPECT_FALSE(undo.CanUndo());
+  undo.SetPos(2);
+  EXPECT_EQ(owner.value, 11);
+  EXPECT_EQ(undo.GetUndoTitle(), "Paste");
+  EXPECT_EQ(undo.GetRedoTitle(), "Amplify");
 
-    undo.UndoNoRedo();
-    EXPECT_EQ(owner.value, 1);
-    EXPECT_EQ(undo.GetSize(), 1);
-    EXPECT_FALSE(undo.CanRedo());
+  undo.UndoNoRedo();
+  EXPECT_EQ(owner.value, 1);
+  EXPECT_EQ(undo.GetSize(), 1);
+  EXPECT_FALSE(undo.CanRedo());
 }
 
-TEST(UndoManager, LevelsLimitTheStack)
-{
-    Counter owner;
-    RecordingManager undo(&owner);
-    undo.SetLevels(2);
-    for (int i = 0; i < 3; ++i)
-        Edit(owner, undo, UCODE_CUT, 1);
-    EXPECT_EQ(undo.GetSize(), 2);
-    EXPECT_EQ(undo.GetPos(), 2);
-    EXPECT_EQ(undo.GetState(0).m_val[0], 1);  // the oldest went
+TEST(UndoManager, LevelsLimitTheStack) {
+  Counter owner;
+  RecordingManager undo(&owner);
+  undo.SetLevels(2);
+  for (int i = 0; i < 3; ++i) Edit(owner, undo, UCODE_CUT, 1);
+  EXPECT_EQ(undo.GetSize(), 2);
+  EXPECT_EQ(undo.GetPos(), 2);
+  EXPECT_EQ(undo.GetState(0).m_val[0], 1);  // the oldest went
 
-    undo.SetLevels(-1);
-    EXPECT_EQ(undo.GetLevels(), 0x7FFFFFFF);
+  undo.SetLevels(-1);
+  EXPECT_EQ(undo.GetLevels(), 0x7FFFFFFF);
 
-    struct Case {
-        int states, pos, limit, sizeAfter, posAfter;
-    };
-    // Trimming keeps the newest states while the position stays within them; else all go.
-    for (const Case& c : {Case{5, 5, 0, 0, 0}, Case{5, 3, 4, 0, 0}, Case{5, 5, 3, 3, 3}, Case{5, 4, 3, 3, 2}}) {
-        Counter o;
-        RecordingManager u(&o);
-        for (int i = 0; i < c.states; ++i)
-            Edit(o, u, UCODE_CUT, 1);
-        u.SetPos(c.pos);
-        u.SetLevels(c.limit);
-        EXPECT_EQ(u.GetSize(), c.sizeAfter) << c.states << "/" << c.pos << "/" << c.limit;
-        EXPECT_EQ(u.GetPos(), c.posAfter) << c.states << "/" << c.pos << "/" << c.limit;
-        EXPECT_EQ(u.GetLevels(), c.limit);
-    }
+  struct Case {
+    int states, pos, limit, sizeAfter, posAfter;
+  };
+  // Trimming keeps the newest states while the position stays within them; else all go.
+  for (const Case& c :
+       {Case{5, 5, 0, 0, 0}, Case{5, 3, 4, 0, 0}, Case{5, 5, 3, 3, 3}, Case{5, 4, 3, 3, 2}}) {
+    Counter o;
+    RecordingManager u(&o);
+    for (int i = 0; i < c.states; ++i) Edit(o, u, UCODE_CUT, 1);
+    u.SetPos(c.pos);
+    u.SetLevels(c.limit);
+    EXPECT_EQ(u.GetSize(), c.sizeAfter) << c.states << "/" << c.pos << "/" << c.limit;
+    EXPECT_EQ(u.GetPos(), c.posAfter) << c.states << "/" << c.pos << "/" << c.limit;
+    EXPECT_EQ(u.GetLevels(), c.limit);
+  }
 
-    Counter none;
-    RecordingManager zero(&none);
-    zero.SetLevels(0);
-    Edit(none, zero, UCODE_CUT, 1);
-    EXPECT_EQ(zero.GetSize(), 0);
-    EXPECT_EQ(zero.GetEditCount(), 1);
+  Counter none;
+  RecordingManager zero(&none);
+  zero.SetLevels(0);
+  Edit(none, zero, UCODE_CUT, 1);
+  EXPECT_EQ(zero.GetSize(), 0);
+  EXPECT_EQ(zero.GetEditCount(), 1);
 }
 
-TEST(UndoManager, MergingAndInsignificantStates)
-{
-    Counter owner;
-    RecordingManager undo(&owner);
-    Edit(owner, undo, UCODE_AMPLIFY, 1, CUndoManager::UE_COALESCE, 7);
-    Edit(owner, undo, UCODE_AMPLIFY, 1, CUndoManager::UE_COALESCE, 7);
-    EXPECT_EQ(undo.GetSize(), 1);
-    Edit(owner, undo, UCODE_FADE, 1, CUndoManager::UE_COALESCE, 7);
-    EXPECT_EQ(undo.GetSize(), 2);
-    EXPECT_EQ(undo.GetEditCount(), 3);
+TEST(UndoManager, MergingAndInsignificantStates) {
+  Counter owner;
+  RecordingManager undo(&owner);
+  Edit(owner, undo, UCODE_AMPLIFY, 1, CUndoManager::UE_COALESCE, 7);
+  Edit(owner, undo, UCODE_AMPLIFY, 1, CUndoManager::UE_COALESCE, 7);
+  EXPECT_EQ(undo.GetSize(), 1);
+  Edit(owner, undo, UCODE_FADE, 1, CUndoManager::UE_COALESCE, 7);
+  EXPECT_EQ(undo.GetSize(), 2);
+  EXPECT_EQ(undo.GetEditCount(), 3);
 
-    undo.DiscardAllEdits();
-    EXPECT_EQ(undo.modified, (std::vector<bool>{true, false}));
-    Edit(owner, undo, UCODE_CUT, 1, CUndoManager::UE_INSIGNIFICANT);
-    EXPECT_EQ(undo.GetEditCount(), 0);
-    EXPECT_EQ(undo.modified.size(), 2u);
-    EXPECT_EQ(undo.GetState(0).m_ctrlID, 0x8000);
-    const int before = owner.value;
-    undo.Undo();  // only insignificant states below: nothing happens
-    EXPECT_EQ(owner.value, before);
-    EXPECT_EQ(undo.GetPos(), 1);
-    EXPECT_FALSE(undo.CanUndo());
+  undo.DiscardAllEdits();
+  EXPECT_EQ(undo.modified, (std::vector<bool>{true, false}));
+  Edit(owner, undo, UCODE_CUT, 1, CUndoManager::UE_INSIGNIFICANT);
+  EXPECT_EQ(undo.GetEditCount(), 0);
+  EXPECT_EQ(undo.modified.size(), 2u);
+  EXPECT_EQ(undo.GetState(0).m_ctrlID, 0x8000);
+  const int before = owner.value;
+  undo.Undo();  // only insignificant states below: nothing happens
+  EXPECT_EQ(owner.value, before);
+  EXPECT_EQ(undo.GetPos(), 1);
+  EXPECT_FALSE(undo.CanUndo());
 
-    Edit(owner, undo, UCODE_DELETE, 10);
-    EXPECT_EQ(undo.modified, (std::vector<bool>{true, false, true}));
-    Edit(owner, undo, UCODE_DELETE, 100, CUndoManager::UE_INSIGNIFICANT);  // e.g. a selection change
-    const int titleUpdates = undo.titleUpdates;
-    undo.Undo();  // the insignificant state above the delete goes with it
-    EXPECT_EQ(owner.value, before);
-    EXPECT_EQ(undo.GetPos(), 1);
-    EXPECT_GT(undo.titleUpdates, titleUpdates);
-    undo.Redo();  // the redo stops at the significant state
-    EXPECT_EQ(owner.value, before + 10);
-    EXPECT_EQ(undo.GetPos(), 2);
+  Edit(owner, undo, UCODE_DELETE, 10);
+  EXPECT_EQ(undo.modified, (std::vector<bool>{true, false, true}));
+  Edit(owner, undo, UCODE_DELETE, 100, CUndoManager::UE_INSIGNIFICANT);  // e.g. a selection change
+  const int titleUpdates = undo.titleUpdates;
+  undo.Undo();  // the insignificant state above the delete goes with it
+  EXPECT_EQ(owner.value, before);
+  EXPECT_EQ(undo.GetPos(), 1);
+  EXPECT_GT(undo.titleUpdates, titleUpdates);
+  undo.Redo();  // the redo stops at the significant state
+  EXPECT_EQ(owner.value, before + 10);
+  EXPECT_EQ(undo.GetPos(), 2);
 }
 
-TEST(UndoManager, EditsDuringRestoreAreIgnoredAndADiscardStopsTheUndo)
-{
-    Counter owner;
-    RecordingManager undo(&owner);
-    owner.onRestore = [&] { undo.NotifyEdit(0, UCODE_PASTE); };
-    Edit(owner, undo, UCODE_CUT, 1);
-    Edit(owner, undo, UCODE_CUT, 1, CUndoManager::UE_INSIGNIFICANT);
-    undo.Undo();
-    EXPECT_EQ(undo.GetSize(), 2);
-    EXPECT_EQ(owner.value, 0);
+TEST(UndoManager, EditsDuringRestoreAreIgnoredAndADiscardStopsTheUndo) {
+  Counter owner;
+  RecordingManager undo(&owner);
+  owner.onRestore = [&] { undo.NotifyEdit(0, UCODE_PASTE); };
+  Edit(owner, undo, UCODE_CUT, 1);
+  Edit(owner, undo, UCODE_CUT, 1, CUndoManager::UE_INSIGNIFICANT);
+  undo.Undo();
+  EXPECT_EQ(undo.GetSize(), 2);
+  EXPECT_EQ(owner.value, 0);
 
-    undo.Redo();
-    owner.onRestore = [&] { undo.DiscardAllEdits(); };
-    undo.Undo();
-    EXPECT_EQ(undo.GetSize(), 0);
-    EXPECT_EQ(undo.GetPos(), 0);
-    EXPECT_EQ(undo.GetAction(), CUndoManager::ACTION_NONE);
+  undo.Redo();
+  owner.onRestore = [&] { undo.DiscardAllEdits(); };
+  undo.Undo();
+  EXPECT_EQ(undo.GetSize(), 0);
+  EXPECT_EQ(undo.GetPos(), 0);
+  EXPECT_EQ(undo.GetAction(), CUndoManager::ACTION_NONE);
 }
 
 }  // namespace

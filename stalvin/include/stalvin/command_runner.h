@@ -7,9 +7,9 @@
 namespace stalvin {
 
 struct CommandResult {
-  int exitCode = -1;       // the program's exit status; -1 when it could not be started
-  int spawnError = 0;      // errno of a failed start
-  std::string output;      // standard output
+  int exitCode = -1;   // the program's exit status; -1 when it could not be started
+  int spawnError = 0;  // errno of a failed start
+  std::string output;  // standard output
 };
 
 class ICommandRunner {

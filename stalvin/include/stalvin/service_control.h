@@ -27,9 +27,9 @@ enum class ServiceState { Stopped, Running, Pending };
 
 struct ServiceControlOptions {
   std::string unitFolder = "/etc/systemd/system/";  // where the unit file is written
-  int waitHintMs = 250;                               // pause between two status reads
-  int maxWaitMs = 60000;                              // a state change that takes longer fails
-  std::function<void(int ms)> sleep;                  // defaults to a real sleep
+  int waitHintMs = 250;                             // pause between two status reads
+  int maxWaitMs = 60000;                            // a state change that takes longer fails
+  std::function<void(int ms)> sleep;                // defaults to a real sleep
 };
 
 class ServiceControl {

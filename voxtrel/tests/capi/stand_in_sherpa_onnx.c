@@ -10,63 +10,69 @@
 #include <string.h>
 
 typedef struct SherpaOnnxOfflineRecognizer {
-    char* text;
+  char* text;
 } SherpaOnnxOfflineRecognizer;
 
 typedef struct SherpaOnnxOfflineStream {
-    int32_t samples;
-    const SherpaOnnxOfflineRecognizer* recognizer;
+  int32_t samples;
+  const SherpaOnnxOfflineRecognizer* recognizer;
 } SherpaOnnxOfflineStream;
 
 /* The library reads only the first member of the result record. */
 typedef struct SherpaOnnxOfflineRecognizerResult {
-    const char* text;
+  const char* text;
 } SherpaOnnxOfflineRecognizerResult;
 
 #define EXPORT __attribute__((visibility("default")))
 
 EXPORT const SherpaOnnxOfflineRecognizer* SherpaOnnxCreateOfflineRecognizer(const void* config) {
-    (void)config;
-    SherpaOnnxOfflineRecognizer* r = calloc(1, sizeof *r);
-    const char* text = getenv("VOXTREL_TEST_TRANSCRIPT");
-    r->text = strdup(text != NULL ? text : "Hello, John speaking.");
-    return r;
+  (void)config;
+  SherpaOnnxOfflineRecognizer* r = calloc(1, sizeof *r);
+  const char* text = getenv("VOXTREL_TEST_TRANSCRIPT");
+  r->text = strdup(text != NULL ? text : "Hello, John speaking.");
+  return r;
 }
 
 EXPORT void SherpaOnnxDestroyOfflineRecognizer(const SherpaOnnxOfflineRecognizer* r) {
-    if (r == NULL) return;
-    free(r->text);
-    free((void*)r);
+  if (r == NULL) return;
+  free(r->text);
+  free((void*)r);
 }
 
-EXPORT const SherpaOnnxOfflineStream* SherpaOnnxCreateOfflineStream(const SherpaOnnxOfflineRecognizer* r) {
-    SherpaOnnxOfflineStream* s = calloc(1, sizeof *s);
-    s->recognizer = r;
-    return s;
+EXPORT const SherpaOnnxOfflineStream* SherpaOnnxCreateOfflineStream(
+    const SherpaOnnxOfflineRecognizer* r) {
+  SherpaOnnxOfflineStream* s = calloc(1, sizeof *s);
+  s->recognizer = r;
+  return s;
 }
 
-EXPORT void SherpaOnnxDestroyOfflineStream(const SherpaOnnxOfflineStream* s) { free((void*)s); }
-
-EXPORT void SherpaOnnxAcceptWaveformOffline(const SherpaOnnxOfflineStream* s, int32_t rate, const float* samples,
-                                            int32_t n) {
-    (void)rate;
-    (void)samples;
-    ((SherpaOnnxOfflineStream*)s)->samples += n;
+EXPORT void SherpaOnnxDestroyOfflineStream(const SherpaOnnxOfflineStream* s) {
+  free((void*)s);
 }
 
-EXPORT void SherpaOnnxDecodeOfflineStream(const SherpaOnnxOfflineRecognizer* r, const SherpaOnnxOfflineStream* s) {
-    (void)r;
-    (void)s;
+EXPORT void SherpaOnnxAcceptWaveformOffline(const SherpaOnnxOfflineStream* s, int32_t rate,
+                                            const float* samples, int32_t n) {
+  (void)rate;
+  (void)samples;
+  ((SherpaOnnxOfflineStream*)s)->samples += n;
 }
 
-EXPORT const SherpaOnnxOfflineRecognizerResult* SherpaOnnxGetOfflineStreamResult(const SherpaOnnxOfflineStream* s) {
-    SherpaOnnxOfflineRecognizerResult* result = calloc(1, sizeof *result);
-    result->text = strdup(s->recognizer->text);
-    return result;
+EXPORT void SherpaOnnxDecodeOfflineStream(const SherpaOnnxOfflineRecognizer* r,
+                                          const SherpaOnnxOfflineStream* s) {
+  (void)r;
+  (void)s;
 }
 
-EXPORT void SherpaOnnxDestroyOfflineRecognizerResult(const SherpaOnnxOfflineRecognizerResult* result) {
-    if (result == NULL) return;
-    free((void*)result->text);
-    free((void*)result);
+EXPORT const SherpaOnnxOfflineRecognizerResult* SherpaOnnxGetOfflineStreamResult(
+    const SherpaOnnxOfflineStream* s) {
+  SherpaOnnxOfflineRecognizerResult* result = calloc(1, sizeof *result);
+  result->text = strdup(s->recognizer->text);
+  return result;
+}
+
+EXPORT void SherpaOnnxDestroyOfflineRecognizerResult(
+    const SherpaOnnxOfflineRecognizerResult* result) {
+  if (result == NULL) return;
+  free((void*)result->text);
+  free((void*)result);
 }

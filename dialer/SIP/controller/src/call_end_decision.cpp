@@ -9,18 +9,16 @@ std::int32_t StatusAfterDisconnect(std::int32_t status) {
     case LineIvr:
     case LineScreenedNoTransfer:
     case LinePlaybackTimeout:
-    case LineNoHuman:
-      return status;
-    default:
-      return LineEnded;
+    case LineNoHuman: return status;
+    default: return LineEnded;
   }
 }
 
 EndDecision DecideHandOverEnd(std::int32_t s, std::int32_t g) {
   if (s == LineTransferred || s == LineDistributed || g == LineTransferred)
     return {EndNotice::Send, kCallResultFinished};
-  if (s == LineTransferring || s == LineTransferFailed || s == LineDistributing || s == LineDistributeFailed ||
-      g == LineTransferring || g == LineTransferFailed)
+  if (s == LineTransferring || s == LineTransferFailed || s == LineDistributing ||
+      s == LineDistributeFailed || g == LineTransferring || g == LineTransferFailed)
     return {EndNotice::Send, kCallResultFailed};
   return {};
 }
@@ -32,16 +30,14 @@ EndDecision DecideCallEnd(int sipCode, std::int32_t s, std::int32_t g) {
     case 487: {
       if (s == LineTransferred || s == LineDistributed || g == LineTransferred)
         return {EndNotice::Send, kCallResultFinished};
-      if (s == LineTransferring || s == LineTransferFailed || s == LineDistributing || g == LineTransferring ||
-          g == LineTransferFailed)
+      if (s == LineTransferring || s == LineTransferFailed || s == LineDistributing ||
+          g == LineTransferring || g == LineTransferFailed)
         return {EndNotice::Send, kCallResultFailed};
       if (s == LineIdle) return {};
       return {EndNotice::Post, kCallResultFinished};
     }
     case 486:
-    case 600:
-      return {EndNotice::Post, kCallResultBusy};
-    default:
-      return {EndNotice::Post, kCallResultFailed};
+    case 600: return {EndNotice::Post, kCallResultBusy};
+    default: return {EndNotice::Post, kCallResultFailed};
   }
 }

@@ -6,10 +6,10 @@
 namespace {
 
 constexpr char32_t kRemoved[] = {
-    U' ',     U'\x7F',  U'.',     U',',     U'-',     U'_',     U'(',     U')',     U'{',     U'}',
-    U'[',     U']',     U'\'',    U'"',     U'\u2013', U';',     U'\u3000', U'\uFF0E', U'\uFF0C', U'\uFF0D',
-    U'\u2014', U'\uFF08', U'\uFF09', U'\uFF5B', U'\uFF5D', U'\u3010', U'\u3011', U'\u2019', U'\u2018', U'\u201C',
-    U'\u201D'};
+    U' ',      U'\x7F',   U'.',      U',',      U'-',      U'_',      U'(',      U')',
+    U'{',      U'}',      U'[',      U']',      U'\'',     U'"',      U'\u2013', U';',
+    U'\u3000', U'\uFF0E', U'\uFF0C', U'\uFF0D', U'\u2014', U'\uFF08', U'\uFF09', U'\uFF5B',
+    U'\uFF5D', U'\u3010', U'\u3011', U'\u2019', U'\u2018', U'\u201C', U'\u201D'};
 
 // Decodes one UTF-8 sequence at `i`; an invalid byte stands for itself.
 char32_t Decode(const std::string& s, size_t& i) {
@@ -72,6 +72,7 @@ std::string CleanDialNumber(const std::string& number) {
     if (std::find(std::begin(kRemoved), std::end(kRemoved), cp) != std::end(kRemoved)) continue;
     Encode(Lower(cp), out);
   }
-  if (out.find("sip:") == std::string::npos) out.erase(std::remove(out.begin(), out.end(), ':'), out.end());
+  if (out.find("sip:") == std::string::npos)
+    out.erase(std::remove(out.begin(), out.end(), ':'), out.end());
   return out;
 }

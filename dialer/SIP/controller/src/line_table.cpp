@@ -4,7 +4,9 @@
 
 namespace {
 
-std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t Now() {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
 
 auto ByCall(CallId call) {
   return [call](const LineRecord& r) { return r.call == call; };
@@ -99,8 +101,12 @@ void CLineTable::RemoveLine(CallKey key) {
   LineRecord* r = First(m_records, pred); \
   if (r) r->field = (value)
 
-CallKey CLineTable::GetCallKey(CallId call) const { LINE_GET(ByCall(call), key, 0); }
-CallId CLineTable::GetCall(CallKey key) const { LINE_GET(ByKey(key), call, 0); }
+CallKey CLineTable::GetCallKey(CallId call) const {
+  LINE_GET(ByCall(call), key, 0);
+}
+CallId CLineTable::GetCall(CallKey key) const {
+  LINE_GET(ByKey(key), call, 0);
+}
 
 bool CLineTable::GetConsultCall(CallId call, CallId& consult) const {
   std::lock_guard hold(m_lock);
@@ -109,52 +115,107 @@ bool CLineTable::GetConsultCall(CallId call, CallId& consult) const {
   consult = r->consultCall;
   return true;
 }
-void CLineTable::SetConsultCall(CallId call, CallId consult) { LINE_SET(ByCall(call), consultCall, consult); }
+void CLineTable::SetConsultCall(CallId call, CallId consult) {
+  LINE_SET(ByCall(call), consultCall, consult);
+}
 
-int CLineTable::IsVadStarted(CallKey key) const { LINE_GET(ByKey(key), vadStarted, 0); }
-void CLineTable::SetVadStarted(CallKey key, int value) { LINE_SET(ByKey(key), vadStarted, value); }
-int CLineTable::HasPlayedMessage(CallKey key) const { LINE_GET(ByKey(key), messagePlayed, 0); }
-void CLineTable::SetMessagePlayed(CallKey key, int value) { LINE_SET(ByKey(key), messagePlayed, value); }
-int CLineTable::IsAnswerReported(CallKey key) const { LINE_GET(ByKey(key), answerReported, 0); }
-void CLineTable::SetAnswerReported(CallKey key, int value) { LINE_SET(ByKey(key), answerReported, value); }
-std::int64_t CLineTable::GetStartTime(CallKey key) const { LINE_GET(ByKey(key), startTime, Now()); }
-void CLineTable::MarkStartTime(CallKey key) { LINE_SET(ByKey(key), startTime, Now()); }
+int CLineTable::IsVadStarted(CallKey key) const {
+  LINE_GET(ByKey(key), vadStarted, 0);
+}
+void CLineTable::SetVadStarted(CallKey key, int value) {
+  LINE_SET(ByKey(key), vadStarted, value);
+}
+int CLineTable::HasPlayedMessage(CallKey key) const {
+  LINE_GET(ByKey(key), messagePlayed, 0);
+}
+void CLineTable::SetMessagePlayed(CallKey key, int value) {
+  LINE_SET(ByKey(key), messagePlayed, value);
+}
+int CLineTable::IsAnswerReported(CallKey key) const {
+  LINE_GET(ByKey(key), answerReported, 0);
+}
+void CLineTable::SetAnswerReported(CallKey key, int value) {
+  LINE_SET(ByKey(key), answerReported, value);
+}
+std::int64_t CLineTable::GetStartTime(CallKey key) const {
+  LINE_GET(ByKey(key), startTime, Now());
+}
+void CLineTable::MarkStartTime(CallKey key) {
+  LINE_SET(ByKey(key), startTime, Now());
+}
 
-std::uint64_t CLineTable::GetAnswerTimer(CallId call) const { LINE_GET(ByCall(call), answerTimer, 0); }
-void CLineTable::SetAnswerTimer(CallId call, std::uint64_t id) { LINE_SET(ByCall(call), answerTimer, id); }
+std::uint64_t CLineTable::GetAnswerTimer(CallId call) const {
+  LINE_GET(ByCall(call), answerTimer, 0);
+}
+void CLineTable::SetAnswerTimer(CallId call, std::uint64_t id) {
+  LINE_SET(ByCall(call), answerTimer, id);
+}
 CallId CLineTable::FindCallByAnswerTimer(std::uint64_t id) const {
   LINE_GET([id](const LineRecord& x) { return x.answerTimer == id; }, call, 0);
 }
-std::uint64_t CLineTable::GetKeyWaitTimer(CallId call) const { LINE_GET(ByCall(call), keyWaitTimer, 0); }
-void CLineTable::SetKeyWaitTimer(CallId call, std::uint64_t id) { LINE_SET(ByCall(call), keyWaitTimer, id); }
+std::uint64_t CLineTable::GetKeyWaitTimer(CallId call) const {
+  LINE_GET(ByCall(call), keyWaitTimer, 0);
+}
+void CLineTable::SetKeyWaitTimer(CallId call, std::uint64_t id) {
+  LINE_SET(ByCall(call), keyWaitTimer, id);
+}
 CallId CLineTable::FindCallByKeyWaitTimer(std::uint64_t id) const {
   LINE_GET([id](const LineRecord& x) { return x.keyWaitTimer == id; }, call, 0);
 }
-std::uint64_t CLineTable::GetVadTimer(CallId call) const { LINE_GET(ByCall(call), vadDecisionTimer, 0); }
-void CLineTable::SetVadTimer(CallId call, std::uint64_t id) { LINE_SET(ByCall(call), vadDecisionTimer, id); }
+std::uint64_t CLineTable::GetVadTimer(CallId call) const {
+  LINE_GET(ByCall(call), vadDecisionTimer, 0);
+}
+void CLineTable::SetVadTimer(CallId call, std::uint64_t id) {
+  LINE_SET(ByCall(call), vadDecisionTimer, id);
+}
 CallId CLineTable::FindCallByVadTimer(std::uint64_t id) const {
   LINE_GET([id](const LineRecord& x) { return x.vadDecisionTimer == id; }, call, 0);
 }
 
-std::string CLineTable::GetPressedKeys(CallId call) const { LINE_GET(ByCall(call), pressedKeys, std::string()); }
+std::string CLineTable::GetPressedKeys(CallId call) const {
+  LINE_GET(ByCall(call), pressedKeys, std::string());
+}
 void CLineTable::SetPressedKeys(CallId call, const std::string& keys) {
   LINE_SET(ByCall(call), pressedKeys, keys.substr(0, kPressedKeysLimit));
 }
-std::string CLineTable::GetTarget(CallId call) const { LINE_GET(ByCall(call), target, std::string()); }
-void CLineTable::SetTarget(CallId call, const std::string& target) { LINE_SET(ByCall(call), target, target); }
-int CLineTable::GetHangUpAfterPlayback(CallId call) const { LINE_GET(ByCall(call), hangUpAfterPlayback, 0); }
-void CLineTable::SetHangUpAfterPlayback(CallId call, int value) { LINE_SET(ByCall(call), hangUpAfterPlayback, value); }
-int CLineTable::IsPromptHandled(CallId call) const { LINE_GET(ByCall(call), promptHandledByController, 0); }
-void CLineTable::SetPromptHandled(CallId call, int value) { LINE_SET(ByCall(call), promptHandledByController, value); }
-int CLineTable::GetPlaybackPercent(CallId call) const { LINE_GET(ByCall(call), playbackPercent, 0); }
-void CLineTable::SetPlaybackPercent(CallId call, int value) { LINE_SET(ByCall(call), playbackPercent, value); }
-std::int32_t CLineTable::GetPurpose(CallId call) const { LINE_GET(ByCall(call), purpose, PromptNone); }
-void CLineTable::SetPurpose(CallId call, std::int32_t purpose) { LINE_SET(ByCall(call), purpose, purpose); }
-std::int32_t CLineTable::GetStatus(CallId call) const { LINE_GET(ByCall(call), status, LineIdle); }
+std::string CLineTable::GetTarget(CallId call) const {
+  LINE_GET(ByCall(call), target, std::string());
+}
+void CLineTable::SetTarget(CallId call, const std::string& target) {
+  LINE_SET(ByCall(call), target, target);
+}
+int CLineTable::GetHangUpAfterPlayback(CallId call) const {
+  LINE_GET(ByCall(call), hangUpAfterPlayback, 0);
+}
+void CLineTable::SetHangUpAfterPlayback(CallId call, int value) {
+  LINE_SET(ByCall(call), hangUpAfterPlayback, value);
+}
+int CLineTable::IsPromptHandled(CallId call) const {
+  LINE_GET(ByCall(call), promptHandledByController, 0);
+}
+void CLineTable::SetPromptHandled(CallId call, int value) {
+  LINE_SET(ByCall(call), promptHandledByController, value);
+}
+int CLineTable::GetPlaybackPercent(CallId call) const {
+  LINE_GET(ByCall(call), playbackPercent, 0);
+}
+void CLineTable::SetPlaybackPercent(CallId call, int value) {
+  LINE_SET(ByCall(call), playbackPercent, value);
+}
+std::int32_t CLineTable::GetPurpose(CallId call) const {
+  LINE_GET(ByCall(call), purpose, PromptNone);
+}
+void CLineTable::SetPurpose(CallId call, std::int32_t purpose) {
+  LINE_SET(ByCall(call), purpose, purpose);
+}
+std::int32_t CLineTable::GetStatus(CallId call) const {
+  LINE_GET(ByCall(call), status, LineIdle);
+}
 
 void CLineTable::SetStatus(CallId call, std::int32_t status) {
   std::lock_guard hold(m_lock);
-  LineRecord* r = First(m_records, [&](const LineRecord& x) { return x.call == call && x.status != status; });
+  LineRecord* r =
+      First(m_records, [&](const LineRecord& x) { return x.call == call && x.status != status; });
   if (r) r->status = status;
 }
 

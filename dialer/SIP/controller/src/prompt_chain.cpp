@@ -6,7 +6,9 @@
 
 namespace {
 
-PromptStep Play(const SettingText& path, std::int32_t purpose) { return {PromptStep::Play, path.Get(), purpose, {}}; }
+PromptStep Play(const SettingText& path, std::int32_t purpose) {
+  return {PromptStep::Play, path.Get(), purpose, {}};
+}
 
 PromptStep TransferByRule(const TransferRuleList& rules, const std::string& keys) {
   std::string destination;
@@ -22,8 +24,8 @@ bool MayHandOver(std::int32_t status, std::int32_t single) {
 
 }  // namespace
 
-PromptStep TransferAfterStartPrompt(const DialerSettings& s, const TransferRuleList& rules, const std::string& keys,
-                                    const std::string& target) {
+PromptStep TransferAfterStartPrompt(const DialerSettings& s, const TransferRuleList& rules,
+                                    const std::string& keys, const std::string& target) {
   if (s.ttspecified) return TransferByRule(rules, keys);
   if (s.ttavaiable) {
     if (!target.empty()) return {PromptStep::Transfer, {}, 0, target};
@@ -34,16 +36,15 @@ PromptStep TransferAfterStartPrompt(const DialerSettings& s, const TransferRuleL
   return TransferByRule(rules, keys);
 }
 
-PromptStep NextPromptStep(std::int32_t purpose, const DialerSettings& s, const TransferRuleList& rules,
-                          const std::string& pressedKeys, const std::string& singleLineKeys,
-                          const std::string& target) {
+PromptStep NextPromptStep(std::int32_t purpose, const DialerSettings& s,
+                          const TransferRuleList& rules, const std::string& pressedKeys,
+                          const std::string& singleLineKeys, const std::string& target) {
   switch (purpose) {
     case PromptTransferStart:
-      return TransferAfterStartPrompt(s, rules, pressedKeys.empty() ? singleLineKeys : pressedKeys, target);
-    case PromptTransferHoldOn:
-      return Play(s.holdonpath, PromptTransferHoldOn);
-    case PromptTransferQueue:
-      return Play(s.transferqueue, PromptTransferQueue);
+      return TransferAfterStartPrompt(s, rules, pressedKeys.empty() ? singleLineKeys : pressedKeys,
+                                      target);
+    case PromptTransferHoldOn: return Play(s.holdonpath, PromptTransferHoldOn);
+    case PromptTransferQueue: return Play(s.transferqueue, PromptTransferQueue);
     case PromptDistributeStart:
       if (!target.empty()) return {PromptStep::Distribute, {}, 0, target};
       if (s.acdfailed) return Play(s.acdfailedpath, PromptDistributeFailed);
@@ -51,25 +52,25 @@ PromptStep NextPromptStep(std::int32_t purpose, const DialerSettings& s, const T
     case PromptDistributeHoldOn:
       if (s.acdholdon) return Play(s.acdholdonpath, PromptDistributeHoldOn);
       return {};
-    case PromptDistributeQueue:
-      return Play(s.acdqueuepath, PromptDistributeQueue);
-    default:
-      return {};
+    case PromptDistributeQueue: return Play(s.acdqueuepath, PromptDistributeQueue);
+    default: return {};
   }
 }
 
-KeyAction DecideKeyAction(const DialerSettings& s, const TransferRuleList& rules, char key, std::int32_t status,
-                          std::int32_t single) {
+KeyAction DecideKeyAction(const DialerSettings& s, const TransferRuleList& rules, char key,
+                          std::int32_t status, std::int32_t single) {
   if (!s.transfercall) return {};
   const std::string text(1, key);
   auto byRule = [&]() -> KeyAction {
     std::string destination;
-    if (rules.FindAgents(text, destination) && MayHandOver(status, single)) return {KeyAction::HandOver, destination};
+    if (rules.FindAgents(text, destination) && MayHandOver(status, single))
+      return {KeyAction::HandOver, destination};
     return {};
   };
   if (s.ttspecified) return byRule();
   if (s.ttavaiable) {
-    if (status == LineConnected || status == LineTransferFailed) return {KeyAction::AskForAgent, {}};
+    if (status == LineConnected || status == LineTransferFailed)
+      return {KeyAction::AskForAgent, {}};
     return {};
   }
   if (s.ttspecinum) {

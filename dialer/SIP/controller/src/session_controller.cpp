@@ -29,9 +29,10 @@ std::string NewUuidText() {
   bytes[6] = (bytes[6] & 0x0F) | 0x40;
   bytes[8] = (bytes[8] & 0x3F) | 0x80;
   char text[37];
-  std::snprintf(text, sizeof text, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", bytes[0],
-                bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10],
-                bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+  std::snprintf(text, sizeof text,
+                "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", bytes[0],
+                bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
+                bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
   return text;
 }
 
@@ -42,9 +43,13 @@ std::mutex g_controllerLock;
 
 CSessionController::CSessionController() = default;
 
-CSessionController::~CSessionController() { Shutdown(); }
+CSessionController::~CSessionController() {
+  Shutdown();
+}
 
-bool CSessionController::IsSip() const { return !m_settings || m_settings->conntype == kSipConnection; }
+bool CSessionController::IsSip() const {
+  return !m_settings || m_settings->conntype == kSipConnection;
+}
 
 // ---------------------------------------------------------------- life cycle
 
@@ -52,16 +57,16 @@ bool CSessionController::Init(platform::HWND mainWindow) {
   if (m_bound) return true;
   m_className = "TVCCtrlWnd" + NewUuidText();
   m_hiddenWindow = platform::CreateMessageWindow(
-      [this](platform::HWND, platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
-        return WindowProc(message, wParam, lParam);
-      });
+      [this](platform::HWND, platform::UINT message, platform::WPARAM wParam,
+             platform::LPARAM lParam) { return WindowProc(message, wParam, lParam); });
   if (m_hiddenWindow == 0) return false;
   m_bound = true;
   m_mainWindow = mainWindow;
   m_settings = GetSettings();
   m_softphone = std::make_unique<SoftphoneSessionBranch>(
-      static_cast<ISoftphoneControllerHost&>(*this), SoftphoneSingleLine{m_singleLineStatus, m_singleLinePurpose, m_singleLineHangUp,
-                                 m_singleLinePromptHandled, m_singleLineKeys, m_dialedNumber});
+      static_cast<ISoftphoneControllerHost&>(*this),
+      SoftphoneSingleLine{m_singleLineStatus, m_singleLinePurpose, m_singleLineHangUp,
+                          m_singleLinePromptHandled, m_singleLineKeys, m_dialedNumber});
   m_softphone->Init();
   m_sip = GetSipClient(m_hiddenWindow);
   m_sip->SetServiceHooks(MakeSpeechServiceHooks());
@@ -107,7 +112,9 @@ void CSessionController::InstallSipCallbacks(SipRegistrationCallback registratio
   callbacks.callState = [this](CallId call, int state, int code) {
     Enqueue({SipEvent::CallState, call, 0, state, code, 0});
   };
-  callbacks.progress = [this](CallId call, int percent) { Enqueue({SipEvent::Progress, call, 0, percent, 0, 0}); };
+  callbacks.progress = [this](CallId call, int percent) {
+    Enqueue({SipEvent::Progress, call, 0, percent, 0, 0});
+  };
   callbacks.playbackEnd = [this](CallId call) {
     std::uint64_t generation;
     {
@@ -122,7 +129,9 @@ void CSessionController::InstallSipCallbacks(SipRegistrationCallback registratio
   m_sip->InstallCallbacks(std::move(callbacks));
 }
 
-void CSessionController::RegisterSipAccount(SipErrorCallback errorCallback) { RegisterAccount(std::move(errorCallback)); }
+void CSessionController::RegisterSipAccount(SipErrorCallback errorCallback) {
+  RegisterAccount(std::move(errorCallback));
+}
 
 void CSessionController::ReRegisterSipAccount(SipErrorCallback errorCallback) {
   ReRegisterAccount(std::move(errorCallback));
@@ -134,25 +143,23 @@ platform::LRESULT CSessionController::WindowProc(platform::UINT message, platfor
                                                  platform::LPARAM lParam) {
   switch (message) {
     case platform::WM_TIMER:
-      if (wParam == kTransferQueueTimer || wParam == kDistributionQueueTimer || wParam == kSingleLineAnswerTimer)
+      if (wParam == kTransferQueueTimer || wParam == kDistributionQueueTimer ||
+          wParam == kSingleLineAnswerTimer)
         OnTimer(wParam);
       else if (wParam >= kAnswerTimerBase)
         OnWaitTimer(wParam);
       return 0;
-    case WM_CONTROLLER_SIP_EVENTS:
-      DrainEvents();
-      return 0;
+    case WM_CONTROLLER_SIP_EVENTS: DrainEvents(); return 0;
     case WM_CONTROLLER_FORGET_CALL:
       GetCallReasonTexts()->Remove(CallToken(static_cast<CallId>(lParam)));
       return 0;
     case WM_SPEECH_RESULT:
       // The main window frees the block; when it cannot get it, it is freed here.
-      if (m_mainWindow == 0 || !platform::PostMessage(m_mainWindow, WM_SPEECH_RESULT, wParam, lParam))
+      if (m_mainWindow == 0 ||
+          !platform::PostMessage(m_mainWindow, WM_SPEECH_RESULT, wParam, lParam))
         TakeSpeechResult(lParam);
       return 0;
-    case WM_PLAYBACK_PROGRESS:
-      Post(message, wParam, lParam);
-      return 0;
+    case WM_PLAYBACK_PROGRESS: Post(message, wParam, lParam); return 0;
     case WM_DTMF_DIGIT:
       OnKeyPressed(static_cast<CallId>(lParam), static_cast<char>(wParam));
       return 0;
@@ -188,28 +195,17 @@ void CSessionController::DrainEvents() {
 
 void CSessionController::HandleEvent(const SipEvent& e) {
   switch (e.kind) {
-    case SipEvent::CallState:
-      OnSipCallState(e.call, e.a, e.b);
-      break;
-    case SipEvent::Progress:
-      OnPlaybackProgress(e.call, e.a);
-      break;
-    case SipEvent::PlaybackEnd:
-      HandlePlaybackEnd(e.call, e.generation);
-      break;
-    case SipEvent::Vad:
-      OnVadResult(e.call, e.a);
-      break;
-    case SipEvent::BlindTransfer:
-      OnBlindTransferStatus(e.call, e.a);
-      break;
-    case SipEvent::Consult:
-      OnConsultCallStatus(e.call, e.other, e.a, e.b);
-      break;
+    case SipEvent::CallState: OnSipCallState(e.call, e.a, e.b); break;
+    case SipEvent::Progress: OnPlaybackProgress(e.call, e.a); break;
+    case SipEvent::PlaybackEnd: HandlePlaybackEnd(e.call, e.generation); break;
+    case SipEvent::Vad: OnVadResult(e.call, e.a); break;
+    case SipEvent::BlindTransfer: OnBlindTransferStatus(e.call, e.a); break;
+    case SipEvent::Consult: OnConsultCallStatus(e.call, e.other, e.a, e.b); break;
   }
 }
 
-void CSessionController::Post(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
+void CSessionController::Post(platform::UINT message, platform::WPARAM wParam,
+                              platform::LPARAM lParam) {
   if (m_mainWindow) platform::PostMessage(m_mainWindow, message, wParam, lParam);
 }
 
@@ -232,7 +228,8 @@ bool CSessionController::MakeCall(CallKey key, const std::string& number) {
   const CallId call = m_sip->NewCall();
   if (call == 0) return false;  // no usable account: no line, no timer
   const platform::UINT_PTR timer = kAnswerTimerBase + ++m_answerTimerCounter;
-  const unsigned waitMs = static_cast<unsigned>(std::max(1, m_settings->waitforanswer.load())) * 1000u;
+  const unsigned waitMs =
+      static_cast<unsigned>(std::max(1, m_settings->waitforanswer.load())) * 1000u;
   m_lineTable->AddLine(key, call);
   m_lineTable->SetAnswerTimer(call, platform::SetTimer(m_hiddenWindow, timer, waitMs));
   m_lineTable->SetStatus(call, LineDialing);
@@ -279,7 +276,8 @@ void CSessionController::SendDtmf(const std::string& digits, CallKey key) {
   m_sip->SendDtmf(digits, key ? m_lineTable->GetCall(key) : 0);
 }
 
-bool CSessionController::SendInstantMessage(const std::string& destination, const std::string& body) {
+bool CSessionController::SendInstantMessage(const std::string& destination,
+                                            const std::string& body) {
   return m_bound && m_sip->SendInstantMessage(destination, body);
 }
 
@@ -304,7 +302,9 @@ bool CSessionController::PlaySingleLinePrompt(const std::string& path, std::int3
   request.handledByController = true;
   return PlayFile(request);
 }
-int CSessionController::GetActiveCallCount() { return m_bound ? m_sip->GetActiveCallCount() : 0; }
+int CSessionController::GetActiveCallCount() {
+  return m_bound ? m_sip->GetActiveCallCount() : 0;
+}
 
 bool CSessionController::HasSoundDevices() {
   std::string capture, playback;
@@ -370,11 +370,13 @@ void CSessionController::OnSipCallState(CallId call, int state, int statusCode) 
     m_lineTable->SetStatus(call, LineEnded);
   }
   CallId consult = 0;
-  if (m_settings->threewaycall && m_lineTable->GetConsultCall(call, consult) && consult) m_sip->HangUp(consult);
+  if (m_settings->threewaycall && m_lineTable->GetConsultCall(call, consult) && consult)
+    m_sip->HangUp(consult);
   // Each call's end is decided by its own line status, never by another line's.
   const std::int32_t status = m_lineTable->GetStatus(call);
   Notify(DecideCallEnd(statusCode, status, status), call);
-  platform::PostMessage(m_hiddenWindow, WM_CONTROLLER_FORGET_CALL, 0, static_cast<platform::LPARAM>(call));
+  platform::PostMessage(m_hiddenWindow, WM_CONTROLLER_FORGET_CALL, 0,
+                        static_cast<platform::LPARAM>(call));
   {
     std::lock_guard hold(m_eventLock);
     m_playGeneration.erase(call);
@@ -386,15 +388,18 @@ void CSessionController::OnWaitTimer(platform::UINT_PTR id) {
   platform::KillTimer(m_hiddenWindow, id);
   if (!m_bound) return;
   if (CallId call = m_lineTable->FindCallByAnswerTimer(id)) m_sip->HangUp(call);
-  if (CallId call = m_lineTable->FindCallByKeyWaitTimer(id); call && m_lineTable->GetPressedKeys(call).empty())
+  if (CallId call = m_lineTable->FindCallByKeyWaitTimer(id);
+      call && m_lineTable->GetPressedKeys(call).empty())
     m_sip->HangUp(call);
 }
 
 void CSessionController::StartKeyWaitTimer(CallId call) {
   if (!m_bound || !call) return;
   if (auto id = m_lineTable->GetKeyWaitTimer(call)) platform::KillTimer(m_hiddenWindow, id);
-  const unsigned waitMs = static_cast<unsigned>(std::max(1, m_settings->waitpkeysec.load())) * 1000u;
-  m_lineTable->SetKeyWaitTimer(call, platform::SetTimer(m_hiddenWindow, kKeyWaitTimerBase + call, waitMs));
+  const unsigned waitMs =
+      static_cast<unsigned>(std::max(1, m_settings->waitpkeysec.load())) * 1000u;
+  m_lineTable->SetKeyWaitTimer(
+      call, platform::SetTimer(m_hiddenWindow, kKeyWaitTimerBase + call, waitMs));
 }
 
 void CSessionController::OnTimer(platform::UINT_PTR id) {
@@ -513,7 +518,8 @@ void CSessionController::HandlePlaybackEnd(CallId call, std::uint64_t generation
 }
 
 void CSessionController::OnPlaybackProgress(CallId call, int percent) {
-  Post(WM_PLAYBACK_PROGRESS, static_cast<platform::WPARAM>(percent), static_cast<platform::LPARAM>(call));
+  Post(WM_PLAYBACK_PROGRESS, static_cast<platform::WPARAM>(percent),
+       static_cast<platform::LPARAM>(call));
 }
 
 void CSessionController::OnVadResult(CallId call, int result) {
@@ -524,14 +530,9 @@ void CSessionController::OnVadResult(CallId call, int result) {
       if (m_bound && m_settings->vadmutemic) m_sip->ConnectMicrophone(call);
       Post(WM_VAD_VERDICT, static_cast<platform::WPARAM>(result), lParam);
       break;
-    case VadGreetingEnd:
-      Post(WM_VAD_GREETING_END, 0, lParam);
-      break;
-    case VadSpeechBegin:
-      Post(WM_VAD_SPEECH_BEGIN, 0, lParam);
-      break;
-    default:
-      break;
+    case VadGreetingEnd: Post(WM_VAD_GREETING_END, 0, lParam); break;
+    case VadSpeechBegin: Post(WM_VAD_SPEECH_BEGIN, 0, lParam); break;
+    default: break;
   }
 }
 
@@ -549,7 +550,9 @@ bool CSessionController::StartGreetingEndDetection(CallId call) {
 bool CSessionController::StartRecording(CallId call, const std::string& path) {
   return m_bound && m_sip->StartRecording(call, path);
 }
-bool CSessionController::StopRecording(CallId call) { return m_bound && m_sip->StopRecording(call); }
+bool CSessionController::StopRecording(CallId call) {
+  return m_bound && m_sip->StopRecording(call);
+}
 
 // ---------------------------------------------------------------- singleton
 

@@ -52,10 +52,12 @@ bool LoadLibrary(const std::string& path) {
   VoxtrelApi api;
   bool all = Bind(library, "vx_global_init", api.global_init) &
              Bind(library, "vx_global_init_moonshine", api.global_init_moonshine) &
-             Bind(library, "vx_global_shutdown", api.global_shutdown) & Bind(library, "vx_create", api.create) &
-             Bind(library, "vx_feed", api.feed) & Bind(library, "vx_destroy", api.destroy) &
+             Bind(library, "vx_global_shutdown", api.global_shutdown) &
+             Bind(library, "vx_create", api.create) & Bind(library, "vx_feed", api.feed) &
+             Bind(library, "vx_destroy", api.destroy) &
              Bind(library, "vx_playback_finished", api.playback_finished) &
-             Bind(library, "vx_log_text", api.log_text) & Bind(library, "vx_set_log_enabled", api.set_log_enabled) &
+             Bind(library, "vx_log_text", api.log_text) &
+             Bind(library, "vx_set_log_enabled", api.set_log_enabled) &
              Bind(library, "vx_set_language", api.set_language) &
              Bind(library, "vx_global_workers", api.global_workers) &
              Bind(library, "vx_global_threads_per_worker", api.global_threads_per_worker) &
@@ -92,9 +94,10 @@ SpeechInitPlan PlanSpeechInit(const DialerSettings& settings, const std::string&
   plan.workers = settings.vxthreads < 1 ? 2 : settings.vxthreads.load();
   plan.modelFolder = settings.vxmoonshinemodel.Get();
   if (plan.modelFolder.empty())
-    plan.modelFolder = exeFolder + (StartsWithNoCase(plan.language, "es")
-                                        ? "models/sherpa-onnx-moonshine-base-es-quantized-2026-02-27"
-                                        : "models/sherpa-onnx-moonshine-tiny-en-quantized-2026-02-27");
+    plan.modelFolder =
+        exeFolder + (StartsWithNoCase(plan.language, "es")
+                         ? "models/sherpa-onnx-moonshine-base-es-quantized-2026-02-27"
+                         : "models/sherpa-onnx-moonshine-tiny-en-quantized-2026-02-27");
   const std::string folder = platform::ToLowerUtf8(plan.modelFolder);
   if (folder.find("-es-") != std::string::npos || folder.find("base-es") != std::string::npos)
     plan.language = "es";
@@ -118,8 +121,8 @@ bool InitSpeechLibrary(const std::string& libraryPath) {
   const SpeechInitPlan plan = PlanSpeechInit(settings, exeFolder);
   char error[256] = {};
   if (plan.supported &&
-      g_api.global_init_moonshine(plan.modelFolder.c_str(), plan.rulesPath.c_str(), plan.workers, error,
-                                  sizeof error) != 0) {
+      g_api.global_init_moonshine(plan.modelFolder.c_str(), plan.rulesPath.c_str(), plan.workers,
+                                  error, sizeof error) != 0) {
     g_ready = true;
     g_api.set_log_enabled(0);
     return true;
@@ -138,13 +141,17 @@ void ShutdownSpeechLibrary() {
   g_ready = false;
 }
 
-bool IsSpeechLibraryLoaded() { return g_loaded; }
+bool IsSpeechLibraryLoaded() {
+  return g_loaded;
+}
 
 void SpeechLog(const std::string& line) {
   if (g_loaded) g_api.log_text(line.c_str());
 }
 
-CSpeechSession::~CSpeechSession() { Destroy(); }
+CSpeechSession::~CSpeechSession() {
+  Destroy();
+}
 
 bool CSpeechSession::Start(int sampleRate, platform::HWND window, CallId call) {
   std::lock_guard hold(m_lock);
@@ -201,7 +208,8 @@ std::unique_ptr<ICallSpeechSession> StartSpeechSession(MyCall& call) {
   const platform::HWND window = GetWindowRegistry()->Find(kControllerWindowName);
   const bool narrowband = call.IsNarrowband();
   char line[64];
-  std::snprintf(line, sizeof line, "app: StartVoxtrel 8k=%d rate=%d", narrowband ? 1 : 0, narrowband ? 8000 : 16000);
+  std::snprintf(line, sizeof line, "app: StartVoxtrel 8k=%d rate=%d", narrowband ? 1 : 0,
+                narrowband ? 8000 : 16000);
   SpeechLog(line);
   auto session = std::make_unique<CSpeechSession>();
   if (!session->Start(narrowband ? 8000 : 16000, window, call.Id())) return nullptr;

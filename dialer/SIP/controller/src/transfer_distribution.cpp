@@ -47,28 +47,36 @@ void CSessionController::ExecuteTransfer(CallId call, const std::string& target)
   }
   m_lineTable->SetStatus(call, LineTransferring);
   if (m_settings->threewaycall) {
-    m_lineTable->SetConsultCall(call, m_sip->ConsultCall(call, target, [this](CallId first, CallId consult, int state, int code) {
-      Enqueue({SipEvent::Consult, first, consult, state, code, 0});
-    }));
+    m_lineTable->SetConsultCall(
+        call,
+        m_sip->ConsultCall(call, target, [this](CallId first, CallId consult, int state, int code) {
+          Enqueue({SipEvent::Consult, first, consult, state, code, 0});
+        }));
   } else {
-    m_sip->BlindTransfer(call, target,
-                         [this](CallId c, int code) { Enqueue({SipEvent::BlindTransfer, c, 0, code, 0, 0}); });
+    m_sip->BlindTransfer(call, target, [this](CallId c, int code) {
+      Enqueue({SipEvent::BlindTransfer, c, 0, code, 0, 0});
+    });
   }
-  if (m_settings->enableholdon) PlayPrompt(call, m_settings->holdonpath.Get(), PromptTransferHoldOn);
+  if (m_settings->enableholdon)
+    PlayPrompt(call, m_settings->holdonpath.Get(), PromptTransferHoldOn);
 }
 
 void CSessionController::ExecuteDistribution(CallId call, const std::string& target) {
   if (!m_bound) return;
   m_lineTable->SetStatus(call, LineDistributing);
   if (m_settings->threewaycall) {
-    m_lineTable->SetConsultCall(call, m_sip->ConsultCall(call, target, [this](CallId first, CallId consult, int state, int code) {
-      Enqueue({SipEvent::Consult, first, consult, state, code, 0});
-    }));
+    m_lineTable->SetConsultCall(
+        call,
+        m_sip->ConsultCall(call, target, [this](CallId first, CallId consult, int state, int code) {
+          Enqueue({SipEvent::Consult, first, consult, state, code, 0});
+        }));
   } else {
-    m_sip->BlindTransfer(call, target,
-                         [this](CallId c, int code) { Enqueue({SipEvent::BlindTransfer, c, 0, code, 0, 0}); });
+    m_sip->BlindTransfer(call, target, [this](CallId c, int code) {
+      Enqueue({SipEvent::BlindTransfer, c, 0, code, 0, 0});
+    });
   }
-  if (m_settings->acdholdon) PlayPrompt(call, m_settings->acdholdonpath.Get(), PromptDistributeHoldOn);
+  if (m_settings->acdholdon)
+    PlayPrompt(call, m_settings->acdholdonpath.Get(), PromptDistributeHoldOn);
 }
 
 void CSessionController::QueueForTransfer(CallId call) {
@@ -90,21 +98,14 @@ void CSessionController::QueueForDistribution(CallId call) {
 }
 
 void CSessionController::ContinuePromptChain(CallId call) {
-  const PromptStep step = NextPromptStep(m_lineTable->GetPurpose(call), *m_settings, *m_transferRules,
-                                         m_lineTable->GetPressedKeys(call), m_singleLineKeys,
-                                         m_lineTable->GetTarget(call));
+  const PromptStep step = NextPromptStep(m_lineTable->GetPurpose(call), *m_settings,
+                                         *m_transferRules, m_lineTable->GetPressedKeys(call),
+                                         m_singleLineKeys, m_lineTable->GetTarget(call));
   switch (step.kind) {
-    case PromptStep::Play:
-      PlayPrompt(call, step.path, step.purpose);
-      break;
-    case PromptStep::Transfer:
-      ExecuteTransfer(call, step.target);
-      break;
-    case PromptStep::Distribute:
-      ExecuteDistribution(call, step.target);
-      break;
-    case PromptStep::None:
-      break;
+    case PromptStep::Play: PlayPrompt(call, step.path, step.purpose); break;
+    case PromptStep::Transfer: ExecuteTransfer(call, step.target); break;
+    case PromptStep::Distribute: ExecuteDistribution(call, step.target); break;
+    case PromptStep::None: break;
   }
 }
 
@@ -139,16 +140,19 @@ void CSessionController::FailHandOver(CallId call) {
     Notify({EndNotice::Post, kCallResultFailed}, call);
     m_singleLineStatus = LineTransferFailed;
     m_lineTable->SetStatus(call, LineTransferFailed);
-    if (m_settings->enablefgreeting) PlayPrompt(call, m_settings->fgreetingpath.Get(), PromptTransferFailed);
+    if (m_settings->enablefgreeting)
+      PlayPrompt(call, m_settings->fgreetingpath.Get(), PromptTransferFailed);
   } else if (IsDistributionStatus(status)) {
     Notify({EndNotice::Post, kCallResultFailed}, call);
     m_singleLineStatus = LineDistributeFailed;
     m_lineTable->SetStatus(call, LineDistributeFailed);
-    if (m_settings->acdfailed) PlayPrompt(call, m_settings->acdfailedpath.Get(), PromptDistributeFailed);
+    if (m_settings->acdfailed)
+      PlayPrompt(call, m_settings->acdfailedpath.Get(), PromptDistributeFailed);
   }
 }
 
-void CSessionController::OnConsultCallStatus(CallId firstCall, CallId consultCall, int state, int statusCode) {
+void CSessionController::OnConsultCallStatus(CallId firstCall, CallId consultCall, int state,
+                                             int statusCode) {
   if (!m_bound) return;
   const std::int32_t status = m_lineTable->GetStatus(firstCall);
   if (state == 5) {
@@ -194,9 +198,7 @@ void CSessionController::OnKeyPressed(CallId call, char key) {
   const std::int32_t status = m_lineTable->GetStatus(call);
   const KeyAction action = DecideKeyAction(*m_settings, *m_transferRules, key, status, status);
   switch (action.kind) {
-    case KeyAction::HandOver:
-      HandOver(call, key, action.destination);
-      break;
+    case KeyAction::HandOver: HandOver(call, key, action.destination); break;
     case KeyAction::AskForAgent:
       if (auto id = m_lineTable->GetKeyWaitTimer(call)) platform::KillTimer(m_hiddenWindow, id);
       m_singleLineStatus = LineTransferring;
@@ -205,7 +207,6 @@ void CSessionController::OnKeyPressed(CallId call, char key) {
       m_lineTable->SetPressedKeys(call, m_singleLineKeys);
       Post(WM_TRANSFER_CALL_TO_AGENT, 0, static_cast<platform::LPARAM>(call));
       break;
-    case KeyAction::None:
-      break;
+    case KeyAction::None: break;
   }
 }

@@ -5,7 +5,9 @@
 
 #include "platform/text.h"
 
-void WindowRegistry::Register(const std::string& name, platform::HWND window) { Append(NamedWindow{name, window}); }
+void WindowRegistry::Register(const std::string& name, platform::HWND window) {
+  Append(NamedWindow{name, window});
+}
 
 platform::HWND WindowRegistry::Find(const std::string& name) const {
   NamedWindow found;
@@ -22,7 +24,8 @@ NamedWindow WindowRegistry::GetAt(int index) const {
 
 namespace {
 std::mutex g_lock;
-WindowRegistry* g_registry = nullptr;  // never deleted: handles are looked up until the process ends
+WindowRegistry* g_registry =
+    nullptr;  // never deleted: handles are looked up until the process ends
 std::unique_ptr<CLockedPtrList> g_transferQueue;
 std::unique_ptr<CLockedPtrList> g_distributionQueue;
 }  // namespace

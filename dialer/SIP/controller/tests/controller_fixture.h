@@ -25,8 +25,9 @@ struct ReceivedMessage {
 class MainWindowSink {
  public:
   MainWindowSink() {
-    window_ = platform::CreateMessageWindow(
-        [this](platform::HWND, platform::UINT m, platform::WPARAM w, platform::LPARAM l) -> platform::LRESULT {
+    window_ =
+        platform::CreateMessageWindow([this](platform::HWND, platform::UINT m, platform::WPARAM w,
+                                             platform::LPARAM l) -> platform::LRESULT {
           if (m == platform::WM_TIMER) return 0;
           messages.push_back({m, w, l, !dispatching_});
           if (onMessage) onMessage(messages.back());

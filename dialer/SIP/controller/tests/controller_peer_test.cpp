@@ -64,7 +64,8 @@ class ControllerPeerTest : public ::testing::Test {
     ASSERT_TRUE(controller_.Init(sink_.window()));
     table_ = GetLineTable();
     sink_.onMessage = [this](const ReceivedMessage& m) { React(m); };
-    controller_.InstallSipCallbacks([this](bool ok, const std::string&, int) { registered_ = registered_ || ok; });
+    controller_.InstallSipCallbacks(
+        [this](bool ok, const std::string&, int) { registered_ = registered_ || ok; });
     controller_.RegisterSipAccount([](const std::string&, CallId) {});
     ASSERT_TRUE(siptest::WaitFor(
         [&] {
@@ -88,16 +89,15 @@ class ControllerPeerTest : public ::testing::Test {
     }
   }
 
-  bool Got(platform::UINT message) {
-    return !sink_.Of(message).empty();
-  }
+  bool Got(platform::UINT message) { return !sink_.Of(message).empty(); }
   bool WaitFor(platform::UINT message, unsigned ms = 15000) {
     return sink_.PumpUntil([&](const ReceivedMessage& m) { return m.message == message; }, ms);
   }
   std::vector<platform::UINT> CallMessageOrder() const {
     std::vector<platform::UINT> order;
     for (const auto& m : sink_.messages)
-      if ((m.message >= WM_CALL_PROGRESS && m.message <= WM_CALL_ENDED) || m.message == WM_VAD_VERDICT)
+      if ((m.message >= WM_CALL_PROGRESS && m.message <= WM_CALL_ENDED) ||
+          m.message == WM_VAD_VERDICT)
         if (order.empty() || order.back() != m.message) order.push_back(m.message);
     return order;
   }
@@ -115,13 +115,15 @@ class ControllerPeerTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ControllerPeerTest, VoicemailGreetingWithBeepGivesTheMachineVerdictThenTheFinishedEnd) {
-  siptest::Baresip callee(kam_, "1002",
-                          MakeCalleeWav(media_.path(), "voicemail",
-                                        "hello you have reached the voicemail of john smith i am not available to take "
-                                        "your call right now please leave your name and your number after the tone",
-                                        1000, 12.0));
+  siptest::Baresip callee(
+      kam_, "1002",
+      MakeCalleeWav(media_.path(), "voicemail",
+                    "hello you have reached the voicemail of john smith i am not available to take "
+                    "your call right now please leave your name and your number after the tone",
+                    1000, 12.0));
   EXPECT_FALSE(GetSipClient()->IsSpeechLibraryReady());
-  EXPECT_TRUE(GetSettings()->vad) << "without a speech model the dialer falls back to the legacy detector";
+  EXPECT_TRUE(GetSettings()->vad)
+      << "without a speech model the dialer falls back to the legacy detector";
   ASSERT_TRUE(controller_.MakeCall(21, "1002"));
   EXPECT_TRUE(table_->HasLine(21));
   // Events are handled on this thread, so the answer cannot have stopped the timer yet.
@@ -148,8 +150,8 @@ TEST_F(ControllerPeerTest, VoicemailGreetingWithBeepGivesTheMachineVerdictThenTh
   EXPECT_EQ(ended[0].wParam, 9u);
   EXPECT_EQ(ended[0].lParam, 21);
   EXPECT_EQ(callsAtEnd_, 0);
-  EXPECT_EQ(CallMessageOrder(),
-            (std::vector<platform::UINT>{WM_CALL_PROGRESS, WM_CALL_CONNECTED, WM_VAD_VERDICT, WM_CALL_ENDED}));
+  EXPECT_EQ(CallMessageOrder(), (std::vector<platform::UINT>{WM_CALL_PROGRESS, WM_CALL_CONNECTED,
+                                                             WM_VAD_VERDICT, WM_CALL_ENDED}));
   EXPECT_EQ(table_->GetCount(), 0);
 }
 
@@ -182,7 +184,9 @@ TEST_F(ControllerPeerTest, KeyWithTransferRuleHandsTheCallToTheAgent) {
   s.holdonpath = siptest::MakeToneWav(media_.path(), 500, 2.0);
   GetTransferRuleList()->Add("1", "1003");
   siptest::Linphonec agent(kam_, "1003");
-  siptest::Baresip callee(kam_, "1002", MakeCalleeWav(media_.path(), "press", "press one to talk to an agent", 0, 15.0));
+  siptest::Baresip callee(
+      kam_, "1002",
+      MakeCalleeWav(media_.path(), "press", "press one to talk to an agent", 0, 15.0));
 
   ASSERT_TRUE(controller_.MakeCall(23, "1002"));
   ASSERT_TRUE(WaitFor(WM_CALL_CONNECTED)) << callee.Output();

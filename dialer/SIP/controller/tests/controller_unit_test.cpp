@@ -60,7 +60,8 @@ TEST_F(ControllerTest, MakeCallWithoutUsableAccountFailsAndAddsNoLine) {
   EXPECT_FALSE(controller.MakeCall(12, "+1 (555) 010-2000"));
   EXPECT_EQ(controller.GetDialedNumber(), "+15550102000");
   EXPECT_EQ(table->GetCount(), 0);
-  EXPECT_FALSE(platform::KillTimer(controller.HiddenWindow(), CSessionController::kAnswerTimerBase + 1));
+  EXPECT_FALSE(
+      platform::KillTimer(controller.HiddenWindow(), CSessionController::kAnswerTimerBase + 1));
 }
 
 TEST_F(ControllerTest, CallStatesBecomeCallMessagesWithTheCallKey) {
@@ -139,8 +140,11 @@ TEST_F(ControllerTest, ReferAnswered487SendsTheEndByTheHandOverStatus) {
   const struct {
     std::int32_t status;
     int result;
-  } cases[] = {{LineTransferring, 4}, {LineTransferFailed, 4}, {LineDistributing, 4},
-               {LineTransferred, 9},  {LineDistributed, 9}};
+  } cases[] = {{LineTransferring, 4},
+               {LineTransferFailed, 4},
+               {LineDistributing, 4},
+               {LineTransferred, 9},
+               {LineDistributed, 9}};
   CallKey key = 40;
   for (const auto& c : cases) {
     const CallId call = 400 + key;
@@ -241,7 +245,8 @@ TEST_F(ControllerTest, PlaybackEndsOfMessagesAndSpeechPlaybacks) {
   EXPECT_FALSE(controller.RemoveSpeechPlayback(70));
 
   // A missing file: no change to the line.
-  EXPECT_FALSE(controller.PlayFile({70, "/nonexistent/x.wav", false, PromptTransferStart, true, 0}));
+  EXPECT_FALSE(
+      controller.PlayFile({70, "/nonexistent/x.wav", false, PromptTransferStart, true, 0}));
   EXPECT_EQ(table->GetPurpose(70), PromptMessage);
 }
 
@@ -267,7 +272,8 @@ TEST_F(ControllerTest, EndedCallLeavesTheWaitingQueuesAndItsTimersStop) {
   // A poll with a free agent and an empty queue stops polling; nothing reaches the main window.
   GetAgentList()->AddAgent("Agent", "1003", "secret", 1);
   controller.OnTimer(CSessionController::kTransferQueueTimer);
-  EXPECT_FALSE(platform::KillTimer(controller.HiddenWindow(), CSessionController::kTransferQueueTimer));
+  EXPECT_FALSE(
+      platform::KillTimer(controller.HiddenWindow(), CSessionController::kTransferQueueTimer));
   sink.Pump();
   EXPECT_TRUE(sink.Of(WM_TRANSFER_QUEUED_CALL).empty());
 }
@@ -287,7 +293,8 @@ TEST_F(ControllerTest, QueuePollHandsTheFirstCallToTheMainWindowWhenAnAgentIsFre
   ASSERT_EQ(sink.Of(WM_TRANSFER_QUEUED_CALL).size(), 1u);
   EXPECT_EQ(sink.Of(WM_TRANSFER_QUEUED_CALL)[0].lParam, 130);
   EXPECT_EQ(table->GetPurpose(130), PromptMessage);
-  EXPECT_TRUE(platform::KillTimer(controller.HiddenWindow(), CSessionController::kTransferQueueTimer));
+  EXPECT_TRUE(
+      platform::KillTimer(controller.HiddenWindow(), CSessionController::kTransferQueueTimer));
 }
 
 // The end of a playback that a newer one replaced is ignored; the end of the current one,
@@ -393,7 +400,8 @@ TEST_F(ControllerTest, DesktopSoftphoneTakesTheSingleLineWhenSelected) {
   GetSettings()->conntype = 1;
   // Its client's events reach the hidden window and are passed on to the main window.
   ASSERT_TRUE(platform::PostMessage(controller.HiddenWindow(), 1529, 7, 0));
-  EXPECT_TRUE(sink.PumpUntil([](const ReceivedMessage& m) { return m.message == 1529 && m.wParam == 7; }, 2000));
+  EXPECT_TRUE(sink.PumpUntil(
+      [](const ReceivedMessage& m) { return m.message == 1529 && m.wParam == 7; }, 2000));
   EXPECT_TRUE(controller.IsIdle()) << "no softphone call is live";
   EXPECT_FALSE(controller.MuteCall(true, 0)) << "nothing to mute without a softphone call";
   GetSettings()->conntype = 2;

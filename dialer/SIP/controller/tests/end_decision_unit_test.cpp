@@ -57,9 +57,9 @@ TEST(CallEndDecision, TableOfCodesAndStatuses) {
 TEST(CallEndDecision, HandOverOutcomeTable) {
   const EndNotice S = EndNotice::Send, N = EndNotice::None;
   const EndCase cases[] = {
-      {487, LineTransferred, LineEnded, S, 9},  {487, LineDistributed, LineEnded, S, 9},
-      {487, LineConnected, LineTransferred, S, 9}, {487, LineTransferring, LineEnded, S, 4},
-      {487, LineTransferFailed, LineEnded, S, 4},  {487, LineDistributing, LineEnded, S, 4},
+      {487, LineTransferred, LineEnded, S, 9},      {487, LineDistributed, LineEnded, S, 9},
+      {487, LineConnected, LineTransferred, S, 9},  {487, LineTransferring, LineEnded, S, 4},
+      {487, LineTransferFailed, LineEnded, S, 4},   {487, LineDistributing, LineEnded, S, 4},
       {487, LineDistributeFailed, LineEnded, S, 4}, {487, LineConnected, LineTransferFailed, S, 4},
       {487, LineConnected, LineConnected, N, 0},    {487, LineIdle, LineIdle, N, 0},
   };

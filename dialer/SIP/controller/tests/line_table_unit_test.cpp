@@ -107,7 +107,8 @@ TEST(LineTable, RemovingTheOnlyRecordLeavesAnEmptyTable) {
 TEST(LineTable, ConcurrentRemoveAndSetLeaveOtherRecordsIntact) {
   CLineTable table;
   constexpr int kLines = 400;
-  for (int i = 1; i <= kLines; ++i) table.AddLine(static_cast<CallKey>(i), static_cast<CallId>(1000 + i));
+  for (int i = 1; i <= kLines; ++i)
+    table.AddLine(static_cast<CallKey>(i), static_cast<CallId>(1000 + i));
   std::atomic<bool> go{false};
   std::thread remover([&] {
     while (!go) std::this_thread::yield();

@@ -21,16 +21,20 @@ struct PromptChainTest : ::testing::Test {
     rules.Add("1", "sip:agent1@host");
     rules.Add("#", "sip:agent2@host");
   }
-  PromptStep Next(std::int32_t purpose, const std::string& keys = "", const std::string& lineKeys = "",
-                  const std::string& target = "") {
+  PromptStep Next(std::int32_t purpose, const std::string& keys = "",
+                  const std::string& lineKeys = "", const std::string& target = "") {
     return NextPromptStep(purpose, s, rules, keys, lineKeys, target);
   }
   DialerSettings s;
   TransferRuleList rules;
 };
 
-PromptStep Play(const char* path, std::int32_t purpose) { return {PromptStep::Play, path, purpose, {}}; }
-PromptStep Transfer(const char* target) { return {PromptStep::Transfer, {}, 0, target}; }
+PromptStep Play(const char* path, std::int32_t purpose) {
+  return {PromptStep::Play, path, purpose, {}};
+}
+PromptStep Transfer(const char* target) {
+  return {PromptStep::Transfer, {}, 0, target};
+}
 
 }  // namespace
 
@@ -41,9 +45,11 @@ TEST_F(PromptChainTest, EachPurposeLeadsToItsNextStep) {
   EXPECT_EQ(Next(PromptTransferQueue), Play("tqueue.wav", PromptTransferQueue));
   EXPECT_EQ(Next(PromptDistributeHoldOn), Play("ahold.wav", PromptDistributeHoldOn));
   EXPECT_EQ(Next(PromptDistributeQueue), Play("aqueue.wav", PromptDistributeQueue));
-  EXPECT_EQ(Next(PromptDistributeStart, "", "", "sip:agent9@h"), (PromptStep{PromptStep::Distribute, {}, 0, "sip:agent9@h"}));
+  EXPECT_EQ(Next(PromptDistributeStart, "", "", "sip:agent9@h"),
+            (PromptStep{PromptStep::Distribute, {}, 0, "sip:agent9@h"}));
   EXPECT_EQ(Next(PromptDistributeStart), Play("afail.wav", PromptDistributeFailed));
-  for (std::int32_t ending : {PromptNone, PromptImmediate, PromptMessage, PromptTransferFailed, PromptDistributeFailed})
+  for (std::int32_t ending :
+       {PromptNone, PromptImmediate, PromptMessage, PromptTransferFailed, PromptDistributeFailed})
     EXPECT_EQ(Next(ending), PromptStep{}) << ending;
 
   s.acdholdon = false;
@@ -79,7 +85,8 @@ TEST_F(PromptChainTest, KeyActions) {
   s.ttspecified = true;
   EXPECT_EQ(DecideKeyAction(s, rules, '1', LineConnected, LineConnected),
             (KeyAction{KeyAction::HandOver, "sip:agent1@host"}));
-  EXPECT_EQ(DecideKeyAction(s, rules, '1', LineTransferFailed, LineTransferFailed).kind, KeyAction::HandOver);
+  EXPECT_EQ(DecideKeyAction(s, rules, '1', LineTransferFailed, LineTransferFailed).kind,
+            KeyAction::HandOver);
   EXPECT_EQ(DecideKeyAction(s, rules, '5', LineConnected, LineConnected), KeyAction{});
   // A key during a transfer under way starts no second transfer.
   EXPECT_EQ(DecideKeyAction(s, rules, '1', LineTransferring, LineTransferring), KeyAction{});
@@ -87,7 +94,8 @@ TEST_F(PromptChainTest, KeyActions) {
 
   s.ttspecified = false;
   s.ttavaiable = true;
-  EXPECT_EQ(DecideKeyAction(s, rules, '5', LineConnected, LineConnected).kind, KeyAction::AskForAgent);
+  EXPECT_EQ(DecideKeyAction(s, rules, '5', LineConnected, LineConnected).kind,
+            KeyAction::AskForAgent);
   EXPECT_EQ(DecideKeyAction(s, rules, '5', LineDialing, LineConnected), KeyAction{});
 
   s.ttavaiable = false;
@@ -95,5 +103,6 @@ TEST_F(PromptChainTest, KeyActions) {
   s.ttspecinumber = "";
   EXPECT_EQ(DecideKeyAction(s, rules, '5', LineConnected, LineConnected), KeyAction{});
   s.ttspecinumber = "5551000";
-  EXPECT_EQ(DecideKeyAction(s, rules, '5', LineConnected, LineConnected), (KeyAction{KeyAction::HandOver, "5551000"}));
+  EXPECT_EQ(DecideKeyAction(s, rules, '5', LineConnected, LineConnected),
+            (KeyAction{KeyAction::HandOver, "5551000"}));
 }

@@ -64,7 +64,8 @@ TEST(SpeechLibrary, LibraryWithoutModelFallsBack) {
   GetSettings()->vad = false;
   GetSettings()->vxmoonshinemodel = "/nonexistent/models/sherpa-onnx-moonshine-tiny-en";
   const std::string library = std::string(TARVIX_BIN_DIR) + "/libVoxtrel.so";
-  if (!platform::FileExists(library)) GTEST_SKIP() << "the speech library is not part of this build";
+  if (!platform::FileExists(library))
+    GTEST_SKIP() << "the speech library is not part of this build";
   EXPECT_FALSE(InitSpeechLibrary(library));
   EXPECT_TRUE(IsSpeechLibraryLoaded());
   EXPECT_TRUE(GetSettings()->vad);
@@ -73,8 +74,9 @@ TEST(SpeechLibrary, LibraryWithoutModelFallsBack) {
 
 TEST(SpeechResult, CallbackPostsACopyThatTheReceiverOwns) {
   platform::LPARAM received = 0;
-  platform::HWND window = platform::CreateMessageWindow(
-      [&](platform::HWND, platform::UINT m, platform::WPARAM, platform::LPARAM l) -> platform::LRESULT {
+  platform::HWND window =
+      platform::CreateMessageWindow([&](platform::HWND, platform::UINT m, platform::WPARAM,
+                                        platform::LPARAM l) -> platform::LRESULT {
         if (m == WM_SPEECH_RESULT) received = l;
         return 0;
       });

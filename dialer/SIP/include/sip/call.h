@@ -37,8 +37,8 @@ class MyCall : public pj::Call, public ICallAudioTarget {
 
   // linkedCall and consult are set on a consult call only; callId is the library's id of an
   // existing call, or PJSUA_INVALID_ID for a new outgoing call.
-  MyCall(MyAccount& account, Callbacks callbacks, CallId linkedCall = 0, ConsultCallback consult = {},
-         int callId = PJSUA_INVALID_ID);
+  MyCall(MyAccount& account, Callbacks callbacks, CallId linkedCall = 0,
+         ConsultCallback consult = {}, int callId = PJSUA_INVALID_ID);
   ~MyCall() override;
 
   CallId Id() const { return m_id; }

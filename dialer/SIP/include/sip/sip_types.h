@@ -21,7 +21,8 @@ using CallId = std::uint64_t;
 // (call, library call state 0..6, last SIP status code); 5 = answered, 6 = ended.
 using SipCallStateCallback = std::function<void(CallId call, int state, int statusCode)>;
 // (registered, status text, SIP code).
-using SipRegistrationCallback = std::function<void(bool registered, const std::string& statusText, int code)>;
+using SipRegistrationCallback =
+    std::function<void(bool registered, const std::string& statusText, int code)>;
 // (error text, call or 0).
 using SipErrorCallback = std::function<void(const std::string& errorText, CallId call)>;
 // (call, percent played 0..100).
@@ -33,11 +34,14 @@ using VadResultCallback = std::function<void(CallId call, VadResult result)>;
 // (call, status code of the transfer's NOTIFY).
 using TransferStatusCallback = std::function<void(CallId call, int statusCode)>;
 // (main call, consult call, consult call's state, last status code).
-using ConsultCallback = std::function<void(CallId mainCall, CallId consultCall, int state, int statusCode)>;
+using ConsultCallback =
+    std::function<void(CallId mainCall, CallId consultCall, int state, int statusCode)>;
 
 // The call's value in the containers and components that key calls by an opaque pointer
 // (CallReasonTexts, CToneDecoder): the never-reused id, not the object's address.
-inline const void* CallToken(CallId id) { return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(id)); }
+inline const void* CallToken(CallId id) {
+  return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(id));
+}
 
 // A call's session with the speech library. The speech-library client implements it; the call
 // owns it from the answer until the call ends or the session is ended.

@@ -16,7 +16,7 @@ extern "C" {
 #endif
 
 typedef enum litevad_result_t {
-  LITEVAD_RESULT_ERROR = -1,        // bad handle or frame
+  LITEVAD_RESULT_ERROR = -1,  // bad handle or frame
   LITEVAD_RESULT_SILENCE = 0,
   LITEVAD_RESULT_VOICE = 1,
   LITEVAD_RESULT_SPEECH_BEGIN = 2,  // this frame completes the onset of speech

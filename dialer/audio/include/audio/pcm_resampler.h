@@ -18,11 +18,13 @@ class PcmResampler {
   // Converts `inputCount` samples with ratio = output rate / input rate into at most
   // `outputCapacity` samples; returns the number written (0 on an error or without a converter).
   // The converter keeps its history between calls, so a stream may be fed in pieces.
-  size_t Resample(int16_t* output, size_t outputCapacity, const int16_t* input, size_t inputCount, double ratio);
+  size_t Resample(int16_t* output, size_t outputCapacity, const int16_t* input, size_t inputCount,
+                  double ratio);
 
  private:
   void* m_state = nullptr;  // SRC_STATE
 };
 
 // output[i] = input[2i] while 2i < inputCount and i < outputCapacity; returns the samples written.
-size_t TakeLeftChannel(const int16_t* input, size_t inputCount, int16_t* output, size_t outputCapacity);
+size_t TakeLeftChannel(const int16_t* input, size_t inputCount, int16_t* output,
+                       size_t outputCapacity);

@@ -43,9 +43,9 @@ class CSink : public tonedec::IDispatch {
                                  tonedec::LCID locale, tonedec::DISPID* ids) override;
   // Id 1: the digit callback (when set) with the first argument's 32-bit value; ids 2 to 13:
   // S_OK and nothing done; any other id: E_FAIL.
-  tonedec::HRESULT Invoke(tonedec::DISPID id, const tonedec::IID& iid, tonedec::LCID locale, uint16_t flags,
-                          tonedec::DISPPARAMS* params, tonedec::VARIANT* result, void* exceptionInfo,
-                          uint32_t* argumentError) override;
+  tonedec::HRESULT Invoke(tonedec::DISPID id, const tonedec::IID& iid, tonedec::LCID locale,
+                          uint16_t flags, tonedec::DISPPARAMS* params, tonedec::VARIANT* result,
+                          void* exceptionInfo, uint32_t* argumentError) override;
   virtual ~CSink() = default;
 
   void SetDigitCallback(DigitCallback callback) { m_digitCallback = std::move(callback); }

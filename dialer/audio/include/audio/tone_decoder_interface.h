@@ -34,12 +34,16 @@ using IID = GUID;
 
 inline constexpr IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 inline constexpr IID IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-inline constexpr IID IID_IConnectionPoint = {0xB196B286, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
-inline constexpr IID IID_IConnectionPointContainer = {0xB196B284, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+inline constexpr IID IID_IConnectionPoint = {
+    0xB196B286, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+inline constexpr IID IID_IConnectionPointContainer = {
+    0xB196B284, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
 // The component's own control interface.
-inline constexpr IID IID_IPhoneToneDecoder = {0x5611AE4D, 0xAFF5, 0x4C67, {0xB1, 0x65, 0x3C, 0x10, 0x31, 0xF5, 0xE1, 0xEA}};
+inline constexpr IID IID_IPhoneToneDecoder = {
+    0x5611AE4D, 0xAFF5, 0x4C67, {0xB1, 0x65, 0x3C, 0x10, 0x31, 0xF5, 0xE1, 0xEA}};
 // The event (dispatch) interface _IPhoneToneDecoderEvents.
-inline constexpr IID DIID__IPhoneToneDecoderEvents = {0xD2ED31A6, 0xE080, 0x43F3, {0x80, 0xDF, 0xDE, 0x27, 0xE8, 0xD8, 0xC7, 0x15}};
+inline constexpr IID DIID__IPhoneToneDecoderEvents = {
+    0xD2ED31A6, 0xE080, 0x43F3, {0x80, 0xDF, 0xDE, 0x27, 0xE8, 0xD8, 0xC7, 0x15}};
 
 // Dispatch ids of _IPhoneToneDecoderEvents. Event 1 carries the digit's character code
 // ('0'-'9', '*', '#', 'A'-'D') as a VT_I4 first argument; 2 to 13 are the component's other
@@ -47,7 +51,14 @@ inline constexpr IID DIID__IPhoneToneDecoderEvents = {0xD2ED31A6, 0xE080, 0x43F3
 inline constexpr DISPID kDispidDigit = 1;
 inline constexpr DISPID kDispidLastNotification = 13;
 
-enum VarType : uint16_t { VT_EMPTY = 0, VT_I2 = 2, VT_I4 = 3, VT_UI1 = 17, VT_UI4 = 19, VT_INT = 22 };
+enum VarType : uint16_t {
+  VT_EMPTY = 0,
+  VT_I2 = 2,
+  VT_I4 = 3,
+  VT_UI1 = 17,
+  VT_UI4 = 19,
+  VT_INT = 22
+};
 
 struct VARIANT {
   uint16_t vt = VT_EMPTY;
@@ -86,7 +97,8 @@ class IDispatch : public IUnknown {
  public:
   virtual HRESULT GetTypeInfoCount(uint32_t* count) = 0;
   virtual HRESULT GetTypeInfo(uint32_t index, LCID locale, void** typeInfo) = 0;
-  virtual HRESULT GetIDsOfNames(const IID& iid, const char16_t** names, uint32_t count, LCID locale, DISPID* ids) = 0;
+  virtual HRESULT GetIDsOfNames(const IID& iid, const char16_t** names, uint32_t count, LCID locale,
+                                DISPID* ids) = 0;
   virtual HRESULT Invoke(DISPID id, const IID& iid, LCID locale, uint16_t flags, DISPPARAMS* params,
                          VARIANT* result, void* exceptionInfo, uint32_t* argumentError) = 0;
 

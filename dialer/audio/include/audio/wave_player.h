@@ -23,7 +23,8 @@ class CWave {
 
   // `deviceId`: a device of platform::audio ("default", "none" for the clocked null device...).
   // `opener` replaces platform::audio::OpenStream (tests drive a manual stream with it).
-  explicit CWave(std::string deviceId = platform::audio::kDefaultDeviceId, StreamOpener opener = {});
+  explicit CWave(std::string deviceId = platform::audio::kDefaultDeviceId,
+                 StreamOpener opener = {});
   virtual ~CWave();
   CWave(const CWave&) = delete;
   CWave& operator=(const CWave&) = delete;

@@ -15,12 +15,30 @@ namespace {
 
 bool FormatOf(int32_t code, int& rate, int& channels) {
   switch (code) {
-    case 6: rate = 8000; channels = 1; return true;
-    case 7: rate = 8000; channels = 2; return true;
-    case 18: rate = 16000; channels = 1; return true;
-    case 19: rate = 16000; channels = 2; return true;
-    case 30: rate = 32000; channels = 1; return true;
-    case 31: rate = 32000; channels = 2; return true;
+    case 6:
+      rate = 8000;
+      channels = 1;
+      return true;
+    case 7:
+      rate = 8000;
+      channels = 2;
+      return true;
+    case 18:
+      rate = 16000;
+      channels = 1;
+      return true;
+    case 19:
+      rate = 16000;
+      channels = 2;
+      return true;
+    case 30:
+      rate = 32000;
+      channels = 1;
+      return true;
+    case 31:
+      rate = 32000;
+      channels = 2;
+      return true;
     default: return false;
   }
 }
@@ -51,7 +69,8 @@ class PhoneToneDecoder final : public IPhoneToneDecoder, public IConnectionPoint
   // IPhoneToneDecoder
   HRESULT SetFormat(int32_t formatCode) override {
     int rate = 0, channels = 0;
-    if (!FormatOf(formatCode, rate, channels) || !m_decoder.Configure(rate, channels)) return E_INVALIDARG;
+    if (!FormatOf(formatCode, rate, channels) || !m_decoder.Configure(rate, channels))
+      return E_INVALIDARG;
     m_configured = true;
     return S_OK;
   }
@@ -100,7 +119,9 @@ class PhoneToneDecoder final : public IPhoneToneDecoder, public IConnectionPoint
     }
     uint32_t AddRef() override { return m_owner->AddRef(); }
     uint32_t Release() override { return m_owner->Release(); }
-    HRESULT Advise(IUnknown* sink, uint32_t* cookie) override { return m_owner->Advise(sink, cookie); }
+    HRESULT Advise(IUnknown* sink, uint32_t* cookie) override {
+      return m_owner->Advise(sink, cookie);
+    }
     HRESULT Unadvise(uint32_t cookie) override { return m_owner->Unadvise(cookie); }
 
    private:
@@ -142,7 +163,8 @@ class PhoneToneDecoder final : public IPhoneToneDecoder, public IConnectionPoint
       DISPPARAMS params;
       params.rgvarg = &argument;
       params.cArgs = 1;
-      sink.events->Invoke(kDispidDigit, IID_IUnknown, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+      sink.events->Invoke(kDispidDigit, IID_IUnknown, 0, DISPATCH_METHOD, &params, nullptr, nullptr,
+                          nullptr);
     }
   }
 

@@ -10,10 +10,10 @@ constexpr double kFrequencies[8] = {697, 770, 852, 941, 1209, 1336, 1477, 1633};
 constexpr char kKeys[4][5] = {"123A", "456B", "789C", "*0#D"};
 constexpr double kPi = 3.14159265358979323846;
 
-constexpr double kMinAmplitude = 0.005;     // each tone above about -46 dBFS
-constexpr double kMaxTwist = 6.31;          // 8 dB between the row and the column tone
-constexpr double kPeakOverOthers = 4.0;     // 6 dB above the other tones of its group
-constexpr double kMinToneShare = 0.5;       // the two tones carry half the block's energy
+constexpr double kMinAmplitude = 0.005;  // each tone above about -46 dBFS
+constexpr double kMaxTwist = 6.31;       // 8 dB between the row and the column tone
+constexpr double kPeakOverOthers = 4.0;  // 6 dB above the other tones of its group
+constexpr double kMinToneShare = 0.5;    // the two tones carry half the block's energy
 
 double Power(const float* x, size_t n, double coefficient) {
   double s1 = 0, s2 = 0;
@@ -44,7 +44,8 @@ bool DtmfDecoder::Configure(int sampleRate, int channels) {
   m_rate = sampleRate;
   m_channels = channels;
   m_blockSize = static_cast<size_t>(205.0 * sampleRate / 8000.0 + 0.5);
-  for (int i = 0; i < 8; ++i) m_coefficients[i] = 2.0 * std::cos(2.0 * kPi * kFrequencies[i] / sampleRate);
+  for (int i = 0; i < 8; ++i)
+    m_coefficients[i] = 2.0 * std::cos(2.0 * kPi * kFrequencies[i] / sampleRate);
   m_block.assign(m_blockSize, 0.0f);
   Reset();
   return true;

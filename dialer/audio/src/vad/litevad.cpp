@@ -17,17 +17,18 @@ WebRtcVadInst* WebRtcVad_Create();
 void WebRtcVad_Free(WebRtcVadInst* handle);
 int WebRtcVad_Init(WebRtcVadInst* handle);
 int WebRtcVad_set_mode(WebRtcVadInst* handle, int mode);
-int WebRtcVad_Process(WebRtcVadInst* handle, int fs, const int16_t* audio_frame, size_t frame_length);
+int WebRtcVad_Process(WebRtcVadInst* handle, int fs, const int16_t* audio_frame,
+                      size_t frame_length);
 }
 
 namespace {
 
-constexpr int kAggressiveness = 2;        // 0 (least) to 3 (most eager to call audio silence)
+constexpr int kAggressiveness = 2;  // 0 (least) to 3 (most eager to call audio silence)
 constexpr unsigned kPieceMs = 10;
 constexpr unsigned kSpeechBeginMs = 100;  // voiced audio in a row before speech begins
 constexpr unsigned kSpeechEndMs = 300;    // unvoiced audio in a row before speech ends
 constexpr size_t kMaxPieceSamples = 16000 * kPieceMs / 1000;
-constexpr unsigned kRunCapMs = 3600000;   // runs are only compared with short times
+constexpr unsigned kRunCapMs = 3600000;  // runs are only compared with short times
 
 unsigned Extend(unsigned runMs, unsigned frameMs) {
   return runMs + frameMs > kRunCapMs ? kRunCapMs : runMs + frameMs;
@@ -55,7 +56,8 @@ bool PieceIsVoiced(litevad_handle* h, const int16_t* piece) {
 }
 
 // Feeds the frame's samples through the pieces; counts voiced and analysed pieces.
-void AnalysePieces(litevad_handle* h, const uint8_t* bytes, size_t samples, int& voiced, int& pieces) {
+void AnalysePieces(litevad_handle* h, const uint8_t* bytes, size_t samples, int& voiced,
+                   int& pieces) {
   for (size_t i = 0; i < samples; ++i) {
     int16_t sample;
     std::memcpy(&sample, bytes + 2 * i, 2);  // little-endian host
@@ -80,7 +82,8 @@ litevad_handle_t vad_create(int sample_rate, int channels, int bits_per_sample) 
   if (h == nullptr) return nullptr;
   h->vad = WebRtcVad_Create();
   // The mode may only be set on an initialised instance.
-  if (h->vad == nullptr || WebRtcVad_Init(h->vad) != 0 || WebRtcVad_set_mode(h->vad, kAggressiveness) != 0) {
+  if (h->vad == nullptr || WebRtcVad_Init(h->vad) != 0 ||
+      WebRtcVad_set_mode(h->vad, kAggressiveness) != 0) {
     vad_destroy(h);
     return nullptr;
   }

@@ -24,8 +24,8 @@ class CAgentList : public LockedList<AgentRecord> {
   AgentRecord GetAt(int index) const;
   // False outside the list, else true with the copy.
   bool CopyAt(int index, AgentRecord& record) const;
-  void AddAgent(const std::string& displayName, const std::string& userName, const std::string& password,
-                std::int32_t status);
+  void AddAgent(const std::string& displayName, const std::string& userName,
+                const std::string& password, std::int32_t status);
   bool Exists(const std::string& userName) const;
   // The first matching agent's status; 0 when absent.
   std::int32_t GetStatus(const std::string& userName) const;

@@ -62,7 +62,8 @@ class CAgentMessageHandler {
   // Where dropped records are logged; by default standard error.
   void SetLogger(Logger logger);
   // The objects it fills; by default the process's singletons.
-  void Bind(CAgentList* agents, ContactQueue* contacts, StringQueue* numbers, CallbackStore* callbacks);
+  void Bind(CAgentList* agents, ContactQueue* contacts, StringQueue* numbers,
+            CallbackStore* callbacks);
 
   // Handles one MESSAGE body from `sender` (the user part of the sender's address). True for a
   // status report, a queued contact and a stored call-back; false for everything else.

@@ -19,12 +19,14 @@ class CallbackStore {
   using ErrorReporter = std::function<void(const std::string& text)>;
 
   static constexpr const char* kCreateTableSql =
-      "create table callbacks(uid INTEGER PRIMARY KEY AUTOINCREMENT, setTime varchar(128), cbTime varchar(128), "
+      "create table callbacks(uid INTEGER PRIMARY KEY AUTOINCREMENT, setTime varchar(128), cbTime "
+      "varchar(128), "
       "fname varchar(512), lname varchar(512), phone varchar(128), mobilephone varchar(128), "
       "otherphone varchar(128), email varchar(512), website varchar(512), fax varchar(128), "
       "company varchar(1024), jobtitle varchar(512), street varchar(2048), city varchar(512), "
       "state varchar(512), country varchar(1024), zip varchar(128), note varchar(3096), "
-      "callresult varchar(2048), callstart varchar(512), callduration varchar(128), others varchar(2048), "
+      "callresult varchar(2048), callstart varchar(512), callduration varchar(128), others "
+      "varchar(2048), "
       "recfilepath varchar(1024));";
 
   CallbackStore();

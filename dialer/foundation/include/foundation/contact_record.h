@@ -33,11 +33,11 @@ struct ContactRecord {
   std::string callduration;
   std::string recfilepath;
   std::string others;
-  std::string agent;   // the agent who sent the record
-  CallKey key = 0;     // campaign: the row's CallKey; call-back: the row's uid
-  std::string unID;    // the row's text key exactly as read from the database
-  std::string cbTime;  // call-back due time, "%Y-%m-%d %H:%M:%S"
-  std::string setTime; // when the call-back was scheduled, "%Y-%m-%d %H:%M:%S"
+  std::string agent;    // the agent who sent the record
+  CallKey key = 0;      // campaign: the row's CallKey; call-back: the row's uid
+  std::string unID;     // the row's text key exactly as read from the database
+  std::string cbTime;   // call-back due time, "%Y-%m-%d %H:%M:%S"
+  std::string setTime;  // when the call-back was scheduled, "%Y-%m-%d %H:%M:%S"
 
   // All texts empty, key 0.
   void Clear();
@@ -53,9 +53,9 @@ struct ContactRecord {
 // there".
 struct ContactFieldInfo {
   std::string ContactRecord::*member;
-  const char* name;             // member name, also the column name in `contacts` and `callbacks`
-  const char* oldLayoutElement; // element of the older campaign layout
-  int agentTag;                 // tag number in the agent text protocol
+  const char* name;              // member name, also the column name in `contacts` and `callbacks`
+  const char* oldLayoutElement;  // element of the older campaign layout
+  int agentTag;                  // tag number in the agent text protocol
 };
 
 // The 21 texts in record order (fname .. recfilepath, others).

@@ -58,7 +58,7 @@ class DialerSettings : public SettingsFile {
   std::string GetSpeechLanguage() const { return vxlanguage.Get(); }
   std::string GetSpeechModelFolder() const { return vxmoonshinemodel.Get(); }
 
-  SettingText countrycode;     // country or region code put in front of every dialled number
+  SettingText countrycode;      // country or region code put in front of every dialled number
   SettingNumber waitforanswer;  // seconds to wait for an answer
   SettingNumber redial;         // further attempts a failed call gets
   SettingNumber callinterval;   // pause in seconds between calls
@@ -68,45 +68,45 @@ class DialerSettings : public SettingsFile {
   SettingFlag detectbeep;       // leave the machine message only after a beep or 2 s of silence
   SettingFlag leavemsgtotam;    // leave a message on answering machines
   SettingText leavemsgtotamfile;
-  SettingFlag autorec;          // record calls
-  SettingText recfolder;        // folder of call recordings
-  SettingFlag msgpercent;       // show the greeting's played percentage in the disposition
-  SettingText notes;            // preset note texts separated by ';'
-  SettingText lastcamp;         // campaign file open at the last exit
-  SettingText pos;              // main window rectangle "left,top,right,bottom"
-  SettingFlag msgtohuman;       // play a message when a human answers
+  SettingFlag autorec;     // record calls
+  SettingText recfolder;   // folder of call recordings
+  SettingFlag msgpercent;  // show the greeting's played percentage in the disposition
+  SettingText notes;       // preset note texts separated by ';'
+  SettingText lastcamp;    // campaign file open at the last exit
+  SettingText pos;         // main window rectangle "left,top,right,bottom"
+  SettingFlag msgtohuman;  // play a message when a human answers
   SettingText msgtohumanfile;
-  SettingFlag autohnafmsg;      // hang up when the message for humans has finished
-  SettingFlag donotpopcinfo;    // do not pop up the contact window
-  SettingFlag popbconn;         // pop up the contact window before the call connects
-  SettingFlag hangupamline;     // hang up at once on an answering machine
-  SettingFlag customize;        // show the optional contact columns chosen by fields
-  SettingText fields;           // 14 characters '1'/'0', one per optional contact column
-  SettingNumber threshold;      // level of the voice-activity threshold
-  SettingFlag hangupnokey;      // hang up when the callee presses no key within waitpkeysec
+  SettingFlag autohnafmsg;    // hang up when the message for humans has finished
+  SettingFlag donotpopcinfo;  // do not pop up the contact window
+  SettingFlag popbconn;       // pop up the contact window before the call connects
+  SettingFlag hangupamline;   // hang up at once on an answering machine
+  SettingFlag customize;      // show the optional contact columns chosen by fields
+  SettingText fields;         // 14 characters '1'/'0', one per optional contact column
+  SettingNumber threshold;    // level of the voice-activity threshold
+  SettingFlag hangupnokey;    // hang up when the callee presses no key within waitpkeysec
   SettingNumber waitpkeysec;
-  SettingNumber conntype;       // 2 SIP; never read from the file, always saved
+  SettingNumber conntype;  // 2 SIP; never read from the file, always saved
   SettingText sipdisplay;
   SettingText sipuser;
   SettingText sipdomain;
   SettingText sipauthoruser;
-  SettingText sippsd;           // SIP password (the file is owner-only)
+  SettingText sippsd;  // SIP password (the file is owner-only)
   SettingText sipproxy;
-  SettingNumber sippxtype;      // 0 calls via the domain, 1 via the proxy
-  SettingNumber sipport;        // local SIP port
-  SettingNumber concurr;        // concurrent calls
-  SettingText acodecs;          // enabled codecs in priority order, each ended by ';'
-  SettingText sipmic;           // microphone device name
-  SettingText sipspk;           // speaker device name
+  SettingNumber sippxtype;  // 0 calls via the domain, 1 via the proxy
+  SettingNumber sipport;    // local SIP port
+  SettingNumber concurr;    // concurrent calls
+  SettingText acodecs;      // enabled codecs in priority order, each ended by ';'
+  SettingText sipmic;       // microphone device name
+  SettingText sipspk;       // speaker device name
   SettingText stunserver;
   SettingFlag ice;
   SettingFlag siptrunk;
-  SettingNumber mediaenc;       // 0 off, 1 optional, 2 mandatory
+  SettingNumber mediaenc;  // 0 off, 1 optional, 2 mandatory
   SettingFlag iprewrite;
   SettingFlag transfercall;
-  SettingFlag ttspecified;      // transfer by the key rules of the transfer list
-  SettingFlag ttavaiable;       // any key transfers to an available agent
-  SettingFlag ttspecinum;       // any key transfers to ttspecinumber
+  SettingFlag ttspecified;  // transfer by the key rules of the transfer list
+  SettingFlag ttavaiable;   // any key transfers to an available agent
+  SettingFlag ttspecinum;   // any key transfers to ttspecinumber
   SettingText ttspecinumber;
   SettingFlag enablegreeting;
   SettingText greetingpath;
@@ -143,16 +143,16 @@ class DialerSettings : public SettingsFile {
   SettingText cbweeks;
   SettingText cbtstart;
   SettingText cbtend;
-  SettingFlag voxtrel;          // answer detection through the speech library
+  SettingFlag voxtrel;  // answer detection through the speech library
   SettingText vxmodel;
   SettingText vxrules;
   SettingText vxreplyfile;
   SettingText vxlanguage;
   SettingText vxmoonshinemodel;
-  SettingNumber vxthreads;      // 1 to 10
-  SettingNumber vxlistenms;     // 2000 to 4000
-  SettingNumber vxvmsilence;    // 300 to 5000
-  SettingNumber vxvmmaxwait;    // 3000 to 60000
+  SettingNumber vxthreads;    // 1 to 10
+  SettingNumber vxlistenms;   // 2000 to 4000
+  SettingNumber vxvmsilence;  // 300 to 5000
+  SettingNumber vxvmmaxwait;  // 3000 to 60000
   SettingFlag vxvmtimeoutleave;
   SettingFlag sautohangupivr;
 

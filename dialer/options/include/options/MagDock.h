@@ -22,19 +22,21 @@ int ChooseDockSide(const CRect& proposed, const CRect& owner, int allowedSide);
 
 // One attached dialog as its holder moves it.
 struct AttachedPlacement {
-    int side = kDockNone;
-    bool offsetCaptured = false;
-    int offset = 0;
+  int side = kDockNone;
+  bool offsetCaptured = false;
+  int offset = 0;
 };
 // The attached dialog's new rectangle when its holder moves to `holder`; captures the offset on
 // the first move (left, top and bottom sides).
-CRect MoveAttached(AttachedPlacement& entry, const CRect& holder, const CRect& current, int gapX, int offsetY);
+CRect MoveAttached(AttachedPlacement& entry, const CRect& holder, const CRect& current, int gapX,
+                   int offsetY);
 
 // WM_WINDOWPOSCHANGING of a docked dialog: the glued rectangle (same size) for the requested
 // one; records the offset along the side.
-CRect GlueToOwner(int side, const CRect& current, const CRect& owner, const CRect& requested, int gapX, int offsetY,
-                  int* offsetAlongSide);
+CRect GlueToOwner(int side, const CRect& current, const CRect& owner, const CRect& requested,
+                  int gapX, int offsetY, int* offsetAlongSide);
 // WM_SHOWWINDOW of a docked dialog: where it appears next to its owner.
-CRect PlaceOnShow(int side, const CRect& current, const CRect& owner, int gapX, int offsetY, int offsetAlongSide);
+CRect PlaceOnShow(int side, const CRect& current, const CRect& owner, int gapX, int offsetY,
+                  int offsetAlongSide);
 
 }  // namespace options

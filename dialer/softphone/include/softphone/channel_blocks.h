@@ -31,8 +31,12 @@ class StatusChannel {
   void WriteStatus(uint8_t status);
   void Close();
 
-  static std::string MutexName(const std::string& identifier) { return "TRV_MUTEX_CHANNELCONTRL_" + identifier; }
-  static std::string MappingName(const std::string& identifier) { return "TRV_CHANNELCONTRL_SIN_" + identifier; }
+  static std::string MutexName(const std::string& identifier) {
+    return "TRV_MUTEX_CHANNELCONTRL_" + identifier;
+  }
+  static std::string MappingName(const std::string& identifier) {
+    return "TRV_CHANNELCONTRL_SIN_" + identifier;
+  }
 
  private:
   bool OpenBlock(const std::string& identifier, bool mayCreate);
@@ -45,7 +49,7 @@ class StatusChannel {
 
 class FileChannel {
  public:
-  static constexpr uint32_t kDataSize = 512;       // 255 UTF-16 units and the terminating zero
+  static constexpr uint32_t kDataSize = 512;  // 255 UTF-16 units and the terminating zero
   static constexpr uint32_t kTextBufferSize = 1024;
   static constexpr size_t kMaxPathUnits = 255;
 

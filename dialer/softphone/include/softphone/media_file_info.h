@@ -13,15 +13,15 @@ class MpegAudioError : public std::runtime_error {
 };
 
 struct MpegFrameHeader {
-  int version = 0;        // 1 MPEG-1, 2 MPEG-2, 25 MPEG-2.5
-  int layer = 0;          // 1..3
-  int bitrateIndex = 0;   // 0 = free format
-  int bitRate = 0;        // bit/s; for free format the rate that the frame length gives
-  int sampleRate = 0;     // Hz
+  int version = 0;       // 1 MPEG-1, 2 MPEG-2, 25 MPEG-2.5
+  int layer = 0;         // 1..3
+  int bitrateIndex = 0;  // 0 = free format
+  int bitRate = 0;       // bit/s; for free format the rate that the frame length gives
+  int sampleRate = 0;    // Hz
   int padding = 0;
-  int channelMode = 0;    // 3 = single channel
+  int channelMode = 0;  // 3 = single channel
   int samplesPerFrame = 0;
-  int frameLength = 0;    // bytes, 0 while unknown (free format before measuring)
+  int frameLength = 0;  // bytes, 0 while unknown (free format before measuring)
 
   // Parses four header bytes; false when they are not a valid frame header.
   static bool Parse(const uint8_t* bytes, MpegFrameHeader& header);

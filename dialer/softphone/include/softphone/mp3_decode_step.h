@@ -35,14 +35,15 @@ struct Mp3StepStatus {
 };
 
 enum Mp3StepResult : int {
-  Mp3StepError = 0,      // message set
-  Mp3StepNeedInput = 1,  // read toRead bytes to readAt (or the buffer start), call again
-  Mp3StepBlockReady = 2, // byteCount bytes of PCM are in the output block
-  Mp3StepEnd = 3,        // "End of input stream"
-  Mp3StepContinue = 4,   // call again
+  Mp3StepError = 0,       // message set
+  Mp3StepNeedInput = 1,   // read toRead bytes to readAt (or the buffer start), call again
+  Mp3StepBlockReady = 2,  // byteCount bytes of PCM are in the output block
+  Mp3StepEnd = 3,         // "End of input stream"
+  Mp3StepContinue = 4,    // call again
 };
 
 // Both structures must be zeroed by the caller before use.
 int mp3dec_init(uint8_t* outputBlock, Mp3DecodeContext* context);
-int mp3dec_decode_step(uint8_t* inputBuffer, uint8_t* outputBlock, Mp3DecodeContext* context, Mp3StepStatus* status);
+int mp3dec_decode_step(uint8_t* inputBuffer, uint8_t* outputBlock, Mp3DecodeContext* context,
+                       Mp3StepStatus* status);
 void mp3dec_finish(Mp3DecodeContext* context);

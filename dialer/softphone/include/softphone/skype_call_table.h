@@ -35,12 +35,12 @@ class CSkypeCallTable {
 
   explicit CSkypeCallTable(SkypeCommandQueue* queue);
 
-  int StatusAt(int index) const;            // 0 above 19
-  bool AnyLive() const;                     // a slot with status 3, 5, 6 or 7
-  bool AnyConnected() const;                // a slot with an id and status 6 or 7
+  int StatusAt(int index) const;  // 0 above 19
+  bool AnyLive() const;           // a slot with status 3, 5, 6 or 7
+  bool AnyConnected() const;      // a slot with an id and status 6 or 7
   bool MoreThanOneInProgress() const;
-  int LiveCount() const;                    // slots with an id and a non-zero status
-  void ResetSlot(int index);                // -1 or >= 20: every slot
+  int LiveCount() const;      // slots with an id and a non-zero status
+  void ResetSlot(int index);  // -1 or >= 20: every slot
   bool IsActive(const std::string& id) const;
   void Remove(const std::string& id);
   int SecondsSinceStart(const std::string& id) const;  // -1 when unknown
@@ -51,7 +51,7 @@ class CSkypeCallTable {
   int FindOrAdd(const std::string& id);
   void EarliestConnected(std::string& id, std::string& partner) const;
   std::string IdAt(int index) const;
-  void HangUpAll();                          // pushes the hang-ups, then lets messages run 200 ms
+  void HangUpAll();  // pushes the hang-ups, then lets messages run 200 ms
   void HangUpOthers(const std::string& keepId);
   int SetPartner(const std::string& id, const std::string& partner);
   std::string PartnerOf(const std::string& id) const;

@@ -67,8 +67,8 @@ class CSkypeClient {
   void RouteCallAudio(const std::string& id);
 
   // The hidden window's procedure and the timers' procedure.
-  platform::LRESULT SkypeClientWindowProc(platform::HWND window, platform::UINT message, platform::WPARAM wParam,
-                                          platform::LPARAM lParam);
+  platform::LRESULT SkypeClientWindowProc(platform::HWND window, platform::UINT message,
+                                          platform::WPARAM wParam, platform::LPARAM lParam);
   void SkypeClientTimerProc(platform::UINT_PTR timerId);
   void ParseNotification(const std::string& text);
 
@@ -98,7 +98,9 @@ class CSkypeClient {
   const std::string& LastEndedId() const { return lastEndedId_; }
   const std::string& DurationText() const { return durationText_; }
   const std::string& RoutedCalls() const { return routedCalls_; }
-  const std::string& ConferenceParticipant(int n) const { return n == 0 ? participant0_ : participant1_; }
+  const std::string& ConferenceParticipant(int n) const {
+    return n == 0 ? participant0_ : participant1_;
+  }
   bool Incoming() const { return incoming_; }
   int RunningVideoStreams() const { return videoStreams_; }
   void SetCurrentCallId(const std::string& id) { currentCallId_ = id; }
@@ -179,4 +181,3 @@ class CSkypeClient {
 CSkypeClient* GetSkypeClient(platform::HWND notifyWindow, bool flag);
 CSkypeClient* GetSkypeClientInstance();
 void DestroySkypeClient();
-

@@ -59,7 +59,8 @@ class ISoftphoneControllerHost {
   virtual platform::HWND HiddenWindow() const = 0;
   virtual DialerSettings& Settings() = 0;
   // The controller's Post: to the main window, nothing while there is none.
-  virtual void PostToMainWindow(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) = 0;
+  virtual void PostToMainWindow(platform::UINT message, platform::WPARAM wParam,
+                                platform::LPARAM lParam) = 0;
   // TransferRuleList::FindAgents.
   virtual bool FindTransferDestination(const std::string& key, std::string& destination) = 0;
   // CSessionController::PlayFile ({0, path, hang up false, purpose, handled true, option 0}).
@@ -68,7 +69,9 @@ class ISoftphoneControllerHost {
   virtual void StopSingleLinePlayback() = 0;
   virtual void EndSingleLine() = 0;
   // Timers of the hidden window.
-  virtual void ArmTimer(platform::UINT_PTR id, unsigned periodMs) { platform::SetTimer(HiddenWindow(), id, periodMs); }
+  virtual void ArmTimer(platform::UINT_PTR id, unsigned periodMs) {
+    platform::SetTimer(HiddenWindow(), id, periodMs);
+  }
   virtual void StopTimer(platform::UINT_PTR id) { platform::KillTimer(HiddenWindow(), id); }
 };
 
@@ -119,15 +122,16 @@ class SoftphoneSessionBranch {
   bool MakeCall();
   void MarkExternalCallAnswered();
   void EndCall();
-  bool PlayFile(const std::string& path, bool hangUpAfterPlayback, std::int32_t purpose, bool handledByController,
-                int senderOption);
+  bool PlayFile(const std::string& path, bool hangUpAfterPlayback, std::int32_t purpose,
+                bool handledByController, int senderOption);
   void StopPlayback();
   bool MuteCall(bool mute);
   void MuteMicrophone(bool mute);
   bool IsIdle() const;
   void ExecuteTransfer(const std::string& target);
   void OnKeyPressed(char key);
-  bool HandleWindowMessage(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam);
+  bool HandleWindowMessage(platform::UINT message, platform::WPARAM wParam,
+                           platform::LPARAM lParam);
 
   // Reached through the two above; public for the controller's tests.
   void OnTransferStatus(int code, const std::string& text);

@@ -35,7 +35,7 @@ struct LogConfig {
   unsigned level = 5;         // 0 = nothing; 1 errors ... 5 details
   unsigned consoleLevel = 4;  // unused: output goes to the writer only
   unsigned decor = 0;
-  std::string filename;       // unused
+  std::string filename;  // unused
   unsigned fileFlags = 0;
   LogWriter* writer = nullptr;  // not owned; must outlive libDestroy()
 };
@@ -46,21 +46,21 @@ struct UaConfig {
   bool mainThreadOnly = false;
   StringVector nameserver;
   StringVector outboundProxies;
-  std::string userAgent;   // empty: "Tarvix SIP layer"
+  std::string userAgent;    // empty: "Tarvix SIP layer"
   StringVector stunServer;  // kept; STUN is not used on this layer
   bool stunIgnoreFailure = true;
 };
 
 struct MediaConfig {
-  unsigned clockRate = 16000;     // the bridge's rate: 8000, 16000, 32000 or 48000 Hz
-  unsigned sndClockRate = 0;      // sound devices run at the bridge's rate
+  unsigned clockRate = 16000;  // the bridge's rate: 8000, 16000, 32000 or 48000 Hz
+  unsigned sndClockRate = 0;   // sound devices run at the bridge's rate
   unsigned channelCount = 1;
   unsigned audioFramePtime = 20;
   unsigned maxMediaPorts = 254;
   unsigned ptime = 20;
   bool noVad = false;
   unsigned ecTailLen = 200;
-  unsigned rtpPortMin = 16384;    // local RTP ports are picked from this range
+  unsigned rtpPortMin = 16384;  // local RTP ports are picked from this range
   unsigned rtpPortMax = 32767;
 };
 
@@ -78,7 +78,7 @@ struct TlsConfig {
 };
 
 struct TransportConfig {
-  unsigned port = 0;        // 0 = any free port
+  unsigned port = 0;  // 0 = any free port
   unsigned portRange = 0;
   std::string publicAddress;
   std::string boundAddress;  // empty: the default source address of this host (127.0.0.1 if none)
@@ -107,13 +107,13 @@ class Endpoint {
   Endpoint();  // throws when another Endpoint exists
   virtual ~Endpoint();
 
-  void libCreate();                  // starts the SIP thread
+  void libCreate();  // starts the SIP thread
   void libInit(const EpConfig& prmEpConfig);
-  void libStart();                   // starts the media clock
+  void libStart();  // starts the media clock
   // Hangs up every call, un-registers every account (waiting up to a few seconds for the
   // answers), closes transports and stops the threads. Safe to call twice.
   void libDestroy(unsigned prmFlags = 0);
-  int libGetState() const;           // 0 null, 1 created, 2 initialised, 3 running
+  int libGetState() const;  // 0 null, 1 created, 2 initialised, 3 running
 
   // Thread registration is kept for callers written against pjsua2; every thread may call the
   // layer, so these only record the name.

@@ -21,7 +21,8 @@ struct pj_caching_pool {
 struct pj_pool_factory_policy;
 extern const pj_pool_factory_policy pj_pool_factory_default_policy;
 
-void pj_caching_pool_init(pj_caching_pool* cp, const pj_pool_factory_policy* policy, pj_size_t max_capacity);
+void pj_caching_pool_init(pj_caching_pool* cp, const pj_pool_factory_policy* policy,
+                          pj_size_t max_capacity);
 void pj_caching_pool_destroy(pj_caching_pool* cp);
 pj_pool_t* pj_pool_create(pj_pool_factory* factory, const char* name, pj_size_t initial_size,
                           pj_size_t increment_size, void* callback);
@@ -37,9 +38,10 @@ struct pjmedia_port;
 // only after the callback returned. PJ_EINVAL for an unsupported format. The callback may use the
 // bridge but must not wait for the SIP thread: removing the port from another thread waits for a
 // callback in progress.
-pj_status_t pjmedia_mem_capture_create(pj_pool_t* pool, void* buffer, pj_size_t size, unsigned clock_rate,
-                                       unsigned channel_count, unsigned samples_per_frame,
-                                       unsigned bits_per_sample, unsigned options, pjmedia_port** p_port);
+pj_status_t pjmedia_mem_capture_create(pj_pool_t* pool, void* buffer, pj_size_t size,
+                                       unsigned clock_rate, unsigned channel_count,
+                                       unsigned samples_per_frame, unsigned bits_per_sample,
+                                       unsigned options, pjmedia_port** p_port);
 pj_status_t pjmedia_mem_capture_set_eof_cb(pjmedia_port* port, void* user_data,
                                            pj_status_t (*cb)(pjmedia_port* port, void* user_data));
 pj_size_t pjmedia_mem_capture_get_size(pjmedia_port* port);
@@ -73,7 +75,8 @@ struct pjmedia_aud_dev_info {
   char driver[32] = {};
 };
 
-// Lists up to *count devices (the clocked null device "none" last); *count becomes the number listed.
+// Lists up to *count devices (the clocked null device "none" last); *count becomes the number
+// listed.
 pj_status_t pjsua_enum_aud_devs(pjmedia_aud_dev_info info[], unsigned* count);
 // Devices by index of that list; -1 / -2 are the default capture / playback devices.
 pj_status_t pjsua_set_snd_dev(int capture_dev, int playback_dev);

@@ -142,11 +142,15 @@ class AudioMediaRecorder : public AudioMedia {
 
 // Sound devices. Indexes follow the list of enumDev(); -1 is the default capture device, -2 the
 // default playback device, PJSUA_SND_NULL_DEV the clocked null device (no hardware).
-enum { PJSUA_SND_DEFAULT_CAPTURE_DEV = -1, PJSUA_SND_DEFAULT_PLAYBACK_DEV = -2, PJSUA_SND_NULL_DEV = -99 };
+enum {
+  PJSUA_SND_DEFAULT_CAPTURE_DEV = -1,
+  PJSUA_SND_DEFAULT_PLAYBACK_DEV = -2,
+  PJSUA_SND_NULL_DEV = -99
+};
 
 struct AudioDevInfo {
-  std::string name;    // the device id: "default", "null", "hw:CARD=...", "none" (no hardware)
-  std::string desc;    // a readable description
+  std::string name;  // the device id: "default", "null", "hw:CARD=...", "none" (no hardware)
+  std::string desc;  // a readable description
   unsigned inputCount = 0;
   unsigned outputCount = 0;
   unsigned defaultSamplesPerSec = 16000;
@@ -177,7 +181,8 @@ class AudDevManager {
   AudioDevInfoVector devices_;
 };
 
-// Plays mono PCM at the bridge's clock rate held in memory into whatever it is connected to (once, or in a loop).
+// Plays mono PCM at the bridge's clock rate held in memory into whatever it is connected to (once,
+// or in a loop).
 class PcmSourceMedia : public AudioMedia {
  public:
   PcmSourceMedia();

@@ -92,7 +92,11 @@ enum pjsua_buddy_status {
 
 enum pjsip_cred_data_type { PJSIP_CRED_DATA_PLAIN_PASSWD = 0 };
 
-enum pjmedia_srtp_use { PJMEDIA_SRTP_DISABLED = 0, PJMEDIA_SRTP_OPTIONAL = 1, PJMEDIA_SRTP_MANDATORY = 2 };
+enum pjmedia_srtp_use {
+  PJMEDIA_SRTP_DISABLED = 0,
+  PJMEDIA_SRTP_OPTIONAL = 1,
+  PJMEDIA_SRTP_MANDATORY = 2
+};
 
 enum pjsip_evsub_state {
   PJSIP_EVSUB_STATE_NULL = 0,

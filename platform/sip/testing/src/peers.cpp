@@ -29,10 +29,10 @@ bool AnswersOptions(std::uint16_t port) {
   std::string host = "127.0.0.1:" + std::to_string(port);
   std::string me = "127.0.0.1:" + std::to_string(ntohs(local.sin_port));
   std::string req = "OPTIONS sip:" + host + " SIP/2.0\r\n" + "Via: SIP/2.0/UDP " + me +
-                    ";branch=z9hG4bK" + std::to_string(getpid()) + std::to_string(rand()) + ";rport\r\n" +
-                    "From: <sip:probe@" + me + ">;tag=probe\r\nTo: <sip:" + host + ">\r\n" +
-                    "Call-ID: probe-" + std::to_string(rand()) + "\r\nCSeq: 1 OPTIONS\r\nMax-Forwards: 70\r\n" +
-                    "Content-Length: 0\r\n\r\n";
+                    ";branch=z9hG4bK" + std::to_string(getpid()) + std::to_string(rand()) +
+                    ";rport\r\n" + "From: <sip:probe@" + me + ">;tag=probe\r\nTo: <sip:" + host +
+                    ">\r\n" + "Call-ID: probe-" + std::to_string(rand()) +
+                    "\r\nCSeq: 1 OPTIONS\r\nMax-Forwards: 70\r\n" + "Content-Length: 0\r\n\r\n";
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_port = htons(port);
@@ -45,7 +45,8 @@ bool AnswersOptions(std::uint16_t port) {
 }
 
 std::string Replace(std::string text, const std::string& key, const std::string& value) {
-  for (size_t pos; (pos = text.find(key)) != std::string::npos;) text.replace(pos, key.size(), value);
+  for (size_t pos; (pos = text.find(key)) != std::string::npos;)
+    text.replace(pos, key.size(), value);
   return text;
 }
 
@@ -189,7 +190,9 @@ namespace {
 // binds it: a start that failed for that reason is tried again on other ports.
 constexpr int kStartAttempts = 4;
 
-bool LostAPortRace(const std::string& output) { return output.find("in use") != std::string::npos; }
+bool LostAPortRace(const std::string& output) {
+  return output.find("in use") != std::string::npos;
+}
 }  // namespace
 
 Kamailio::Kamailio() {
@@ -200,10 +203,13 @@ Kamailio::Kamailio() {
     WriteFile(cfg, Replace(kKamailioConfig, "@PORT@", std::to_string(port_)));
     std::filesystem::remove(log_);
     process_ = std::make_unique<Process>(
-        std::vector<std::string>{"kamailio", "-f", cfg, "-DD", "-E", "-m", "64", "-M", "8", "-w", dir_.path(), "-Y",
-                                 dir_.path(), "-P", dir_.path() + "/kamailio.pid"},
+        std::vector<std::string>{"kamailio", "-f", cfg, "-DD", "-E", "-m", "64", "-M", "8", "-w",
+                                 dir_.path(), "-Y", dir_.path(), "-P",
+                                 dir_.path() + "/kamailio.pid"},
         log_);
-    if (WaitFor([this] { return AnswersOptions(port_) || !process_->Running(); }, 10000) && process_->Running()) return;
+    if (WaitFor([this] { return AnswersOptions(port_) || !process_->Running(); }, 10000) &&
+        process_->Running())
+      return;
     process_.reset();
     const std::string output = ReadFile(log_);
     if (attempt == kStartAttempts || !LostAPortRace(output))
@@ -211,9 +217,15 @@ Kamailio::Kamailio() {
   }
 }
 
-std::string Kamailio::HostPort() const { return "127.0.0.1:" + std::to_string(port_); }
-std::string Kamailio::Uri(const std::string& user) const { return "sip:" + user + "@" + HostPort(); }
-std::string Kamailio::Log() const { return ReadFile(log_); }
+std::string Kamailio::HostPort() const {
+  return "127.0.0.1:" + std::to_string(port_);
+}
+std::string Kamailio::Uri(const std::string& user) const {
+  return "sip:" + user + "@" + HostPort();
+}
+std::string Kamailio::Log() const {
+  return ReadFile(log_);
+}
 
 Baresip::Baresip(const Kamailio& kam, const std::string& user, const std::string& wavPath,
                  const BaresipOptions& options)
@@ -229,7 +241,8 @@ Baresip::Baresip(const Kamailio& kam, const std::string& user, const std::string
   }
 }
 
-bool Baresip::Start(const Kamailio& kam, const std::string& wavPath, const BaresipOptions& options) {
+bool Baresip::Start(const Kamailio& kam, const std::string& wavPath,
+                    const BaresipOptions& options) {
   // Its TLS transport listens on the port after the SIP port.
   do sipPort_ = FreePort();
   while (!PortIsFree(static_cast<std::uint16_t>(sipPort_ + 1)));
@@ -245,16 +258,23 @@ bool Baresip::Start(const Kamailio& kam, const std::string& wavPath, const Bares
   for (const auto& m : options.modules) cfg += "module\t\t\t" + m + "\n";
   WriteFile(dir_.path() + "/config", cfg);
   std::filesystem::create_directories(dir_.path() + "/dump");
-  WriteFile(dir_.path() + "/accounts", "<sip:" + user_ + "@" + kam.HostPort() +
-                                           ";transport=udp>;auth_pass=secret;answermode=auto;regint=600" +
-                                           options.accountParams + "\n");
-  process_ = std::make_unique<Process>(std::vector<std::string>{"baresip", "-f", dir_.path(), "-n", "127.0.0.1", "-v"},
-                                       log_);
-  return WaitFor([&] { return Output().find("200 OK") != std::string::npos || LostAPortRace(Output()); }, 10000) &&
+  WriteFile(dir_.path() + "/accounts",
+            "<sip:" + user_ + "@" + kam.HostPort() +
+                ";transport=udp>;auth_pass=secret;answermode=auto;regint=600" +
+                options.accountParams + "\n");
+  process_ = std::make_unique<Process>(
+      std::vector<std::string>{"baresip", "-f", dir_.path(), "-n", "127.0.0.1", "-v"}, log_);
+  return WaitFor(
+             [&] {
+               return Output().find("200 OK") != std::string::npos || LostAPortRace(Output());
+             },
+             10000) &&
          Output().find("200 OK") != std::string::npos;
 }
 
-std::string Baresip::ContactUri() const { return "sip:" + user_ + "@127.0.0.1:" + std::to_string(sipPort_); }
+std::string Baresip::ContactUri() const {
+  return "sip:" + user_ + "@127.0.0.1:" + std::to_string(sipPort_);
+}
 
 void Baresip::SendKeys(const std::string& keys) {
   int fd = socket(AF_INET, SOCK_DGRAM, 0);
@@ -266,7 +286,9 @@ void Baresip::SendKeys(const std::string& keys) {
   close(fd);
 }
 
-std::string Baresip::Output() const { return ReadFile(log_); }
+std::string Baresip::Output() const {
+  return ReadFile(log_);
+}
 
 bool Baresip::WaitForOutput(const std::string& text, int timeoutMs) const {
   return WaitFor([&] { return Output().find(text) != std::string::npos; }, timeoutMs);
@@ -297,13 +319,35 @@ Linphonec::Linphonec(const Kamailio& kam, const std::string& user) {
   std::filesystem::create_directories(dir_.path() + "/.local/share/linphone");
   socket_ = dir_.path() + "/tmux.sock";
   // tmux gives linphonec the terminal it insists on; its server has its own socket per fixture.
-  int rc = Run({"tmux", "-S", socket_, "new-session", "-d", "-s", "lp", "-x", "220", "-y", "50", "env",
-                "HOME=" + dir_.path(), "linphonec", "-c", dir_.path() + "/linphonerc", "-a", "-d", "2", "-l",
+  int rc = Run({"tmux",
+                "-S",
+                socket_,
+                "new-session",
+                "-d",
+                "-s",
+                "lp",
+                "-x",
+                "220",
+                "-y",
+                "50",
+                "env",
+                "HOME=" + dir_.path(),
+                "linphonec",
+                "-c",
+                dir_.path() + "/linphonerc",
+                "-a",
+                "-d",
+                "2",
+                "-l",
                 dir_.path() + "/lp.log"});
   if (rc != 0) throw std::runtime_error("cannot start tmux for linphonec");
   Run({"tmux", "-S", socket_, "set-option", "-t", "lp", "history-limit", "10000"});
   // linphonec does not announce the registration on its console; its log does.
-  if (!WaitFor([&] { return ReadFile(dir_.path() + "/lp.log").find("is registered") != std::string::npos; }, 15000)) {
+  if (!WaitFor(
+          [&] {
+            return ReadFile(dir_.path() + "/lp.log").find("is registered") != std::string::npos;
+          },
+          15000)) {
     std::string screen = Screen();
     Run({"tmux", "-S", socket_, "kill-server"});
     throw std::runtime_error("linphonec did not register:\n" + screen);
@@ -311,7 +355,9 @@ Linphonec::Linphonec(const Kamailio& kam, const std::string& user) {
   Command("soundcard use files");
 }
 
-Linphonec::~Linphonec() { Run({"tmux", "-S", socket_, "kill-server"}, 5000); }
+Linphonec::~Linphonec() {
+  Run({"tmux", "-S", socket_, "kill-server"}, 5000);
+}
 
 void Linphonec::Command(const std::string& line) {
   Run({"tmux", "-S", socket_, "send-keys", "-t", "lp", "-l", line});
@@ -320,7 +366,8 @@ void Linphonec::Command(const std::string& line) {
 
 std::string Linphonec::Screen() const {
   std::string out = dir_.path() + "/screen.txt";
-  Process p({"tmux", "-S", socket_, "capture-pane", "-p", "-J", "-S", "-10000", "-t", "lp"}, out + ".tmp");
+  Process p({"tmux", "-S", socket_, "capture-pane", "-p", "-J", "-S", "-10000", "-t", "lp"},
+            out + ".tmp");
   p.Wait(5000);
   std::string text = ReadFile(out + ".tmp");
   std::filesystem::remove(out + ".tmp");

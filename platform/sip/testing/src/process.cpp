@@ -92,7 +92,8 @@ std::vector<Span> CandidateSpans() {
 
 std::string ReservationFolder() {
   const char* base = std::getenv("TMPDIR");
-  std::string dir = std::string(base && *base ? base : "/tmp") + "/tarvix-test-ports-" + std::to_string(getuid());
+  std::string dir =
+      std::string(base && *base ? base : "/tmp") + "/tarvix-test-ports-" + std::to_string(getuid());
   mkdir(dir.c_str(), 0700);
   return dir;
 }
@@ -149,19 +150,28 @@ std::uint16_t PickPorts(unsigned count, bool tcpToo) {
       const auto port = static_cast<std::uint16_t>(base + i);
       ok = BindOk(SOCK_DGRAM, port, nullptr) && (!tcpToo || BindOk(SOCK_STREAM, port, nullptr));
     }
-    if (ok && Reserve(static_cast<std::uint16_t>(base), count)) return static_cast<std::uint16_t>(base);
+    if (ok && Reserve(static_cast<std::uint16_t>(base), count))
+      return static_cast<std::uint16_t>(base);
   }
   throw std::runtime_error("no free ports");
 }
 }  // namespace
 
-std::uint16_t FreePort() { return PickPorts(1, true); }
+std::uint16_t FreePort() {
+  return PickPorts(1, true);
+}
 
-std::uint16_t FreePortBlock(unsigned count) { return PickPorts(count, true); }
+std::uint16_t FreePortBlock(unsigned count) {
+  return PickPorts(count, true);
+}
 
-bool PortIsFree(std::uint16_t port) { return port != 0 && BindOk(SOCK_DGRAM, port, nullptr) && BindOk(SOCK_STREAM, port, nullptr); }
+bool PortIsFree(std::uint16_t port) {
+  return port != 0 && BindOk(SOCK_DGRAM, port, nullptr) && BindOk(SOCK_STREAM, port, nullptr);
+}
 
-std::uint16_t FreePortRange(unsigned count) { return PickPorts(count, false); }
+std::uint16_t FreePortRange(unsigned count) {
+  return PickPorts(count, false);
+}
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -219,7 +229,9 @@ Process::Process(const std::vector<std::string>& argv, const std::string& logPat
   }
 }
 
-Process::~Process() { Stop(); }
+Process::~Process() {
+  Stop();
+}
 
 bool Process::Running() {
   if (pid_ <= 0) return false;

@@ -31,7 +31,8 @@ Wav ReadWav(const std::string& path) {
     size_t size = U32(d, pos + 4);
     size_t body = pos + 8;
     if (id == "fmt " && body + 16 <= d.size()) {
-      if (U16(d, body) != 1 || U16(d, body + 14) != 16) throw std::runtime_error("not 16-bit PCM: " + path);
+      if (U16(d, body) != 1 || U16(d, body + 14) != 16)
+        throw std::runtime_error("not 16-bit PCM: " + path);
       wav.channels = U16(d, body + 2);
       wav.sampleRate = U32(d, body + 4);
       haveFormat = true;
@@ -75,14 +76,15 @@ std::string MakeSpeechWav(const std::string& dir, const std::string& text) {
   std::string raw = dir + "/speech-raw.wav", out = dir + "/speech8k.wav";
   if (Run({"espeak-ng", "-w", raw, text}) != 0) throw std::runtime_error("espeak-ng failed");
   // Repeated, so that a callee that hangs up at the end of its file stays long enough.
-  if (Run({"sox", raw, "-r", "8000", "-c", "1", "-b", "16", out, "repeat", "4"}) != 0) throw std::runtime_error("sox failed");
+  if (Run({"sox", raw, "-r", "8000", "-c", "1", "-b", "16", out, "repeat", "4"}) != 0)
+    throw std::runtime_error("sox failed");
   return out;
 }
 
 std::string MakeToneWav(const std::string& dir, unsigned hz, double seconds) {
   std::string out = dir + "/tone" + std::to_string(hz) + ".wav";
-  if (Run({"sox", "-n", "-r", "8000", "-c", "1", "-b", "16", out, "synth", std::to_string(seconds), "sine",
-           std::to_string(hz)}) != 0)
+  if (Run({"sox", "-n", "-r", "8000", "-c", "1", "-b", "16", out, "synth", std::to_string(seconds),
+           "sine", std::to_string(hz)}) != 0)
     throw std::runtime_error("sox failed");
   return out;
 }

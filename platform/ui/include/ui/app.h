@@ -16,47 +16,51 @@ class ProfileStore;
 }
 
 class CWinApp {
-public:
-    // The name is the program's (captions of message boxes, the settings folder).
-    explicit CWinApp(const std::string& appName = {});
-    virtual ~CWinApp();
-    CWinApp(const CWinApp&) = delete;
-    CWinApp& operator=(const CWinApp&) = delete;
+ public:
+  // The name is the program's (captions of message boxes, the settings folder).
+  explicit CWinApp(const std::string& appName = {});
+  virtual ~CWinApp();
+  CWinApp(const CWinApp&) = delete;
+  CWinApp& operator=(const CWinApp&) = delete;
 
-    // Runs once the window system is up; FALSE ends the program after ExitInstance (a dialog
-    // program shows its main dialog modally here and answers FALSE).
-    virtual BOOL InitInstance();
-    // Runs when the program ends; answers the exit code.
-    virtual int ExitInstance();
+  // Runs once the window system is up; FALSE ends the program after ExitInstance (a dialog
+  // program shows its main dialog modally here and answers FALSE).
+  virtual BOOL InitInstance();
+  // Runs when the program ends; answers the exit code.
+  virtual int ExitInstance();
 
-    // Profile values of the section, kept in the program's settings file.
-    UINT GetProfileInt(const std::string& section, const std::string& entry, int defaultValue);
-    BOOL WriteProfileInt(const std::string& section, const std::string& entry, int value);
-    std::string GetProfileString(const std::string& section, const std::string& entry, const std::string& defaultValue = {});
-    BOOL WriteProfileString(const std::string& section, const std::string& entry, const std::string& value);
-    BOOL GetProfileBinary(const std::string& section, const std::string& entry, std::vector<BYTE>& data);
-    BOOL WriteProfileBinary(const std::string& section, const std::string& entry, const std::vector<BYTE>& data);
-    // The registry key's company name: only kept, the settings file is per program.
-    void SetRegistryKey(const std::string& company) { m_registryKey = company; }
-    // The program's settings file (created on first use).
-    ui::ProfileStore& Profile();
+  // Profile values of the section, kept in the program's settings file.
+  UINT GetProfileInt(const std::string& section, const std::string& entry, int defaultValue);
+  BOOL WriteProfileInt(const std::string& section, const std::string& entry, int value);
+  std::string GetProfileString(const std::string& section, const std::string& entry,
+                               const std::string& defaultValue = {});
+  BOOL WriteProfileString(const std::string& section, const std::string& entry,
+                          const std::string& value);
+  BOOL GetProfileBinary(const std::string& section, const std::string& entry,
+                        std::vector<BYTE>& data);
+  BOOL WriteProfileBinary(const std::string& section, const std::string& entry,
+                          const std::vector<BYTE>& data);
+  // The registry key's company name: only kept, the settings file is per program.
+  void SetRegistryKey(const std::string& company) { m_registryKey = company; }
+  // The program's settings file (created on first use).
+  ui::ProfileStore& Profile();
 
-    wxIcon LoadIcon(UINT resourceId) const;
+  wxIcon LoadIcon(UINT resourceId) const;
 
-    CWnd* m_pMainWnd = nullptr;
-    std::string m_pszAppName;
-    std::string m_registryKey;
-    // The exit code ExitInstance answers by default.
-    int m_exitCode = 0;
+  CWnd* m_pMainWnd = nullptr;
+  std::string m_pszAppName;
+  std::string m_registryKey;
+  // The exit code ExitInstance answers by default.
+  int m_exitCode = 0;
 
-private:
-    std::unique_ptr<ui::ProfileStore> m_profile;
+ private:
+  std::unique_ptr<ui::ProfileStore> m_profile;
 };
 
 // The extended application class of the framework; nothing more is needed of it here.
 class CWinAppEx : public CWinApp {
-public:
-    using CWinApp::CWinApp;
+ public:
+  using CWinApp::CWinApp;
 };
 
 // The running application object (the one given to RunApplication), or null.

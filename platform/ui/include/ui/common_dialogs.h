@@ -24,45 +24,47 @@ constexpr DWORD OFN_ENABLESIZING = 0x00800000;
 
 // The record the windows read after the dialog (filter index from 1).
 struct OPENFILENAME {
-    DWORD Flags = 0;
-    DWORD nFilterIndex = 1;
-    std::string lpstrInitialDir;
-    std::string lpstrTitle;
+  DWORD Flags = 0;
+  DWORD nFilterIndex = 1;
+  std::string lpstrInitialDir;
+  std::string lpstrTitle;
 };
 
 class CFileDialog {
-public:
-    // filter: "Description|*.ext;*.ex2|All Files (*.*)|*.*||" as the windows write it.
-    CFileDialog(BOOL bOpenFileDialog, const std::string& defaultExt = {}, const std::string& fileName = {},
-                DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const std::string& filter = {}, CWnd* parent = nullptr);
-    virtual ~CFileDialog() = default;
-    // IDOK or IDCANCEL.
-    virtual std::intptr_t DoModal();
-    std::string GetPathName() const;
-    std::string GetFileName() const;
-    std::string GetFileExt() const;
-    std::string GetFileTitle() const;
-    std::string GetFolderPath() const;
-    // All chosen files (OFN_ALLOWMULTISELECT).
-    const std::vector<std::string>& GetPathNames() const { return m_paths; }
-    // Called while the dialog is shown when the user picks another file type (m_ofn.nFilterIndex
-    // holds the new one).
-    virtual void OnTypeChange() {}
+ public:
+  // filter: "Description|*.ext;*.ex2|All Files (*.*)|*.*||" as the windows write it.
+  CFileDialog(BOOL bOpenFileDialog, const std::string& defaultExt = {},
+              const std::string& fileName = {},
+              DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const std::string& filter = {},
+              CWnd* parent = nullptr);
+  virtual ~CFileDialog() = default;
+  // IDOK or IDCANCEL.
+  virtual std::intptr_t DoModal();
+  std::string GetPathName() const;
+  std::string GetFileName() const;
+  std::string GetFileExt() const;
+  std::string GetFileTitle() const;
+  std::string GetFolderPath() const;
+  // All chosen files (OFN_ALLOWMULTISELECT).
+  const std::vector<std::string>& GetPathNames() const { return m_paths; }
+  // Called while the dialog is shown when the user picks another file type (m_ofn.nFilterIndex
+  // holds the new one).
+  virtual void OnTypeChange() {}
 
-    OPENFILENAME m_ofn;
+  OPENFILENAME m_ofn;
 
-    // Pure helpers, kept public for tests: the wx wildcard of a filter text, and the name with the
-    // default extension added when it has none.
-    static std::string WildcardFromFilter(const std::string& filter);
-    static std::string WithDefaultExtension(const std::string& path, const std::string& defaultExt);
+  // Pure helpers, kept public for tests: the wx wildcard of a filter text, and the name with the
+  // default extension added when it has none.
+  static std::string WildcardFromFilter(const std::string& filter);
+  static std::string WithDefaultExtension(const std::string& path, const std::string& defaultExt);
 
-protected:
-    BOOL m_bOpenFileDialog;
-    std::string m_defaultExt;
-    std::string m_fileName;
-    std::string m_filter;
-    CWnd* m_parent;
-    std::vector<std::string> m_paths;
+ protected:
+  BOOL m_bOpenFileDialog;
+  std::string m_defaultExt;
+  std::string m_fileName;
+  std::string m_filter;
+  CWnd* m_parent;
+  std::vector<std::string> m_paths;
 };
 
 constexpr DWORD CC_RGBINIT = 0x00000001;
@@ -70,32 +72,32 @@ constexpr DWORD CC_FULLOPEN = 0x00000002;
 constexpr DWORD CC_ANYCOLOR = 0x00000100;
 
 class CColorDialog {
-public:
-    explicit CColorDialog(COLORREF initial = 0, DWORD flags = 0, CWnd* parent = nullptr);
-    std::intptr_t DoModal();
-    COLORREF GetColor() const { return m_colour; }
-    // The 16 custom colours, kept between calls by the caller as with the framework.
-    std::array<COLORREF, 16>* m_customColours = nullptr;
+ public:
+  explicit CColorDialog(COLORREF initial = 0, DWORD flags = 0, CWnd* parent = nullptr);
+  std::intptr_t DoModal();
+  COLORREF GetColor() const { return m_colour; }
+  // The 16 custom colours, kept between calls by the caller as with the framework.
+  std::array<COLORREF, 16>* m_customColours = nullptr;
 
-private:
-    COLORREF m_colour;
-    DWORD m_flags;
-    CWnd* m_parent;
+ private:
+  COLORREF m_colour;
+  DWORD m_flags;
+  CWnd* m_parent;
 };
 
 class CFontDialog {
-public:
-    explicit CFontDialog(const wxFont& initial = wxFont(), CWnd* parent = nullptr);
-    std::intptr_t DoModal();
-    wxFont GetFont() const { return m_font; }
-    std::string GetFaceName() const;
-    int GetSize() const;  // tenths of a point
-    BOOL IsBold() const;
-    BOOL IsItalic() const;
-    COLORREF GetColor() const { return m_colour; }
+ public:
+  explicit CFontDialog(const wxFont& initial = wxFont(), CWnd* parent = nullptr);
+  std::intptr_t DoModal();
+  wxFont GetFont() const { return m_font; }
+  std::string GetFaceName() const;
+  int GetSize() const;  // tenths of a point
+  BOOL IsBold() const;
+  BOOL IsItalic() const;
+  COLORREF GetColor() const { return m_colour; }
 
-private:
-    wxFont m_font;
-    COLORREF m_colour = 0;
-    CWnd* m_parent;
+ private:
+  wxFont m_font;
+  COLORREF m_colour = 0;
+  CWnd* m_parent;
 };

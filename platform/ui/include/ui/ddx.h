@@ -13,22 +13,29 @@ class CWnd;
 
 // Thrown by CDataExchange::Fail; CWnd::UpdateData catches it and answers FALSE.
 struct DataExchangeFailure : std::runtime_error {
-    DataExchangeFailure() : std::runtime_error("data exchange failed") {}
+  DataExchangeFailure() : std::runtime_error("data exchange failed") {}
 };
 
 class CDataExchange {
-public:
-    CDataExchange(CWnd* dlgWnd, BOOL bSaveAndValidate) : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(dlgWnd) {}
-    // Remembers the control the next DDV_* check refers to.
-    void PrepareCtrl(int id) { m_idLastControl = id; m_bEditLastControl = FALSE; }
-    void PrepareEditCtrl(int id) { m_idLastControl = id; m_bEditLastControl = TRUE; }
-    // Puts the focus on the last control (selecting an edit's text) and ends the exchange.
-    [[noreturn]] void Fail();
+ public:
+  CDataExchange(CWnd* dlgWnd, BOOL bSaveAndValidate)
+      : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(dlgWnd) {}
+  // Remembers the control the next DDV_* check refers to.
+  void PrepareCtrl(int id) {
+    m_idLastControl = id;
+    m_bEditLastControl = FALSE;
+  }
+  void PrepareEditCtrl(int id) {
+    m_idLastControl = id;
+    m_bEditLastControl = TRUE;
+  }
+  // Puts the focus on the last control (selecting an edit's text) and ends the exchange.
+  [[noreturn]] void Fail();
 
-    BOOL m_bSaveAndValidate;
-    CWnd* m_pDlgWnd;
-    int m_idLastControl = 0;
-    BOOL m_bEditLastControl = FALSE;
+  BOOL m_bSaveAndValidate;
+  CWnd* m_pDlgWnd;
+  int m_idLastControl = 0;
+  BOOL m_bEditLastControl = FALSE;
 };
 
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control);
@@ -61,5 +68,6 @@ bool ParseInteger(const std::string& text, bool allowSign, long long* value);
 // Parses a whole decimal number with optional surrounding blanks.
 bool ParseNumber(const std::string& text, double* value);
 // The framework's texts, with %1 and %2 replaced.
-std::string FormatFrameworkMessage(const std::string& pattern, const std::string& arg1, const std::string& arg2 = {});
+std::string FormatFrameworkMessage(const std::string& pattern, const std::string& arg1,
+                                   const std::string& arg2 = {});
 }  // namespace ui

@@ -10,54 +10,57 @@ using INT_PTR = std::intptr_t;
 class wxDialog;
 
 class CDialog : public CWnd {
-public:
-    // The template is looked up in the program's resources when the window is created.
-    explicit CDialog(UINT nIDTemplate = 0, CWnd* pParentWnd = nullptr);
-    CDialog(const DialogTemplate* dialogTemplate, CWnd* pParentWnd);
-    ~CDialog() override;
+ public:
+  // The template is looked up in the program's resources when the window is created.
+  explicit CDialog(UINT nIDTemplate = 0, CWnd* pParentWnd = nullptr);
+  CDialog(const DialogTemplate* dialogTemplate, CWnd* pParentWnd);
+  ~CDialog() override;
 
-    // Creates the window, runs OnInitDialog, shows it modally and answers the id EndDialog got
-    // (IDOK, IDCANCEL or a button's id); -1 when the window could not be created.
-    virtual INT_PTR DoModal();
-    // Creates the window modeless (shown when its template style has WS_VISIBLE).
-    BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
-    BOOL Create(const DialogTemplate* dialogTemplate, CWnd* pParentWnd = nullptr);
-    void EndDialog(int nResult);
-    bool IsModal() const;
+  // Creates the window, runs OnInitDialog, shows it modally and answers the id EndDialog got
+  // (IDOK, IDCANCEL or a button's id); -1 when the window could not be created.
+  virtual INT_PTR DoModal();
+  // Creates the window modeless (shown when its template style has WS_VISIBLE).
+  BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+  BOOL Create(const DialogTemplate* dialogTemplate, CWnd* pParentWnd = nullptr);
+  void EndDialog(int nResult);
+  bool IsModal() const;
 
-    virtual BOOL OnInitDialog();
-    virtual void OnOK();
-    virtual void OnCancel();
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    void OnClose() override;
+  virtual BOOL OnInitDialog();
+  virtual void OnOK();
+  virtual void OnCancel();
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnClose() override;
 
-    void GotoDlgCtrl(CWnd* control);
-    void SetDefID(UINT id);
-    UINT GetTemplateId() const { return m_nIDTemplate; }
-    CWnd* GetOwnerWindow() const { return m_pParentWnd; }
-    // Dialog units to pixels for this dialog's font.
-    CRect MapDialogRect(const CRect& rect) const;
-    void MapDialogRect(CRect* rect) const { if (rect) *rect = MapDialogRect(*rect); }
+  void GotoDlgCtrl(CWnd* control);
+  void SetDefID(UINT id);
+  UINT GetTemplateId() const { return m_nIDTemplate; }
+  CWnd* GetOwnerWindow() const { return m_pParentWnd; }
+  // Dialog units to pixels for this dialog's font.
+  CRect MapDialogRect(const CRect& rect) const;
+  void MapDialogRect(CRect* rect) const {
+    if (rect) *rect = MapDialogRect(*rect);
+  }
 
-protected:
-    // Adds controls in code after the template's, before OnInitDialog.
-    virtual void CreateControls() {}
-    // The item the Enter key presses (IDOK unless SetDefID changed it).
-    UINT m_defaultId = IDOK;
+ protected:
+  // Adds controls in code after the template's, before OnInitDialog.
+  virtual void CreateControls() {}
+  // The item the Enter key presses (IDOK unless SetDefID changed it).
+  UINT m_defaultId = IDOK;
 
-    UINT m_nIDTemplate = 0;
-    CWnd* m_pParentWnd = nullptr;
+  UINT m_nIDTemplate = 0;
+  CWnd* m_pParentWnd = nullptr;
 
-private:
-    bool CreateWindow(bool modal);
-    void BuildFromTemplate(const DialogTemplate& tmpl);
-    void HandleCharHook(class wxKeyEvent& event);
-    const DialogTemplate* m_template = nullptr;
-    int m_modalResult = IDCANCEL;
-    bool m_endedEarly = false;
+ private:
+  bool CreateWindow(bool modal);
+  void BuildFromTemplate(const DialogTemplate& tmpl);
+  void HandleCharHook(class wxKeyEvent& event);
+  const DialogTemplate* m_template = nullptr;
+  int m_modalResult = IDCANCEL;
+  bool m_endedEarly = false;
 };
 
 namespace ui {
 // Builds one template item into a wx control under the parent (positions in pixels already).
-wxWindow* CreateTemplateControl(wxWindow* parent, const DlgItem& item, const CRect& pixels, bool startsRadioGroup);
+wxWindow* CreateTemplateControl(wxWindow* parent, const DlgItem& item, const CRect& pixels,
+                                bool startsRadioGroup);
 }  // namespace ui

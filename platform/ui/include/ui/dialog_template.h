@@ -103,44 +103,44 @@ constexpr DWORD DS_SETFOREGROUND = 0x0200;
 constexpr DWORD DS_CENTER = 0x0800;
 
 enum class DlgItemKind {
-    Static,       // LTEXT / CTEXT / RTEXT (SS_CENTER, SS_RIGHT)
-    Picture,      // SS_BITMAP / SS_ICON: text holds the resource id as a number
-    Edit,
-    Button,       // push button; BS_DEFPUSHBUTTON makes it the default
-    CheckBox,
-    RadioButton,  // a group starts with WS_GROUP, and after any other kind of control
-    GroupBox,
-    ComboBox,     // CBS_DROPDOWN (editable) or CBS_DROPDOWNLIST
-    ListBox,
-    ListView,     // report mode
-    Slider,
-    Spin,         // UDS_AUTOBUDDY takes the item before it as its buddy
-    Progress,
-    Tab,
-    DateTime,     // DTS_TIMEFORMAT for a time picker, else a date picker
-    Custom,       // a blank self-painting control for owner-drawn classes
+  Static,   // LTEXT / CTEXT / RTEXT (SS_CENTER, SS_RIGHT)
+  Picture,  // SS_BITMAP / SS_ICON: text holds the resource id as a number
+  Edit,
+  Button,  // push button; BS_DEFPUSHBUTTON makes it the default
+  CheckBox,
+  RadioButton,  // a group starts with WS_GROUP, and after any other kind of control
+  GroupBox,
+  ComboBox,  // CBS_DROPDOWN (editable) or CBS_DROPDOWNLIST
+  ListBox,
+  ListView,  // report mode
+  Slider,
+  Spin,  // UDS_AUTOBUDDY takes the item before it as its buddy
+  Progress,
+  Tab,
+  DateTime,  // DTS_TIMEFORMAT for a time picker, else a date picker
+  Custom,    // a blank self-painting control for owner-drawn classes
 };
 
 struct DlgItem {
-    DlgItemKind kind = DlgItemKind::Static;
-    int id = IDC_STATIC;
-    std::string text;
-    // Position and size in dialog units.
-    int x = 0;
-    int y = 0;
-    int cx = 0;
-    int cy = 0;
-    DWORD style = 0;
-    // Controls are shown unless this is set (the template's NOT WS_VISIBLE).
-    bool hidden = false;
+  DlgItemKind kind = DlgItemKind::Static;
+  int id = IDC_STATIC;
+  std::string text;
+  // Position and size in dialog units.
+  int x = 0;
+  int y = 0;
+  int cx = 0;
+  int cy = 0;
+  DWORD style = 0;
+  // Controls are shown unless this is set (the template's NOT WS_VISIBLE).
+  bool hidden = false;
 };
 
 struct DialogTemplate {
-    std::string caption;
-    // Client size in dialog units.
-    int cx = 200;
-    int cy = 100;
-    DWORD style = WS_CAPTION | WS_SYSMENU;
-    DWORD exStyle = 0;
-    std::vector<DlgItem> items;
+  std::string caption;
+  // Client size in dialog units.
+  int cx = 200;
+  int cy = 100;
+  DWORD style = WS_CAPTION | WS_SYSMENU;
+  DWORD exStyle = 0;
+  std::vector<DlgItem> items;
 };

@@ -43,26 +43,26 @@ constexpr UINT ODS_CHECKED = 0x0008;
 constexpr UINT ODS_FOCUS = 0x0010;
 
 struct MEASUREITEMSTRUCT {
-    UINT CtlType = ODT_MENU;
-    UINT CtlID = 0;
-    UINT itemID = 0;
-    UINT itemWidth = 0;
-    UINT itemHeight = 0;
-    UINT_PTR itemData = 0;
+  UINT CtlType = ODT_MENU;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemWidth = 0;
+  UINT itemHeight = 0;
+  UINT_PTR itemData = 0;
 };
 using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
 
 struct DRAWITEMSTRUCT {
-    UINT CtlType = ODT_MENU;
-    UINT CtlID = 0;
-    UINT itemID = 0;
-    UINT itemAction = ODA_DRAWENTIRE;
-    UINT itemState = 0;
-    HWND hwndItem = 0;
-    // The drawing context (CDC::FromHandle(hDC) gives it back, as the windows write it).
-    CDC* hDC = nullptr;
-    CRect rcItem;
-    UINT_PTR itemData = 0;
+  UINT CtlType = ODT_MENU;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemAction = ODA_DRAWENTIRE;
+  UINT itemState = 0;
+  HWND hwndItem = 0;
+  // The drawing context (CDC::FromHandle(hDC) gives it back, as the windows write it).
+  CDC* hDC = nullptr;
+  CRect rcItem;
+  UINT_PTR itemData = 0;
 };
 using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
 
@@ -75,63 +75,63 @@ using HMENU = ui::MenuData*;
 HMENU CreatePopupMenu();
 
 class CMenu {
-public:
-    CMenu() = default;
-    virtual ~CMenu();
-    CMenu(const CMenu&) = delete;
-    CMenu& operator=(const CMenu&) = delete;
+ public:
+  CMenu() = default;
+  virtual ~CMenu();
+  CMenu(const CMenu&) = delete;
+  CMenu& operator=(const CMenu&) = delete;
 
-    BOOL CreatePopupMenu();
-    BOOL CreateMenu() { return CreatePopupMenu(); }
-    BOOL Attach(HMENU menu);
-    HMENU Detach();
-    BOOL DestroyMenu();
-    HMENU GetSafeHmenu() const { return m_hMenu; }
+  BOOL CreatePopupMenu();
+  BOOL CreateMenu() { return CreatePopupMenu(); }
+  BOOL Attach(HMENU menu);
+  HMENU Detach();
+  BOOL DestroyMenu();
+  HMENU GetSafeHmenu() const { return m_hMenu; }
 
-    BOOL AppendMenu(UINT flags, UINT_PTR idNewItem = 0, const std::string& text = {});
-    // Owner-drawn items carry the caller's record as item data.
-    BOOL AppendMenu(UINT flags, UINT_PTR idNewItem, const void* itemData);
-    BOOL InsertMenu(UINT position, UINT flags, UINT_PTR idNewItem = 0, const std::string& text = {});
-    BOOL DeleteMenu(UINT position, UINT flags);
-    UINT EnableMenuItem(UINT idOrPosition, UINT enable);
-    UINT CheckMenuItem(UINT idOrPosition, UINT check);
-    int GetMenuItemCount() const;
-    UINT GetMenuItemID(int position) const;
-    // The submenu at the position (kept by this menu), or null.
-    CMenu* GetSubMenu(int position) const;
-    std::string GetMenuString(UINT idOrPosition, UINT flags) const;
+  BOOL AppendMenu(UINT flags, UINT_PTR idNewItem = 0, const std::string& text = {});
+  // Owner-drawn items carry the caller's record as item data.
+  BOOL AppendMenu(UINT flags, UINT_PTR idNewItem, const void* itemData);
+  BOOL InsertMenu(UINT position, UINT flags, UINT_PTR idNewItem = 0, const std::string& text = {});
+  BOOL DeleteMenu(UINT position, UINT flags);
+  UINT EnableMenuItem(UINT idOrPosition, UINT enable);
+  UINT CheckMenuItem(UINT idOrPosition, UINT check);
+  int GetMenuItemCount() const;
+  UINT GetMenuItemID(int position) const;
+  // The submenu at the position (kept by this menu), or null.
+  CMenu* GetSubMenu(int position) const;
+  std::string GetMenuString(UINT idOrPosition, UINT flags) const;
 
-    // Shows the menu at the screen point and lets the user choose. With TPM_RETURNCMD answers the
-    // chosen command id, 0 when nothing was chosen (Escape, a click elsewhere); otherwise the
-    // owner gets WM_COMMAND for the chosen id and the answer is TRUE.
-    BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const CRect* rect = nullptr);
+  // Shows the menu at the screen point and lets the user choose. With TPM_RETURNCMD answers the
+  // chosen command id, 0 when nothing was chosen (Escape, a click elsewhere); otherwise the
+  // owner gets WM_COMMAND for the chosen id and the answer is TRUE.
+  BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const CRect* rect = nullptr);
 
-    virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
-    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+  virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+  virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
 
-    HMENU m_hMenu = nullptr;
+  HMENU m_hMenu = nullptr;
 
-private:
-    bool m_owned = false;
-    mutable std::vector<std::unique_ptr<CMenu>> m_subMenus;
+ private:
+  bool m_owned = false;
+  mutable std::vector<std::unique_ptr<CMenu>> m_subMenus;
 };
 
 namespace ui {
 
 // The popup menu being tracked, for tests that answer it (null when none is shown).
 class PopupMenuSession {
-public:
-    virtual ~PopupMenuSession() = default;
-    // Presses a key in the menu (WXK_DOWN, WXK_UP, WXK_RETURN, WXK_ESCAPE ...).
-    virtual void PressKey(int wxKeyCode) = 0;
-    // Clicks the item at the position (separators included in the count).
-    virtual void ClickItem(int position) = 0;
-    // Moves the mouse over the item at the position.
-    virtual void HoverItem(int position) = 0;
-    // Clicks outside the menu.
-    virtual void ClickOutside() = 0;
-    // The menu's window (for screenshots).
-    virtual class wxWindow* Window() = 0;
+ public:
+  virtual ~PopupMenuSession() = default;
+  // Presses a key in the menu (WXK_DOWN, WXK_UP, WXK_RETURN, WXK_ESCAPE ...).
+  virtual void PressKey(int wxKeyCode) = 0;
+  // Clicks the item at the position (separators included in the count).
+  virtual void ClickItem(int position) = 0;
+  // Moves the mouse over the item at the position.
+  virtual void HoverItem(int position) = 0;
+  // Clicks outside the menu.
+  virtual void ClickOutside() = 0;
+  // The menu's window (for screenshots).
+  virtual class wxWindow* Window() = 0;
 };
 PopupMenuSession* ActivePopupMenu();
 

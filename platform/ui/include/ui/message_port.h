@@ -10,13 +10,13 @@
 using platform::HWND;
 using platform::LPARAM;
 using platform::LRESULT;
-using platform::WPARAM;
 using platform::WM_APP;
 using platform::WM_CLOSE;
 using platform::WM_NULL;
 using platform::WM_QUIT;
 using platform::WM_TIMER;
 using platform::WM_USER;
+using platform::WPARAM;
 
 // Messages the kit itself sends to its windows.
 constexpr UINT WM_DESTROY = 0x0002;

@@ -27,19 +27,20 @@ constexpr UINT WM_RBUTTONUP = 0x0205;
 // An icon in the desktop's notification area; its mouse events are posted to the owner window as
 // the callback message (wParam the icon id, lParam WM_LBUTTONUP / WM_LBUTTONDBLCLK / WM_RBUTTONUP).
 class CTrayIcon {
-public:
-    CTrayIcon();
-    ~CTrayIcon();
-    BOOL Create(CWnd* owner, UINT callbackMessage, UINT id, const wxIcon& icon, const std::string& tip);
-    BOOL SetIcon(const wxIcon& icon, const std::string& tip);
-    BOOL SetTooltipText(const std::string& tip);
-    void RemoveIcon();
-    bool IsInstalled() const;
+ public:
+  CTrayIcon();
+  ~CTrayIcon();
+  BOOL Create(CWnd* owner, UINT callbackMessage, UINT id, const wxIcon& icon,
+              const std::string& tip);
+  BOOL SetIcon(const wxIcon& icon, const std::string& tip);
+  BOOL SetTooltipText(const std::string& tip);
+  void RemoveIcon();
+  bool IsInstalled() const;
 
-private:
-    class Impl;
-    std::unique_ptr<Impl> m_impl;
-    wxIcon m_icon;
+ private:
+  class Impl;
+  std::unique_ptr<Impl> m_impl;
+  wxIcon m_icon;
 };
 
 // The mouse pointer's position on the screen (where popup menus open).
@@ -58,8 +59,8 @@ CWnd* FindTopLevelWindow(const std::string& caption);
 
 // A window's normal position and how it is shown.
 struct WINDOWPLACEMENT {
-    UINT showCmd = 1;  // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED
-    CRect rcNormalPosition;
+  UINT showCmd = 1;  // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED
+  CRect rcNormalPosition;
 };
 BOOL GetWindowPlacement(const CWnd* window, WINDOWPLACEMENT* placement);
 // Moves the window to the placement, pulled inside the work area so that it stays reachable.
@@ -67,9 +68,11 @@ BOOL SetWindowPlacement(CWnd* window, const WINDOWPLACEMENT& placement);
 
 namespace ui {
 // Placement as one text "showCmd,left,top,right,bottom" under section/entry of the store.
-bool SaveWindowPlacement(const CWnd* window, ProfileStore& store, const std::string& section, const std::string& entry);
+bool SaveWindowPlacement(const CWnd* window, ProfileStore& store, const std::string& section,
+                         const std::string& entry);
 // False (and nothing moved) when the value is missing or malformed.
-bool RestoreWindowPlacement(CWnd* window, const ProfileStore& store, const std::string& section, const std::string& entry);
+bool RestoreWindowPlacement(CWnd* window, const ProfileStore& store, const std::string& section,
+                            const std::string& entry);
 // The pure part: a rectangle moved (and shrunk when needed) to lie inside the area.
 CRect FitRectInto(const CRect& rect, const CRect& area);
 // Parses "showCmd,left,top,right,bottom".

@@ -6,20 +6,20 @@
 #include <string>
 
 class CAtomicTarget {
-public:
-    explicit CAtomicTarget(std::string target);
-    CAtomicTarget(const CAtomicTarget&) = delete;
-    CAtomicTarget& operator=(const CAtomicTarget&) = delete;
-    ~CAtomicTarget();
+ public:
+  explicit CAtomicTarget(std::string target);
+  CAtomicTarget(const CAtomicTarget&) = delete;
+  CAtomicTarget& operator=(const CAtomicTarget&) = delete;
+  ~CAtomicTarget();
 
-    // The name to write to.
-    const std::string& GetTempPath() const { return m_temp; }
-    // Gives the written file the target's permissions (when the target exists) and renames it
-    // over the target. Throws CFileException when the rename fails.
-    void Commit();
+  // The name to write to.
+  const std::string& GetTempPath() const { return m_temp; }
+  // Gives the written file the target's permissions (when the target exists) and renames it
+  // over the target. Throws CFileException when the rename fails.
+  void Commit();
 
-private:
-    std::string m_target;
-    std::string m_temp;
-    bool m_committed = false;
+ private:
+  std::string m_target;
+  std::string m_temp;
+  bool m_committed = false;
 };

@@ -5,16 +5,15 @@
 
 namespace {
 class CDefaultCodecHost : public ICodecHost {
-public:
-    int GetVBREncodingQuality() override { return 40; }
-    bool GetMP3EncoderSettings(LAME_ENC_SETTINGS&) override { return true; }
-    std::string GetPluginFolder() override { return GetProgramFolder() + "Plugins"; }
+ public:
+  int GetVBREncodingQuality() override { return 40; }
+  bool GetMP3EncoderSettings(LAME_ENC_SETTINGS&) override { return true; }
+  std::string GetPluginFolder() override { return GetProgramFolder() + "Plugins"; }
 };
 }  // namespace
 
-ICodecHost& GetCodecHost()
-{
-    static CDefaultCodecHost defaults;
-    auto* host = dynamic_cast<ICodecHost*>(&GetEngineHost());
-    return host ? *host : defaults;
+ICodecHost& GetCodecHost() {
+  static CDefaultCodecHost defaults;
+  auto* host = dynamic_cast<ICodecHost*>(&GetEngineHost());
+  return host ? *host : defaults;
 }

@@ -17,21 +17,21 @@
 // ---------------------------------------------------------------- libmad
 
 struct CMadLib::Functions {
-    void (*mad_decoder_init)(mad_decoder*, void*, mad_flow (*)(void*, mad_stream*),
-                             mad_flow (*)(void*, const mad_header*),
-                             mad_flow (*)(void*, const mad_stream*, mad_frame*),
-                             mad_flow (*)(void*, const mad_header*, mad_pcm*),
-                             mad_flow (*)(void*, mad_stream*, mad_frame*),
-                             mad_flow (*)(void*, void*, unsigned int*));
-    int (*mad_decoder_run)(mad_decoder*, mad_decoder_mode);
-    int (*mad_decoder_finish)(mad_decoder*);
-    void (*mad_stream_buffer)(mad_stream*, const unsigned char*, unsigned long);
-    const char* (*mad_stream_errorstr)(const mad_stream*);
+  void (*mad_decoder_init)(mad_decoder*, void*, mad_flow (*)(void*, mad_stream*),
+                           mad_flow (*)(void*, const mad_header*),
+                           mad_flow (*)(void*, const mad_stream*, mad_frame*),
+                           mad_flow (*)(void*, const mad_header*, mad_pcm*),
+                           mad_flow (*)(void*, mad_stream*, mad_frame*),
+                           mad_flow (*)(void*, void*, unsigned int*));
+  int (*mad_decoder_run)(mad_decoder*, mad_decoder_mode);
+  int (*mad_decoder_finish)(mad_decoder*);
+  void (*mad_stream_buffer)(mad_stream*, const unsigned char*, unsigned long);
+  const char* (*mad_stream_errorstr)(const mad_stream*);
 };
 
 namespace {
 const DLL_FUNCTION kMadFunctions[] = {
-    {1, "mad_decoder_init"}, {2, "mad_decoder_run"}, {3, "mad_decoder_finish"},
+    {1, "mad_decoder_init"},  {2, "mad_decoder_run"},     {3, "mad_decoder_finish"},
     {6, "mad_stream_buffer"}, {9, "mad_stream_errorstr"},
 };
 constexpr int kMadFunctionCount = sizeof kMadFunctions / sizeof kMadFunctions[0];
@@ -40,182 +40,168 @@ constexpr int kMadFunctionCount = sizeof kMadFunctions / sizeof kMadFunctions[0]
 // The decoder's callbacks. They run inside libmad (C code), so nothing may be thrown through
 // them: an exception is kept and thrown again once the decoder has returned.
 struct CMadLibCallbacks {
-    static mad_flow Input(void* data, mad_stream* stream)
-    {
-        auto* self = static_cast<CMadLib*>(data);
-        try {
-            if (self->m_endOfInput)
-                return MAD_FLOW_STOP;
-            size_t kept = 0;
-            if (stream->next_frame) {
-                kept = static_cast<size_t>(stream->bufend - stream->next_frame);
-                std::memmove(self->m_inputBuffer.data(), stream->next_frame, kept);
-            }
-            size_t got = static_cast<size_t>(
-                self->m_file.Read(self->m_inputBuffer.data() + kept, CMadLib::INPUT_BUFFER_SIZE - kept));
-            if (got == 0) {
-                // The decoder needs MAD_BUFFER_GUARD bytes after the last frame to decode it;
-                // hand them over once, then stop.
-                if (kept == 0)
-                    return MAD_FLOW_STOP;
-                std::memset(self->m_inputBuffer.data() + kept, 0, MAD_BUFFER_GUARD);
-                got = MAD_BUFFER_GUARD;
-                self->m_endOfInput = true;
-            }
-            self->m_fn->mad_stream_buffer(stream, self->m_inputBuffer.data(), kept + got);
-            return MAD_FLOW_CONTINUE;
-        } catch (...) {
-            self->m_pending = std::current_exception();
-            return MAD_FLOW_BREAK;
-        }
+  static mad_flow Input(void* data, mad_stream* stream) {
+    auto* self = static_cast<CMadLib*>(data);
+    try {
+      if (self->m_endOfInput) return MAD_FLOW_STOP;
+      size_t kept = 0;
+      if (stream->next_frame) {
+        kept = static_cast<size_t>(stream->bufend - stream->next_frame);
+        std::memmove(self->m_inputBuffer.data(), stream->next_frame, kept);
+      }
+      size_t got = static_cast<size_t>(
+          self->m_file.Read(self->m_inputBuffer.data() + kept, CMadLib::INPUT_BUFFER_SIZE - kept));
+      if (got == 0) {
+        // The decoder needs MAD_BUFFER_GUARD bytes after the last frame to decode it;
+        // hand them over once, then stop.
+        if (kept == 0) return MAD_FLOW_STOP;
+        std::memset(self->m_inputBuffer.data() + kept, 0, MAD_BUFFER_GUARD);
+        got = MAD_BUFFER_GUARD;
+        self->m_endOfInput = true;
+      }
+      self->m_fn->mad_stream_buffer(stream, self->m_inputBuffer.data(), kept + got);
+      return MAD_FLOW_CONTINUE;
+    } catch (...) {
+      self->m_pending = std::current_exception();
+      return MAD_FLOW_BREAK;
     }
+  }
 
-    static mad_flow Output(void* data, const mad_header* header, mad_pcm* pcm)
-    {
-        auto* self = static_cast<CMadLib*>(data);
-        try {
-            if (self->m_channels == 0) {
-                self->m_channels = pcm->channels;
-                self->m_sampleRate = header->samplerate;
-                self->m_sampleBits = 8 * self->m_bytesPerSample;
-                if (header->bitrate) {
-                    self->m_estimatedFrames = static_cast<uint32_t>(std::lround(
-                        static_cast<double>(self->m_fileLength) * 8 / header->bitrate * self->m_sampleRate));
-                    self->m_progress = GetEngineHost().CreateProgressDialog();
-                    if (!self->m_progress)
-                        throw CResourceException();
-                    self->m_progress->SetMessage(LoadEngineString(EngineString::Reading));
-                    self->m_progress->SetRange(0, static_cast<int>(std::min<uint32_t>(self->m_estimatedFrames, 0x7FFFFFFF)));
-                }
-            }
-            const uint32_t channels = self->m_channels;
-            const uint32_t bytes = self->m_bytesPerSample;
-            const int64_t frameSize = static_cast<int64_t>(channels) * bytes;
-            if ((static_cast<int64_t>(self->m_framesDecoded) + pcm->length) * frameSize > MAX_WAVE_BYTES)
-                ThrowWaveFileException(EngineString::TooManyFrames);
-            self->m_outputBlock.resize(static_cast<size_t>(pcm->length * frameSize));
-            uint8_t* out = self->m_outputBlock.data();
-            const int bits = static_cast<int>(self->m_sampleBits);
-            // Blocks whose channel count differs from the first one keep the file's layout.
-            const uint32_t pcmChannels = pcm->channels;
-            for (unsigned i = 0; i < pcm->length; ++i) {
-                for (uint32_t ch = 0; ch < channels; ++ch) {
-                    mad_fixed_t sample = pcm->samples[ch < pcmChannels ? ch : pcmChannels - 1][i];
-                    sample += 1L << (MAD_F_FRACBITS - bits);
-                    if (sample >= MAD_F_ONE)
-                        sample = MAD_F_ONE - 1;
-                    else if (sample < -MAD_F_ONE)
-                        sample = -MAD_F_ONE;
-                    const auto value = static_cast<uint32_t>(sample >> (MAD_F_FRACBITS + 1 - bits));
-                    for (uint32_t b = 0; b < bytes; ++b)
-                        *out++ = static_cast<uint8_t>(value >> (8 * b));
-                }
-            }
-            const size_t size = self->m_outputBlock.size();
-            if (size && std::fwrite(self->m_outputBlock.data(), 1, size, self->m_tempStream) != size)
-                throw CFileException::FromErrno(errno, self->m_tempName);
-            self->m_framesDecoded += pcm->length;
-            if (self->m_progress) {
-                if (self->m_estimatedFrames)
-                    self->m_progress->SetPos(static_cast<int>(std::min<uint32_t>(self->m_framesDecoded, 0x7FFFFFFF)));
-                if (self->m_progress->IsCanceled())
-                    return MAD_FLOW_BREAK;
-            }
-            return MAD_FLOW_CONTINUE;
-        } catch (...) {
-            self->m_pending = std::current_exception();
-            return MAD_FLOW_BREAK;
+  static mad_flow Output(void* data, const mad_header* header, mad_pcm* pcm) {
+    auto* self = static_cast<CMadLib*>(data);
+    try {
+      if (self->m_channels == 0) {
+        self->m_channels = pcm->channels;
+        self->m_sampleRate = header->samplerate;
+        self->m_sampleBits = 8 * self->m_bytesPerSample;
+        if (header->bitrate) {
+          self->m_estimatedFrames = static_cast<uint32_t>(std::lround(
+              static_cast<double>(self->m_fileLength) * 8 / header->bitrate * self->m_sampleRate));
+          self->m_progress = GetEngineHost().CreateProgressDialog();
+          if (!self->m_progress) throw CResourceException();
+          self->m_progress->SetMessage(LoadEngineString(EngineString::Reading));
+          self->m_progress->SetRange(
+              0, static_cast<int>(std::min<uint32_t>(self->m_estimatedFrames, 0x7FFFFFFF)));
         }
+      }
+      const uint32_t channels = self->m_channels;
+      const uint32_t bytes = self->m_bytesPerSample;
+      const int64_t frameSize = static_cast<int64_t>(channels) * bytes;
+      if ((static_cast<int64_t>(self->m_framesDecoded) + pcm->length) * frameSize > MAX_WAVE_BYTES)
+        ThrowWaveFileException(EngineString::TooManyFrames);
+      self->m_outputBlock.resize(static_cast<size_t>(pcm->length * frameSize));
+      uint8_t* out = self->m_outputBlock.data();
+      const int bits = static_cast<int>(self->m_sampleBits);
+      // Blocks whose channel count differs from the first one keep the file's layout.
+      const uint32_t pcmChannels = pcm->channels;
+      for (unsigned i = 0; i < pcm->length; ++i) {
+        for (uint32_t ch = 0; ch < channels; ++ch) {
+          mad_fixed_t sample = pcm->samples[ch < pcmChannels ? ch : pcmChannels - 1][i];
+          sample += 1L << (MAD_F_FRACBITS - bits);
+          if (sample >= MAD_F_ONE)
+            sample = MAD_F_ONE - 1;
+          else if (sample < -MAD_F_ONE)
+            sample = -MAD_F_ONE;
+          const auto value = static_cast<uint32_t>(sample >> (MAD_F_FRACBITS + 1 - bits));
+          for (uint32_t b = 0; b < bytes; ++b) *out++ = static_cast<uint8_t>(value >> (8 * b));
+        }
+      }
+      const size_t size = self->m_outputBlock.size();
+      if (size && std::fwrite(self->m_outputBlock.data(), 1, size, self->m_tempStream) != size)
+        throw CFileException::FromErrno(errno, self->m_tempName);
+      self->m_framesDecoded += pcm->length;
+      if (self->m_progress) {
+        if (self->m_estimatedFrames)
+          self->m_progress->SetPos(
+              static_cast<int>(std::min<uint32_t>(self->m_framesDecoded, 0x7FFFFFFF)));
+        if (self->m_progress->IsCanceled()) return MAD_FLOW_BREAK;
+      }
+      return MAD_FLOW_CONTINUE;
+    } catch (...) {
+      self->m_pending = std::current_exception();
+      return MAD_FLOW_BREAK;
     }
+  }
 
-    static mad_flow Error(void* data, mad_stream* stream, mad_frame*)
-    {
-        auto* self = static_cast<CMadLib*>(data);
-        if (MAD_RECOVERABLE(stream->error))
-            return MAD_FLOW_CONTINUE;
-        const char* text = self->m_fn->mad_stream_errorstr(stream);
-        if (text && *text)
-            GetEngineHost().MessageBox(text, IEngineHost::MB_OK);
-        return MAD_FLOW_BREAK;
-    }
+  static mad_flow Error(void* data, mad_stream* stream, mad_frame*) {
+    auto* self = static_cast<CMadLib*>(data);
+    if (MAD_RECOVERABLE(stream->error)) return MAD_FLOW_CONTINUE;
+    const char* text = self->m_fn->mad_stream_errorstr(stream);
+    if (text && *text) GetEngineHost().MessageBox(text, IEngineHost::MB_OK);
+    return MAD_FLOW_BREAK;
+  }
 };
 
 CMadLib::CMadLib() = default;
 
-CMadLib::~CMadLib()
-{
-    if (m_tempStream)
-        std::fclose(m_tempStream);
-    m_progress.reset();
-    m_fn = nullptr;
+CMadLib::~CMadLib() {
+  if (m_tempStream) std::fclose(m_tempStream);
+  m_progress.reset();
+  m_fn = nullptr;
 }
 
-const DLL_FUNCTION* CMadLib::GetFunctionTable(int& count)
-{
-    count = kMadFunctionCount;
-    return kMadFunctions;
+const DLL_FUNCTION* CMadLib::GetFunctionTable(int& count) {
+  count = kMadFunctionCount;
+  return kMadFunctions;
 }
 
-bool CMadLib::Load(int quality)
-{
-    static_assert(sizeof(Functions) == kMadFunctionCount * sizeof(void*));
-    if (!LoadDllFunctions(m_lib, GetCodecLibPath(GetLibName()), kMadFunctions, kMadFunctionCount, m_functionArray))
-        return false;
-    m_functionTable = std::make_unique<Functions>();
-    std::memcpy(m_functionTable.get(), m_functionArray.GetData(), sizeof(Functions));
-    m_fn = m_functionTable.get();
-    m_bytesPerSample = static_cast<uint32_t>(quality) + 2;
+bool CMadLib::Load(int quality) {
+  static_assert(sizeof(Functions) == kMadFunctionCount * sizeof(void*));
+  if (!LoadDllFunctions(m_lib, GetCodecLibPath(GetLibName()), kMadFunctions, kMadFunctionCount,
+                        m_functionArray))
+    return false;
+  m_functionTable = std::make_unique<Functions>();
+  std::memcpy(m_functionTable.get(), m_functionArray.GetData(), sizeof(Functions));
+  m_fn = m_functionTable.get();
+  m_bytesPerSample = static_cast<uint32_t>(quality) + 2;
+  return true;
+}
+
+bool CMadLib::Decode(const std::string& path, CWave& wave) {
+  try {
+    m_file.Open(path, CFile::modeRead);
+  } catch (const CException& e) {
+    ReportException(e);
+    return false;
+  }
+  try {
+    DecodeToTemp(wave);
     return true;
+  } catch (const CUserException&) {
+    return false;
+  } catch (const CException& e) {
+    ReportException(e);
+    return false;
+  }
 }
 
-bool CMadLib::Decode(const std::string& path, CWave& wave)
-{
-    try {
-        m_file.Open(path, CFile::modeRead);
-    } catch (const CException& e) {
-        ReportException(e);
-        return false;
-    }
-    try {
-        DecodeToTemp(wave);
-        return true;
-    } catch (const CUserException&) {
-        return false;
-    } catch (const CException& e) {
-        ReportException(e);
-        return false;
-    }
-}
+void CMadLib::DecodeToTemp(CWave& wave) {
+  m_tempStream = OpenTempStream(m_tempName);
+  m_inputBuffer.assign(INPUT_BUFFER_SIZE + MAD_BUFFER_GUARD, 0);
+  m_fileLength = m_file.GetLength();
 
-void CMadLib::DecodeToTemp(CWave& wave)
-{
-    m_tempStream = OpenTempStream(m_tempName);
-    m_inputBuffer.assign(INPUT_BUFFER_SIZE + MAD_BUFFER_GUARD, 0);
-    m_fileLength = m_file.GetLength();
-
-    mad_decoder decoder {};
-    m_fn->mad_decoder_init(&decoder, this, CMadLibCallbacks::Input, nullptr, nullptr, CMadLibCallbacks::Output,
-                           CMadLibCallbacks::Error, nullptr);
-    const int result = m_fn->mad_decoder_run(&decoder, MAD_DECODER_MODE_SYNC);
-    m_fn->mad_decoder_finish(&decoder);
-    if (m_pending)
-        std::rethrow_exception(m_pending);
-    if (result < 0)
-        ThrowUserException();  // cancelled, or an error the error callback has shown
-    ReadTempStreamIntoWave(m_tempStream, m_tempName, wave, m_channels, m_sampleRate, m_sampleBits, m_framesDecoded);
+  mad_decoder decoder{};
+  m_fn->mad_decoder_init(&decoder, this, CMadLibCallbacks::Input, nullptr, nullptr,
+                         CMadLibCallbacks::Output, CMadLibCallbacks::Error, nullptr);
+  const int result = m_fn->mad_decoder_run(&decoder, MAD_DECODER_MODE_SYNC);
+  m_fn->mad_decoder_finish(&decoder);
+  if (m_pending) std::rethrow_exception(m_pending);
+  if (result < 0) ThrowUserException();  // cancelled, or an error the error callback has shown
+  ReadTempStreamIntoWave(m_tempStream, m_tempName, wave, m_channels, m_sampleRate, m_sampleBits,
+                         m_framesDecoded);
 }
 
 // ---------------------------------------------------------------- libid3tag
 
 struct CId3TagLib::Functions {
-    id3_file* (*id3_file_open)(const char*, id3_file_mode);
-    int (*id3_file_close)(id3_file*);
-    id3_tag* (*id3_file_tag)(const id3_file*);
-    id3_frame* (*id3_tag_findframe)(const id3_tag*, const char*, unsigned int);
-    const id3_ucs4_t* (*id3_field_getfullstring)(const id3_field*);
-    const id3_ucs4_t* (*id3_field_getstrings)(const id3_field*, unsigned int);
-    unsigned int (*id3_field_getnstrings)(const id3_field*);
-    id3_utf8_t* (*id3_ucs4_utf8duplicate)(const id3_ucs4_t*);
+  id3_file* (*id3_file_open)(const char*, id3_file_mode);
+  int (*id3_file_close)(id3_file*);
+  id3_tag* (*id3_file_tag)(const id3_file*);
+  id3_frame* (*id3_tag_findframe)(const id3_tag*, const char*, unsigned int);
+  const id3_ucs4_t* (*id3_field_getfullstring)(const id3_field*);
+  const id3_ucs4_t* (*id3_field_getstrings)(const id3_field*, unsigned int);
+  unsigned int (*id3_field_getnstrings)(const id3_field*);
+  id3_utf8_t* (*id3_ucs4_utf8duplicate)(const id3_ucs4_t*);
 };
 
 namespace {
@@ -224,7 +210,7 @@ namespace {
 // so they go back through the process's free: a "free" looked up inside the library's own
 // dependencies could be another allocator's than the one that allocated them.
 const DLL_FUNCTION kId3Functions[] = {
-    {1, "id3_file_open"},         {2, "id3_file_close"},         {3, "id3_file_tag"},
+    {1, "id3_file_open"},         {2, "id3_file_close"},          {3, "id3_file_tag"},
     {4, "id3_tag_findframe"},     {5, "id3_field_getfullstring"}, {6, "id3_field_getstrings"},
     {7, "id3_field_getnstrings"}, {8, "id3_ucs4_utf8duplicate"},
 };
@@ -237,59 +223,49 @@ const char* const kFrameIds[METADATA_STRINGS] = {"TIT2", "TCOP", "TSSE", "TPE1",
 
 CId3TagLib::CId3TagLib() = default;
 
-CId3TagLib::~CId3TagLib()
-{
-    if (m_fn && m_tagFile)
-        m_fn->id3_file_close(m_tagFile);
-    m_tagFile = nullptr;
-    m_fn = nullptr;
+CId3TagLib::~CId3TagLib() {
+  if (m_fn && m_tagFile) m_fn->id3_file_close(m_tagFile);
+  m_tagFile = nullptr;
+  m_fn = nullptr;
 }
 
-const DLL_FUNCTION* CId3TagLib::GetFunctionTable(int& count)
-{
-    count = kId3FunctionCount;
-    return kId3Functions;
+const DLL_FUNCTION* CId3TagLib::GetFunctionTable(int& count) {
+  count = kId3FunctionCount;
+  return kId3Functions;
 }
 
-bool CId3TagLib::Load()
-{
-    static_assert(sizeof(Functions) == kId3FunctionCount * sizeof(void*));
-    if (!LoadDllFunctions(m_lib, GetCodecLibPath(GetLibName()), kId3Functions, kId3FunctionCount, m_functionArray))
-        return false;
-    m_functionTable = std::make_unique<Functions>();
-    std::memcpy(m_functionTable.get(), m_functionArray.GetData(), sizeof(Functions));
-    m_fn = m_functionTable.get();
-    return true;
+bool CId3TagLib::Load() {
+  static_assert(sizeof(Functions) == kId3FunctionCount * sizeof(void*));
+  if (!LoadDllFunctions(m_lib, GetCodecLibPath(GetLibName()), kId3Functions, kId3FunctionCount,
+                        m_functionArray))
+    return false;
+  m_functionTable = std::make_unique<Functions>();
+  std::memcpy(m_functionTable.get(), m_functionArray.GetData(), sizeof(Functions));
+  m_fn = m_functionTable.get();
+  return true;
 }
 
-bool CId3TagLib::ReadTags(const std::string& path, CStringArray& metadata)
-{
-    if (m_tagFile)
-        m_fn->id3_file_close(m_tagFile);
-    m_tagFile = m_fn->id3_file_open(path.c_str(), ID3_FILE_MODE_READONLY);
-    if (!m_tagFile)
-        return false;
-    const id3_tag* tag = m_fn->id3_file_tag(m_tagFile);
-    if (!tag)
-        return false;
-    metadata.resize(METADATA_STRINGS);
-    for (int i = 0; i < METADATA_STRINGS; ++i) {
-        const id3_frame* frame = m_fn->id3_tag_findframe(tag, kFrameIds[i], 0);
-        if (!frame)
-            continue;
-        const id3_ucs4_t* text = nullptr;
-        if (i == METADATA_COMMENT) {
-            if (frame->nfields >= 4)
-                text = m_fn->id3_field_getfullstring(&frame->fields[3]);
-        } else if (frame->nfields >= 2) {
-            text = m_fn->id3_field_getstrings(&frame->fields[1], 0);
-        }
-        if (!text)
-            continue;
-        if (id3_utf8_t* copy = m_fn->id3_ucs4_utf8duplicate(text)) {
-            metadata[static_cast<size_t>(i)] = reinterpret_cast<const char*>(copy);
-            std::free(copy);
-        }
+bool CId3TagLib::ReadTags(const std::string& path, CStringArray& metadata) {
+  if (m_tagFile) m_fn->id3_file_close(m_tagFile);
+  m_tagFile = m_fn->id3_file_open(path.c_str(), ID3_FILE_MODE_READONLY);
+  if (!m_tagFile) return false;
+  const id3_tag* tag = m_fn->id3_file_tag(m_tagFile);
+  if (!tag) return false;
+  metadata.resize(METADATA_STRINGS);
+  for (int i = 0; i < METADATA_STRINGS; ++i) {
+    const id3_frame* frame = m_fn->id3_tag_findframe(tag, kFrameIds[i], 0);
+    if (!frame) continue;
+    const id3_ucs4_t* text = nullptr;
+    if (i == METADATA_COMMENT) {
+      if (frame->nfields >= 4) text = m_fn->id3_field_getfullstring(&frame->fields[3]);
+    } else if (frame->nfields >= 2) {
+      text = m_fn->id3_field_getstrings(&frame->fields[1], 0);
     }
-    return true;
+    if (!text) continue;
+    if (id3_utf8_t* copy = m_fn->id3_ucs4_utf8duplicate(text)) {
+      metadata[static_cast<size_t>(i)] = reinterpret_cast<const char*>(copy);
+      std::free(copy);
+    }
+  }
+  return true;
 }

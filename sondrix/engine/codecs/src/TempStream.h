@@ -24,18 +24,16 @@ constexpr int64_t MAX_WAVE_BYTES = 0x7FFFFFFF;
 
 // Sample scale of one sample size: full-scale positive maps to 1 and full-scale negative to -1.
 class CSampleScale {
-public:
-    explicit CSampleScale(uint32_t sampleSize) { CWave::GetSampleRange(sampleSize, m_min, m_max); }
-    double Normalize(int32_t sample) const
-    {
-        return sample >= 0 ? sample / static_cast<double>(m_max) : sample / -static_cast<double>(m_min);
-    }
-    double Denormalize(double value) const
-    {
-        return value >= 0 ? value * m_max : value * -static_cast<double>(m_min);
-    }
+ public:
+  explicit CSampleScale(uint32_t sampleSize) { CWave::GetSampleRange(sampleSize, m_min, m_max); }
+  double Normalize(int32_t sample) const {
+    return sample >= 0 ? sample / static_cast<double>(m_max) : sample / -static_cast<double>(m_min);
+  }
+  double Denormalize(double value) const {
+    return value >= 0 ? value * m_max : value * -static_cast<double>(m_min);
+  }
 
-private:
-    int32_t m_min = 0;
-    int32_t m_max = 0;
+ private:
+  int32_t m_min = 0;
+  int32_t m_max = 0;
 };

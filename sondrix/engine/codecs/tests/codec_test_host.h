@@ -16,67 +16,67 @@
 extern char** environ;
 
 class CCodecTestHost : public CTestHost, public ICodecHost {
-public:
-    int GetVBREncodingQuality() override { return vbrQuality; }
-    bool GetMP3EncoderSettings(LAME_ENC_SETTINGS& settings) override
-    {
-        ++encoderDialogs;
-        settings = encoder;
-        return acceptEncoder;
-    }
-    std::string GetPluginFolder() override { return pluginFolder; }
+ public:
+  int GetVBREncodingQuality() override { return vbrQuality; }
+  bool GetMP3EncoderSettings(LAME_ENC_SETTINGS& settings) override {
+    ++encoderDialogs;
+    settings = encoder;
+    return acceptEncoder;
+  }
+  std::string GetPluginFolder() override { return pluginFolder; }
 
-    int vbrQuality = 40;
-    LAME_ENC_SETTINGS encoder;
-    bool acceptEncoder = true;
-    int encoderDialogs = 0;
-    std::string pluginFolder = "/usr/lib/ladspa";
+  int vbrQuality = 40;
+  LAME_ENC_SETTINGS encoder;
+  bool acceptEncoder = true;
+  int encoderDialogs = 0;
+  std::string pluginFolder = "/usr/lib/ladspa";
 };
 
 class CodecTest : public EngineTest {
-protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        SetEngineHost(&codecHost);
-        codecHost.options = host.options;
-    }
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    SetEngineHost(&codecHost);
+    codecHost.options = host.options;
+  }
 
-    // Runs a program by argv (no shell) with its output discarded; answers its exit status.
-    static int RunTool(const std::vector<std::string>& args)
-    {
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0)
-            return -1;
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+  // Runs a program by argv (no shell) with its output discarded; answers its exit status.
+  static int RunTool(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
 
-    // A sine tone made by ffmpeg's generator: `channels` channels, `seconds` long.
-    std::string MakeWithFfmpeg(const std::string& name, int rate, int channels, double seconds,
-                               const std::vector<std::string>& codecArgs)
-    {
-        const std::string path = Path(name);
-        std::vector<std::string> args = {"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i",
-                                         "sine=frequency=440:sample_rate=" + std::to_string(rate) +
-                                             ":duration=" + std::to_string(seconds),
-                                         "-ac", std::to_string(channels)};
-        args.insert(args.end(), codecArgs.begin(), codecArgs.end());
-        args.push_back(path);
-        EXPECT_EQ(RunTool(args), 0) << "ffmpeg could not make " << name;
-        return path;
-    }
+  // A sine tone made by ffmpeg's generator: `channels` channels, `seconds` long.
+  std::string MakeWithFfmpeg(const std::string& name, int rate, int channels, double seconds,
+                             const std::vector<std::string>& codecArgs) {
+    const std::string path = Path(name);
+    std::vector<std::string> args = {"ffmpeg",
+                                     "-nostdin",
+                                     "-y",
+                                     "-f",
+                                     "lavfi",
+                                     "-i",
+                                     "sine=frequency=440:sample_rate=" + std::to_string(rate) +
+                                         ":duration=" + std::to_string(seconds),
+                                     "-ac",
+                                     std::to_string(channels)};
+    args.insert(args.end(), codecArgs.begin(), codecArgs.end());
+    args.push_back(path);
+    EXPECT_EQ(RunTool(args), 0) << "ffmpeg could not make " << name;
+    return path;
+  }
 
-    CCodecTestHost codecHost;
+  CCodecTestHost codecHost;
 };

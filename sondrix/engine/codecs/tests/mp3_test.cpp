@@ -13,208 +13,202 @@
 namespace {
 
 class Mp3Test : public CodecTest {
-protected:
-    static CWaveEdit Tone(uint32_t channels, uint32_t rate, uint32_t bits, int32_t frames)
-    {
-        CWaveEdit wave(channels, rate, bits);
-        wave.SetFrameCount(frames);
-        int32_t lo = 0, hi = 0;
-        wave.GetSampleRange(lo, hi);
-        for (int32_t f = 0; f < frames; ++f) {
-            for (uint32_t ch = 0; ch < channels; ++ch)
-                wave.SetSample(ch, f, static_cast<int32_t>(std::lround(0.5 * hi * std::sin(0.05 * f * (ch + 1)))));
-        }
-        return wave;
+ protected:
+  static CWaveEdit Tone(uint32_t channels, uint32_t rate, uint32_t bits, int32_t frames) {
+    CWaveEdit wave(channels, rate, bits);
+    wave.SetFrameCount(frames);
+    int32_t lo = 0, hi = 0;
+    wave.GetSampleRange(lo, hi);
+    for (int32_t f = 0; f < frames; ++f) {
+      for (uint32_t ch = 0; ch < channels; ++ch)
+        wave.SetSample(ch, f,
+                       static_cast<int32_t>(std::lround(0.5 * hi * std::sin(0.05 * f * (ch + 1)))));
     }
+    return wave;
+  }
 
-    // An MP3 made by the `lame` command from a WAVE file of `wave`.
-    std::string LameCommand(const CWaveEdit& wave, const std::string& name, const std::vector<std::string>& options)
-    {
-        CWaveEdit copy = wave;
-        const std::string wav = Path(name + ".wav");
-        EXPECT_TRUE(copy.Write(wav, 0, nullptr));
-        std::vector<std::string> args = {"lame", "--quiet"};
-        args.insert(args.end(), options.begin(), options.end());
-        args.push_back(wav);
-        args.push_back(Path(name));
-        EXPECT_EQ(RunTool(args), 0);
-        return Path(name);
-    }
+  // An MP3 made by the `lame` command from a WAVE file of `wave`.
+  std::string LameCommand(const CWaveEdit& wave, const std::string& name,
+                          const std::vector<std::string>& options) {
+    CWaveEdit copy = wave;
+    const std::string wav = Path(name + ".wav");
+    EXPECT_TRUE(copy.Write(wav, 0, nullptr));
+    std::vector<std::string> args = {"lame", "--quiet"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(wav);
+    args.push_back(Path(name));
+    EXPECT_EQ(RunTool(args), 0);
+    return Path(name);
+  }
 };
 
-TEST_F(Mp3Test, FileMadeByLameDecodesWithItsFormatAndTags)
-{
-    struct Case {
-        uint32_t channels;
-        uint32_t rate;
-        const char* name;
-    } cases[] = {{2, 44100, "stereo.mp3"}, {1, 22050, "mono.mp3"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string mp3 = LameCommand(Tone(c.channels, c.rate, 16, c.rate), c.name,
-                                            {"--id3v2-only", "--tt", "Greeting", "--tc", "A longer comment text",
-                                             "--ta", "Agent", "--tg", "Speech"});
-        CWaveEdit wave;
-        int code = 0;
-        CStringArray metadata;
-        ASSERT_TRUE(wave.Read(mp3, code, &metadata));
-        EXPECT_EQ(code, CWaveEdit::MP3_FORMAT_CODE);
-        EXPECT_EQ(wave.GetChannels(), c.channels);
-        EXPECT_EQ(wave.GetSampleRate(), c.rate);
-        EXPECT_EQ(wave.GetSampleBits(), 16u);
-        // One second of audio plus the encoder's delay and padding (at most a few frames).
-        EXPECT_GE(wave.GetFrameCount(), static_cast<int32_t>(c.rate));
-        EXPECT_LT(wave.GetFrameCount(), static_cast<int32_t>(c.rate) + 4 * 1152);
-        ASSERT_EQ(metadata.size(), 10u);
-        EXPECT_EQ(metadata[METADATA_TITLE], "Greeting");
-        EXPECT_EQ(metadata[METADATA_COMMENT], "A longer comment text");
-        EXPECT_EQ(metadata[METADATA_ARTIST], "Agent");
-        EXPECT_EQ(metadata[METADATA_GENRE], "Speech");
-        EXPECT_EQ(metadata[METADATA_ALBUM], "");
-    }
-    EXPECT_TRUE(codecHost.Messages().empty());
-}
-
-TEST_F(Mp3Test, ImportQualityOneGivesPacked24BitSamplesOfTheSameSignal)
-{
-    const std::string mp3 = LameCommand(Tone(1, 44100, 16, 44100), "deep.mp3", {"-b", "128"});
-    CWaveEdit sixteen;
-    int code = 0;
-    ASSERT_TRUE(sixteen.Read(mp3, code, nullptr));
-    codecHost.options.MP3ImportQuality = 1;
-    CWaveEdit deep;
-    ASSERT_TRUE(deep.Read(mp3, code, nullptr));
-    EXPECT_EQ(deep.GetSampleBits(), 24u);
-    EXPECT_EQ(deep.GetSampleSize(), 3u);
-    ASSERT_EQ(deep.GetFrameCount(), sixteen.GetFrameCount());
-    for (int32_t f = 1000; f < 2000; f += 37)
-        EXPECT_NEAR(deep.GetSample(0, f) / 256.0, sixteen.GetSample(0, f), 1.0) << f;
-}
-
-TEST_F(Mp3Test, EveryFrameUpToTheLastIsDecoded)
-{
-    // Without an info frame (-t) every frame of the file is audio; ffmpeg's count is the reference.
-    const std::string mp3 = LameCommand(Tone(1, 44100, 16, 1152 * 20 + 100), "exact.mp3", {"-t", "-b", "64"});
-    ASSERT_EQ(RunTool({"ffmpeg", "-nostdin", "-y", "-i", mp3, "-f", "s16le", "-ac", "1", Path("reference.raw")}), 0);
-    CFile reference;
-    reference.Open(Path("reference.raw"), CFile::modeRead);
+TEST_F(Mp3Test, FileMadeByLameDecodesWithItsFormatAndTags) {
+  struct Case {
+    uint32_t channels;
+    uint32_t rate;
+    const char* name;
+  } cases[] = {{2, 44100, "stereo.mp3"}, {1, 22050, "mono.mp3"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string mp3 =
+        LameCommand(Tone(c.channels, c.rate, 16, c.rate), c.name,
+                    {"--id3v2-only", "--tt", "Greeting", "--tc", "A longer comment text", "--ta",
+                     "Agent", "--tg", "Speech"});
     CWaveEdit wave;
     int code = 0;
-    ASSERT_TRUE(wave.Read(mp3, code, nullptr));
-    EXPECT_EQ(static_cast<uint64_t>(wave.GetFrameCount()) * 2, reference.GetLength());
+    CStringArray metadata;
+    ASSERT_TRUE(wave.Read(mp3, code, &metadata));
+    EXPECT_EQ(code, CWaveEdit::MP3_FORMAT_CODE);
+    EXPECT_EQ(wave.GetChannels(), c.channels);
+    EXPECT_EQ(wave.GetSampleRate(), c.rate);
+    EXPECT_EQ(wave.GetSampleBits(), 16u);
+    // One second of audio plus the encoder's delay and padding (at most a few frames).
+    EXPECT_GE(wave.GetFrameCount(), static_cast<int32_t>(c.rate));
+    EXPECT_LT(wave.GetFrameCount(), static_cast<int32_t>(c.rate) + 4 * 1152);
+    ASSERT_EQ(metadata.size(), 10u);
+    EXPECT_EQ(metadata[METADATA_TITLE], "Greeting");
+    EXPECT_EQ(metadata[METADATA_COMMENT], "A longer comment text");
+    EXPECT_EQ(metadata[METADATA_ARTIST], "Agent");
+    EXPECT_EQ(metadata[METADATA_GENRE], "Speech");
+    EXPECT_EQ(metadata[METADATA_ALBUM], "");
+  }
+  EXPECT_TRUE(codecHost.Messages().empty());
 }
 
-TEST_F(Mp3Test, ExportedWavesReimportWithTheirRateAndTitle)
-{
-    struct Case {
-        uint32_t channels;
-        uint32_t bits;
-        int mode;
-    } cases[] = {{2, 16, 2}, {1, 16, 0}, {2, 24, 1}, {1, 24, 2}, {1, 8, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.channels << " ch " << c.bits << " bits mode " << c.mode);
-        codecHost.encoder.BitRateMode = c.mode;
-        codecHost.encoder.TargetBitRate = 128;
-        CWaveEdit source = Tone(c.channels, 32000, c.bits, 32000);
-        CStringArray metadata(METADATA_STRINGS);
-        metadata[METADATA_TITLE] = "Hold music";
-        metadata[METADATA_ARTIST] = "Tarvix";
-        metadata[METADATA_COMMENT] = "exported";
-        const std::string path = Path("export.mp3");
-        ASSERT_TRUE(source.Write(path, CWaveEdit::MP3_FORMAT_CODE, &metadata));
-        CWaveEdit back;
-        int code = 0;
-        CStringArray readMetadata;
-        ASSERT_TRUE(back.Read(path, code, &readMetadata));
-        EXPECT_EQ(back.GetSampleRate(), 32000u);
-        EXPECT_EQ(back.GetChannels(), c.channels);
-        EXPECT_GE(back.GetFrameCount(), 32000);
-        ASSERT_EQ(readMetadata.size(), 10u);
-        EXPECT_EQ(readMetadata[METADATA_TITLE], "Hold music");
-        EXPECT_EQ(readMetadata[METADATA_ARTIST], "Tarvix");
-        EXPECT_EQ(readMetadata[METADATA_COMMENT], "exported");
-        // The signal survives: the strongest sample of the decoded tone is near half scale.
-        int32_t peak = 0;
-        for (int32_t f = 2000; f < 30000; ++f)
-            peak = std::max(peak, std::abs(back.GetSample(0, f)));
-        EXPECT_NEAR(peak / 32767.0, 0.5, 0.1);
+TEST_F(Mp3Test, ImportQualityOneGivesPacked24BitSamplesOfTheSameSignal) {
+  const std::string mp3 = LameCommand(Tone(1, 44100, 16, 44100), "deep.mp3", {"-b", "128"});
+  CWaveEdit sixteen;
+  int code = 0;
+  ASSERT_TRUE(sixteen.Read(mp3, code, nullptr));
+  codecHost.options.MP3ImportQuality = 1;
+  CWaveEdit deep;
+  ASSERT_TRUE(deep.Read(mp3, code, nullptr));
+  EXPECT_EQ(deep.GetSampleBits(), 24u);
+  EXPECT_EQ(deep.GetSampleSize(), 3u);
+  ASSERT_EQ(deep.GetFrameCount(), sixteen.GetFrameCount());
+  for (int32_t f = 1000; f < 2000; f += 37)
+    EXPECT_NEAR(deep.GetSample(0, f) / 256.0, sixteen.GetSample(0, f), 1.0) << f;
+}
+
+TEST_F(Mp3Test, EveryFrameUpToTheLastIsDecoded) {
+  // Without an info frame (-t) every frame of the file is audio; ffmpeg's count is the reference.
+  const std::string mp3 =
+      LameCommand(Tone(1, 44100, 16, 1152 * 20 + 100), "exact.mp3", {"-t", "-b", "64"});
+  ASSERT_EQ(RunTool({"ffmpeg", "-nostdin", "-y", "-i", mp3, "-f", "s16le", "-ac", "1",
+                     Path("reference.raw")}),
+            0);
+  CFile reference;
+  reference.Open(Path("reference.raw"), CFile::modeRead);
+  CWaveEdit wave;
+  int code = 0;
+  ASSERT_TRUE(wave.Read(mp3, code, nullptr));
+  EXPECT_EQ(static_cast<uint64_t>(wave.GetFrameCount()) * 2, reference.GetLength());
+}
+
+TEST_F(Mp3Test, ExportedWavesReimportWithTheirRateAndTitle) {
+  struct Case {
+    uint32_t channels;
+    uint32_t bits;
+    int mode;
+  } cases[] = {{2, 16, 2}, {1, 16, 0}, {2, 24, 1}, {1, 24, 2}, {1, 8, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " ch " << c.bits << " bits mode " << c.mode);
+    codecHost.encoder.BitRateMode = c.mode;
+    codecHost.encoder.TargetBitRate = 128;
+    CWaveEdit source = Tone(c.channels, 32000, c.bits, 32000);
+    CStringArray metadata(METADATA_STRINGS);
+    metadata[METADATA_TITLE] = "Hold music";
+    metadata[METADATA_ARTIST] = "Tarvix";
+    metadata[METADATA_COMMENT] = "exported";
+    const std::string path = Path("export.mp3");
+    ASSERT_TRUE(source.Write(path, CWaveEdit::MP3_FORMAT_CODE, &metadata));
+    CWaveEdit back;
+    int code = 0;
+    CStringArray readMetadata;
+    ASSERT_TRUE(back.Read(path, code, &readMetadata));
+    EXPECT_EQ(back.GetSampleRate(), 32000u);
+    EXPECT_EQ(back.GetChannels(), c.channels);
+    EXPECT_GE(back.GetFrameCount(), 32000);
+    ASSERT_EQ(readMetadata.size(), 10u);
+    EXPECT_EQ(readMetadata[METADATA_TITLE], "Hold music");
+    EXPECT_EQ(readMetadata[METADATA_ARTIST], "Tarvix");
+    EXPECT_EQ(readMetadata[METADATA_COMMENT], "exported");
+    // The signal survives: the strongest sample of the decoded tone is near half scale.
+    int32_t peak = 0;
+    for (int32_t f = 2000; f < 30000; ++f) peak = std::max(peak, std::abs(back.GetSample(0, f)));
+    EXPECT_NEAR(peak / 32767.0, 0.5, 0.1);
+  }
+  EXPECT_TRUE(codecHost.Messages().empty());
+}
+
+TEST_F(Mp3Test, EncoderDialogCancelWritesNothingAndKeepsTheOldFile) {
+  const std::string path = Path("keep.mp3");
+  CWaveEdit first = Tone(1, 16000, 16, 1600);
+  ASSERT_TRUE(first.Write(path, CWaveEdit::MP3_FORMAT_CODE, nullptr));
+  CFile before;
+  before.Open(path, CFile::modeRead);
+  const uint64_t size = before.GetLength();
+
+  codecHost.acceptEncoder = false;
+  CWaveEdit second = Tone(1, 16000, 16, 16000);
+  EXPECT_FALSE(second.Write(path, CWaveEdit::MP3_FORMAT_CODE, nullptr));
+  EXPECT_EQ(codecHost.encoderDialogs, 2);
+  CFile after;
+  after.Open(path, CFile::modeRead);
+  EXPECT_EQ(after.GetLength(), size);
+  EXPECT_TRUE(codecHost.Messages().empty());
+}
+
+TEST_F(Mp3Test, CancelDuringEncodingKeepsTheOldFile) {
+  const std::string path = Path("cancel.mp3");
+  CWaveEdit first = Tone(1, 16000, 16, 1600);
+  ASSERT_TRUE(first.Write(path, CWaveEdit::MP3_FORMAT_CODE, nullptr));
+  CFile before;
+  before.Open(path, CFile::modeRead);
+  const uint64_t size = before.GetLength();
+
+  codecHost.dialogs.cancelAfter = 1;
+  CWaveEdit longer = Tone(1, 16000, 16, 5 * 65536);
+  EXPECT_FALSE(longer.Write(path, CWaveEdit::MP3_FORMAT_CODE, nullptr));
+  CFile after;
+  after.Open(path, CFile::modeRead);
+  EXPECT_EQ(after.GetLength(), size);
+  EXPECT_TRUE(codecHost.Messages().empty());
+}
+
+TEST_F(Mp3Test, EmptyWaveExportsWhatTheEncoderFlushes) {
+  CWaveEdit empty(1, 44100, 16);
+  const std::string path = Path("empty.mp3");
+  ASSERT_TRUE(empty.Write(path, CWaveEdit::MP3_FORMAT_CODE, nullptr));
+  CFile file;
+  file.Open(path, CFile::modeRead);
+  EXPECT_GT(file.GetLength(), 0u);
+}
+
+TEST_F(Mp3Test, LameErrorsCarryTheirTexts) {
+  const std::pair<int, const char*> cases[] = {{-1, "Buffer too small."},
+                                               {-2, "Can't allocate memory."},
+                                               {-3, "Parameters uninitialized."},
+                                               {-4, "Psychoacoustic error."},
+                                               {-9, "Can't encode."}};
+  for (const auto& [code, text] : cases) {
+    try {
+      ThrowLameError(code);
+      FAIL() << code;
+    } catch (const CWaveFileException& e) {
+      EXPECT_EQ(e.GetErrorMessage(), text);
     }
-    EXPECT_TRUE(codecHost.Messages().empty());
+  }
 }
 
-TEST_F(Mp3Test, EncoderDialogCancelWritesNothingAndKeepsTheOldFile)
-{
-    const std::string path = Path("keep.mp3");
-    CWaveEdit first = Tone(1, 16000, 16, 1600);
-    ASSERT_TRUE(first.Write(path, CWaveEdit::MP3_FORMAT_CODE, nullptr));
-    CFile before;
-    before.Open(path, CFile::modeRead);
-    const uint64_t size = before.GetLength();
-
-    codecHost.acceptEncoder = false;
-    CWaveEdit second = Tone(1, 16000, 16, 16000);
-    EXPECT_FALSE(second.Write(path, CWaveEdit::MP3_FORMAT_CODE, nullptr));
-    EXPECT_EQ(codecHost.encoderDialogs, 2);
-    CFile after;
-    after.Open(path, CFile::modeRead);
-    EXPECT_EQ(after.GetLength(), size);
-    EXPECT_TRUE(codecHost.Messages().empty());
-}
-
-TEST_F(Mp3Test, CancelDuringEncodingKeepsTheOldFile)
-{
-    const std::string path = Path("cancel.mp3");
-    CWaveEdit first = Tone(1, 16000, 16, 1600);
-    ASSERT_TRUE(first.Write(path, CWaveEdit::MP3_FORMAT_CODE, nullptr));
-    CFile before;
-    before.Open(path, CFile::modeRead);
-    const uint64_t size = before.GetLength();
-
-    codecHost.dialogs.cancelAfter = 1;
-    CWaveEdit longer = Tone(1, 16000, 16, 5 * 65536);
-    EXPECT_FALSE(longer.Write(path, CWaveEdit::MP3_FORMAT_CODE, nullptr));
-    CFile after;
-    after.Open(path, CFile::modeRead);
-    EXPECT_EQ(after.GetLength(), size);
-    EXPECT_TRUE(codecHost.Messages().empty());
-}
-
-TEST_F(Mp3Test, EmptyWaveExportsWhatTheEncoderFlushes)
-{
-    CWaveEdit empty(1, 44100, 16);
-    const std::string path = Path("empty.mp3");
-    ASSERT_TRUE(empty.Write(path, CWaveEdit::MP3_FORMAT_CODE, nullptr));
-    CFile file;
-    file.Open(path, CFile::modeRead);
-    EXPECT_GT(file.GetLength(), 0u);
-}
-
-TEST_F(Mp3Test, LameErrorsCarryTheirTexts)
-{
-    const std::pair<int, const char*> cases[] = {{-1, "Buffer too small."},
-                                                 {-2, "Can't allocate memory."},
-                                                 {-3, "Parameters uninitialized."},
-                                                 {-4, "Psychoacoustic error."},
-                                                 {-9, "Can't encode."}};
-    for (const auto& [code, text] : cases) {
-        try {
-            ThrowLameError(code);
-            FAIL() << code;
-        } catch (const CWaveFileException& e) {
-            EXPECT_EQ(e.GetErrorMessage(), text);
-        }
-    }
-}
-
-TEST_F(Mp3Test, UnreadableFileIsReportedAndAnswersFalse)
-{
-    CMadLib mad;
-    ASSERT_TRUE(mad.Load(0));
-    CWave wave;
-    EXPECT_FALSE(mad.Decode(Path("absent.mp3"), wave));
-    const auto messages = codecHost.Messages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("absent.mp3"), std::string::npos) << messages[0];
+TEST_F(Mp3Test, UnreadableFileIsReportedAndAnswersFalse) {
+  CMadLib mad;
+  ASSERT_TRUE(mad.Load(0));
+  CWave wave;
+  EXPECT_FALSE(mad.Decode(Path("absent.mp3"), wave));
+  const auto messages = codecHost.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("absent.mp3"), std::string::npos) << messages[0];
 }
 
 }  // namespace

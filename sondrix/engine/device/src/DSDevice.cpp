@@ -4,51 +4,43 @@
 
 namespace audio = platform::audio;
 
-CDSDeviceHooks CDSDeviceHooks::WithDefaults() const
-{
-    CDSDeviceHooks hooks = *this;
-    if (!hooks.openStream)
-        hooks.openStream = [](const audio::StreamConfig& config, std::string* error) {
-            return audio::OpenStream(config, error);
-        };
-    if (!hooks.listDevices)
-        hooks.listDevices = [](audio::Direction direction) { return audio::ListDevices(direction); };
-    if (!hooks.clockMs)
-        hooks.clockMs = [] {
-            using namespace std::chrono;
-            return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-        };
-    return hooks;
+CDSDeviceHooks CDSDeviceHooks::WithDefaults() const {
+  CDSDeviceHooks hooks = *this;
+  if (!hooks.openStream)
+    hooks.openStream = [](const audio::StreamConfig& config, std::string* error) {
+      return audio::OpenStream(config, error);
+    };
+  if (!hooks.listDevices)
+    hooks.listDevices = [](audio::Direction direction) { return audio::ListDevices(direction); };
+  if (!hooks.clockMs)
+    hooks.clockMs = [] {
+      using namespace std::chrono;
+      return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+    };
+  return hooks;
 }
 
-std::string ResolveDeviceId(const std::string& deviceId)
-{
-    return deviceId.empty() ? std::string(audio::kDefaultDeviceId) : deviceId;
+std::string ResolveDeviceId(const std::string& deviceId) {
+  return deviceId.empty() ? std::string(audio::kDefaultDeviceId) : deviceId;
 }
 
-HRESULT CheckDevice(const CDSDeviceHooks& hooks, audio::Direction direction, const std::string& deviceId)
-{
-    const std::string id = ResolveDeviceId(deviceId);
-    // The default device and the null device always exist (the default may be routed anywhere).
-    if (id == audio::kDefaultDeviceId || id == audio::kNullDeviceId)
-        return DS_OK;
-    for (const audio::DeviceInfo& device : hooks.listDevices(direction)) {
-        if (device.id == id)
-            return DS_OK;
-    }
-    return DSERR_NODRIVER;
+HRESULT CheckDevice(const CDSDeviceHooks& hooks, audio::Direction direction,
+                    const std::string& deviceId) {
+  const std::string id = ResolveDeviceId(deviceId);
+  // The default device and the null device always exist (the default may be routed anywhere).
+  if (id == audio::kDefaultDeviceId || id == audio::kNullDeviceId) return DS_OK;
+  for (const audio::DeviceInfo& device : hooks.listDevices(direction)) {
+    if (device.id == id) return DS_OK;
+  }
+  return DSERR_NODRIVER;
 }
 
 HRESULT OpenDeviceStream(const CDSDeviceHooks& hooks, const audio::StreamConfig& config,
-                         std::unique_ptr<audio::Stream>& stream)
-{
-    std::string error;
-    stream = hooks.openStream(config, &error);
-    if (stream)
-        return DS_OK;
-    if (error.find("busy") != std::string::npos)
-        return DSERR_ALLOCATED;
-    if (error.find("format") != std::string::npos)
-        return DSERR_BADFORMAT;
-    return DSERR_NODRIVER;
+                         std::unique_ptr<audio::Stream>& stream) {
+  std::string error;
+  stream = hooks.openStream(config, &error);
+  if (stream) return DS_OK;
+  if (error.find("busy") != std::string::npos) return DSERR_ALLOCATED;
+  if (error.find("format") != std::string::npos) return DSERR_BADFORMAT;
+  return DSERR_NODRIVER;
 }

@@ -17,80 +17,72 @@
 #include "platform/messages.h"
 
 class CDeviceTestHost : public IEngineHost {
-public:
-    int MessageBox(const std::string& text, unsigned) override
-    {
-        std::unique_lock lock(m_mutex);
-        m_messages.push_back(text);
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return !holdBoxes; });
-        return IDOK;
-    }
-    std::unique_ptr<IProgressDialog> CreateProgressDialog() override { return nullptr; }
-    CEngineOptions GetOptions() override { return {}; }
+ public:
+  int MessageBox(const std::string& text, unsigned) override {
+    std::unique_lock lock(m_mutex);
+    m_messages.push_back(text);
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return !holdBoxes; });
+    return IDOK;
+  }
+  std::unique_ptr<IProgressDialog> CreateProgressDialog() override { return nullptr; }
+  CEngineOptions GetOptions() override { return {}; }
 
-    std::vector<std::string> Messages()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_messages;
-    }
-    void WaitForMessageCount(size_t count)
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_messages.size() >= count; });
-    }
-    // While set, a box stays open until Release.
-    void Hold()
-    {
-        std::lock_guard lock(m_mutex);
-        holdBoxes = true;
-    }
-    void Release()
-    {
-        std::lock_guard lock(m_mutex);
-        holdBoxes = false;
-        m_changed.notify_all();
-    }
+  std::vector<std::string> Messages() {
+    std::lock_guard lock(m_mutex);
+    return m_messages;
+  }
+  void WaitForMessageCount(size_t count) {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_messages.size() >= count; });
+  }
+  // While set, a box stays open until Release.
+  void Hold() {
+    std::lock_guard lock(m_mutex);
+    holdBoxes = true;
+  }
+  void Release() {
+    std::lock_guard lock(m_mutex);
+    holdBoxes = false;
+    m_changed.notify_all();
+  }
 
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<std::string> m_messages;
-    bool holdBoxes = false;
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::vector<std::string> m_messages;
+  bool holdBoxes = false;
 };
 
 class DeviceTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/sondrix-device-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
-        SetEngineHost(&host);
-        owner = platform::CreateMessageWindow([this](platform::HWND, platform::UINT message, platform::WPARAM wParam,
-                                                     platform::LPARAM) -> platform::LRESULT {
-            posted.push_back({message, wParam});
-            return 0;
-        });
-        ASSERT_NE(owner, 0u);
-    }
-    void TearDown() override
-    {
-        platform::DestroyMessageWindow(owner);
-        SetEngineHost(nullptr);
-        std::filesystem::remove_all(folder);
-    }
-    std::string Path(const std::string& name) const { return folder + "/" + name; }
-    int CountPosted(platform::UINT message) const
-    {
-        int n = 0;
-        for (const auto& m : posted)
-            n += m.first == message;
-        return n;
-    }
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/sondrix-device-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder = pattern;
+    SetEngineHost(&host);
+    owner = platform::CreateMessageWindow([this](platform::HWND, platform::UINT message,
+                                                 platform::WPARAM wParam,
+                                                 platform::LPARAM) -> platform::LRESULT {
+      posted.push_back({message, wParam});
+      return 0;
+    });
+    ASSERT_NE(owner, 0u);
+  }
+  void TearDown() override {
+    platform::DestroyMessageWindow(owner);
+    SetEngineHost(nullptr);
+    std::filesystem::remove_all(folder);
+  }
+  std::string Path(const std::string& name) const { return folder + "/" + name; }
+  int CountPosted(platform::UINT message) const {
+    int n = 0;
+    for (const auto& m : posted) n += m.first == message;
+    return n;
+  }
 
-    CDeviceTestHost host;
-    std::string folder;
-    platform::HWND owner = 0;
-    std::vector<std::pair<platform::UINT, platform::WPARAM>> posted;  // test thread only
+  CDeviceTestHost host;
+  std::string folder;
+  platform::HWND owner = 0;
+  std::vector<std::pair<platform::UINT, platform::WPARAM>> posted;  // test thread only
 };

@@ -5,19 +5,19 @@
 
 // The fixed version record: thirteen 32-bit words.
 struct VS_FIXEDFILEINFO {
-    uint32_t dwSignature;         // 0xFEEF04BD
-    uint32_t dwStrucVersion;      // 0x00010000
-    uint32_t dwFileVersionMS;     // major << 16 | minor
-    uint32_t dwFileVersionLS;     // patch << 16 | build
-    uint32_t dwProductVersionMS;
-    uint32_t dwProductVersionLS;
-    uint32_t dwFileFlagsMask;
-    uint32_t dwFileFlags;
-    uint32_t dwFileOS;
-    uint32_t dwFileType;
-    uint32_t dwFileSubtype;
-    uint32_t dwFileDateMS;
-    uint32_t dwFileDateLS;
+  uint32_t dwSignature;      // 0xFEEF04BD
+  uint32_t dwStrucVersion;   // 0x00010000
+  uint32_t dwFileVersionMS;  // major << 16 | minor
+  uint32_t dwFileVersionLS;  // patch << 16 | build
+  uint32_t dwProductVersionMS;
+  uint32_t dwProductVersionLS;
+  uint32_t dwFileFlagsMask;
+  uint32_t dwFileFlags;
+  uint32_t dwFileOS;
+  uint32_t dwFileType;
+  uint32_t dwFileSubtype;
+  uint32_t dwFileDateMS;
+  uint32_t dwFileDateLS;
 };
 static_assert(sizeof(VS_FIXEDFILEINFO) == 52);
 

@@ -13,67 +13,67 @@ class CWave;
 class CProgressWorker;
 
 class CSpectrumAnal {
-public:
-    enum WindowFunction {
-        WF_RECTANGULAR,
-        WF_BARTLETT,
-        WF_WELCH,
-        WF_HANN,
-        WF_HAMMING,
-        WF_BLACKMAN,
-        WF_BLACKMAN_HARRIS,
-        WINDOW_FUNCTIONS
-    };
-    struct CComplex {
-        double re = 0;
-        double im = 0;
-    };
+ public:
+  enum WindowFunction {
+    WF_RECTANGULAR,
+    WF_BARTLETT,
+    WF_WELCH,
+    WF_HANN,
+    WF_HAMMING,
+    WF_BLACKMAN,
+    WF_BLACKMAN_HARRIS,
+    WINDOW_FUNCTIONS
+  };
+  struct CComplex {
+    double re = 0;
+    double im = 0;
+  };
 
-    CSpectrumAnal();
-    ~CSpectrumAnal();
-    CSpectrumAnal(const CSpectrumAnal&) = delete;
-    CSpectrumAnal& operator=(const CSpectrumAnal&) = delete;
+  CSpectrumAnal();
+  ~CSpectrumAnal();
+  CSpectrumAnal(const CSpectrumAnal&) = delete;
+  CSpectrumAnal& operator=(const CSpectrumAnal&) = delete;
 
-    // `windowSize` is a power of two.
-    void SetParms(int windowCount, int windowSize, int windowFunction, bool separateChannels);
-    // Binds the wave (its whole data) and allocates everything Compute needs. Throws
-    // CMemoryException when the transform cannot be set up.
-    void Create(const CWave& wave);
-    // Analyses the windows from `startFrame`. False without a format, for a start at or past the
-    // end, or when the worker's stop request is set.
-    bool Compute(int32_t startFrame);
+  // `windowSize` is a power of two.
+  void SetParms(int windowCount, int windowSize, int windowFunction, bool separateChannels);
+  // Binds the wave (its whole data) and allocates everything Compute needs. Throws
+  // CMemoryException when the transform cannot be set up.
+  void Create(const CWave& wave);
+  // Analyses the windows from `startFrame`. False without a format, for a start at or past the
+  // end, or when the worker's stop request is set.
+  bool Compute(int32_t startFrame);
 
-    // Entry k of a block is frequency k * rate / window size; channel c's block starts at
-    // c * window size / 2 when separate.
-    const CArrayEx<double, double>& GetOutput() const { return m_output; }
-    void SetWorker(CProgressWorker* worker) { m_worker = worker; }
-    void SetWrapAround(bool wrap) { m_wrapAround = wrap; }
-    const CArrayEx<double, double>& GetWindow() const { return m_window; }
-    double GetPowerScale() const { return m_powerScale; }
+  // Entry k of a block is frequency k * rate / window size; channel c's block starts at
+  // c * window size / 2 when separate.
+  const CArrayEx<double, double>& GetOutput() const { return m_output; }
+  void SetWorker(CProgressWorker* worker) { m_worker = worker; }
+  void SetWrapAround(bool wrap) { m_wrapAround = wrap; }
+  const CArrayEx<double, double>& GetWindow() const { return m_window; }
+  double GetPowerScale() const { return m_powerScale; }
 
-    // Window coefficients of `function` for `size`; a function of 7 or more leaves them untouched.
-    static void MakeWindow(int function, int size, double* coefficients);
-    // The window function's name ("Rectangular", "Bartlett"...).
-    static std::string GetWindowName(int function);
+  // Window coefficients of `function` for `size`; a function of 7 or more leaves them untouched.
+  static void MakeWindow(int function, int size, double* coefficients);
+  // The window function's name ("Rectangular", "Bartlett"...).
+  static std::string GetWindowName(int function);
 
-private:
-    // Fills the input from the read offset with `channel`'s samples (-1: all channels summed).
-    void FillInput(int64_t& offset, int channel);
+ private:
+  // Fills the input from the read offset with `channel`'s samples (-1: all channels summed).
+  void FillInput(int64_t& offset, int channel);
 
-    struct Fft;
-    Fft* m_fft = nullptr;
-    CArrayEx<CComplex, const CComplex&> m_bins;
-    CArrayEx<double, double> m_window;
-    CSampleNorm m_norm;
-    const CWave* m_wave = nullptr;
-    CProgressWorker* m_worker = nullptr;
-    int m_windowCount = 0;
-    int m_windowSize = 0;
-    int m_windowFunction = 0;
-    bool m_separate = false;
-    bool m_wrapAround = false;
-    int64_t m_dataBegin = 0;
-    int64_t m_dataEnd = 0;
-    CArrayEx<double, double> m_output;
-    double m_powerScale = 0;
+  struct Fft;
+  Fft* m_fft = nullptr;
+  CArrayEx<CComplex, const CComplex&> m_bins;
+  CArrayEx<double, double> m_window;
+  CSampleNorm m_norm;
+  const CWave* m_wave = nullptr;
+  CProgressWorker* m_worker = nullptr;
+  int m_windowCount = 0;
+  int m_windowSize = 0;
+  int m_windowFunction = 0;
+  bool m_separate = false;
+  bool m_wrapAround = false;
+  int64_t m_dataBegin = 0;
+  int64_t m_dataEnd = 0;
+  CArrayEx<double, double> m_output;
+  double m_powerScale = 0;
 };

@@ -4,19 +4,18 @@
 #include <chrono>
 
 class CPerfTimer {
-public:
-    CPerfTimer() : m_start(Seconds()) {}
-    void Reset() { m_start = Seconds(); }
-    // Milliseconds since the timer was built (or last reset).
-    double Elapsed() const { return (Seconds() - m_start) * 1000.0; }
+ public:
+  CPerfTimer() : m_start(Seconds()) {}
+  void Reset() { m_start = Seconds(); }
+  // Milliseconds since the timer was built (or last reset).
+  double Elapsed() const { return (Seconds() - m_start) * 1000.0; }
 
-private:
-    // Seconds on the monotonic clock, standing in for the high-resolution counter.
-    static double Seconds()
-    {
-        using namespace std::chrono;
-        return duration<double>(steady_clock::now().time_since_epoch()).count();
-    }
+ private:
+  // Seconds on the monotonic clock, standing in for the high-resolution counter.
+  static double Seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+  }
 
-    double m_start;
+  double m_start;
 };

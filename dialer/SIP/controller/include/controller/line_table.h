@@ -37,8 +37,12 @@ enum LineStatus : std::int32_t {
   LineNoHuman = 2318,
 };
 
-inline bool IsTransferStatus(std::int32_t s) { return s >= LineTransferring && s <= LineTransferFailed; }
-inline bool IsDistributionStatus(std::int32_t s) { return s >= LineDistributing && s <= LineDistributeFailed; }
+inline bool IsTransferStatus(std::int32_t s) {
+  return s >= LineTransferring && s <= LineTransferFailed;
+}
+inline bool IsDistributionStatus(std::int32_t s) {
+  return s >= LineDistributing && s <= LineDistributeFailed;
+}
 
 // Why the file now playing into a call plays; the end of each continues differently.
 enum PromptPurpose : std::int32_t {

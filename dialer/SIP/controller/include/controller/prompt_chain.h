@@ -19,9 +19,9 @@ struct PromptStep {
 
 // The step after a prompt of `purpose` played to its end. `pressedKeys` are the call's keys,
 // `singleLineKeys` the last key of the line, `target` the call's transfer or distribution target.
-PromptStep NextPromptStep(std::int32_t purpose, const DialerSettings& settings, const TransferRuleList& rules,
-                          const std::string& pressedKeys, const std::string& singleLineKeys,
-                          const std::string& target);
+PromptStep NextPromptStep(std::int32_t purpose, const DialerSettings& settings,
+                          const TransferRuleList& rules, const std::string& pressedKeys,
+                          const std::string& singleLineKeys, const std::string& target);
 
 // The destination of a transfer that a start prompt preceded, chosen by the transfer-type
 // settings ("ttspecified", "ttavaiable", "ttspecinum"); Play for the failure prompt when no

@@ -152,7 +152,8 @@ class CSessionController : private ISoftphoneControllerHost {
     std::uint64_t generation = 0;  // PlaybackEnd: the playback that ended
   };
 
-  platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam);
+  platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
+                               platform::LPARAM lParam);
   // Queues an event from a SIP thread and wakes the hidden window.
   void Enqueue(const SipEvent& event);
   void DrainEvents();
@@ -170,7 +171,8 @@ class CSessionController : private ISoftphoneControllerHost {
 
   // What the desktop-softphone branch needs of the controller.
   DialerSettings& Settings() override { return *m_settings; }
-  void PostToMainWindow(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override {
+  void PostToMainWindow(platform::UINT message, platform::WPARAM wParam,
+                        platform::LPARAM lParam) override {
     Post(message, wParam, lParam);
   }
   bool FindTransferDestination(const std::string& key, std::string& destination) override;

@@ -32,9 +32,9 @@ std::unique_ptr<SpeechResultMessage> TakeSpeechResult(platform::LPARAM lParam);
 
 // What InitSpeechLibrary hands to the library, worked out from the settings.
 struct SpeechInitPlan {
-  std::string language;     // "en" when the setting is empty; the model folder's name may override it
-  std::string rulesPath;    // "vxrules", or "rules.tsv" in the program folder
-  int workers = 2;          // "vxthreads", 2 below 1
+  std::string language;   // "en" when the setting is empty; the model folder's name may override it
+  std::string rulesPath;  // "vxrules", or "rules.tsv" in the program folder
+  int workers = 2;        // "vxthreads", 2 below 1
   std::string modelFolder;  // "vxmoonshinemodel", or the program folder's model for the language
   bool supported = false;   // the language is one the library's engine speaks ("en", "es")
 };

@@ -50,7 +50,7 @@ struct StreamConfig {
   uint32_t periodFrames = 160;  // 20 ms at 8 kHz
   uint32_t periods = 4;         // device buffer length in periods
   PeriodCallback onPeriod;
-  ErrorCallback onError;        // device failures while running (called on the stream thread)
+  ErrorCallback onError;  // device failures while running (called on the stream thread)
 };
 
 class Stream {

@@ -81,9 +81,9 @@ class Kamailio {
  public:
   Kamailio();
   std::uint16_t port() const { return port_; }
-  std::string HostPort() const;                // "127.0.0.1:port"
+  std::string HostPort() const;                    // "127.0.0.1:port"
   std::string Uri(const std::string& user) const;  // "sip:user@127.0.0.1:port"
-  std::string Log() const;                     // its output so far (one line per request seen)
+  std::string Log() const;                         // its output so far (one line per request seen)
 
  private:
   TempDir dir_{"kamailio"};

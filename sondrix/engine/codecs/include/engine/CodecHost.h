@@ -8,21 +8,21 @@
 
 // The MP3 encoder settings, as the encoder dialog hands them over.
 struct LAME_ENC_SETTINGS {
-    int AlgorithmQuality = 2;  // LAME's quality: 0 best .. 9 fastest
-    int BitRateMode = 2;       // 0 constant, 1 average, 2 variable
-    int TargetBitRate = 320;   // kbit/s, modes 0 and 1
-    int TargetQuality = 0;     // LAME's VBR quality: 0 best .. 9 smallest, mode 2
+  int AlgorithmQuality = 2;  // LAME's quality: 0 best .. 9 fastest
+  int BitRateMode = 2;       // 0 constant, 1 average, 2 variable
+  int TargetBitRate = 320;   // kbit/s, modes 0 and 1
+  int TargetQuality = 0;     // LAME's VBR quality: 0 best .. 9 smallest, mode 2
 };
 
 class ICodecHost {
-public:
-    virtual ~ICodecHost() = default;
-    // The VBREncodingQuality option in percent (default 40).
-    virtual int GetVBREncodingQuality() = 0;
-    // Lets the user choose the encoder settings (starting from `settings`); false when cancelled.
-    virtual bool GetMP3EncoderSettings(LAME_ENC_SETTINGS& settings) = 0;
-    // The "PluginFolder" setting; default the program folder's "Plugins".
-    virtual std::string GetPluginFolder() = 0;
+ public:
+  virtual ~ICodecHost() = default;
+  // The VBREncodingQuality option in percent (default 40).
+  virtual int GetVBREncodingQuality() = 0;
+  // Lets the user choose the encoder settings (starting from `settings`); false when cancelled.
+  virtual bool GetMP3EncoderSettings(LAME_ENC_SETTINGS& settings) = 0;
+  // The "PluginFolder" setting; default the program folder's "Plugins".
+  virtual std::string GetPluginFolder() = 0;
 };
 
 // The installed engine host's codec services, or a default one: quality 40, the default encoder

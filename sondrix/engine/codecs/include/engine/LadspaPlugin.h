@@ -18,52 +18,54 @@ using CChannelSelection = std::vector<uint8_t>;
 using CFloatArrayEx = CArrayEx<float, float>;
 
 class CLadspaPlugin : public CDynamicLib {
-public:
-    // Port indices by kind.
-    struct CPortSets {
-        CDWordArrayEx ControlIn;
-        CDWordArrayEx ControlOut;
-        CDWordArrayEx AudioIn;
-        CDWordArrayEx AudioOut;
-    };
-    // Frames per block when one mono plug-in runs once per channel.
-    static constexpr int MONO_BLOCK = 0x40000;
-    // Floats shared by the buffers of a multichannel plug-in.
-    static constexpr int MULTI_BUFFER_FLOATS = 1 << 20 >> 2;
+ public:
+  // Port indices by kind.
+  struct CPortSets {
+    CDWordArrayEx ControlIn;
+    CDWordArrayEx ControlOut;
+    CDWordArrayEx AudioIn;
+    CDWordArrayEx AudioOut;
+  };
+  // Frames per block when one mono plug-in runs once per channel.
+  static constexpr int MONO_BLOCK = 0x40000;
+  // Floats shared by the buffers of a multichannel plug-in.
+  static constexpr int MULTI_BUFFER_FLOATS = 1 << 20 >> 2;
 
-    CLadspaPlugin() = default;
-    // Cleans up the instance, then frees the library.
-    ~CLadspaPlugin();
+  CLadspaPlugin() = default;
+  // Cleans up the instance, then frees the library.
+  ~CLadspaPlugin();
 
-    // LoadDescriptor, then Instantiate.
-    bool Create(const std::string& path, uint32_t sampleRate);
-    // Null on any failure.
-    const LADSPA_Descriptor* LoadDescriptor(const std::string& path);
-    bool Instantiate(uint32_t sampleRate);
-    void Cleanup();
-    std::string GetName() const;
-    const LADSPA_Descriptor* GetDescriptor() const { return m_descriptor; }
+  // LoadDescriptor, then Instantiate.
+  bool Create(const std::string& path, uint32_t sampleRate);
+  // Null on any failure.
+  const LADSPA_Descriptor* LoadDescriptor(const std::string& path);
+  bool Instantiate(uint32_t sampleRate);
+  void Cleanup();
+  std::string GetName() const;
+  const LADSPA_Descriptor* GetDescriptor() const { return m_descriptor; }
 
-    // False when a port is neither control nor audio, or neither input nor output.
-    bool ClassifyPorts(CPortSets& ports) const;
-    void ConnectControls(const CPortSets& ports, float* controlIn, float* controlOut);
-    // A plug-in with one audio input and one output suits any selection; any other needs as
-    // many selected channels as it has inputs or outputs (whichever is more). A refusal is shown.
-    bool CheckChannelCount(const CChannelSelection& selection);
-    // Runs the plug-in over `range` of the selected channels. Samples travel as floats in
-    // -1..1; results beyond that are clamped. False after an error (shown) or a cancel.
-    bool ApplyToWave(CWave& wave, const CFrameRange& range, const CChannelSelection& selection,
-                     const CFloatArrayEx& values);
+  // False when a port is neither control nor audio, or neither input nor output.
+  bool ClassifyPorts(CPortSets& ports) const;
+  void ConnectControls(const CPortSets& ports, float* controlIn, float* controlOut);
+  // A plug-in with one audio input and one output suits any selection; any other needs as
+  // many selected channels as it has inputs or outputs (whichever is more). A refusal is shown.
+  bool CheckChannelCount(const CChannelSelection& selection);
+  // Runs the plug-in over `range` of the selected channels. Samples travel as floats in
+  // -1..1; results beyond that are clamped. False after an error (shown) or a cancel.
+  bool ApplyToWave(CWave& wave, const CFrameRange& range, const CChannelSelection& selection,
+                   const CFloatArrayEx& values);
 
-    static std::vector<uint32_t> GetSelectedChannels(const CChannelSelection& selection);
+  static std::vector<uint32_t> GetSelectedChannels(const CChannelSelection& selection);
 
-private:
-    bool ApplyMono(CWave& wave, const CFrameRange& range, const std::vector<uint32_t>& channels,
-                   const CPortSets& ports, std::vector<float>& controlIn, std::vector<float>& controlOut);
-    bool ApplyMulti(CWave& wave, const CFrameRange& range, const std::vector<uint32_t>& channels,
-                    const CPortSets& ports, std::vector<float>& controlIn, std::vector<float>& controlOut);
-    bool IsInPlaceBroken() const { return LADSPA_IS_INPLACE_BROKEN(m_descriptor->Properties) != 0; }
+ private:
+  bool ApplyMono(CWave& wave, const CFrameRange& range, const std::vector<uint32_t>& channels,
+                 const CPortSets& ports, std::vector<float>& controlIn,
+                 std::vector<float>& controlOut);
+  bool ApplyMulti(CWave& wave, const CFrameRange& range, const std::vector<uint32_t>& channels,
+                  const CPortSets& ports, std::vector<float>& controlIn,
+                  std::vector<float>& controlOut);
+  bool IsInPlaceBroken() const { return LADSPA_IS_INPLACE_BROKEN(m_descriptor->Properties) != 0; }
 
-    const LADSPA_Descriptor* m_descriptor = nullptr;
-    LADSPA_Handle m_instance = nullptr;
+  const LADSPA_Descriptor* m_descriptor = nullptr;
+  LADSPA_Handle m_instance = nullptr;
 };

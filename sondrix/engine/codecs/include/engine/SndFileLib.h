@@ -14,96 +14,98 @@
 
 // One major format or subtype as the library describes it.
 class CSndFileFormat {
-public:
-    CSndFileFormat() = default;
-    CSndFileFormat(int code, std::string name, std::string ext)
-        : m_Code(code), m_Name(std::move(name)), m_Ext(std::move(ext)) {}
+ public:
+  CSndFileFormat() = default;
+  CSndFileFormat(int code, std::string name, std::string ext)
+      : m_Code(code), m_Name(std::move(name)), m_Ext(std::move(ext)) {}
 
-    int m_Code = 0;        // major format (bits 16-27), subtype (bits 0-15) or the MP3 pseudo code
-    std::string m_Name;
-    std::string m_Ext;     // without dot; empty for subtypes
+  int m_Code = 0;  // major format (bits 16-27), subtype (bits 0-15) or the MP3 pseudo code
+  std::string m_Name;
+  std::string m_Ext;  // without dot; empty for subtypes
 };
 
 class CSndFileFormatArray : public CArrayEx<CSndFileFormat> {
-public:
-    // Index of the first entry with `code`, -1 when none.
-    int FindFormat(int code) const;
+ public:
+  // Index of the first entry with `code`, -1 when none.
+  int FindFormat(int code) const;
 };
 
 class CSndFileLib {
-public:
-    // The MP3 pseudo format: written by the MP3 encoder, reported by the MP3 decoder.
-    static constexpr int MP3_FORMAT_CODE = 0x0FFF0000;
-    // Flags of GetMajorFormats.
-    enum { GMF_WAVE_FIRST = 1, GMF_ADD_MP3 = 2 };
-    // Chunk size of the staging conversions, in bytes of the wave.
-    static constexpr int64_t STAGING_CHUNK = 0x100000;
-    // Chunk size of Ogg writes, in bytes of the wave.
-    static constexpr int64_t OGG_CHUNK = 0x10000;
+ public:
+  // The MP3 pseudo format: written by the MP3 encoder, reported by the MP3 decoder.
+  static constexpr int MP3_FORMAT_CODE = 0x0FFF0000;
+  // Flags of GetMajorFormats.
+  enum { GMF_WAVE_FIRST = 1, GMF_ADD_MP3 = 2 };
+  // Chunk size of the staging conversions, in bytes of the wave.
+  static constexpr int64_t STAGING_CHUNK = 0x100000;
+  // Chunk size of Ogg writes, in bytes of the wave.
+  static constexpr int64_t OGG_CHUNK = 0x10000;
 
-    CSndFileLib() = default;
-    CSndFileLib(const CSndFileLib&) = delete;
-    CSndFileLib& operator=(const CSndFileLib&) = delete;
-    ~CSndFileLib();
+  CSndFileLib() = default;
+  CSndFileLib(const CSndFileLib&) = delete;
+  CSndFileLib& operator=(const CSndFileLib&) = delete;
+  ~CSndFileLib();
 
-    static const char* GetLibName() { return "libsndfile.so.1"; }
-    // The program folder's copy when there is one, else the soname for the system's search.
-    static std::string GetLibPath();
-    // True when the library can be loaded (tries it and lets it go).
-    static bool LibExists();
-    // The functions bound from the library, in slot order.
-    static const DLL_FUNCTION* GetFunctionTable(int& count);
+  static const char* GetLibName() { return "libsndfile.so.1"; }
+  // The program folder's copy when there is one, else the soname for the system's search.
+  static std::string GetLibPath();
+  // True when the library can be loaded (tries it and lets it go).
+  static bool LibExists();
+  // The functions bound from the library, in slot order.
+  static const DLL_FUNCTION* GetFunctionTable(int& count);
 
-    bool Load();
-    // Closes an open file first; true when a handle was obtained.
-    bool Open(const std::string& path, int mode, SF_INFO& info);
-    // True when no file is open or the library closed it without error.
-    bool Close();
-    bool FormatCheck(const SF_INFO& info) const;
-    // The library's text for the open file's last error (or the last failed open).
-    std::string GetErrorString() const;
-    void ShowError() const;
+  bool Load();
+  // Closes an open file first; true when a handle was obtained.
+  bool Open(const std::string& path, int mode, SF_INFO& info);
+  // True when no file is open or the library closed it without error.
+  bool Close();
+  bool FormatCheck(const SF_INFO& info) const;
+  // The library's text for the open file's last error (or the last failed open).
+  std::string GetErrorString() const;
+  void ShowError() const;
 
-    // Replaces `wave` with the file's audio. Floating-point and compressed files come in as
-    // 32-bit integers. `metadata` (may be null) receives the ten texts, or size 0 when the file
-    // holds none. Throws CUserException on cancel and CWaveFileException 332 for audio too long
-    // for the editor; other failures are shown and answer false.
-    bool Read(const std::string& path, CWave& wave, int& formatCode, PROGRESS_CB& progress,
-              CStringArray* metadata);
-    // Writes `wave` in `formatCode`; a code without subtype gets the one that suits the wave.
-    bool Write(const std::string& path, const CWave& wave, int formatCode, PROGRESS_CB& progress,
-               const CStringArray* metadata);
+  // Replaces `wave` with the file's audio. Floating-point and compressed files come in as
+  // 32-bit integers. `metadata` (may be null) receives the ten texts, or size 0 when the file
+  // holds none. Throws CUserException on cancel and CWaveFileException 332 for audio too long
+  // for the editor; other failures are shown and answer false.
+  bool Read(const std::string& path, CWave& wave, int& formatCode, PROGRESS_CB& progress,
+            CStringArray* metadata);
+  // Writes `wave` in `formatCode`; a code without subtype gets the one that suits the wave.
+  bool Write(const std::string& path, const CWave& wave, int formatCode, PROGRESS_CB& progress,
+             const CStringArray* metadata);
 
-    // The library's major formats; flag 1 puts the editor's own "Wave Files" entry first in place
-    // of every format with extension "wav", flag 2 adds "MP3 (MPEG)" in extension order.
-    bool GetMajorFormats(CSndFileFormatArray& formats, unsigned flags);
-    bool GetSubtypes(CSndFileFormatArray& subtypes);
+  // The library's major formats; flag 1 puts the editor's own "Wave Files" entry first in place
+  // of every format with extension "wav", flag 2 adds "MP3 (MPEG)" in extension order.
+  bool GetMajorFormats(CSndFileFormatArray& formats, unsigned flags);
+  bool GetSubtypes(CSndFileFormatArray& subtypes);
 
-    // Sample conversion between waves of different sample sizes: shifts each sample by the
-    // difference in bits (8-bit data unsigned on both sides).
-    static void CopyConvert(const CWave& src, CWave& dst, int64_t srcOffset, int64_t dstOffset, int64_t frames);
+  // Sample conversion between waves of different sample sizes: shifts each sample by the
+  // difference in bits (8-bit data unsigned on both sides).
+  static void CopyConvert(const CWave& src, CWave& dst, int64_t srcOffset, int64_t dstOffset,
+                          int64_t frames);
 
-private:
-    struct Functions {
-        int (*sf_command)(SNDFILE*, int, void*, int);
-        SNDFILE* (*sf_open)(const char*, int, SF_INFO*);
-        int (*sf_close)(SNDFILE*);
-        int (*sf_format_check)(const SF_INFO*);
-        sf_count_t (*sf_readf_short)(SNDFILE*, short*, sf_count_t);
-        sf_count_t (*sf_readf_int)(SNDFILE*, int*, sf_count_t);
-        sf_count_t (*sf_writef_short)(SNDFILE*, const short*, sf_count_t);
-        sf_count_t (*sf_writef_int)(SNDFILE*, const int*, sf_count_t);
-        const char* (*sf_strerror)(SNDFILE*);
-        const char* (*sf_get_string)(SNDFILE*, int);
-        int (*sf_set_string)(SNDFILE*, int, const char*);
-    };
+ private:
+  struct Functions {
+    int (*sf_command)(SNDFILE*, int, void*, int);
+    SNDFILE* (*sf_open)(const char*, int, SF_INFO*);
+    int (*sf_close)(SNDFILE*);
+    int (*sf_format_check)(const SF_INFO*);
+    sf_count_t (*sf_readf_short)(SNDFILE*, short*, sf_count_t);
+    sf_count_t (*sf_readf_int)(SNDFILE*, int*, sf_count_t);
+    sf_count_t (*sf_writef_short)(SNDFILE*, const short*, sf_count_t);
+    sf_count_t (*sf_writef_int)(SNDFILE*, const int*, sf_count_t);
+    const char* (*sf_strerror)(SNDFILE*);
+    const char* (*sf_get_string)(SNDFILE*, int);
+    int (*sf_set_string)(SNDFILE*, int, const char*);
+  };
 
-    // For 1- and 3-byte waves: sets up `staging` (16 or 32 bits) and a 1 MiB chunk.
-    static void PrepareStaging(const SF_INFO& info, const CWave& wave, CWave& staging, int64_t& chunkSize);
+  // For 1- and 3-byte waves: sets up `staging` (16 or 32 bits) and a 1 MiB chunk.
+  static void PrepareStaging(const SF_INFO& info, const CWave& wave, CWave& staging,
+                             int64_t& chunkSize);
 
-    CDynamicLib m_lib;
-    CPtrArray m_functionArray;
-    Functions m_functionTable {};
-    const Functions* m_fn = nullptr;
-    SNDFILE* m_file = nullptr;
+  CDynamicLib m_lib;
+  CPtrArray m_functionArray;
+  Functions m_functionTable{};
+  const Functions* m_fn = nullptr;
+  SNDFILE* m_file = nullptr;
 };

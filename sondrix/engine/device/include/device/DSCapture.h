@@ -32,72 +32,73 @@ constexpr platform::UINT UWM_CAPTURE_HALF_WRITTEN = platform::WM_APP + 5;
 constexpr platform::UINT UWM_CAPTURE_ERROR = platform::WM_APP + 6;
 
 class CDSCapture : public WObject {
-public:
-    explicit CDSCapture(const CDSDeviceHooks& hooks = {});
-    virtual ~CDSCapture();
-    CDSCapture(const CDSCapture&) = delete;
-    CDSCapture& operator=(const CDSCapture&) = delete;
+ public:
+  explicit CDSCapture(const CDSDeviceHooks& hooks = {});
+  virtual ~CDSCapture();
+  CDSCapture(const CDSCapture&) = delete;
+  CDSCapture& operator=(const CDSCapture&) = delete;
 
-    // Shows the device error box, then reports error 0 (see ReportError).
-    virtual void OnDirectSoundError(HRESULT hr);
+  // Shows the device error box, then reports error 0 (see ReportError).
+  virtual void OnDirectSoundError(HRESULT hr);
 
-    // Opens the capture device (empty id: the default device) and starts the consumer thread.
-    // `owner` (may be 0) receives the messages above.
-    bool Create(platform::HWND owner, const std::string& deviceId);
-    void Destroy();
-    bool IsCreated() const { return m_deviceOpen; }
-    // The half duration in milliseconds (default 1000); refused while a buffer exists.
-    bool SetBufferDuration(uint32_t milliseconds);
-    uint32_t GetBufferDuration() const { return m_halfDuration; }
-    // Makes the capture buffer for the format of `format` (two halves of the half duration).
-    bool CreateBuffer(const CWave& format);
+  // Opens the capture device (empty id: the default device) and starts the consumer thread.
+  // `owner` (may be 0) receives the messages above.
+  bool Create(platform::HWND owner, const std::string& deviceId);
+  void Destroy();
+  bool IsCreated() const { return m_deviceOpen; }
+  // The half duration in milliseconds (default 1000); refused while a buffer exists.
+  bool SetBufferDuration(uint32_t milliseconds);
+  uint32_t GetBufferDuration() const { return m_halfDuration; }
+  // Makes the capture buffer for the format of `format` (two halves of the half duration).
+  bool CreateBuffer(const CWave& format);
 
-    // Opens `path` with a provisional header and arms the consumer; capture does not run yet.
-    bool Record(const std::string& path, uint32_t channels, uint32_t sampleRate, uint32_t sampleBits);
-    // Starts (or resumes) capturing.
-    bool Start();
-    // Pauses capturing.
-    bool StopBuffer();
-    bool IsCapturing();
-    // Stops, writes the audio still in the buffer, completes the file's header and closes it.
-    // Safe to call when nothing is recording.
-    bool Close();
+  // Opens `path` with a provisional header and arms the consumer; capture does not run yet.
+  bool Record(const std::string& path, uint32_t channels, uint32_t sampleRate, uint32_t sampleBits);
+  // Starts (or resumes) capturing.
+  bool Start();
+  // Pauses capturing.
+  bool StopBuffer();
+  bool IsCapturing();
+  // Stops, writes the audio still in the buffer, completes the file's header and closes it.
+  // Safe to call when nothing is recording.
+  bool Close();
 
-    // Audio bytes written to the file so far (read by the record dialog for its display).
-    uint64_t GetBytesWritten() const { return m_bytesWritten.load(std::memory_order_relaxed); }
-    const WAVEFORMATEX& GetCaptureFormat() const { return m_captureFormat; }
-    uint32_t GetHalfSize() const { return m_halfSize; }
+  // Audio bytes written to the file so far (read by the record dialog for its display).
+  uint64_t GetBytesWritten() const { return m_bytesWritten.load(std::memory_order_relaxed); }
+  const WAVEFORMATEX& GetCaptureFormat() const { return m_captureFormat; }
+  uint32_t GetHalfSize() const { return m_halfSize; }
 
-    static bool EnumDevices(CDSPlayer::CDSDeviceInfoArray& devices);
+  static bool EnumDevices(CDSPlayer::CDSDeviceInfoArray& devices);
 
-protected:
-    // Shows the text of `stringId` (unless 0); on the consumer thread also posts WM_APP + 6.
-    void ReportError(unsigned stringId);
-    // Writes one finished half (consumer thread).
-    bool WriteHalf();
-    // Locks, writes, counts and unlocks `bytes` buffer bytes from `offset` on (they may wrap);
-    // `onLocked` (may be empty) runs once the lock succeeded.
-    bool WriteBufferBytes(uint32_t offset, uint32_t bytes, const std::function<void()>& onLocked = {});
-    // Writes the bytes captured since the last written half.
-    bool FlushPartialHalf();
+ protected:
+  // Shows the text of `stringId` (unless 0); on the consumer thread also posts WM_APP + 6.
+  void ReportError(unsigned stringId);
+  // Writes one finished half (consumer thread).
+  bool WriteHalf();
+  // Locks, writes, counts and unlocks `bytes` buffer bytes from `offset` on (they may wrap);
+  // `onLocked` (may be empty) runs once the lock succeeded.
+  bool WriteBufferBytes(uint32_t offset, uint32_t bytes,
+                        const std::function<void()>& onLocked = {});
+  // Writes the bytes captured since the last written half.
+  bool FlushPartialHalf();
 
-    CDSDeviceHooks m_hooks;
-    bool m_deviceOpen = false;
-    std::string m_deviceId;
-    std::unique_ptr<CDSCaptureBuffer> m_buffer;
-    CWorkerThread m_consumer;
-    CEventHandle m_event;
-    platform::HWND m_owner = 0;
-    uint32_t m_halfDuration = 1000;
-    uint32_t m_halfSize = 0;
-    // False when half 0 is the next to be written.
-    std::atomic<bool> m_nextHalf{false};
-    std::atomic<int32_t> m_startCount{0};
-    CFile m_file;
-    std::atomic<uint64_t> m_bytesWritten{0};
-    WAVEFORMATEX m_captureFormat{};
+  CDSDeviceHooks m_hooks;
+  bool m_deviceOpen = false;
+  std::string m_deviceId;
+  std::unique_ptr<CDSCaptureBuffer> m_buffer;
+  CWorkerThread m_consumer;
+  CEventHandle m_event;
+  platform::HWND m_owner = 0;
+  uint32_t m_halfDuration = 1000;
+  uint32_t m_halfSize = 0;
+  // False when half 0 is the next to be written.
+  std::atomic<bool> m_nextHalf{false};
+  std::atomic<int32_t> m_startCount{0};
+  CFile m_file;
+  std::atomic<uint64_t> m_bytesWritten{0};
+  WAVEFORMATEX m_captureFormat{};
 
-private:
-    static unsigned ConsumerProc(void* param);
-    bool IsConsumerThread() const;
+ private:
+  static unsigned ConsumerProc(void* param);
+  bool IsConsumerThread() const;
 };

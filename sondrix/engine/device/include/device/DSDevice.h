@@ -12,15 +12,16 @@
 #include "platform/audio/audio_device.h"
 
 struct CDSDeviceHooks {
-    using StreamOpener = std::function<std::unique_ptr<platform::audio::Stream>(
-        const platform::audio::StreamConfig& config, std::string* error)>;
-    using DeviceLister = std::function<std::vector<platform::audio::DeviceInfo>(platform::audio::Direction)>;
+  using StreamOpener = std::function<std::unique_ptr<platform::audio::Stream>(
+      const platform::audio::StreamConfig& config, std::string* error)>;
+  using DeviceLister =
+      std::function<std::vector<platform::audio::DeviceInfo>(platform::audio::Direction)>;
 
-    StreamOpener openStream;   // default: platform::audio::OpenStream
-    DeviceLister listDevices;  // default: platform::audio::ListDevices
-    std::function<double()> clockMs;  // default: the monotonic clock in milliseconds
+  StreamOpener openStream;          // default: platform::audio::OpenStream
+  DeviceLister listDevices;         // default: platform::audio::ListDevices
+  std::function<double()> clockMs;  // default: the monotonic clock in milliseconds
 
-    CDSDeviceHooks WithDefaults() const;
+  CDSDeviceHooks WithDefaults() const;
 };
 
 // Device ids are the audio layer's stable names; the empty id is the system's default device.

@@ -20,7 +20,9 @@ constexpr HRESULT DSERR_INVALIDPARAM = static_cast<HRESULT>(0x80070057);
 constexpr HRESULT DSERR_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
 constexpr HRESULT DSERR_GENERIC = static_cast<HRESULT>(0x80004005);
 
-inline bool DS_FAILED(HRESULT hr) { return hr < 0; }
+inline bool DS_FAILED(HRESULT hr) {
+  return hr < 0;
+}
 
 // The code's symbolic name ("DSERR_BADFORMAT"), or its value in hex for an unknown code.
 std::string GetDirectSoundErrorName(HRESULT hr);
@@ -30,10 +32,10 @@ std::string GetDirectSoundErrorDescription(HRESULT hr);
 // Texts of the device code, by string-table id.
 namespace DeviceString {
 enum : unsigned {
-    DirectSoundError = 217,      // "DirectSound error %1: %2."
-    CaptureOverrun = 223,        // "Capture buffer overrun."
-    RecordWaitError = 321,       // "Record wait error."
-    RecordWriteTooLong = 322,    // "Record write took too long."
+  DirectSoundError = 217,    // "DirectSound error %1: %2."
+  CaptureOverrun = 223,      // "Capture buffer overrun."
+  RecordWaitError = 321,     // "Record wait error."
+  RecordWriteTooLong = 322,  // "Record write took too long."
 };
 }
 std::string LoadDeviceString(unsigned id);

@@ -32,84 +32,84 @@
 uint32_t GetDefaultChannelMask(uint32_t channels);
 
 class CDSPlayer : public WObject {
-public:
-    // One output or input device: its stable id (empty for the system's default device) and a
-    // readable description.
-    struct CDSDeviceInfo {
-        std::string deviceId;
-        std::string description;
-    };
-    using CDSDeviceInfoArray = CArrayEx<CDSDeviceInfo>;
+ public:
+  // One output or input device: its stable id (empty for the system's default device) and a
+  // readable description.
+  struct CDSDeviceInfo {
+    std::string deviceId;
+    std::string description;
+  };
+  using CDSDeviceInfoArray = CArrayEx<CDSDeviceInfo>;
 
-    explicit CDSPlayer(const CDSDeviceHooks& hooks = {});
-    virtual ~CDSPlayer();
-    CDSPlayer(const CDSPlayer&) = delete;
-    CDSPlayer& operator=(const CDSPlayer&) = delete;
+  explicit CDSPlayer(const CDSDeviceHooks& hooks = {});
+  virtual ~CDSPlayer();
+  CDSPlayer(const CDSPlayer&) = delete;
+  CDSPlayer& operator=(const CDSPlayer&) = delete;
 
-    // Shows the device error box (one at a time, see ShowDirectSoundError).
-    virtual void OnDirectSoundError(HRESULT hr);
+  // Shows the device error box (one at a time, see ShowDirectSoundError).
+  virtual void OnDirectSoundError(HRESULT hr);
 
-    // Opens the device (empty id: the default device) and starts the feeder thread. A device
-    // failure is shown and answers false; a thread failure answers false silently.
-    bool Create(const std::string& deviceId, platform::HWND owner);
-    void Destroy();
-    bool IsCreated() const { return m_deviceOpen; }
-    // The half duration in milliseconds (default 100); refused while a wave is open.
-    bool SetBufferDuration(uint32_t milliseconds);
-    uint32_t GetBufferDuration() const { return m_halfDuration; }
+  // Opens the device (empty id: the default device) and starts the feeder thread. A device
+  // failure is shown and answers false; a thread failure answers false silently.
+  bool Create(const std::string& deviceId, platform::HWND owner);
+  void Destroy();
+  bool IsCreated() const { return m_deviceOpen; }
+  // The half duration in milliseconds (default 100); refused while a wave is open.
+  bool SetBufferDuration(uint32_t milliseconds);
+  uint32_t GetBufferDuration() const { return m_halfDuration; }
 
-    // Makes `wave` (not owned) the wave played; playback resumes from its start when it was
-    // running.
-    bool OpenWave(CWave* wave);
-    bool Close();
-    bool IsOpen() const { return m_buffer != nullptr; }
-    CWave* GetWave() const { return m_wave; }
+  // Makes `wave` (not owned) the wave played; playback resumes from its start when it was
+  // running.
+  bool OpenWave(CWave* wave);
+  bool Close();
+  bool IsOpen() const { return m_buffer != nullptr; }
+  CWave* GetWave() const { return m_wave; }
 
-    // Starts (true) or stops (false) playback.
-    bool Play(bool play);
-    bool IsPlaying() const { return m_playing; }
-    // The frame being heard; past the end of a non-repeating wave it keeps growing.
-    bool GetPosition(int32_t& frame);
-    // Moves playback to `frame` (clamped to the wave), playing on when it was playing.
-    bool SetPosition(int32_t frame);
-    bool Rewind() { return SetPosition(0); }
-    // Loops over [start, end) frames while repeat is on; needs 0 <= start < end <= frame count.
-    bool SetLoopRange(int32_t startFrame, int32_t endFrame);
-    bool SetRepeat(bool repeat);
-    bool GetRepeat() const { return m_repeat.load(); }
-    // v in 0..1 (clamped to 0.0001..1), set as round(20 * log10(v) * 100) hundredths of a decibel.
-    bool SetVolume(double volume);
-    // Playback rate 2^p times the wave's rate; exactly 0 restores the wave's own rate.
-    bool SetPitch(double octaves);
+  // Starts (true) or stops (false) playback.
+  bool Play(bool play);
+  bool IsPlaying() const { return m_playing; }
+  // The frame being heard; past the end of a non-repeating wave it keeps growing.
+  bool GetPosition(int32_t& frame);
+  // Moves playback to `frame` (clamped to the wave), playing on when it was playing.
+  bool SetPosition(int32_t frame);
+  bool Rewind() { return SetPosition(0); }
+  // Loops over [start, end) frames while repeat is on; needs 0 <= start < end <= frame count.
+  bool SetLoopRange(int32_t startFrame, int32_t endFrame);
+  bool SetRepeat(bool repeat);
+  bool GetRepeat() const { return m_repeat.load(); }
+  // v in 0..1 (clamped to 0.0001..1), set as round(20 * log10(v) * 100) hundredths of a decibel.
+  bool SetVolume(double volume);
+  // Playback rate 2^p times the wave's rate; exactly 0 restores the wave's own rate.
+  bool SetPitch(double octaves);
 
-    static bool EnumDevices(CDSDeviceInfoArray& devices);
-    static int FindDevice(const CDSDeviceInfoArray& devices, const std::string& deviceId);
+  static bool EnumDevices(CDSDeviceInfoArray& devices);
+  static int FindDevice(const CDSDeviceInfoArray& devices, const std::string& deviceId);
 
-    // The playback buffer (null without a wave); for tests and diagnostics.
-    const CDSBuffer* GetBuffer() const { return m_buffer.get(); }
-    uint32_t GetHalfSize() const { return m_halfSize; }
+  // The playback buffer (null without a wave); for tests and diagnostics.
+  const CDSBuffer* GetBuffer() const { return m_buffer.get(); }
+  uint32_t GetHalfSize() const { return m_halfSize; }
 
-private:
-    static unsigned FeederProc(void* param);
-    bool FillHalf(int half);
-    void CopySource(uint8_t* dest, uint32_t bytes);
+ private:
+  static unsigned FeederProc(void* param);
+  bool FillHalf(int half);
+  void CopySource(uint8_t* dest, uint32_t bytes);
 
-    CDSDeviceHooks m_hooks;
-    bool m_deviceOpen = false;
-    std::string m_deviceId;
-    std::unique_ptr<CDSBuffer> m_buffer;
-    CWorkerThread m_feeder;
-    CWave* m_wave = nullptr;
-    CEventHandle m_event;
-    uint32_t m_halfSize = 0;
-    uint32_t m_halfDuration = 100;
-    std::atomic<int> m_halfIndex{0};
-    // Byte offsets into the wave's data.
-    std::atomic<int64_t> m_sourcePos{0};
-    std::atomic<int64_t> m_halfStart[2] = {0, 0};
-    std::atomic<int64_t> m_repeatStart{0};
-    std::atomic<int64_t> m_repeatEnd{0};
-    bool m_playing = false;
-    std::atomic<bool> m_repeat{false};
-    uint8_t m_silence = 0;
+  CDSDeviceHooks m_hooks;
+  bool m_deviceOpen = false;
+  std::string m_deviceId;
+  std::unique_ptr<CDSBuffer> m_buffer;
+  CWorkerThread m_feeder;
+  CWave* m_wave = nullptr;
+  CEventHandle m_event;
+  uint32_t m_halfSize = 0;
+  uint32_t m_halfDuration = 100;
+  std::atomic<int> m_halfIndex{0};
+  // Byte offsets into the wave's data.
+  std::atomic<int64_t> m_sourcePos{0};
+  std::atomic<int64_t> m_halfStart[2] = {0, 0};
+  std::atomic<int64_t> m_repeatStart{0};
+  std::atomic<int64_t> m_repeatEnd{0};
+  bool m_playing = false;
+  std::atomic<bool> m_repeat{false};
+  uint8_t m_silence = 0;
 };
