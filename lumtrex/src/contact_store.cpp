@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "foundation/contact_store.h"
 #include "foundation/contact_table.h"
 #include "platform/dialogs.h"
 
@@ -10,9 +11,10 @@ namespace lumtrex {
 
 namespace {
 
-// A page cache that holds the pages an import touches at once (the table's last pages and the
-// index sort) without growing with the number of rows: 32 MiB.
-constexpr const char* kCacheSizeSql = "pragma cache_size = -32768;";
+// The page cache of an import, 8 MiB: rows are appended, so only the table's last pages are
+// touched at once, and SQLite gives the index sort as much memory as the cache (a larger sort
+// goes to temporary files). The import's memory then stays the same whatever the row count.
+constexpr const char* kCacheSizeSql = "pragma cache_size = -8192;";
 
 std::mutex gStoreLock;
 std::unique_ptr<ContactStore> gStore;
@@ -48,9 +50,8 @@ void ContactStore::SetErrorReporter(ErrorReporter reporter) {
 }
 
 std::string ContactStore::DatabasePathFor(const std::string& campaignPath) {
-  std::string base =
-      campaignPath.size() > 3 ? campaignPath.substr(0, campaignPath.size() - 3) : std::string();
-  return base + "db";
+  // The dialer finds the database of a new campaign by the same rule.
+  return ::ContactStore::DatabasePathFor(campaignPath);
 }
 
 std::string ContactStore::GetCampaignPath() const {
