@@ -3,7 +3,7 @@
 //   build/bin/lumtrex_import_bench [rows to time (100000)] [rows to measure memory at ...]
 //
 // Starts a private MariaDB server, generates a table of realistic contacts (21 columns, about
-// 560 bytes a row) and then, side by side in one run and three rounds each:
+// 560 bytes a row) and then, side by side in one run, five rounds each:
 //  - the import as "Connect Now" runs it (ImportRun with the 16 contact fields mapped), and
 //  - `mariadb --batch --raw | sqlite3 .import` of the same rows into a UTF-16 database with the
 //    same table, followed by the same index,
@@ -37,6 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kGeneratedRows = 300000;
+constexpr int kRounds = 5;
 
 // The source table: 21 columns, of which the 16 contact fields are mapped.
 const char* kGenerate = R"SQL(CREATE DATABASE bench;
@@ -163,6 +164,14 @@ int CountRows(const std::string& database) {
   return db.execScalar("select count(*) from contacts;");
 }
 
+// Processor seconds (user and system) used so far by this process or by its ended children.
+double CpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -223,29 +232,37 @@ int main(int argc, char** argv) {
 
   // Side by side, alternating, so both see the same machine load.
   const std::string table = TableFor(timedRows);
-  std::vector<double> ours, tool;
-  for (int round = 0; round < 3; ++round) {
+  // Wall time, and the processor time of the client side (the import's process; the two tools'
+  // processes), which a busy machine disturbs less. The server's share is the same for both.
+  std::vector<double> ours, tool, oursCpu, toolCpu;
+  for (int round = 0; round < kRounds; ++round) {
     const std::string folder = scratch + "/round" + std::to_string(round);
     fs::create_directories(folder);
+    const double cpuBefore = CpuSeconds(RUSAGE_SELF);
     const auto start = std::chrono::steady_clock::now();
     const int rows = ImportOnce(server.Port(), table, folder, 1700000000 + round);
     ours.push_back(SecondsSince(start));
+    oursCpu.push_back(CpuSeconds(RUSAGE_SELF) - cpuBefore);
     const std::string toolDb = folder + "/tool.db";
+    const double childrenBefore = CpuSeconds(RUSAGE_CHILDREN);
     const double toolSeconds = TimeToolPipeline(server.Port(), table, toolDb);
+    toolCpu.push_back(CpuSeconds(RUSAGE_CHILDREN) - childrenBefore);
     if (rows != timedRows || toolSeconds < 0 || CountRows(toolDb) != timedRows) {
       std::fprintf(stderr, "a run did not copy %d rows (import %d, tool %d)\n", timedRows, rows,
                    toolSeconds < 0 ? -1 : CountRows(toolDb));
       return 1;
     }
     tool.push_back(toolSeconds);
-    std::printf("round %d: import %.3f s, tool pipeline %.3f s\n", round + 1, ours.back(),
-                toolSeconds);
+    std::printf("round %d: import %.3f s (%.3f s processor), tool pipeline %.3f s (%.3f s)\n",
+                round + 1, ours.back(), oursCpu.back(), toolSeconds, toolCpu.back());
     std::fflush(stdout);
     fs::remove_all(folder);
   }
   std::printf("%d rows: import %.3f s (%.0f rows/s), tool pipeline %.3f s, ratio %.2fx\n",
               timedRows, Median(ours), timedRows / Median(ours), Median(tool),
               Median(ours) / Median(tool));
+  std::printf("%d rows: client processor time: import %.3f s, tool pipeline %.3f s, ratio %.2fx\n",
+              timedRows, Median(oursCpu), Median(toolCpu), Median(oursCpu) / Median(toolCpu));
 
   // Peak memory of one import in a process of its own.
   char self[4096];
