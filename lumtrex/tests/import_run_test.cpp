@@ -433,6 +433,28 @@ TEST_F(ImportRunTest, ARowSetLargerThanTheConnectionsBuffersStreamsEveryRowOnceI
   ASSERT_EQ(last.size(), 7000u);
   EXPECT_EQ(last.front().others, "20000");
   EXPECT_EQ(last.back().others, "13001");
+
+  // The server ends the connection while rows are still on their way: the run says so, and
+  // nothing of it is kept.
+  const std::string before = CampFromFile();
+  choices_.extraAnswer = "";
+  run_.SetClock([] { return std::time_t{1700000400}; });
+  run_.SetProgress([](long long, long long) {
+    const std::string id = lumtrex_test::Server().QueryText(
+        "SELECT ID FROM information_schema.PROCESSLIST WHERE USER = 'importer' AND INFO LIKE "
+        "'SELECT `id`,`name` FROM `wide_src`%'");
+    if (!id.empty()) lumtrex_test::Server().Execute("KILL CONNECTION " + id);
+  });
+  const ImportResult dropped = run_.Run(fields_);
+  EXPECT_EQ(dropped.outcome, ImportOutcome::Stopped);
+  EXPECT_EQ(dropped.status.rfind("# ERR:", 0), 0u) << dropped.status;
+  EXPECT_EQ(dropped.rowsWritten, 0);
+  const std::string droppedPath =
+      Velquin() + "Campaign-wide_src-" + LocalTimeText(1700000400) + ".xml";
+  EXPECT_EQ(dropped.campaignPath, droppedPath);
+  EXPECT_FALSE(fs::exists(droppedPath));
+  EXPECT_FALSE(fs::exists(lumtrex::ContactStore::DatabasePathFor(droppedPath)));
+  EXPECT_EQ(CampFromFile(), before);
 }
 
 TEST_F(ImportRunTest, AStoreErrorStopsTheRunWithoutNotifyingTheDialer) {
