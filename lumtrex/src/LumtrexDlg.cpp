@@ -66,6 +66,9 @@ BOOL CLumtrexDlg::OnInitDialog() {
   m_fields.user = m_settings->GetUser();
   m_fields.password = m_settings->GetPassword();
   m_run = std::make_unique<lumtrex::ImportRun>(*m_settings, *m_store, *m_session, m_choices);
+  m_run->SetProgress([this](long long rowsDone, long long rowsTotal) {
+    SetStatus(lumtrex::ImportProgressText(rowsDone, rowsTotal));
+  });
 
   CDialog::OnInitDialog();
   m_status.SetTextColor(RGB(255, 0, 0));

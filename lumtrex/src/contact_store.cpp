@@ -3,25 +3,18 @@
 #include <cstdio>
 #include <memory>
 
+#include "foundation/contact_store.h"
+#include "foundation/contact_table.h"
 #include "platform/dialogs.h"
 
 namespace lumtrex {
 
 namespace {
 
-const char* kInsertSql =
-    "insert into contacts values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
-
-// The 21 texts in the table's column order: fname .. callduration, others, recfilepath.
-std::string ContactRecord::*const kColumnOrder[21] = {
-    &ContactRecord::fname,        &ContactRecord::lname,      &ContactRecord::phone,
-    &ContactRecord::mobilephone,  &ContactRecord::otherphone, &ContactRecord::email,
-    &ContactRecord::website,      &ContactRecord::fax,        &ContactRecord::company,
-    &ContactRecord::jobtitle,     &ContactRecord::street,     &ContactRecord::city,
-    &ContactRecord::state,        &ContactRecord::country,    &ContactRecord::zip,
-    &ContactRecord::note,         &ContactRecord::callresult, &ContactRecord::callstart,
-    &ContactRecord::callduration, &ContactRecord::others,     &ContactRecord::recfilepath,
-};
+// The page cache of an import, 8 MiB: rows are appended, so only the table's last pages are
+// touched at once, and SQLite gives the index sort as much memory as the cache (a larger sort
+// goes to temporary files). The import's memory then stays the same whatever the row count.
+constexpr const char* kCacheSizeSql = "pragma cache_size = -8192;";
 
 std::mutex gStoreLock;
 std::unique_ptr<ContactStore> gStore;
@@ -57,9 +50,8 @@ void ContactStore::SetErrorReporter(ErrorReporter reporter) {
 }
 
 std::string ContactStore::DatabasePathFor(const std::string& campaignPath) {
-  std::string base =
-      campaignPath.size() > 3 ? campaignPath.substr(0, campaignPath.size() - 3) : std::string();
-  return base + "db";
+  // The dialer finds the database of a new campaign by the same rule.
+  return ::ContactStore::DatabasePathFor(campaignPath);
 }
 
 std::string ContactStore::GetCampaignPath() const {
@@ -82,6 +74,7 @@ bool ContactStore::Open(const std::string& campaignPath) {
   std::lock_guard hold(mutex_);
   insert_.finalize();
   insertReady_ = false;
+  indexPending_ = false;
   db_.close();
   campaignPath_ = campaignPath;
   lastError_.clear();
@@ -90,10 +83,10 @@ bool ContactStore::Open(const std::string& campaignPath) {
   databasePath_ = DatabasePathFor(campaignPath);
   try {
     db_.open(databasePath_);
-    if (db_.execScalar(
-            "select count(*) from sqlite_master where type='table' and name='contacts'") < 1) {
-      db_.execDML(kCreateTableSql);
-      db_.execDML(kCreateIndexSql);
+    db_.execDML(kCacheSizeSql);
+    if (!db_.tableExists("contacts")) {
+      db_.execDML(ContactTableSql(ContactTableLayout::WithAgent));
+      indexPending_ = true;
     }
   } catch (const CppSQLite3Exception& e) {
     db_.close();
@@ -116,14 +109,15 @@ bool ContactStore::Insert(const ContactRecord& record) {
   try {
     // Prepared once per open database; reset keeps it for the next row.
     if (!insertReady_) {
-      insert_ = db_.compileStatement(kInsertSql);
+      insert_ = db_.compileStatement(ContactInsertSql(ContactTableLayout::WithAgent));
       insertReady_ = true;
     }
     char key[16];
     std::snprintf(key, sizeof key, "c%x", static_cast<unsigned>(record.key));
     insert_.bind(1, key);
-    for (int c = 0; c < 21; ++c) insert_.bind(c + 2, record.*kColumnOrder[c]);
-    insert_.bind(23, record.agent);
+    const auto texts = ContactTableTexts();
+    for (int c = 0; c < kContactTextColumns; ++c) insert_.bind(c + 2, record.*texts[c]);
+    insert_.bind(kContactAgentColumn + 1, record.agent);
     insert_.execDML();
     insert_.reset();
   } catch (const CppSQLite3Exception& e) {
@@ -146,10 +140,13 @@ bool ContactStore::BeginTransaction() {
 bool ContactStore::CommitTransaction() {
   std::lock_guard hold(mutex_);
   try {
+    // In the same transaction as the rows: a campaign is never left without its index.
+    if (indexPending_) db_.execDML(kContactIndexSql);
     db_.execDML("commit transaction;");
   } catch (const CppSQLite3Exception& e) {
     return Fail(e.errorMessage());
   }
+  indexPending_ = false;
   return true;
 }
 

@@ -31,15 +31,19 @@ std::span<const PredefinedField> PredefinedFields() {
   return kFields;
 }
 
+std::string ContactRecord::*PredefinedMember(const std::string& predefinedName) {
+  for (const PredefinedField& field : kFields) {
+    if (predefinedName == field.name) return field.member;
+  }
+  return nullptr;
+}
+
 bool SetPredefinedField(ContactRecord& record, const std::string& predefinedName,
                         const std::string& value) {
-  for (const PredefinedField& field : kFields) {
-    if (predefinedName == field.name) {
-      record.*field.member = value;
-      return true;
-    }
-  }
-  return false;
+  std::string ContactRecord::*member = PredefinedMember(predefinedName);
+  if (member == nullptr) return false;
+  record.*member = value;
+  return true;
 }
 
 std::string QuoteIdentifier(const std::string& name) {
@@ -76,6 +80,12 @@ std::string CampaignFileName(const std::string& table, std::time_t when) {
     if (c == '/') c = '_';
   }
   return "Campaign-" + safeTable + "-" + time + ".xml";
+}
+
+std::string ImportProgressText(long long rowsDone, long long rowsTotal) {
+  std::string text = "Importing... " + std::to_string(rowsDone);
+  if (rowsTotal >= 0) text += " of " + std::to_string(rowsTotal);
+  return text + " rows";
 }
 
 std::string FormatMySqlError(const std::string& message, int code, const std::string& sqlState) {

@@ -3,6 +3,7 @@
 #include <cppconn/exception.h>
 #include <cppconn/resultset.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "foundation/import_settings.h"
@@ -78,23 +79,47 @@ ImportResult ImportRun::Run(ConnectionFields& fields) {
     if (!choices_.ChooseColumns(tableColumns, columnMap, extraSql)) return Stop("");
     if (columnMap.empty()) return Stop("There is no Column be selected!");
 
-    std::vector<std::string> selected;
-    for (const auto& [column, predefined] : columnMap) selected.push_back(column);
+    const long long rowsTotal = CountRows(table, extraSql);
     std::unique_ptr<sql::ResultSet> rows =
         session_.Query(BuildSelectQuery(columnMap, table, extraSql));
-    if (rows->rowsCount() == 0)
-      return Stop("No data was queried in the selected table '" + table + "'!");
-    return WriteCampaign(table, rows.get(), selected, columnMap);
+    // The first row is read before anything is created: an empty result leaves no campaign.
+    if (!rows->next()) return Stop("No data was queried in the selected table '" + table + "'!");
+    return WriteCampaign(table, *rows, columnMap, rowsTotal);
   } catch (const sql::SQLException& e) {
-    // A row that could not be read leaves no half-written campaign behind.
-    store_.RollbackTransaction();
     return Stop(FormatMySqlError(e.what(), e.getErrorCode(), e.getSQLState()));
   }
 }
 
-ImportResult ImportRun::WriteCampaign(const std::string& table, sql::ResultSet* rows,
-                                      const std::vector<std::string>& columns,
-                                      const ColumnMap& columnMap) {
+long long ImportRun::CountRows(const std::string& table, const std::string& extraSql) {
+  // The user's extra SQL may filter, order or limit the rows in ways only the server can count
+  // by running the whole query twice; such a run reports the rows done without a total.
+  if (!progress_ || !extraSql.empty()) return -1;
+  try {
+    const std::vector<std::string> count =
+        session_.FirstColumn("SELECT COUNT(*) FROM " + QuoteIdentifier(table));
+    if (!count.empty()) return std::stoll(count.front());
+  } catch (const std::exception&) {
+    // Not counted (a server error, or a text that is no number): the run goes on without a
+    // total, and the query itself says whether the rows can be read.
+  }
+  return -1;
+}
+
+void ImportRun::DiscardCampaign(const std::string& path, bool campaignExisted,
+                                bool databaseExisted) {
+  store_.RollbackTransaction();
+  store_.Close();
+  std::error_code ignored;
+  if (!campaignExisted) std::filesystem::remove(path, ignored);
+  if (!databaseExisted) {
+    const std::string database = ContactStore::DatabasePathFor(path);
+    std::filesystem::remove(database, ignored);
+    std::filesystem::remove(database + "-journal", ignored);
+  }
+}
+
+ImportResult ImportRun::WriteCampaign(const std::string& table, sql::ResultSet& rows,
+                                      const ColumnMap& columnMap, long long rowsTotal) {
   std::string folder;
   if (!documentsFolder_.empty()) {
     folder = documentsFolder_;
@@ -103,45 +128,59 @@ ImportResult ImportRun::WriteCampaign(const std::string& table, sql::ResultSet* 
     platform::CreateFolderTree(folder);
   }
   const std::string path = folder + CampaignFileName(table, clock_());
+  std::error_code ignored;
+  const bool campaignExisted = std::filesystem::exists(path, ignored);
+  const bool databaseExisted =
+      std::filesystem::exists(ContactStore::DatabasePathFor(path), ignored);
 
   ImportResult result;
   result.campaignPath = path;
-  if (!store_.Open(path)) {
-    result.status = "The campaign could not be written to " + path + ": " + store_.LastError();
+  auto fail = [&](const std::string& status) {
+    DiscardCampaign(path, campaignExisted, databaseExisted);
+    result.status = status;
+    result.rowsWritten = 0;
     return result;
-  }
-  settings_.SetCampaignPath(path);
-  settings_.Save();
+  };
+  if (!store_.Open(path))
+    return fail("The campaign could not be written to " + path + ": " + store_.LastError());
+
+  // The record text each selected column fills, found once: the columns come back in the order
+  // they were selected, which is the map's own order.
+  std::vector<std::string ContactRecord::*> targets;
+  for (const auto& [column, predefined] : columnMap)
+    targets.push_back(PredefinedMember(predefined));
 
   // All rows go in one transaction: a commit per row costs a disk flush per row, minutes for a
   // table of ten thousand contacts. A failed row ends the run and nothing of it is kept.
-  if (!store_.BeginTransaction()) {
-    result.status = "The campaign " + path + " could not be written: " + store_.LastError();
-    return result;
-  }
-  while (rows->next()) {
+  const std::string writeError = "The campaign " + path + " could not be written: ";
+  if (!store_.BeginTransaction()) return fail(writeError + store_.LastError());
+  try {
+    // One record serves every row: each row overwrites the mapped texts, the rest stay empty.
     ContactRecord record;
-    for (size_t i = 0; i < columns.size(); ++i) {
-      // Columns come back in the order they were selected; NULL reads as the empty text.
-      const std::string value = rows->getString(static_cast<uint32_t>(i + 1));
-      SetPredefinedField(record, columnMap.at(columns[i]), value);
-    }
-    if (!store_.Insert(record)) {
-      store_.RollbackTransaction();
-      result.status = "The campaign " + path + " could not be written: " + store_.LastError();
-      result.rowsWritten = 0;
-      return result;
-    }
-    ++result.rowsWritten;
+    do {
+      for (size_t i = 0; i < targets.size(); ++i) {
+        // NULL reads as the empty text.
+        if (targets[i] != nullptr)
+          record.*targets[i] = rows.getString(static_cast<uint32_t>(i + 1)).asStdString();
+      }
+      if (!store_.Insert(record)) return fail(writeError + store_.LastError());
+      ++result.rowsWritten;
+      if (progress_ && result.rowsWritten % kProgressRows == 0)
+        progress_(result.rowsWritten, rowsTotal);
+    } while (rows.next());
+  } catch (const sql::SQLException& e) {
+    // The server went away or refused a row part-way: nothing of the campaign is kept.
+    return fail(FormatMySqlError(e.what(), e.getErrorCode(), e.getSQLState()));
   }
-  if (!store_.CommitTransaction()) {
-    store_.RollbackTransaction();
-    result.status = "The campaign " + path + " could not be written: " + store_.LastError();
-    result.rowsWritten = 0;
-    return result;
-  }
+  if (!store_.CommitTransaction()) return fail(writeError + store_.LastError());
+  if (progress_ && result.rowsWritten % kProgressRows != 0)
+    progress_(result.rowsWritten, rowsTotal);
 
+  // Only now, with the rows committed, does the settings file name the new campaign. The file is
+  // read first so that a dialer window recorded during the import is kept and used.
   settings_.Load();
+  settings_.SetCampaignPath(path);
+  settings_.Save();
   const platform::HWND dialer = settings_.GetParentWindow();
   if (dialer != 0 && platform::PostMessage(dialer, WM_CAMPAIGN_READY, 0, 0)) {
     result.outcome = ImportOutcome::Notified;

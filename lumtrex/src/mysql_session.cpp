@@ -43,7 +43,9 @@ sql::Statement& MySqlSession::CheckedStatement() {
 }
 
 std::vector<std::string> MySqlSession::FirstColumn(const std::string& query) {
-  std::unique_ptr<sql::ResultSet> result(CheckedStatement().executeQuery(query));
+  sql::Statement& statement = CheckedStatement();
+  statement.setResultSetType(sql::ResultSet::TYPE_SCROLL_INSENSITIVE);
+  std::unique_ptr<sql::ResultSet> result(statement.executeQuery(query));
   std::vector<std::string> texts;
   while (result->next()) texts.push_back(std::string(result->getString(1)));
   return texts;
@@ -55,7 +57,11 @@ void MySqlSession::UseDatabase(const std::string& database) {
 }
 
 std::unique_ptr<sql::ResultSet> MySqlSession::Query(const std::string& query) {
-  return std::unique_ptr<sql::ResultSet>(CheckedStatement().executeQuery(query));
+  sql::Statement& statement = CheckedStatement();
+  // A forward-only result is read from the server row by row (the client library's unbuffered
+  // mode) instead of being stored whole in client memory first.
+  statement.setResultSetType(sql::ResultSet::TYPE_FORWARD_ONLY);
+  return std::unique_ptr<sql::ResultSet>(statement.executeQuery(query));
 }
 
 }  // namespace lumtrex

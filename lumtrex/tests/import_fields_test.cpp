@@ -60,6 +60,12 @@ TEST(ImportFields, ErrorLineLeavesOutOverlongMessages) {
             "# ERR: MySQL error code:106442000");
 }
 
+TEST(ImportFields, ProgressTellsTheTotalWhenItIsKnown) {
+  EXPECT_EQ(ImportProgressText(5000, 100000), "Importing... 5000 of 100000 rows");
+  EXPECT_EQ(ImportProgressText(5000, -1), "Importing... 5000 rows");
+  EXPECT_EQ(ImportProgressText(0, 0), "Importing... 0 of 0 rows");
+}
+
 TEST(ImportFields, PredefinedNamesFillTheirRecordTexts) {
   ContactRecord record;
   int index = 0;

@@ -3,17 +3,20 @@
 // another process.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "foundation/contact_store.h"
+#include "foundation/contact_table.h"
 #include "foundation/import_settings.h"
 #include "lumtrex/contact_store.h"
 #include "lumtrex/import_run.h"
@@ -307,6 +310,151 @@ TEST_F(ImportRunTest, ChoicesLeftEmptyOrCancelledEndTheRun) {
   result = run_.Run(fields_);
   EXPECT_EQ(result.status.rfind("# ERR:", 0), 0u);
   EXPECT_NE(result.status.find("MySQL error code:1044"), std::string::npos) << result.status;
+}
+
+TEST_F(ImportRunTest, AWriteFailingPartWayLeavesNoFileOfTheRunAndTheSettingsFileAsItWas) {
+  choices_.tableAnswer = "contacts_src";
+  choices_.columnsAnswer = ColumnMap{{"id", "Other"}, {"phone", "Phone Number"}};
+  const ImportResult first = run_.Run(fields_);
+  ASSERT_EQ(first.outcome, ImportOutcome::CampaignSaved) << first.status;
+  const std::string settingsBefore = ReadFile(SettingsPath());
+  ASSERT_EQ(CampFromFile(), first.campaignPath);
+
+  struct Case {
+    const char* what;
+    std::time_t when;
+    bool databaseThere;  // a database of the campaign's name exists before the run (not its own)
+    rlim_t fileSizeLimit;
+  };
+  for (const Case& c : {
+           // Its trigger refuses the row of id 4001, after 4000 rows went in.
+           Case{"a trigger refuses a row", 1700000100, true, RLIM_INFINITY},
+           // The run's own new database cannot grow past 256 KiB: the write of its pages fails.
+           Case{"the disk is full", 1700000200, false, 256 * 1024},
+       }) {
+    SCOPED_TRACE(c.what);
+    run_.SetClock([when = c.when] { return when; });
+    const std::string campaign =
+        Velquin() + "Campaign-contacts_src-" + LocalTimeText(c.when) + ".xml";
+    const std::string database = lumtrex::ContactStore::DatabasePathFor(campaign);
+    if (c.databaseThere) {
+      CppSQLite3DB db;
+      db.open(database);
+      db.execDML(ContactTableSql(ContactTableLayout::WithAgent));
+      db.execDML(
+          "create trigger quota before insert on contacts when new.others = '4001' "
+          "begin select raise(abort, 'quota reached'); end;");
+    }
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = before;
+    limited.rlim_cur = c.fileSizeLimit;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const ImportResult result = run_.Run(fields_);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(result.outcome, ImportOutcome::Stopped);
+    EXPECT_NE(result.status.find("could not be written"), std::string::npos) << result.status;
+    EXPECT_EQ(result.rowsWritten, 0);
+    EXPECT_FALSE(fs::exists(campaign));
+    EXPECT_FALSE(fs::exists(database + "-journal"));
+    if (c.databaseThere) {
+      CppSQLite3DB db;
+      db.open(database);
+      EXPECT_EQ(db.execScalar("select count(*) from contacts;"), 0);
+    } else {
+      EXPECT_FALSE(fs::exists(database));
+    }
+    EXPECT_EQ(ReadFile(SettingsPath()), settingsBefore);
+    EXPECT_EQ(CampFromFile(), first.campaignPath);
+  }
+  // What is left is the first campaign and the database that was there before.
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(Velquin()))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  const std::string firstName = fs::path(first.campaignPath).stem().string();
+  std::vector<std::string> expected = {"Campaign-contacts_src-" + LocalTimeText(1700000100) + ".db",
+                                       firstName + ".db", firstName + ".xml"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
+}
+
+// 20 000 rows of about 1 KB: many times what the connection's buffers hold, so the server is
+// still sending when the first rows are written only if the import reads rows as it writes them.
+TEST_F(ImportRunTest, ARowSetLargerThanTheConnectionsBuffersStreamsEveryRowOnceInOrder) {
+  ASSERT_TRUE(lumtrex_test::Server().Execute(
+      "DROP TABLE IF EXISTS crm.wide_src;\n"
+      "CREATE TABLE crm.wide_src (id INT PRIMARY KEY, name VARCHAR(1100)) CHARACTER SET utf8mb4;\n"
+      "INSERT INTO crm.wide_src SELECT seq, CONCAT('n', seq, '-', REPEAT('w', 1000)) FROM "
+      "crm.seq_1_to_20000;\n"))
+      << lumtrex_test::Server().Error();
+  choices_.tableAnswer = "wide_src";
+  choices_.columnsAnswer = ColumnMap{{"id", "Other"}, {"name", "First Name"}};
+  std::vector<std::pair<long long, long long>> progress;
+  std::string serverCommand;
+  run_.SetProgress([&](long long done, long long total) {
+    if (progress.empty()) {
+      serverCommand = lumtrex_test::Server().QueryText(
+          "SELECT COMMAND FROM information_schema.PROCESSLIST WHERE USER = 'importer' AND INFO "
+          "LIKE 'SELECT `id`,`name` FROM `wide_src`%'");
+    }
+    progress.emplace_back(done, total);
+  });
+  const ImportResult result = run_.Run(fields_);
+  ASSERT_EQ(result.outcome, ImportOutcome::CampaignSaved) << result.status;
+  EXPECT_EQ(result.rowsWritten, 20000);
+  EXPECT_EQ(serverCommand, "Query");
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.front(), std::make_pair(5000LL, 20000LL));
+  EXPECT_EQ(progress.back(), std::make_pair(20000LL, 20000LL));
+
+  store_.Close();
+  const std::vector<ContactRecord> records = ReadCampaign(result.campaignPath);
+  ASSERT_EQ(records.size(), 20000u);
+  size_t inPlace = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    inPlace += records[i].others == n && records[i].fname == "n" + n + "-" + std::string(1000, 'w');
+  }
+  EXPECT_EQ(inPlace, records.size());
+
+  // With the user's extra SQL the total is not known in advance: the rows so far are told.
+  progress.clear();
+  choices_.extraAnswer = "WHERE id > 13000 ORDER BY id DESC";
+  run_.SetClock([] { return std::time_t{1700000300}; });
+  const ImportResult narrowed = run_.Run(fields_);
+  ASSERT_EQ(narrowed.outcome, ImportOutcome::CampaignSaved) << narrowed.status;
+  EXPECT_EQ(progress, (std::vector<std::pair<long long, long long>>{{5000, -1}, {7000, -1}}));
+  store_.Close();
+  const std::vector<ContactRecord> last = ReadCampaign(narrowed.campaignPath);
+  ASSERT_EQ(last.size(), 7000u);
+  EXPECT_EQ(last.front().others, "20000");
+  EXPECT_EQ(last.back().others, "13001");
+
+  // The server ends the connection while rows are still on their way: the run says so, and
+  // nothing of it is kept.
+  const std::string before = CampFromFile();
+  choices_.extraAnswer = "";
+  run_.SetClock([] { return std::time_t{1700000400}; });
+  run_.SetProgress([](long long, long long) {
+    const std::string id = lumtrex_test::Server().QueryText(
+        "SELECT ID FROM information_schema.PROCESSLIST WHERE USER = 'importer' AND INFO LIKE "
+        "'SELECT `id`,`name` FROM `wide_src`%'");
+    if (!id.empty()) lumtrex_test::Server().Execute("KILL CONNECTION " + id);
+  });
+  const ImportResult dropped = run_.Run(fields_);
+  EXPECT_EQ(dropped.outcome, ImportOutcome::Stopped);
+  EXPECT_EQ(dropped.status.rfind("# ERR:", 0), 0u) << dropped.status;
+  EXPECT_EQ(dropped.rowsWritten, 0);
+  const std::string droppedPath =
+      Velquin() + "Campaign-wide_src-" + LocalTimeText(1700000400) + ".xml";
+  EXPECT_EQ(dropped.campaignPath, droppedPath);
+  EXPECT_FALSE(fs::exists(droppedPath));
+  EXPECT_FALSE(fs::exists(lumtrex::ContactStore::DatabasePathFor(droppedPath)));
+  EXPECT_EQ(CampFromFile(), before);
 }
 
 TEST_F(ImportRunTest, AStoreErrorStopsTheRunWithoutNotifyingTheDialer) {

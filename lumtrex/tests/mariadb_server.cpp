@@ -12,6 +12,7 @@
 #include <cppconn/connection.h>
 #include <cppconn/driver.h>
 #include <cppconn/exception.h>
+#include <cppconn/resultset.h>
 #include <cppconn/statement.h>
 
 #include <chrono>
@@ -22,8 +23,6 @@
 #include <sstream>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace lumtrex_test {
 
@@ -281,22 +280,16 @@ bool MariaDbServer::Execute(const std::string& statements) {
   }
 }
 
-namespace {
-
-MariaDbServer gServer;
-
-class MariaDbEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { ASSERT_TRUE(gServer.Start()) << gServer.Error(); }
-  void TearDown() override { gServer.Stop(); }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new MariaDbEnvironment);
-
-}  // namespace
-
-MariaDbServer& Server() {
-  return gServer;
+std::string MariaDbServer::QueryText(const std::string& query) {
+  try {
+    std::unique_ptr<sql::Connection> root = ConnectAsRoot(port_);
+    std::unique_ptr<sql::Statement> statement(root->createStatement());
+    std::unique_ptr<sql::ResultSet> result(statement->executeQuery(query));
+    return result->next() ? std::string(result->getString(1)) : std::string();
+  } catch (const sql::SQLException& e) {
+    error_ = e.what();
+    return "";
+  }
 }
 
 }  // namespace lumtrex_test

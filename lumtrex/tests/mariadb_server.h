@@ -1,7 +1,8 @@
 // A private MariaDB server for the tests: its own data folder in a temporary folder, listening on
 // 127.0.0.1 at a free port, with the user "importer" (password "imp0rt 'pw'") and the fixture
 // databases. The data folder is made once per build (mariadb-install-db and the fixtures) and
-// copied for each test program, so a test program only pays for the server's start.
+// copied for each test program, so a test program only pays for the server's start. The
+// benchmarks start one the same way.
 #pragma once
 
 #include <sys/types.h>
@@ -29,6 +30,8 @@ class MariaDbServer {
   const std::string& Error() const { return error_; }
   // Runs statements as the server's root user (for a test's own changes).
   bool Execute(const std::string& statements);
+  // The first column of the first row of a query run as the root user; empty when there is none.
+  std::string QueryText(const std::string& query);
 
  private:
   std::string root_;
@@ -37,7 +40,8 @@ class MariaDbServer {
   std::string error_;
 };
 
-// The server of the running test program (started by the test environment).
+// The server of the running test program (started by the test environment,
+// mariadb_environment.cpp).
 MariaDbServer& Server();
 
 }  // namespace lumtrex_test

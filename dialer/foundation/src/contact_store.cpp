@@ -10,31 +10,17 @@ namespace {
 
 SingletonHolder<ContactStore> gContactStore;
 
-const char* kInsertSql =
-    "insert into contacts(unID, fname, lname, phone, mobilephone, otherphone, email, website, fax, "
-    "company, "
-    "jobtitle, street, city, state, country, zip, note, callresult, callstart, callduration, "
-    "others, "
-    "recfilepath) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
+// Statements are prepared once per text and kept by the text's address, so each text lives as
+// long as the program.
+const char* InsertSql() {
+  static const std::string sql = ContactInsertSql(ContactTableLayout::Dialer);
+  return sql.c_str();
+}
 
-const char* kUpdateSql =
-    "update contacts set fname = ?, lname = ?, phone = ?, mobilephone = ?, otherphone = ?, email = "
-    "?, "
-    "website = ?, fax = ?, company = ?, jobtitle = ?, street = ?, city = ?, state = ?, country = "
-    "?, zip = ?, "
-    "note = ?, callresult = ?, callstart = ?, callduration = ?, others = ?, recfilepath = ? where "
-    "unID=?;";
-
-// The 21 texts in the order the table keeps them: fname .. callduration, others, recfilepath.
-std::string ContactRecord::*const kColumnOrder[21] = {
-    &ContactRecord::fname,        &ContactRecord::lname,      &ContactRecord::phone,
-    &ContactRecord::mobilephone,  &ContactRecord::otherphone, &ContactRecord::email,
-    &ContactRecord::website,      &ContactRecord::fax,        &ContactRecord::company,
-    &ContactRecord::jobtitle,     &ContactRecord::street,     &ContactRecord::city,
-    &ContactRecord::state,        &ContactRecord::country,    &ContactRecord::zip,
-    &ContactRecord::note,         &ContactRecord::callresult, &ContactRecord::callstart,
-    &ContactRecord::callduration, &ContactRecord::others,     &ContactRecord::recfilepath,
-};
+const char* UpdateSql() {
+  static const std::string sql = ContactUpdateSql();
+  return sql.c_str();
+}
 
 bool FileExists(const std::string& path) {
   std::error_code ec;
@@ -146,7 +132,8 @@ bool ContactStore::ConvertOlderLayout(const std::string& databasePath) {
       db_.open(databasePath);
       if (!db_.tableExists("contacts")) db_.execDML(kCreateTableSql);
       db_.execDML("begin transaction;");
-      CppSQLite3Statement insert = db_.compileStatement(kInsertSql);
+      CppSQLite3Statement insert = db_.compileStatement(InsertSql());
+      const auto texts = ContactTableTexts();
       for (int i = 0; i < nodes.GetLength(); ++i) {
         XmlElement node = nodes.GetItem(i);
         if (!node.IsElement()) continue;
@@ -158,7 +145,7 @@ bool ContactStore::ConvertOlderLayout(const std::string& databasePath) {
                              record.*field.member);
         }
         insert.bind(1, record.unID);
-        for (int c = 0; c < 21; ++c) insert.bind(c + 2, record.*kColumnOrder[c]);
+        for (int c = 0; c < kContactTextColumns; ++c) insert.bind(c + 2, record.*texts[c]);
         insert.execDML();
         insert.reset();
       }
@@ -191,16 +178,18 @@ bool ContactStore::Execute(const char* sql, Bind&& bind) {
 }
 
 bool ContactStore::Insert(const ContactRecord& record) {
-  return Execute(kInsertSql, [&](CppSQLite3Statement& s) {
+  return Execute(InsertSql(), [&](CppSQLite3Statement& s) {
     s.bind(1, ContactRowKey(record.key));
-    for (int c = 0; c < 21; ++c) s.bind(c + 2, record.*kColumnOrder[c]);
+    const auto texts = ContactTableTexts();
+    for (int c = 0; c < kContactTextColumns; ++c) s.bind(c + 2, record.*texts[c]);
   });
 }
 
 bool ContactStore::Update(const ContactRecord& record) {
-  return Execute(kUpdateSql, [&](CppSQLite3Statement& s) {
-    for (int c = 0; c < 21; ++c) s.bind(c + 1, record.*kColumnOrder[c]);
-    s.bind(22, ContactRowKey(record.key));
+  return Execute(UpdateSql(), [&](CppSQLite3Statement& s) {
+    const auto texts = ContactTableTexts();
+    for (int c = 0; c < kContactTextColumns; ++c) s.bind(c + 1, record.*texts[c]);
+    s.bind(kContactTextColumns + 1, ContactRowKey(record.key));
   });
 }
 
@@ -299,7 +288,8 @@ bool ContactStore::SelectAll(CppSQLite3Query& query) {
 void ContactStore::ReadRow(const CppSQLite3Query& query, ContactRecord& record) {
   record.Clear();
   record.unID = query.getStringField(0);
-  for (int c = 0; c < 21; ++c) record.*kColumnOrder[c] = query.getStringField(c + 1);
+  const auto texts = ContactTableTexts();
+  for (int c = 0; c < kContactTextColumns; ++c) record.*texts[c] = query.getStringField(c + 1);
 }
 
 std::int64_t ContactStore::RowIdOf(const CppSQLite3Query& query) {

@@ -20,6 +20,8 @@ struct PredefinedField {
 
 // "First Name", "Last Name", "Phone Number", ... "Other", in the order the dialog lists them.
 std::span<const PredefinedField> PredefinedFields();
+// The record text of the predefined field; nullptr for an unknown name.
+std::string ContactRecord::*PredefinedMember(const std::string& predefinedName);
 // Sets the record text of the predefined field; false for an unknown name.
 bool SetPredefinedField(ContactRecord& record, const std::string& predefinedName,
                         const std::string& value);
@@ -39,6 +41,10 @@ std::string BuildSelectQuery(const ColumnMap& columns, const std::string& table,
 // "Campaign-<table>-<local time as %Y-%m-%d_%H-%M-%S>.xml". A '/' in the table name becomes '_'
 // so that the name stays one file inside the campaign folder.
 std::string CampaignFileName(const std::string& table, std::time_t when);
+
+// The status line's text while rows are copied: "Importing... 5000 of 100000 rows", or
+// "Importing... 5000 rows" when the total is not known (negative).
+std::string ImportProgressText(long long rowsDone, long long rowsTotal);
 
 // The status line's text for a MySQL error: "# ERR:", the message (left out when longer than
 // 259 characters), " MySQL error code:", the code, and the SQL state right after it.

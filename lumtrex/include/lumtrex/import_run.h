@@ -4,6 +4,10 @@
 // campaign in the folder `Velquin` under the user's Documents folder, records the campaign in
 // the settings file and posts WM_CAMPAIGN_READY to the dialer's window.
 //
+// Rows are written as the server sends them, in one transaction. The settings file names the
+// campaign only once its rows are committed; a run that fails removes the files it created and
+// leaves the settings file's campaign as it was, so the dialer never opens a half-made campaign.
+//
 // The choices are asked through ImportChoices (the selection dialogs in the program, scripted
 // answers in tests). Every outcome is described by the returned ImportResult; the run itself
 // touches no window.
@@ -79,12 +83,22 @@ class ImportRun {
   void SetClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
   // The folder under which `Velquin` lives (default: the user's Documents folder).
   void SetDocumentsFolder(const std::string& folder) { documentsFolder_ = folder; }
+  // Told the rows written so far while the rows are copied, every kProgressRows rows and for the
+  // last row; `rowsTotal` is the table's row count, or -1 when it is not known in advance (the
+  // query has the user's extra SQL, or the server would not count).
+  using Progress = std::function<void(long long rowsDone, long long rowsTotal)>;
+  static constexpr long long kProgressRows = 5000;
+  void SetProgress(Progress progress) { progress_ = std::move(progress); }
 
   ImportResult Run(ConnectionFields& fields);
 
  private:
-  ImportResult WriteCampaign(const std::string& table, sql::ResultSet* rows,
-                             const std::vector<std::string>& columns, const ColumnMap& columnMap);
+  long long CountRows(const std::string& table, const std::string& extraSql);
+  // Copies the rows, the first of which `rows` is already on.
+  ImportResult WriteCampaign(const std::string& table, sql::ResultSet& rows,
+                             const ColumnMap& columnMap, long long rowsTotal);
+  // Ends a failed write: drops its rows and removes the files the run created.
+  void DiscardCampaign(const std::string& path, bool campaignExisted, bool databaseExisted);
 
   ImportSettings& settings_;
   ContactStore& store_;
@@ -92,6 +106,7 @@ class ImportRun {
   ImportChoices& choices_;
   std::function<std::time_t()> clock_;
   std::string documentsFolder_;
+  Progress progress_;
 };
 
 // The user's Documents folder (with the trailing '/'), or the empty text when no home is known.

@@ -34,7 +34,10 @@ class MySqlSession {
   std::vector<std::string> FirstColumn(const std::string& query);
   // Makes the database the default one ("USE" with the name quoted as an identifier).
   void UseDatabase(const std::string& database);
-  // Runs the query; the whole result is fetched, so its row count is known.
+  // Runs the query and hands its rows over as the server sends them: rows are fetched while the
+  // caller reads them, never the whole result at once, so memory does not grow with the result.
+  // The row count is not known in advance, and no other query may run on the session until the
+  // result is read to its end or dropped.
   std::unique_ptr<sql::ResultSet> Query(const std::string& query);
   // Drops the statement and the connection.
   void Disconnect();

@@ -50,12 +50,15 @@ struct ContactRecord {
 };
 
 // Where each of the 21 contact texts lives outside memory. Empty names and tag -1 mean "not kept
-// there".
+// there". This is the one description of the text columns of the campaign table: its SQL, its
+// column order and the stores' bindings are all derived from it (foundation/contact_table.h).
 struct ContactFieldInfo {
   std::string ContactRecord::*member;
   const char* name;              // member name, also the column name in `contacts` and `callbacks`
   const char* oldLayoutElement;  // element of the older campaign layout
   int agentTag;                  // tag number in the agent text protocol
+  const char* sqlType;           // the column's declared type in `contacts`
+  int tableColumn;               // the column's position in `contacts` (0 is the key `unID`)
 };
 
 // The 21 texts in record order (fname .. recfilepath, others).

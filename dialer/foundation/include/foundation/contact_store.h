@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "foundation/contact_record.h"
+#include "foundation/contact_table.h"
 #include "foundation/cppsqlite3.h"
 #include "foundation/xml_document.h"
 
@@ -22,19 +23,9 @@ class ContactStore {
  public:
   using ErrorReporter = std::function<void(const std::string& text)>;
 
-  static constexpr const char* kCreateTableSql =
-      "create table contacts(unID varchar(256), fname varchar(512), lname varchar(512), phone "
-      "varchar(128), "
-      "mobilephone varchar(128), otherphone varchar(128), email varchar(512), website "
-      "varchar(512), "
-      "fax varchar(128), company varchar(1024), jobtitle varchar(512), street varchar(2048), city "
-      "varchar(512), "
-      "state varchar(512), country varchar(1024), zip varchar(128), note varchar(3096), "
-      "callresult varchar(2048), callstart varchar(512), callduration varchar(128), others "
-      "varchar(2048), "
-      "recfilepath varchar(1024));";
-  static constexpr const char* kCreateIndexSql =
-      "create index idx on contacts(unID,fname,lname,phone);";
+  // The campaign table of the dialer's layout and its index (see foundation/contact_table.h).
+  static inline const std::string kCreateTableSql = ContactTableSql(ContactTableLayout::Dialer);
+  static constexpr const char* kCreateIndexSql = kContactIndexSql;
 
   ContactStore();
   ~ContactStore();
