@@ -49,7 +49,8 @@ void* OpenRuntimeLibrary(const std::vector<std::string>& fileNames, const std::s
       if (void* handle = tryOpen(path)) return handle;
     }
   }
-  // Bare names go through the system's search like the original's load by name.
+  // Then the bare names, through the dynamic loader's own search path (LD_LIBRARY_PATH, the
+  // system's library folders), for a library installed outside the program folder.
   for (const auto& name : fileNames) {
     if (void* handle = tryOpen(name)) return handle;
   }

@@ -6,7 +6,6 @@
 #include <deque>
 #include <vector>
 
-#include "audio/call_audio_analysis.h"
 #include "audio/legacy_answer_detector.h"
 #include "audio_fixtures.h"
 #include "foundation/dialer_settings.h"
@@ -241,42 +240,6 @@ TEST(LegacyAnswerDetector, BeepEndsTheGreetingOnlyWhenBeepsAreDetected) {
       EXPECT_TRUE(h.results.empty());
     }
   }
-}
-
-namespace {
-
-class FakeCallAudio : public ICallAudioTarget {
- public:
-  explicit FakeCallAudio(bool speechSession)
-      : speech(speechSession), detector(nullptr, MakeLiteVadClassifier()) {}
-  bool UsesSpeechSession() const override { return speech; }
-  void FeedSpeechSession(const uint8_t*, size_t bytes) override { speechBytes += bytes; }
-  void FeedToneDecoder(const uint8_t*, size_t bytes) override { toneBytes += bytes; }
-  LegacyAnswerDetector& AnswerDetector() override { return detector; }
-  bool speech;
-  size_t speechBytes = 0;
-  size_t toneBytes = 0;
-  LegacyAnswerDetector detector;
-};
-
-}  // namespace
-
-TEST(AnalyzeCallAudio, RoutesFramesBySessionAndSetting) {
-  const uint8_t frame[800] = {};
-  for (bool transfer : {false, true}) {
-    for (bool speech : {false, true}) {
-      SCOPED_TRACE(testing::Message()
-                   << "transfercall " << transfer << ", speech session " << speech);
-      GetSettings()->transfercall = transfer;
-      FakeCallAudio call(speech);
-      call.detector.SetNarrowband(true);
-      call.detector.StartVoiceDetection();
-      EXPECT_EQ(AnalyzeCallAudio(&call, frame, 800), 0);
-      EXPECT_EQ(call.toneBytes, transfer ? 800u : 0u);
-      EXPECT_EQ(call.speechBytes, speech ? 800u : 0u);
-    }
-  }
-  EXPECT_EQ(AnalyzeCallAudio(nullptr, frame, 800), 0);
 }
 
 // Real speech through libvad.so.

@@ -111,31 +111,26 @@ bool ContactList::UpdateBasicFields(CallKey key, const std::string& fname, const
   });
 }
 
-bool ContactList::UpdateEditedFields(
-    CallKey key, const std::string& fname, const std::string& lname, const std::string& phone,
-    const std::string& email, const std::string& company, const std::string& jobtitle,
-    const std::string& street, const std::string& city, const std::string& state,
-    const std::string& country, const std::string& zip, const std::string& website,
-    const std::string& fax, const std::string& others, const std::string& note,
-    const std::string& callresult, const std::string& callduration) {
+bool ContactList::UpdateEditedFields(CallKey key, const ContactRecord& edited) {
   return UpdateByKey(key, true, [&](ContactRecord& r) {
-    r.fname = fname;
-    r.lname = lname;
-    r.phone = phone;
-    r.email = email;
-    r.company = company;
-    r.jobtitle = jobtitle;
-    r.street = street;
-    r.city = city;
-    r.state = state;
-    r.country = country;
-    r.zip = zip;
-    r.website = website;
-    r.fax = fax;
-    r.others = others;
-    r.note = note;
-    r.callresult = callresult;
-    r.callduration = callduration;
+    const ContactRecord& e = edited;
+    r.fname = e.fname;
+    r.lname = e.lname;
+    r.phone = e.phone;
+    r.email = e.email;
+    r.company = e.company;
+    r.jobtitle = e.jobtitle;
+    r.street = e.street;
+    r.city = e.city;
+    r.state = e.state;
+    r.country = e.country;
+    r.zip = e.zip;
+    r.website = e.website;
+    r.fax = e.fax;
+    r.others = e.others;
+    r.note = e.note;
+    r.callresult = e.callresult;
+    r.callduration = e.callduration;
   });
 }
 

@@ -206,8 +206,27 @@ TEST(ContactListTest, UpdatesChangeExactlyTheirMembers) {
   stored.unID = "c5";
   list.Append(stored);
 
-  ASSERT_TRUE(list.UpdateEditedFields(5, "F", "L", "P", "E", "Co", "J", "S", "Ci", "St", "Cy", "Z",
-                                      "W", "Fx", "O", "N", "R", "D"));
+  ContactRecord edited;
+  edited.fname = "F";
+  edited.lname = "L";
+  edited.phone = "P";
+  edited.email = "E";
+  edited.company = "Co";
+  edited.jobtitle = "J";
+  edited.street = "S";
+  edited.city = "Ci";
+  edited.state = "St";
+  edited.country = "Cy";
+  edited.zip = "Z";
+  edited.website = "W";
+  edited.fax = "Fx";
+  edited.others = "O";
+  edited.note = "N";
+  edited.callresult = "R";
+  edited.callduration = "D";
+  edited.mobilephone = "not edited";
+  edited.callstart = "not edited";
+  ASSERT_TRUE(list.UpdateEditedFields(5, edited));
   ContactRecord r;
   list.FindByKey(5, r);
   EXPECT_EQ(std::vector<std::string>({r.fname, r.lname, r.phone, r.email, r.company, r.jobtitle,

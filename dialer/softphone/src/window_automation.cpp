@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "softphone/skype_client.h"
+#include "softphone/softphone_client.h"
 
 // ---- processes
 

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "platform/processes.h"
-#include "softphone/skype_client.h"
+#include "softphone/softphone_client.h"
 #include "softphone/window_automation.h"
 #include "test_support.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "lumtrex/import_run.h"
-#include "options/LabelEx.h"
+#include "controls/LabelEx.h"
 #include "ui/dialog.h"
 
 class ImportSettings;

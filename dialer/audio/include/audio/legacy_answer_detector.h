@@ -4,9 +4,9 @@
 // and when a machine's greeting has ended, with the beep detector as a second sign.
 //
 // The call object owns one, sets the narrowband flag from its media format and forwards every
-// captured frame (AnalyzeCallAudio); the user-interface thread moves it between its windows
-// (StartVoiceDetection, FinishVoiceDetection, StartGreetingEndDetection). The state and counters
-// are atomics shared between those two threads without a lock: a change made by the
+// captured frame (MyCall::AnalyzeCapturedFrame); the user-interface thread moves it between its
+// windows (StartVoiceDetection, FinishVoiceDetection, StartGreetingEndDetection). The state and
+// counters are atomics shared between those two threads without a lock: a change made by the
 // user-interface thread takes effect from the next frame.
 #pragma once
 

@@ -32,15 +32,9 @@ class ContactList {
   bool UpdateBasicFields(CallKey key, const std::string& fname, const std::string& lname,
                          const std::string& phone, const std::string& note,
                          const std::string& callresult, const std::string& callduration);
-  bool UpdateEditedFields(CallKey key, const std::string& fname, const std::string& lname,
-                          const std::string& phone, const std::string& email,
-                          const std::string& company, const std::string& jobtitle,
-                          const std::string& street, const std::string& city,
-                          const std::string& state, const std::string& country,
-                          const std::string& zip, const std::string& website,
-                          const std::string& fax, const std::string& others,
-                          const std::string& note, const std::string& callresult,
-                          const std::string& callduration);
+  // Copies the texts an agent edits (names, phone, e-mail, company, job title, address, website,
+  // fax, others, note, call result and duration) of `edited`; the other texts stay.
+  bool UpdateEditedFields(CallKey key, const ContactRecord& edited);
   // Copies the contact texts of `record` into the stored record with the same key; the second and
   // third numbers, call start and duration, agent, unID and the call-back times stay.
   bool UpdateFromRecord(const ContactRecord& record);

@@ -50,6 +50,18 @@ std::string Replace(std::string text, const std::string& key, const std::string&
   return text;
 }
 
+// The folder of kamailio's modules: /usr/lib/<multiarch>/kamailio/modules/ on Debian, whatever the
+// machine's architecture; /usr/lib/kamailio/modules/ on systems without multiarch folders.
+std::string KamailioModuleFolder() {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator("/usr/lib", ignored)) {
+    const fs::path modules = entry.path() / "kamailio" / "modules";
+    if (fs::exists(modules / "tm.so", ignored)) return modules.string() + "/";
+  }
+  return "/usr/lib/kamailio/modules/";
+}
+
 const char kKamailioConfig[] = R"(#!KAMAILIO
 debug=2
 log_stderror=yes
@@ -57,7 +69,7 @@ fork=yes
 children=2
 listen=udp:127.0.0.1:@PORT@
 alias="127.0.0.1:@PORT@"
-mpath="/usr/lib/x86_64-linux-gnu/kamailio/modules/"
+mpath="@MODULES@"
 loadmodule "tm.so"
 loadmodule "sl.so"
 loadmodule "rr.so"
@@ -200,7 +212,8 @@ Kamailio::Kamailio() {
   log_ = dir_.path() + "/kamailio.log";
   for (int attempt = 1;; ++attempt) {
     port_ = FreePort();
-    WriteFile(cfg, Replace(kKamailioConfig, "@PORT@", std::to_string(port_)));
+    WriteFile(cfg, Replace(Replace(kKamailioConfig, "@PORT@", std::to_string(port_)), "@MODULES@",
+                           KamailioModuleFolder()));
     std::filesystem::remove(log_);
     process_ = std::make_unique<Process>(
         std::vector<std::string>{"kamailio", "-f", cfg, "-DD", "-E", "-m", "64", "-M", "8", "-w",

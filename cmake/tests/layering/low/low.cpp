@@ -1,0 +1,3 @@
+int Low() {
+  return 1;
+}

@@ -1,0 +1,102 @@
+#include "controls/MagDialog.h"
+
+#include <wx/window.h>
+
+CMagDialog::CMagDialog(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
+CMagDialog::CMagDialog(const DialogTemplate* dialogTemplate, CWnd* pParent)
+    : CDialog(dialogTemplate, pParent) {}
+CMagDialog::~CMagDialog() = default;
+
+void CMagDialog::AttachDialog(CMagDialog* dialog, BOOL docked, int side) {
+  if (!dialog) return;
+  Attached entry{dialog, docked, {}};
+  entry.placement.side = side;
+  m_attached.push_back(entry);
+  dialog->m_docked = docked != FALSE;
+  dialog->m_side = side;
+  dialog->m_allowedSide = dialer::controls::kDockAny;
+}
+
+void CMagDialog::SetOwner(int allowedSide, CWnd* owner) {
+  m_allowedSide = allowedSide;
+  m_owner = owner;
+}
+
+void CMagDialog::SetDockOffset(int gapX, int offsetY) {
+  m_gapX = gapX;
+  m_offsetY = offsetY;
+}
+
+void CMagDialog::MoveAttachedDialogs(const CRect& proposed) {
+  for (auto& entry : m_attached) {
+    CMagDialog* dialog = entry.dialog;
+    if (!entry.docked || !dialog->IsWindowVisible()) continue;
+    CRect current;
+    dialog->GetWindowRect(&current);
+    const CRect target =
+        dialer::controls::MoveAttached(entry.placement, proposed, current, m_gapX, m_offsetY);
+    dialog->m_movingByOwner = true;
+    dialog->MoveWindow(target, TRUE);
+    dialog->m_movingByOwner = false;
+  }
+}
+
+void CMagDialog::DockOrUndock(const CRect& proposed) {
+  if (!m_owner || !m_owner->GetWx()) return;
+  CRect owner;
+  m_owner->GetWindowRect(&owner);
+  if (m_docked) {
+    if (!dialer::controls::InDockZone(m_side, proposed, owner)) {
+      m_side = dialer::controls::kDockNone;
+      m_docked = false;
+      m_offsetAlongSide = 0;
+    }
+    return;
+  }
+  const int side = dialer::controls::ChooseDockSide(proposed, owner, m_allowedSide);
+  if (side != dialer::controls::kDockNone) {
+    m_side = side;
+    m_docked = true;
+  }
+}
+
+void CMagDialog::OnMoving(UINT fwSide, CRect* pRect) {
+  CDialog::OnMoving(fwSide, pRect);
+  if (!pRect) return;
+  MoveAttachedDialogs(*pRect);
+  DockOrUndock(*pRect);
+  // The window system follows a move with the position change that applies it: glue here.
+  WINDOWPOS pos{pRect->left, pRect->top, pRect->Width(), pRect->Height(), 0};
+  OnWindowPosChanging(&pos);
+  *pRect = CRect(pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy);
+}
+
+void CMagDialog::OnWindowPosChanging(WINDOWPOS* pos) {
+  if (pos && m_docked && m_owner && m_owner->GetWx() && IsWindowVisible() && !m_movingByOwner) {
+    CRect current, owner;
+    GetWindowRect(&current);
+    m_owner->GetWindowRect(&owner);
+    const CRect requested(pos->x, pos->y, pos->x + pos->cx, pos->y + pos->cy);
+    const CRect glued = dialer::controls::GlueToOwner(m_side, current, owner, requested, m_gapX,
+                                                      m_offsetY, &m_offsetAlongSide);
+    pos->x = glued.left;
+    pos->y = glued.top;
+    pos->cx = glued.Width();
+    pos->cy = glued.Height();
+  }
+  m_movingByOwner = false;
+}
+
+void CMagDialog::OnShowWindow(BOOL bShow, UINT nStatus) {
+  CDialog::OnShowWindow(bShow, nStatus);
+  if (!bShow || !m_docked || !m_owner || !m_owner->GetWx()) return;
+  CRect current, owner;
+  GetWindowRect(&current);
+  m_owner->GetWindowRect(&owner);
+  const CRect target =
+      dialer::controls::PlaceOnShow(m_side, current, owner, m_gapX, m_offsetY, m_offsetAlongSide);
+  m_movingByOwner = true;
+  MoveWindow(target, TRUE);
+  m_movingByOwner = false;
+  m_offsetY = 0;
+}
