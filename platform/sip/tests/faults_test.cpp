@@ -244,6 +244,62 @@ Content-Length: 0
 )";
 }
 
+// sipp answers with a session timer of 30 s and the given refresher. As refresher we re-INVITE
+// after 15 s (sipp answers it); when sipp is the refresher it never refreshes, so we end the
+// session before the 30 s are up.
+std::string AnswerWithSessionTimer(const std::string& refresher) {
+  // The refresh's To already carries the tag the first answer gave.
+  auto ok = [&](const std::string& to) {
+    return R"(<send><![CDATA[
+SIP/2.0 200 OK
+[last_Via:]
+[last_From:]
+)" + to + R"(
+[last_Call-ID:]
+[last_CSeq:]
+Contact: <sip:sipp@[local_ip]:[local_port];transport=[transport]>
+Supported: timer
+Require: timer
+Session-Expires: 30;refresher=)" +
+           refresher + R"(
+Content-Type: application/sdp
+Content-Length: [len]
+
+v=0
+o=- 1 1 IN IP4 127.0.0.1
+s=-
+c=IN IP4 127.0.0.1
+t=0 0
+m=audio [media_port] RTP/AVP 0
+a=rtpmap:0 PCMU/8000
+]]></send>
+)";
+  };
+  const std::string refresh = refresher == "uac" ? R"(<recv request="INVITE"/>
+)" + ok("[last_To:]") + R"(<recv request="ACK"/>
+)"
+                                                 : "";
+  return R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="session timer">
+  <recv request="INVITE"/>
+  )" + ok("[last_To:];tag=[pid]SIPpTag01[call_number]") +
+         R"(<recv request="ACK"/>
+)" + refresh +
+         R"(<recv request="BYE"/>
+  <send><![CDATA[
+SIP/2.0 200 OK
+[last_Via:]
+[last_From:]
+[last_To:]
+[last_Call-ID:]
+[last_CSeq:]
+Content-Length: 0
+
+]]></send>
+</scenario>
+)";
+}
+
 // The port of the first m=audio line of an SDP body.
 int AudioPort(const std::string& message) {
   auto m = message.find("m=audio ");
@@ -321,4 +377,38 @@ TEST(RtpLoss, EveryFifthPacketDroppedIsCountedAsLost) {
   EXPECT_THROW(call.getStreamStat(1), pj::Error);
   call.hangup(pj::CallOpParam());
   ASSERT_TRUE(ev.WaitUntil([&] { return Ended(call); }));
+}
+
+// RFC 4028 session timers keep a live session up and end a dead one: we refresh when the answer
+// makes us the refresher, and hang up when the peer should refresh and does not.
+TEST(SessionTimers, WeRefreshWhenAskedAndEndTheSessionWhenThePeerDoesNot) {
+  Sipp refreshedByUs(AnswerWithSessionTimer("uac"));
+  Sipp refreshedByPeer(AnswerWithSessionTimer("uas"));
+  Library lib;
+  Events ev;
+  TestAccount acc(ev);
+  acc.create(DirectAccount());
+  TestCall ours(acc, ev), theirs(acc, ev);
+  ours.makeCall(refreshedByUs.Uri("a"), pj::CallOpParam(true));
+  theirs.makeCall(refreshedByPeer.Uri("b"), pj::CallOpParam(true));
+  ASSERT_TRUE(ev.WaitUntil([&] {
+    return ours.Has(PJSIP_INV_STATE_CONFIRMED) && theirs.Has(PJSIP_INV_STATE_CONFIRMED);
+  })) << refreshedByUs.Output()
+      << refreshedByPeer.Output();
+  const std::string ourCallId = ours.getInfo().callIdString;
+
+  ASSERT_TRUE(ev.WaitUntil([&] { return Ended(theirs); }, 30000)) << "the lapsed session stayed up";
+  {
+    std::lock_guard<std::mutex> lock(ev.mutex());
+    EXPECT_EQ(theirs.lastCode, 408);
+    EXPECT_EQ(theirs.lastReason, "Session timer expired");
+    EXPECT_FALSE(Ended(ours));
+  }
+  size_t refreshes = 0;
+  for (const auto& invite : lib.log.Sent("INVITE "))
+    if (Header(invite, "Call-ID") == ourCallId) ++refreshes;
+  EXPECT_EQ(refreshes, 2u) << "the first INVITE and one refresh";
+  EXPECT_TRUE(ours.isActive());
+  ours.hangup(pj::CallOpParam());
+  ASSERT_TRUE(ev.WaitUntil([&] { return Ended(ours); }));
 }
