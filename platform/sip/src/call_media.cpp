@@ -446,6 +446,10 @@ pjmedia_dir CallMedia::Dir() const {
   return static_cast<pjmedia_dir>(out);
 }
 
+bool CallMedia::ExpectsIncoming() const {
+  return Status() == PJSUA_CALL_MEDIA_ACTIVE && (sdp_media_dir(media_) & SDP_RECVONLY);
+}
+
 std::string CallMedia::CodecId() const {
   return codec_ ? codec_->id : std::string();
 }

@@ -69,8 +69,9 @@ class CallMedia {
   // When the last RTP packet arrived (SIP thread); the time media began when none did yet.
   std::chrono::steady_clock::time_point LastReceived() const { return lastReceived_; }
   std::chrono::steady_clock::time_point Created() const { return created_; }
-  // Whether the far end is expected to send: media negotiated and neither side holding.
-  bool ExpectsIncoming() const { return Status() == PJSUA_CALL_MEDIA_ACTIVE; }
+  // Whether the far end is expected to send: neither side holds, and the negotiated direction
+  // includes our receiving (a far end that answered recvonly never sends).
+  bool ExpectsIncoming() const;
 
   std::function<void(char digit)> onDigit;  // a received telephone event (SIP thread)
 

@@ -201,8 +201,8 @@ TEST(Shutdown, WithASilentRegistrarReturnsPromptly) {
 namespace {
 
 // sipp answers every INVITE with an SDP that points the media at `rtpPort` (the test's own
-// sender), then waits for BYE.
-std::string AnswerWithMediaAt(std::uint16_t rtpPort) {
+// sender) with the given direction, then waits for BYE.
+std::string AnswerWithMediaAt(std::uint16_t rtpPort, const std::string& direction = "sendrecv") {
   return R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
 <scenario name="answer with a given media address">
   <recv request="INVITE" crlf="true"/>
@@ -226,7 +226,8 @@ m=audio )" +
          std::to_string(rtpPort) +
          R"( RTP/AVP 0
 a=rtpmap:0 PCMU/8000
-a=sendrecv
+a=)" + direction +
+         R"(
 ]]></send>
   <recv request="ACK"/>
   <recv request="BYE"/>
@@ -412,3 +413,41 @@ TEST(SessionTimers, WeRefreshWhenAskedAndEndTheSessionWhenThePeerDoesNot) {
   ours.hangup(pj::CallOpParam());
   ASSERT_TRUE(ev.WaitUntil([&] { return Ended(ours); }));
 }
+
+namespace {
+struct SilenceCase {
+  const char* name;
+  const char* direction;  // of the far end's answer
+  bool ends;
+};
+class SilentFarEnd : public ::testing::TestWithParam<SilenceCase> {};
+}  // namespace
+
+// The far end sends no RTP at all. That ends the call only where it should be sending.
+TEST_P(SilentFarEnd, EndsTheCallOnlyWhenTheFarEndShouldBeSending) {
+  Sipp uas(AnswerWithMediaAt(FreePortRange(2), GetParam().direction));
+  Library lib{[](pj::EpConfig& cfg) { cfg.medConfig.rtpTimeoutSec = 1; }};
+  Events ev;
+  TestAccount acc(ev);
+  acc.create(DirectAccount());
+  TestCall call(acc, ev);
+  call.makeCall(uas.Uri("silent"), pj::CallOpParam(true));
+  ASSERT_TRUE(ev.WaitUntil([&] { return call.Has(PJSIP_INV_STATE_CONFIRMED) || Ended(call); }));
+  ASSERT_TRUE(call.Has(PJSIP_INV_STATE_CONFIRMED)) << call.lastCode << " " << uas.Output();
+  const bool ended = ev.WaitUntil([&] { return Ended(call); }, 4000);
+  EXPECT_EQ(ended, GetParam().ends);
+  if (ended) {
+    std::lock_guard<std::mutex> lock(ev.mutex());
+    EXPECT_EQ(call.lastCode, 408);
+    EXPECT_EQ(call.lastReason, "RTP timeout");
+  } else {
+    call.hangup(pj::CallOpParam());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, SilentFarEnd,
+                         ::testing::Values(SilenceCase{"SendRecv", "sendrecv", true},
+                                           SilenceCase{"FarEndOnlyReceives", "recvonly", false},
+                                           SilenceCase{"FarEndHolds", "sendonly", false},
+                                           SilenceCase{"Inactive", "inactive", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
