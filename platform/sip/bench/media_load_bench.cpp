@@ -4,7 +4,8 @@
 // each call a memory-capture port (800-byte frames, as the dialer's detection reads them) and a
 // WAV recorder, plays one shared tone into every call, then measures for `seconds`:
 // CPU per call (whole process and per thread), clock ticks done/late, capture frames
-// expected/delivered, jitter-buffer losses, and memory per call.
+// expected/delivered, RTP packets lost (sequence gaps), discarded, reordered and duplicated,
+// and memory per call.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -186,16 +187,16 @@ int main(int argc, char** argv) {
 
   auto& lib = pj::Lib();
   auto rxStats = [&] {
-    pj::detail::CallMedia::RxStats sum;
+    pj::RtcpStreamStat sum;
     lib.thread.Call([&] {
       for (auto& [id, core] : lib.calls) {
         if (!core->Media()) continue;
-        auto s = core->Media()->Stats();
-        sum.received += s.received;
-        sum.lost += s.lost;
-        sum.late += s.late;
-        sum.overflow += s.overflow;
-        sum.underflow += s.underflow;
+        const auto rx = core->StreamStats().rtcp.rxStat;
+        sum.pkt += rx.pkt;
+        sum.loss += rx.loss;
+        sum.discard += rx.discard;
+        sum.reorder += rx.reorder;
+        sum.dup += rx.dup;
       }
     });
     return sum;
@@ -241,11 +242,12 @@ int main(int argc, char** argv) {
   std::printf("capture frames: %llu delivered, %.0f expected (%.2f %%)\n",
               static_cast<unsigned long long>(frames1 - frames0), expectedFrames,
               100.0 * static_cast<double>(frames1 - frames0) / expectedFrames);
+  const unsigned received = rx1.pkt - rx0.pkt, lost = rx1.loss - rx0.loss;
   std::printf(
-      "RTP received: %u packets (%.0f expected); jitter buffer: lost %u, late %u, overflow %u, "
-      "underflow %u\n",
-      rx1.received - rx0.received, wall * 50 * n, rx1.lost - rx0.lost, rx1.late - rx0.late,
-      rx1.overflow - rx0.overflow, rx1.underflow - rx0.underflow);
+      "RTP received: %u packets (%.0f expected); lost %u (%.2f %%), discarded %u, reordered %u, "
+      "duplicated %u\n",
+      received, wall * 50 * n, lost, 100.0 * lost / std::max(1u, received + lost),
+      rx1.discard - rx0.discard, rx1.reorder - rx0.reorder, rx1.dup - rx0.dup);
   std::printf("memory: library %ld kB, per call %.0f kB (RSS with %d calls %ld kB)\n",
               rssLib - rssStart, static_cast<double>(rssCalls - rssLib) / n, withMedia, rssCalls);
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "account_core.h"
@@ -29,10 +30,49 @@ AccountCore::AccountCore(int prm_id, Account* prm_owner, const AccountConfig& pr
     if (!route.empty()) routes.push_back(route);
   }
   creds.reset(NewCredentials(cfg.sipConfig.authCreds, 1));
+  tmr_init(&retryTmr_);
 }
 
 AccountCore::~AccountCore() {
   StopRegistration();
+}
+
+void AccountCore::NoteRegisterSent(const std::string& fromUri, const std::string& callId) {
+  if (!awaitingRegCallId_ || fromUri != aor) return;
+  awaitingRegCallId_ = false;
+  regCallId_ = callId;
+}
+
+void AccountCore::RegistrationUnreachable(const std::string& callId, int err) {
+  if (!reg_ || callId.empty() || callId != regCallId_) return;
+  // libre would go on retransmitting until its time-out: drop the registration and start again
+  // later with a fresh one, as libre itself retries (30 s doubling up to 30 min, with jitter).
+  reg_.reset();
+  regCallId_.clear();
+  const unsigned step = std::min(unreachableCount_++, 6u);
+  const uint64_t waitMs = std::min(1800u, 30u << step) * (500ULL + rand_u16() % 501);
+  tmr_start(&retryTmr_, waitMs, &AccountCore::OnRetry, this);
+  regActive_ = false;
+  regExpires_ = 0;
+  regCode_ = PJSIP_SC_SERVICE_UNAVAILABLE;
+  regReason_ = "Service Unavailable";
+  regErr_ = err;
+  Lib().Log(4, "Registration of " + aor + ": 503 destination unreachable, next try in " +
+                   std::to_string(waitMs / 1000) + " s");
+  OnRegStateParam prm;
+  prm.status = err;
+  prm.code = regCode_;
+  prm.reason = regReason_;
+  if (owner) owner->onRegState(prm);  // may remove this account: nothing touches it afterwards
+}
+
+void AccountCore::OnRetry(void* arg) {
+  auto* self = static_cast<AccountCore*>(arg);
+  try {
+    self->StartRegistration();
+  } catch (const Error& e) {
+    Lib().Log(2, e.info());
+  }
 }
 
 std::vector<const char*> AccountCore::RouteVector() const {
@@ -43,7 +83,10 @@ std::vector<const char*> AccountCore::RouteVector() const {
 
 void AccountCore::StartRegistration() {
   auto& lib = Lib();
+  tmr_cancel(&retryTmr_);
   reg_.reset();
+  regCallId_.clear();
+  awaitingRegCallId_ = true;
   creds.get()->answers = 0;
   auto routev = RouteVector();
   int err = sipreg_register(reg_.out(), lib.sip, cfg.regConfig.registrarUri.c_str(), aor.c_str(),
@@ -52,6 +95,7 @@ void AccountCore::StartRegistration() {
                             routev.empty() ? nullptr : routev.data(),
                             static_cast<uint32_t>(routev.size()), 0, &AnswerChallenge, creds.get(),
                             true, &AccountCore::OnRegisterResponse, this, nullptr, nullptr);
+  if (err) awaitingRegCallId_ = false;
   if (err)
     throw Error(err, "Account::setRegistration()",
                 std::string("cannot register: ") + std::strerror(err));
@@ -59,8 +103,11 @@ void AccountCore::StartRegistration() {
 }
 
 void AccountCore::StopRegistration() {
+  tmr_cancel(&retryTmr_);
   if (reg_) Lib().Log(4, "Un-registering " + aor);
   reg_.reset();  // libre sends REGISTER with expiry 0 when it was registered
+  regCallId_.clear();
+  awaitingRegCallId_ = false;
   regActive_ = false;
 }
 
@@ -101,6 +148,7 @@ void AccountCore::OnRegisterResponse(int err, const sip_msg* msg, void* arg) {
       self->regActive_ ? static_cast<int>(sipreg_proxy_expires(self->reg_.get())) : 0;
   prm.expiration = self->regExpires_;
   self->creds.get()->answers = 0;  // the next attempt may answer a challenge again
+  if (self->regActive_) self->unreachableCount_ = 0;
   Lib().Log(4, "Registration of " + self->aor + ": " + std::to_string(prm.code) + " " + prm.reason);
   if (self->owner) self->owner->onRegState(prm);
 }

@@ -19,6 +19,12 @@ class AccountCore {
   void StopRegistration();
   AccountInfo Info() const;
 
+  // A REGISTER went out from `fromUri` with `callId` (seen by the transport's trace).
+  void NoteRegisterSent(const std::string& fromUri, const std::string& callId);
+  // The transport reported the destination of the REGISTER with `callId` unreachable: the
+  // attempt fails at once with 503 and is tried again later, backing off as the stack does.
+  void RegistrationUnreachable(const std::string& callId, int err);
+
   // Route set for requests outside a dialog ("sip:proxy;transport=udp" without brackets).
   std::vector<const char*> RouteVector() const;
 
@@ -34,6 +40,7 @@ class AccountCore {
 
  private:
   static void OnRegisterResponse(int err, const sip_msg* msg, void* arg);
+  static void OnRetry(void* arg);
 
   MemRef<sipreg> reg_;
   pjsip_status_code regCode_ = PJSIP_SC_NULL;
@@ -41,6 +48,10 @@ class AccountCore {
   bool regActive_ = false;
   int regExpires_ = 0;
   pj_status_t regErr_ = PJ_SUCCESS;
+  bool awaitingRegCallId_ = false;  // the next REGISTER from our address is the registration's
+  std::string regCallId_;
+  unsigned unreachableCount_ = 0;  // failed attempts in a row: the retry waits longer each time
+  struct tmr retryTmr_;
 };
 
 }  // namespace pj::detail

@@ -88,6 +88,18 @@ AudioMedia Call::getAudioMedia(int med_idx) const {
   return audio_;
 }
 
+StreamStat Call::getStreamStat(unsigned med_idx) const {
+  StreamStat st;
+  auto& lib = Lib();
+  lib.thread.Call([&] {
+    auto* core = lib.FindCall(id_);
+    if (med_idx != 0 || !core || !core->Media())
+      throw Error(PJ_EINVALIDOP, "Call::getStreamStat()", "no such media");
+    st = core->StreamStats();
+  });
+  return st;
+}
+
 void Call::makeCall(const std::string& dst_uri, const CallOpParam& prm) {
   (void)prm;
   auto& lib = Lib();

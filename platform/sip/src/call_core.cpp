@@ -1,5 +1,6 @@
 #include "call_core.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -55,11 +56,16 @@ CallCore::CallCore(int prm_id, AccountCore& acc)
       fromUri_(acc.aor),
       contactUser_(acc.contactUser),
       routes_(acc.routes),
-      srtpUse_(acc.cfg.mediaConfig.srtpUse) {
+      srtpUse_(acc.cfg.mediaConfig.srtpUse),
+      timerCfg_(acc.cfg.callConfig) {
   creds_.reset(NewCredentials(acc.cfg.sipConfig.authCreds, 0));
+  tmr_init(&sessionTmr_);
+  tmr_init(&mediaTmr_);
 }
 
 CallCore::~CallCore() {
+  tmr_cancel(&sessionTmr_);
+  tmr_cancel(&mediaTmr_);
   media_.reset();
   refer_.reset();
   sess_.reset();
@@ -82,12 +88,14 @@ void CallCore::MakeCall(const std::string& dst) {
   if (err) throw CallError(err, "Call::makeCall()", "cannot build the SDP offer");
   std::vector<const char*> routev;
   for (const auto& r : routes_) routev.push_back(r.c_str());
+  const std::string headers = kAllow + OfferHeaders(timerCfg_);
   err = sipsess_connect(
       sess_.out(), lib.sessSock, dst.c_str(), fromName_.empty() ? nullptr : fromName_.c_str(),
       fromUri_.c_str(), contactUser_.c_str(), routev.empty() ? nullptr : routev.data(),
       static_cast<uint32_t>(routev.size()), "application/sdp", offer.get(), &AnswerChallenge,
       creds_.get(), true, &CallCore::OnOffer, &CallCore::OnAnswer, &CallCore::OnProgress,
-      &CallCore::OnEstablished, &CallCore::OnInfo, nullptr, &CallCore::OnClose, this, "%s", kAllow);
+      &CallCore::OnEstablished, &CallCore::OnInfo, nullptr, &CallCore::OnClose, this, "%s",
+      headers.c_str());
   if (err) {
     media_.reset();
     throw CallError(err, "Call::makeCall()", ("cannot call " + dst).c_str());
@@ -115,6 +123,7 @@ int CallCore::AcceptIncoming(const sip_msg* msg) {
     if (owner) owner->onDtmfDigit(prm);
   };
   if (mbuf_get_left(msg->mb) && media_->DecodeOffer(msg->mb)) return EPROTO;
+  sessionTimer_ = PlanForIncoming(timerCfg_, msg, answerTimerHeaders_);
   role_ = PJSIP_ROLE_UAS;
   remoteUri_ = PlString(msg->from.auri);
   callId_ = PlString(msg->callid);
@@ -155,7 +164,7 @@ void CallCore::Answer(const CallOpParam& prm) {
   int err = media_->EncodeAnswer(answer.out());
   if (!err)
     err = sipsess_answer(sess_.get(), static_cast<uint16_t>(code), reason.c_str(), answer.get(),
-                         "%s", kAllow);
+                         "%s%s", kAllow, answerTimerHeaders_.c_str());
   if (err) throw CallError(err, "Call::answer()", "cannot answer");
   SetState(PJSIP_INV_STATE_CONNECTING, code, reason);
   if (Active()) MediaChanged();
@@ -181,6 +190,8 @@ void CallCore::Hangup(const CallOpParam& prm) {
 
 void CallCore::Terminate(int code, const std::string& reason) {
   auto& lib = Lib();
+  tmr_cancel(&sessionTmr_);
+  tmr_cancel(&mediaTmr_);
   media_.reset();
   CallAccess::SetPort(owner, PJSUA_INVALID_ID);
   // Releasing the session is the protocol act (CANCEL or BYE); it is done from a clean stack so
@@ -331,6 +342,10 @@ int CallCore::OnOffer(mbuf** desc, const sip_msg* msg, void* arg) {
   }
   int err = gotOffer ? self->media_->EncodeAnswer(desc) : self->media_->EncodeOffer(desc);
   if (!err && gotOffer) self->MediaChanged();
+  // A re-INVITE from the peer is its refresh of the session.
+  if (self->state_ == PJSIP_INV_STATE_CONFIRMED && self->sessionTimer_.interval &&
+      !self->sessionTimer_.weRefresh)
+    self->StartSessionTimer();
   return err;
 }
 
@@ -339,6 +354,13 @@ int CallCore::OnAnswer(const sip_msg* msg, void* arg) {
   if (!self->Active() || !self->media_ || !mbuf_get_left(msg->mb)) return 0;
   int err = self->media_->DecodeAnswer(msg->mb);
   if (!err) self->MediaChanged();
+  // Our re-INVITEs carry no Session-Expires, so a peer that was refreshing may have dropped its
+  // timer on answering one: from now on we refresh.
+  if (self->state_ == PJSIP_INV_STATE_CONFIRMED && self->sessionTimer_.interval &&
+      !self->sessionTimer_.weRefresh) {
+    self->sessionTimer_.weRefresh = true;
+    self->StartSessionTimer();
+  }
   return err;
 }
 
@@ -354,10 +376,96 @@ void CallCore::OnEstablished(const sip_msg* msg, void* arg) {
   int code = msg && !msg->req ? msg->scode : 200;
   std::string reason = msg && !msg->req ? PlString(msg->reason) : std::string("OK");
   if (self->role_ == PJSIP_ROLE_UAC) {
+    if (self->timerCfg_.timerUse != PJSUA_SIP_TIMER_INACTIVE && msg && !msg->req)
+      self->sessionTimer_ = PlanFromAnswer(msg);
     self->SetState(PJSIP_INV_STATE_CONNECTING, code, reason);
     if (!self->Active()) return;  // hung up from the callback
   }
   self->SetState(PJSIP_INV_STATE_CONFIRMED, code, reason);
+  if (self->Active()) self->StartTimers();
+}
+
+void CallCore::StartTimers() {
+  StartSessionTimer();
+  const unsigned timeout = Lib().cfg.medConfig.rtpTimeoutSec;
+  expectingMedia_ = false;
+  if (timeout)
+    tmr_start(&mediaTmr_, std::min(1000u, timeout * 250u), &CallCore::OnMediaWatch, this);
+}
+
+void CallCore::StartSessionTimer() {
+  tmr_cancel(&sessionTmr_);
+  if (!sessionTimer_.interval) return;
+  tmr_start(&sessionTmr_, sessionTimer_.DelayMs(), &CallCore::OnSessionTimer, this);
+}
+
+void CallCore::OnSessionTimer(void* arg) {
+  auto* self = static_cast<CallCore*>(arg);
+  if (self->state_ != PJSIP_INV_STATE_CONFIRMED) return;
+  auto& lib = Lib();
+  if (!self->sessionTimer_.weRefresh) {
+    lib.Log(3, "Call " + std::to_string(self->id) + ": the peer did not refresh the session");
+    self->Terminate(408, "Session timer expired");
+    return;
+  }
+  // A refresh that fails or is not answered ends the session through the close handler.
+  MemRef<mbuf> offer;
+  int err = self->media_ ? self->media_->EncodeOffer(offer.out()) : EINVAL;
+  if (!err) err = sipsess_modify(self->sess_.get(), offer.get());
+  lib.Log(4, "Call " + std::to_string(self->id) + ": session refresh" +
+                 (err ? std::string(" not sent: ") + std::strerror(err) : std::string()));
+  self->StartSessionTimer();
+}
+
+void CallCore::OnMediaWatch(void* arg) {
+  auto* self = static_cast<CallCore*>(arg);
+  if (self->state_ != PJSIP_INV_STATE_CONFIRMED || !self->media_) return;
+  auto& lib = Lib();
+  const unsigned timeout = lib.cfg.medConfig.rtpTimeoutSec;
+  const auto now = std::chrono::steady_clock::now();
+  // Held calls and a far end that only receives are not expected to send anything.
+  const bool expecting = self->media_->Negotiated() && self->media_->ExpectsIncoming();
+  if (expecting && !self->expectingMedia_) self->expectingSince_ = now;
+  self->expectingMedia_ = expecting;
+  if (expecting) {
+    const auto last = std::max(self->media_->LastReceived(), self->expectingSince_);
+    if (now - last >= std::chrono::seconds(timeout)) {
+      lib.Log(3, "Call " + std::to_string(self->id) + ": no RTP for " + std::to_string(timeout) +
+                     " s, hanging up");
+      self->Terminate(408, "RTP timeout");
+      return;
+    }
+  }
+  tmr_start(&self->mediaTmr_, std::min(1000u, timeout * 250u), &CallCore::OnMediaWatch, self);
+}
+
+void CallCore::DestinationUnreachable(int err) {
+  if (role_ != PJSIP_ROLE_UAC || !Active() || state_ >= PJSIP_INV_STATE_CONNECTING) return;
+  Lib().Log(
+      3, "Call " + std::to_string(id) + ": destination unreachable (" + std::strerror(err) + ")");
+  Terminate(503, "Service Unavailable");
+}
+
+StreamStat CallCore::StreamStats() const {
+  StreamStat st;
+  if (!media_) return st;
+  const auto c = media_->Counts();
+  st.rtcp.rxStat.pkt = c.rx.packets;
+  st.rtcp.rxStat.bytes = c.rx.bytes;
+  st.rtcp.rxStat.loss = c.rx.lost;
+  st.rtcp.rxStat.reorder = c.rx.reordered;
+  st.rtcp.rxStat.dup = c.rx.duplicates;
+  st.rtcp.rxStat.discard = c.late + c.rx.stale;
+  st.rtcp.txStat.pkt = c.txPackets;
+  st.rtcp.txStat.bytes = c.txBytes;
+  st.jbuf.lost = c.rx.lost;
+  st.jbuf.discard = c.late;
+  st.jbuf.empty = c.empty;
+  const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now() - media_->Created())
+                         .count();
+  st.rtcp.start = {static_cast<long>(since / 1000), static_cast<long>(since % 1000)};
+  return st;
 }
 
 void CallCore::OnInfo(struct sip* sip, const sip_msg* msg, void* arg) {
@@ -402,6 +510,9 @@ void CallCore::OnClose(int err, const sip_msg* msg, void* arg) {
   } else if (err == ETIMEDOUT) {
     code = 408;
     reason = "Request Timeout";
+  } else if (err == ECONNREFUSED || err == EHOSTUNREACH || err == ENETUNREACH) {
+    code = 503;  // a transport error, as a connection refused over TCP
+    reason = "Service Unavailable";
   } else {
     code = 500;
     reason = err ? std::strerror(err) : "Session closed";

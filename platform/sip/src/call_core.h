@@ -12,6 +12,7 @@
 #include "call_media.h"
 #include "pj/call.hpp"
 #include "re_wrap.h"
+#include "session_timer.h"
 #include "sip_util.h"
 
 namespace pj::detail {
@@ -34,7 +35,13 @@ class CallCore {
   void DialDtmf(const std::string& digits);
   void SendInfoDtmf(const std::string& digits, unsigned durationMs);
 
+  // The transport reported the destination of our INVITE unreachable: an unanswered outgoing
+  // call ends at once with 503.
+  void DestinationUnreachable(int err);
+
   CallInfo Info() const;
+  StreamStat StreamStats() const;
+  const std::string& CallId() const { return callId_; }
   bool Active() const {
     return state_ != PJSIP_INV_STATE_NULL && state_ != PJSIP_INV_STATE_DISCONNECTED;
   }
@@ -57,7 +64,13 @@ class CallCore {
   static void OnReferClose(int err, const sip_msg* msg, const sipevent_substate* substate,
                            void* arg);
 
+  static void OnSessionTimer(void* arg);
+  static void OnMediaWatch(void* arg);
+
   void SetState(pjsip_inv_state state, int code, const std::string& reason);
+  // Once confirmed: the session timer and the watch for a far end that stopped sending.
+  void StartTimers();
+  void StartSessionTimer();
   void MediaChanged();
   // Ends the call locally: media and session go, state DISCONNECTED is reported.
   void Terminate(int code, const std::string& reason);
@@ -87,6 +100,14 @@ class CallCore {
   pjsua_call_media_status reportedMedia_ = PJSUA_CALL_MEDIA_NONE;
   std::deque<std::string> infoQueue_;  // SIP INFO digits waiting for the previous answer
   bool infoPending_ = false;
+
+  AccountCallConfig timerCfg_;
+  SessionTimerPlan sessionTimer_;
+  std::string answerTimerHeaders_;  // for our 2xx to an incoming INVITE
+  struct tmr sessionTmr_;
+  struct tmr mediaTmr_;
+  bool expectingMedia_ = false;  // the far end should be sending, since expectingSince_
+  std::chrono::steady_clock::time_point expectingSince_{};
 };
 
 }  // namespace pj::detail

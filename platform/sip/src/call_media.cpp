@@ -66,8 +66,8 @@ class StreamPort : public AudioPort {
     mbuf_write_mem(copy.get(), mbuf_buf(mb), mbuf_get_left(mb));
     copy.get()->pos = 0;
     std::lock_guard<std::mutex> lock(mutex_);
-    ++received_;
-    (void)jbuf_put(jbuf_.get(), hdr, copy.get());
+    rxStats_.Packet(hdr->ssrc, hdr->seq, mbuf_get_left(mb));
+    if (jbuf_put(jbuf_.get(), hdr, copy.get()) == ETIMEDOUT) ++late_;
   }
 
   bool getFrame(std::int16_t* out, unsigned samples) override {
@@ -80,7 +80,10 @@ class StreamPort : public AudioPort {
       MemRef<mbuf> mb(static_cast<mbuf*>(mem));
       if (mb) DecodePacket(hdr.pt, mb.get());
     }
-    if (rxFifo_.size() < samples) return false;
+    if (rxFifo_.size() < samples) {
+      if (rxStats_.Get().packets) ++empty_;
+      return false;
+    }
     std::copy(rxFifo_.begin(), rxFifo_.begin() + samples, out);
     rxFifo_.erase(rxFifo_.begin(), rxFifo_.begin() + samples);
     return true;
@@ -100,8 +103,11 @@ class StreamPort : public AudioPort {
       if (len > 0) {
         mb.get()->pos = RTP_HEADER_SIZE;  // rtp_send writes its header in front
         mb.get()->end = RTP_HEADER_SIZE + static_cast<size_t>(len);
-        (void)rtp_send(rtp_, &remote_, false, first_, static_cast<uint8_t>(codecPt_), ts_,
-                       mb.get());
+        if (!rtp_send(rtp_, &remote_, false, first_, static_cast<uint8_t>(codecPt_), ts_,
+                      mb.get())) {
+          ++txPackets_;
+          txBytes_ += static_cast<unsigned>(len);
+        }
         first_ = false;
       }
       SendTelephoneEvent();
@@ -130,18 +136,15 @@ class StreamPort : public AudioPort {
     return *err != 0;  // true stops the send
   }
 
-  CallMedia::RxStats Stats() const {
+  CallMedia::StreamCounts Counts() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    CallMedia::RxStats s;
-    jbuf_stat st{};
-    if (!jbuf_stats(jbuf_.get(), &st)) {
-      s.lost = st.n_lost;
-      s.late = st.n_late;
-      s.overflow = st.n_overflow;
-      s.underflow = st.n_underflow;
-    }
-    s.received = received_;
-    return s;
+    CallMedia::StreamCounts c;
+    c.rx = rxStats_.Get();
+    c.late = late_;
+    c.empty = empty_;
+    c.txPackets = txPackets_;
+    c.txBytes = txBytes_;
+    return c;
   }
 
  private:
@@ -202,7 +205,9 @@ class StreamPort : public AudioPort {
   std::vector<std::int16_t> encIn_;
 
   MemRef<struct jbuf> jbuf_;
-  unsigned received_ = 0;
+  RtpReceiveStats rxStats_;
+  unsigned late_ = 0, empty_ = 0;
+  unsigned txPackets_ = 0, txBytes_ = 0;
   int rxPt_ = -1;
   std::unique_ptr<AudioCodec> rxCodec_;
   std::unique_ptr<Resampler> decRs_;
@@ -441,6 +446,10 @@ pjmedia_dir CallMedia::Dir() const {
   return static_cast<pjmedia_dir>(out);
 }
 
+bool CallMedia::ExpectsIncoming() const {
+  return Status() == PJSUA_CALL_MEDIA_ACTIVE && (sdp_media_dir(media_) & SDP_RECVONLY);
+}
+
 std::string CallMedia::CodecId() const {
   return codec_ ? codec_->id : std::string();
 }
@@ -471,14 +480,15 @@ void CallMedia::LeaveBridge() {
   bridge_ = nullptr;
 }
 
-CallMedia::RxStats CallMedia::Stats() const {
-  return port_->Stats();
+CallMedia::StreamCounts CallMedia::Counts() const {
+  return port_->Counts();
 }
 
 void CallMedia::OnRtp(const sa* src, const rtp_header* hdr, mbuf* mb, void* arg) {
   (void)src;
   auto* self = static_cast<CallMedia*>(arg);
   if (!hdr || !mb) return;
+  self->lastReceived_ = std::chrono::steady_clock::now();
   if (self->televPt_ >= 0 && hdr->pt == self->televPt_) {
     int event = 0;
     bool end = false;

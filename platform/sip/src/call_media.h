@@ -4,12 +4,14 @@
 // SIP thread; the port is driven by the media clock.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "codecs.h"
+#include "rtp_receive_stats.h"
 #include "pj/types.hpp"
 #include "re_wrap.h"
 
@@ -55,11 +57,21 @@ class CallMedia {
   void SyncBridgePort(AudioBridge* bridge);
   void LeaveBridge();
 
-  // Receive statistics of the jitter buffer (lost, late and overflowed frames).
-  struct RxStats {
-    unsigned received = 0, lost = 0, late = 0, overflow = 0, underflow = 0;
+  // What the stream received (by sequence number) and sent so far.
+  struct StreamCounts {
+    RtpReceiveStats::Counts rx;
+    unsigned late = 0;   // arrived after their turn to play had passed: dropped
+    unsigned empty = 0;  // clock ticks that found nothing to play once the stream had started
+    unsigned txPackets = 0, txBytes = 0;
   };
-  RxStats Stats() const;
+  StreamCounts Counts() const;
+
+  // When the last RTP packet arrived (SIP thread); the time media began when none did yet.
+  std::chrono::steady_clock::time_point LastReceived() const { return lastReceived_; }
+  std::chrono::steady_clock::time_point Created() const { return created_; }
+  // Whether the far end is expected to send: neither side holds, and the negotiated direction
+  // includes our receiving (a far end that answered recvonly never sends).
+  bool ExpectsIncoming() const;
 
   std::function<void(char digit)> onDigit;  // a received telephone event (SIP thread)
 
@@ -88,6 +100,8 @@ class CallMedia {
   const CodecSpec* codec_ = nullptr;
   int codecPt_ = -1;
   int televPt_ = -1;
+  const std::chrono::steady_clock::time_point created_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point lastReceived_ = created_;
 };
 
 }  // namespace pj::detail

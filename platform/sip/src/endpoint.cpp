@@ -17,6 +17,9 @@ namespace pj {
 namespace {
 Endpoint* g_instance = nullptr;  // pjsua2's one library instance (Endpoint::instance())
 
+// How long libDestroy() waits for the last BYE and un-REGISTER transactions.
+constexpr std::chrono::milliseconds kShutdownDeadline{500};
+
 int ParseTransportAddress(const TransportConfig& cfg, sa& laddr) {
   uint16_t port = static_cast<uint16_t>(cfg.port);
   if (!cfg.boundAddress.empty()) return sa_set_str(&laddr, cfg.boundAddress.c_str(), port);
@@ -38,8 +41,8 @@ void LogFromLibre(int level, const char* p, size_t len, void* arg) {
 
 void TraceSip(bool tx, enum sip_transp tp, const struct sa* src, const struct sa* dst,
               const uint8_t* pkt, size_t len, void* arg) {
-  (void)tp;
   auto* impl = static_cast<Endpoint::Impl*>(arg);
+  if (tx && tp == SIP_TRANSP_UDP) impl->NoteSent(*dst, pkt, len);
   if (!impl->msgLogging || !impl->LogEnabled(4)) return;
   char peer[64];
   re_snprintf(peer, sizeof peer, "%J", tx ? dst : src);
@@ -90,6 +93,58 @@ void Endpoint::Impl::Log(int level, const std::string& text) {
   entry.threadName = thread.OnThread() ? "sip" : "";
   std::lock_guard<std::mutex> lock(logMutex);
   if (logWriter) logWriter->write(entry);
+}
+
+void Endpoint::Impl::NoteSent(const sa& destination, const uint8_t* pkt, size_t len) {
+  // Only requests are of interest; responses start with the version.
+  if (len < 8 || !std::memcmp(pkt, "SIP/2.0 ", 8)) return;
+  const bool invite = len > 7 && !std::memcmp(pkt, "INVITE ", 7);
+  const bool reg = len > 9 && !std::memcmp(pkt, "REGISTER ", 9);
+  if (!invite && !reg) return;
+  detail::MemRef<mbuf> mb(mbuf_alloc(len));
+  if (!mb) return;
+  (void)mbuf_write_mem(mb.get(), pkt, len);
+  mb.get()->pos = 0;
+  detail::MemRef<sip_msg> msg;
+  if (sip_msg_decode(msg.out(), mb.get())) return;
+  if (invite && pl_isset(&msg.get()->to.tag)) return;  // a re-INVITE
+  const auto now = std::chrono::steady_clock::now();
+  // A transaction gives up after 32 s: older entries can go.
+  std::erase_if(sentRequests,
+                [&](const SentRequest& r) { return now - r.at > std::chrono::seconds(40); });
+  SentRequest r{destination, reg ? "REGISTER" : "INVITE", detail::PlString(msg.get()->callid), now};
+  if (reg) {
+    const std::string from = detail::PlString(msg.get()->from.auri);
+    for (auto& [id, acc] : accounts) acc->NoteRegisterSent(from, r.callId);
+  }
+  sentRequests.push_back(std::move(r));
+}
+
+void Endpoint::Impl::DestinationUnreachable(const sa& destination, int err) {
+  std::vector<SentRequest> hit;
+  std::erase_if(sentRequests, [&](const SentRequest& r) {
+    if (!sa_cmp(&r.destination, &destination, SA_ALL)) return false;
+    hit.push_back(r);
+    return true;
+  });
+  char where[64];
+  re_snprintf(where, sizeof where, "%J", &destination);
+  if (!hit.empty()) Log(3, std::string("Destination unreachable: ") + where);
+  // Callbacks may remove accounts and calls: look each one up again.
+  for (const auto& r : hit) {
+    if (r.method == "INVITE") {
+      std::vector<int> ids;
+      for (auto& [id, call] : calls)
+        if (call->CallId() == r.callId) ids.push_back(id);
+      for (int id : ids)
+        if (auto* call = FindCall(id)) call->DestinationUnreachable(err);
+    } else {
+      std::vector<int> ids;
+      for (auto& [id, acc] : accounts) ids.push_back(id);
+      for (int id : ids)
+        if (auto* acc = FindAccount(id)) acc->RegistrationUnreachable(r.callId, err);
+    }
+  }
 }
 
 int Endpoint::Impl::NewCallId() const {
@@ -175,6 +230,8 @@ void Endpoint::libInit(const EpConfig& prmEpConfig) {
       throw Error(err, "Endpoint::libInit()",
                   std::string("cannot start SIP: ") + std::strerror(err));
     sip_set_trace_handler(lib.sip, &TraceSip);
+    lib.unreachable = std::make_unique<detail::UnreachableWatch>(
+        [&lib](const sa& dst, int e) { lib.DestinationUnreachable(dst, e); });
   });
   lib.state = 2;
 }
@@ -205,7 +262,8 @@ void Endpoint::libDestroy(unsigned prmFlags) {
   if (lib.sip) {
     // End calls and registrations first (BYE, CANCEL, un-REGISTER go out), then drop our hold on
     // the stack: libre frees it, and reports through the exit handler, once those transactions
-    // are done. Wait a few seconds at most.
+    // are done. A registrar or peer that does not answer must not hold up the program's end:
+    // what is still open after the deadline is dropped.
     lib.thread.Call([&] {
       for (auto& [id, core] : lib.calls) {
         core->owner = nullptr;
@@ -224,7 +282,7 @@ void Endpoint::libDestroy(unsigned prmFlags) {
       sip_close(closing, false);
     });
     std::unique_lock<std::mutex> lock(lib.exitMutex);
-    lib.exitCv.wait_for(lock, std::chrono::seconds(3), [&] { return lib.sipExited; });
+    lib.exitCv.wait_for(lock, kShutdownDeadline, [&] { return lib.sipExited; });
   }
   if (lib.bridge) lib.bridge->Stop();
   lib.thread.Stop([&lib, closing] {
@@ -233,6 +291,8 @@ void Endpoint::libDestroy(unsigned prmFlags) {
       std::lock_guard<std::mutex> lock(lib.exitMutex);
       exited = lib.sipExited;
     }
+    lib.unreachable.reset();
+    lib.sentRequests.clear();
     if (closing) {
       if (!exited) sip_close(closing, true);  // transactions that did not finish in time
       mem_deref(closing);  // closing does not give up the owner's reference: free the stack
@@ -283,9 +343,16 @@ TransportId Endpoint::transportCreate(pjsip_transport_type_e type, const Transpo
     } else if (type != PJSIP_TRANSPORT_UDP) {
       throw Error(PJ_EINVAL, "Endpoint::transportCreate()", "unsupported transport type");
     }
+    const auto udpBefore = detail::UnreachableWatch::UdpSockets(laddr);
     if (!err)
       err = tp == SIP_TRANSP_TLS ? sip_transp_add(lib.sip, tp, &laddr, tls)
                                  : sip_transp_add(lib.sip, tp, &laddr);
+    if (!err && tp == SIP_TRANSP_UDP && lib.unreachable) {
+      bool watched = false;
+      for (int fd : detail::UnreachableWatch::UdpSockets(laddr))
+        if (!udpBefore.count(fd)) watched = lib.unreachable->Watch(fd) || watched;
+      if (!watched) lib.Log(2, "UDP transport: unreachable destinations are noticed by time-out");
+    }
     if (err) {
       mem_deref(tls);
       char where[64];

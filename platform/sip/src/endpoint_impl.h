@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "pj/endpoint.hpp"
 #include "re_wrap.h"
 #include "sip_thread.h"
+#include "unreachable_watch.h"
 
 namespace pj {
 class Account;
@@ -45,6 +47,19 @@ struct Endpoint::Impl {
   };
   std::vector<TransportRecord> transports;
   sa localAddress{};  // the address of the first transport: SDP and RTP use it
+
+  // Requests that start a transaction (REGISTER, INVITE) sent over UDP lately, so that an ICMP
+  // "unreachable" answer for their destination fails them at once.
+  struct SentRequest {
+    sa destination;
+    std::string method;
+    std::string callId;
+    std::chrono::steady_clock::time_point at;
+  };
+  std::vector<SentRequest> sentRequests;
+  std::unique_ptr<detail::UnreachableWatch> unreachable;
+  void NoteSent(const sa& destination, const uint8_t* pkt, size_t len);
+  void DestinationUnreachable(const sa& destination, int err);
 
   std::map<int, std::unique_ptr<detail::AccountCore>> accounts;
   std::map<int, std::unique_ptr<detail::CallCore>> calls;

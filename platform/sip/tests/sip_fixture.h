@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -146,11 +147,13 @@ struct Library {
   pj::Endpoint ep;
   int sipPort = 0;
 
-  Library() {
+  // `tune` may change the configuration before the library starts.
+  explicit Library(const std::function<void(pj::EpConfig&)>& tune = {}) {
     ep.libCreate();
     pj::EpConfig cfg;
     cfg.logConfig.writer = &log;
     cfg.logConfig.level = 5;
+    if (tune) tune(cfg);
     ep.libInit(cfg);
     ep.libStart();
     pj::TransportConfig tc;

@@ -54,6 +54,15 @@ struct AccountNatConfig {
   int sdpNatRewriteUse = 0;
 };
 
+// RFC 4028 session timers: with OPTIONAL the INVITE asks for them and they run when the peer
+// agrees; the refresher re-INVITEs at half the interval, and a session whose refresh fails or does
+// not come in time ends with BYE (state DISCONNECTED, 408).
+struct AccountCallConfig {
+  pjsua_sip_timer_use timerUse = PJSUA_SIP_TIMER_OPTIONAL;
+  unsigned timerMinSESec = 90;
+  unsigned timerSessExpiresSec = 1800;
+};
+
 struct AccountMediaConfig {
   pjmedia_srtp_use srtpUse = PJMEDIA_SRTP_DISABLED;
 };
@@ -65,6 +74,7 @@ struct AccountConfig {
   AccountSipConfig sipConfig;
   AccountPresConfig presConfig;
   AccountNatConfig natConfig;
+  AccountCallConfig callConfig;
   AccountMediaConfig mediaConfig;
 };
 

@@ -67,6 +67,34 @@ struct CallInfo {
   std::string codec;  // negotiated audio codec, e.g. "PCMU/8000/1"
 };
 
+// Counters of one direction of a call's RTP stream.
+struct RtcpStreamStat {
+  unsigned pkt = 0;    // packets
+  unsigned bytes = 0;  // payload bytes
+  unsigned discard =
+      0;              // received but dropped: too late to play, or older than the stream's window
+  unsigned loss = 0;  // sequence numbers that never arrived
+  unsigned reorder = 0;  // arrived after a later packet
+  unsigned dup = 0;      // arrived twice
+};
+
+struct RtcpStat {
+  TimeVal start;  // how long ago the stream began
+  RtcpStreamStat txStat;
+  RtcpStreamStat rxStat;
+};
+
+struct JbufState {
+  unsigned lost = 0;     // frames missing when their turn to play came (= rxStat.loss)
+  unsigned discard = 0;  // frames that came after their turn to play
+  unsigned empty = 0;    // media clock ticks that found nothing to play
+};
+
+struct StreamStat {
+  RtcpStat rtcp;
+  JbufState jbuf;
+};
+
 struct OnCallStateParam {
   SipEvent e;
 };
@@ -99,6 +127,8 @@ class Call {
   // The call's audio (index 0) while media is active; null otherwise.
   Media* getMedia(unsigned med_idx) const;
   AudioMedia getAudioMedia(int med_idx) const;
+  // Counters of the call's audio stream (index 0); throws while the call has no media.
+  StreamStat getStreamStat(unsigned med_idx) const;
 
   void makeCall(const std::string& dst_uri, const CallOpParam& prm);
   // Incoming calls: 180 with statusCode < 200, accept with 2xx (SDP answer), reject otherwise.

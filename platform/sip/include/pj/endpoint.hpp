@@ -41,7 +41,9 @@ struct LogConfig {
 };
 
 struct UaConfig {
-  unsigned maxCalls = 4;   // as pjsua: raise it for more simultaneous calls
+  // Calls at once, incoming and outgoing. The default covers the dialer's most lines (60) with a
+  // consult leg each for transfers and distribution, and some to spare.
+  unsigned maxCalls = 128;
   unsigned threadCnt = 1;  // the layer always runs one SIP thread
   bool mainThreadOnly = false;
   StringVector nameserver;
@@ -62,6 +64,9 @@ struct MediaConfig {
   unsigned ecTailLen = 200;
   unsigned rtpPortMin = 16384;  // local RTP ports are picked from this range
   unsigned rtpPortMax = 32767;
+  // A confirmed call whose far end should be sending (neither side holds) but from which no RTP
+  // came for this long is ended with BYE, as a callee that vanished. 0 turns the check off.
+  unsigned rtpTimeoutSec = 60;
 };
 
 struct EpConfig {
@@ -110,8 +115,9 @@ class Endpoint {
   void libCreate();  // starts the SIP thread
   void libInit(const EpConfig& prmEpConfig);
   void libStart();  // starts the media clock
-  // Hangs up every call, un-registers every account (waiting up to a few seconds for the
-  // answers), closes transports and stops the threads. Safe to call twice.
+  // Hangs up every call, un-registers every account (waiting at most half a second for the
+  // answers, so that an unreachable registrar does not hold up the program's end), closes
+  // transports and stops the threads. Safe to call twice.
   void libDestroy(unsigned prmFlags = 0);
   int libGetState() const;  // 0 null, 1 created, 2 initialised, 3 running
 

@@ -98,6 +98,9 @@ enum pjmedia_srtp_use {
   PJMEDIA_SRTP_MANDATORY = 2
 };
 
+// RFC 4028 session timers: off, or asked for and used when the peer agrees.
+enum pjsua_sip_timer_use { PJSUA_SIP_TIMER_INACTIVE = 0, PJSUA_SIP_TIMER_OPTIONAL = 1 };
+
 enum pjsip_evsub_state {
   PJSIP_EVSUB_STATE_NULL = 0,
   PJSIP_EVSUB_STATE_SENT,

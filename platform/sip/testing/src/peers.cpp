@@ -2,6 +2,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -240,6 +241,40 @@ std::string Kamailio::Log() const {
   return ReadFile(log_);
 }
 
+void Kamailio::Freeze() {
+  process_->Signal(SIGSTOP);
+}
+
+void Kamailio::Thaw() {
+  process_->Signal(SIGCONT);
+}
+
+Sipp::Sipp(const std::string& scenarioXml) {
+  std::vector<std::string> argv{"sipp"};
+  if (scenarioXml.empty()) {
+    argv.insert(argv.end(), {"-sn", "uas", "-rtp_echo"});
+  } else {
+    WriteFile(dir_.path() + "/scenario.xml", scenarioXml);
+    argv.insert(argv.end(), {"-sf", dir_.path() + "/scenario.xml"});
+  }
+  port_ = FreePort();
+  argv.insert(argv.end(),
+              {"-i", "127.0.0.1", "-p", std::to_string(port_), "-mi", "127.0.0.1", "-mp",
+               std::to_string(FreePortRange(4)), "-nostdin", "-max_socket", "1024"});
+  process_ = std::make_unique<Process>(argv, dir_.path() + "/sipp.log");
+  if (!WaitFor([&] { return !PortIsFree(port_) || !process_->Running(); }, 10000) ||
+      !process_->Running())
+    throw std::runtime_error("sipp did not start:\n" + Output());
+}
+
+std::string Sipp::Uri(const std::string& user) const {
+  return "sip:" + user + "@127.0.0.1:" + std::to_string(port_);
+}
+
+std::string Sipp::Output() const {
+  return ReadFile(dir_.path() + "/sipp.log");
+}
+
 Baresip::Baresip(const Kamailio& kam, const std::string& user, const std::string& wavPath,
                  const BaresipOptions& options)
     : user_(user) {
@@ -317,6 +352,10 @@ std::vector<std::string> Baresip::RecordedFiles() const {
   }
   std::sort(files.begin(), files.end());
   return files;
+}
+
+void Baresip::Kill() {
+  process_->Kill();
 }
 
 Linphonec::Linphonec(const Kamailio& kam, const std::string& user) {

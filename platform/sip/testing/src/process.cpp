@@ -262,6 +262,18 @@ void Process::Stop() {
   }
 }
 
+void Process::Signal(int sig) {
+  if (pid_ > 0) kill(-pid_, sig);
+}
+
+void Process::Kill() {
+  if (pid_ <= 0) return;
+  kill(-pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
 int Run(const std::vector<std::string>& argv, int timeoutMs) {
   Process p(argv);
   return p.Wait(timeoutMs);

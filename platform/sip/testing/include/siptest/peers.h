@@ -63,6 +63,10 @@ class Process {
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
   void Stop();
+  // Ends the whole group at once (SIGKILL), as a crash or power loss would: no goodbye is sent.
+  void Kill();
+  // Sends `sig` to the whole group (e.g. SIGSTOP / SIGCONT to freeze and thaw it).
+  void Signal(int sig);
   bool Running();
   // Waits for the program to end by itself; returns its exit status or -1 on time-out.
   int Wait(int timeoutMs);
@@ -84,6 +88,9 @@ class Kamailio {
   std::string HostPort() const;                    // "127.0.0.1:port"
   std::string Uri(const std::string& user) const;  // "sip:user@127.0.0.1:port"
   std::string Log() const;                         // its output so far (one line per request seen)
+  // Freezes kamailio (SIGSTOP): its port stays bound and takes requests, nothing answers them.
+  void Freeze();
+  void Thaw();
 
  private:
   TempDir dir_{"kamailio"};
@@ -115,6 +122,8 @@ class Baresip {
   bool WaitForOutput(const std::string& text, int timeoutMs) const;
   // Recordings of what baresip heard (dump-*-dec.wav), oldest first.
   std::vector<std::string> RecordedFiles() const;
+  // Kills baresip outright: its calls vanish without BYE and its RTP stops.
+  void Kill();
 
  private:
   // One start on freshly chosen ports; false when it did not register in time.
@@ -143,6 +152,22 @@ class Linphonec {
   TempDir dir_{"linphonec"};
   std::string socket_;
   std::uint16_t sipPort_ = 0;
+};
+
+// sipp as a UAS on 127.0.0.1:port(): the built-in "uas" scenario with RTP echo (answers every
+// INVITE with 200, echoes RTP, answers BYE), or a scenario given as XML text. Ready when the
+// constructor returns.
+class Sipp {
+ public:
+  explicit Sipp(const std::string& scenarioXml = {});
+  std::uint16_t port() const { return port_; }
+  std::string Uri(const std::string& user) const;  // "sip:user@127.0.0.1:port"
+  std::string Output() const;
+
+ private:
+  TempDir dir_{"sipp"};
+  std::uint16_t port_ = 0;
+  std::unique_ptr<Process> process_;
 };
 
 struct Wav {
