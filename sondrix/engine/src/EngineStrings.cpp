@@ -30,6 +30,7 @@ const std::unordered_map<unsigned, const char*>& Table() {
       {255, "Can't set sample rate."},
       {256, "Can't set VBR mode."},
       {257, "Can't set VBR quality."},
+      {258, "FLAC holds at most 24-bit samples. Convert the sound to 24 or 16 bits first."},
       {280, "%d decoding error(s):"},
       {281, "First %d of %d decoding errors:"},
       {304, "Applying plugin..."},

@@ -22,6 +22,7 @@ enum : unsigned {
   LameCantSetSampleRate = 255,
   LameCantSetVbrMode = 256,
   LameCantSetVbrQuality = 257,
+  FlacAtMost24Bits = 258,
   DecodingErrors = 280,       // "%d decoding error(s):"
   FirstDecodingErrors = 281,  // "First %d of %d decoding errors:"
   ApplyingPlugin = 304,
