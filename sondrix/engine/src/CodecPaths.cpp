@@ -59,7 +59,8 @@ bool WriteSndFile(const CWaveEdit& wave, const std::string& path, int formatCode
   try {
     // The file replaces its target only once the library has finished it.
     CAtomicTarget target(path);
-    if (!lib.Write(target.GetTempPath(), wave, formatCode, progress, metadata)) return false;
+    if (!lib.WriteDescriptor(target.ReleaseDescriptor(), wave, formatCode, progress, metadata))
+      return false;
     if (!lib.Close()) {
       lib.ShowError();
       return false;

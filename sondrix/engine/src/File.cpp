@@ -26,7 +26,8 @@ void CFile::Open(const std::string& path, unsigned flags) {
   }
   if (flags & modeCreate) oflags |= O_CREAT | O_TRUNC;
   m_path = path;
-  const int fd = ::open(path.c_str(), oflags, 0666);
+  // New files hold audio that may be personal (recordings): the owner's only.
+  const int fd = ::open(path.c_str(), oflags, 0600);
   if (fd < 0) ThrowErrno();
   m_fd = fd;
 }

@@ -95,7 +95,9 @@ bool HasMetadata(const CStringArray* metadata) {
   return true;
 }
 
-// Creates a new file beside `target` (mode 0666 minus the umask) and answers its descriptor.
+// Creates a new file beside `target`, readable by the owner only, and answers its descriptor. A
+// replaced file passes its permissions on at the end; a new file holds what may be personal
+// audio (a recording), so it stays the owner's.
 int CreateSiblingTempFile(const std::string& target, std::string& tempPath) {
   const size_t slash = target.find_last_of('/');
   const std::string folder =
@@ -106,7 +108,8 @@ int CreateSiblingTempFile(const std::string& target, std::string& tempPath) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
     tempPath = folder + "." + base + "." + suffix + ".tmp";
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
     if (errno != EEXIST) break;
   }

@@ -200,7 +200,7 @@ void CLameLib::EncodeToFile(const std::string& path, const CWave& wave,
 
   CAtomicTarget target(path);
   CFile file;
-  file.Open(target.GetTempPath(), CFile::modeWrite | CFile::modeCreate);
+  file.Attach(target.ReleaseDescriptor(), target.GetTempPath());
   const std::vector<unsigned char> id3v2 = LameBlock([&](unsigned char* buffer, size_t size) {
     return m_fn->lame_get_id3v2_tag(gf, buffer, size);
   });

@@ -8,7 +8,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "AtomicTarget.h"
 #include "codec_test_host.h"
+#include "engine/Exceptions.h"
 #include "engine/SndFileLib.h"
 #include "engine/WaveEdit.h"
 #include "riff_builder.h"
@@ -388,6 +393,77 @@ TEST_F(SndFileLibTest, FlacOfThirtyTwoBitWaveSaysFlacHoldsAtMost24Bits) {
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     entries += entry.is_regular_file();
   EXPECT_EQ(entries, 0u);  // no temporary left behind either
+}
+
+TEST_F(SndFileLibTest, NewFilesAreTheOwnersAndReplacedFilesKeepTheirMode) {
+  const mode_t oldMask = ::umask(022);
+  const CWaveEdit wave = MakeWave(1, 16, 2000);
+  struct Case {
+    const char* name;
+    int formatCode;
+  } cases[] = {{"own.wav", 0},
+               {"library.flac", SF_FORMAT_FLAC},
+               {"encoded.mp3", CWaveEdit::MP3_FORMAT_CODE}};
+  auto modeOf = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CWaveEdit copy = wave;
+    ASSERT_TRUE(copy.Write(Path(c.name), c.formatCode, nullptr));
+    EXPECT_EQ(modeOf(Path(c.name)), 0600u);
+    ASSERT_EQ(::chmod(Path(c.name).c_str(), 0640), 0);
+    ASSERT_TRUE(copy.Write(Path(c.name), c.formatCode, nullptr));
+    EXPECT_EQ(modeOf(Path(c.name)), 0640u);
+  }
+  CFile recording;
+  recording.Open(Path("recording.wav"), CFile::modeCreate | CFile::modeWrite);
+  EXPECT_EQ(modeOf(Path("recording.wav")), 0600u);
+  ::umask(oldMask);
+  // Nothing but the files themselves is left in the folder.
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    entries += entry.is_regular_file();
+  EXPECT_EQ(entries, 4u);
+}
+
+TEST_F(SndFileLibTest, TemporaryFileIsMadeExclusivelyBesideItsTarget) {
+  // A link to a file elsewhere is replaced through the file it names, in that file's folder.
+  std::filesystem::create_directory(Path("real"));
+  riff::Save(Path("real/target.flac"), "old");
+  std::filesystem::create_symlink(Path("real/target.flac"), Path("link.flac"));
+  std::string firstName;
+  {
+    CAtomicTarget first(Path("link.flac"));
+    CAtomicTarget second(Path("link.flac"));
+    firstName = first.GetTempPath();
+    EXPECT_NE(first.GetTempPath(), second.GetTempPath());
+    EXPECT_EQ(first.GetTempPath().rfind(Path("real/.target.flac."), 0), 0u) << firstName;
+    struct stat st {};
+    ASSERT_EQ(::lstat(firstName.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    // The writer gets the descriptor of that very file.
+    const int fd = first.ReleaseDescriptor();
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(first.ReleaseDescriptor(), -1);
+    EXPECT_EQ(::write(fd, "new", 3), 3);
+    ::close(fd);
+    EXPECT_EQ(riff::Load(firstName), "new");
+    first.Commit();
+  }
+  EXPECT_EQ(riff::Load(Path("real/target.flac")), "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("link.flac")));
+  // Only the target is left: the uncommitted file went with its object.
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(Path("real"))) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
+  EXPECT_THROW(CAtomicTarget(Path("absent/x.flac")), CFileException);
 }
 
 }  // namespace

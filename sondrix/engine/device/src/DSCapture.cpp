@@ -147,22 +147,20 @@ bool CDSCapture::WriteBufferBytes(uint32_t offset, uint32_t bytes,
     return false;
   }
   if (onLocked) onLocked();
-  bool written = true;
-  try {
-    m_file.Write(part1, bytes1);
-    m_bytesWritten += bytes1;
-    if (part2 && bytes2) {
-      m_file.Write(part2, bytes2);
-      m_bytesWritten += bytes2;
-    }
-  } catch (const CException& e) {
-    ReportException(e);
-    written = false;
-  }
+  m_staging.assign(part1, part1 + bytes1);
+  if (part2 && bytes2) m_staging.insert(m_staging.end(), part2, part2 + bytes2);
   hr = m_buffer->Unlock();
   if (DS_FAILED(hr)) {
     OnDirectSoundError(hr);
     return false;
+  }
+  bool written = true;
+  try {
+    m_file.Write(m_staging.data(), m_staging.size());
+    m_bytesWritten += m_staging.size();
+  } catch (const CException& e) {
+    ReportException(e);
+    written = false;
   }
   if (!written) {
     ReportError(0);

@@ -20,7 +20,7 @@ class CFile {
   CFile& operator=(const CFile&) = delete;
   virtual ~CFile();
 
-  // Opens `path`; new files get mode 0666 minus the umask.
+  // Opens `path`; new files get mode 0600.
   void Open(const std::string& path, unsigned flags);
   // Takes ownership of an open descriptor; `name` is used in error texts.
   void Attach(int fd, const std::string& name);

@@ -7,11 +7,18 @@
 // notification wakes may Lock/Unlock (and read the cursor) while the buffer runs. A device that
 // fails while running marks the buffer lost: Lock and GetCurrentPosition then fail with
 // DSERR_BUFFERLOST and the notification event is set so that a waiting worker sees it.
+//
+// Hand-over of the ring's bytes between the worker and the device thread: Lock..Unlock holds the
+// ring's lock and the device thread takes it for each period, so the worker never sees a half
+// the device is writing, nor the device a half the worker is filling. Between Lock and Unlock
+// the worker only copies (a fill, or a copy out before writing to disk), so the device thread
+// waits for microseconds at most.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -41,7 +48,7 @@ class CDSBufferBase {
   // two (the second from offset 0). `part2` may be null when the caller knows it cannot wrap.
   HRESULT Lock(uint32_t offset, uint32_t bytes, uint8_t** part1, uint32_t* bytes1, uint8_t** part2,
                uint32_t* bytes2);
-  // Publishes what was written into the locked parts to the device thread.
+  // Publishes what was written into (or read from) the locked parts to the device thread.
   HRESULT Unlock();
   bool IsLost() const { return m_lost.load(); }
   // How many times the ring was published by Unlock: lets an observer (a test, a meter) see
@@ -61,8 +68,8 @@ class CDSBufferBase {
   void StopStream();
   // Sets the event when one of the positions lies in the ring range [from, from + count).
   void NotifyPassed(uint32_t from, uint64_t count);
-  // Acquire side of Unlock: called by the device thread before it reads the ring.
-  void AcquireRing() const { (void)m_published.load(std::memory_order_acquire); }
+  // Held by the worker between Lock and Unlock and by the device thread while it uses the ring.
+  std::mutex m_ringMutex;
   // Called on the device thread for each period.
   virtual void OnPeriod(uint8_t* data, size_t bytes) = 0;
 
@@ -83,6 +90,7 @@ class CDSBufferBase {
   std::vector<uint32_t> m_positions;
   CEventHandle* m_event = nullptr;
   std::atomic<uint32_t> m_published{0};
+  std::unique_lock<std::mutex> m_writerLock{m_ringMutex, std::defer_lock};
   std::atomic<bool> m_lost{false};
 };
 

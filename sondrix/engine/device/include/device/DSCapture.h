@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "device/DSBuffer.h"
 #include "device/DSDevice.h"
@@ -75,8 +76,9 @@ class CDSCapture : public WObject {
   void ReportError(unsigned stringId);
   // Writes one finished half (consumer thread).
   bool WriteHalf();
-  // Locks, writes, counts and unlocks `bytes` buffer bytes from `offset` on (they may wrap);
-  // `onLocked` (may be empty) runs once the lock succeeded.
+  // Locks `bytes` buffer bytes from `offset` on (they may wrap), copies them out and unlocks,
+  // then writes and counts them; `onLocked` (may be empty) runs once the lock succeeded. The
+  // device thread waits for the copy only, never for the disk.
   bool WriteBufferBytes(uint32_t offset, uint32_t bytes,
                         const std::function<void()>& onLocked = {});
   // Writes the bytes captured since the last written half.
@@ -97,6 +99,8 @@ class CDSCapture : public WObject {
   CFile m_file;
   std::atomic<uint64_t> m_bytesWritten{0};
   WAVEFORMATEX m_captureFormat{};
+  // The bytes of one write on their way from the ring to the file.
+  std::vector<uint8_t> m_staging;
 
  private:
   static unsigned ConsumerProc(void* param);
