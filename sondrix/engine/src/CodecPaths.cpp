@@ -10,6 +10,8 @@
 #include "engine/Mp4adLib.h"
 #include "engine/SndFileLib.h"
 
+namespace sondrix::engine {
+
 namespace codec_paths {
 
 bool ReadMpeg(CWaveEdit& wave, const std::string& path, CStringArray* metadata) {
@@ -76,3 +78,5 @@ bool WriteSndFile(const CWaveEdit& wave, const std::string& path, int formatCode
 }
 
 }  // namespace codec_paths
+
+}  // namespace sondrix::engine

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <unordered_map>
 
+namespace sondrix::engine {
+
 namespace {
 const std::unordered_map<unsigned, const char*>& Table() {
   static const std::unordered_map<unsigned, const char*> table = {
@@ -174,3 +176,5 @@ std::string FormatEngineText(const char* format, ...) {
   va_end(args);
   return out;
 }
+
+}  // namespace sondrix::engine

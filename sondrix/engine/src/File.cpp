@@ -8,6 +8,8 @@
 
 #include "engine/Exceptions.h"
 
+namespace sondrix::engine {
+
 CFile::~CFile() {
   if (m_fd >= 0) ::close(m_fd);
 }
@@ -102,3 +104,5 @@ uint64_t CFile::GetLength() const {
 void CFile::Flush() {
   if (::fsync(m_fd) != 0 && errno != EINVAL) ThrowErrno();
 }
+
+}  // namespace sondrix::engine

@@ -15,6 +15,8 @@
 #include "engine/File.h"
 #include "engine/Wave.h"
 
+namespace sondrix::engine {
+
 namespace {
 
 // INFO identifiers by metadata index; the licence (7) has none.
@@ -357,3 +359,5 @@ void CWave::WriteRF64Header(CFile& file, int64_t frameCount) const {
   header.U32(0xFFFFFFFF);
   file.Write(header.Bytes().data(), header.Bytes().size());
 }
+
+}  // namespace sondrix::engine

@@ -17,6 +17,8 @@
 
 #include "engine/EngineHost.h"
 
+using namespace sondrix::engine;
+
 extern char** environ;
 
 // Runs a program by argv (no shell): its standard output goes to `output` (discarded when empty),

@@ -10,6 +10,8 @@
 #include "riff_builder.h"
 #include "test_host.h"
 
+using namespace sondrix::engine;
+
 namespace {
 
 using namespace riff;

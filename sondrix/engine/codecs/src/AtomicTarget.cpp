@@ -11,6 +11,8 @@
 
 #include "engine/Exceptions.h"
 
+namespace sondrix::engine {
+
 namespace {
 // A symbolic link is replaced through the file it points to.
 std::string ResolveTarget(const std::string& target) {
@@ -52,3 +54,5 @@ void CAtomicTarget::Commit() {
     throw CFileException::FromErrno(errno, m_target);
   m_committed = true;
 }
+
+}  // namespace sondrix::engine

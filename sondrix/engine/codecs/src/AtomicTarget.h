@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace sondrix::engine {
+
 class CAtomicTarget {
  public:
   // Creates the temporary file in the folder of `target` (of the file it links to, for a
@@ -33,3 +35,5 @@ class CAtomicTarget {
   int m_fd = -1;
   bool m_committed = false;
 };
+
+}  // namespace sondrix::engine

@@ -14,6 +14,8 @@
 #include "engine/Exceptions.h"
 #include "engine/File.h"
 
+namespace sondrix::engine {
+
 struct CLameLib::Functions {
   lame_t (*lame_init)();
   int (*lame_set_num_samples)(lame_t, unsigned long);
@@ -285,3 +287,5 @@ bool ExportMP3(const std::string& path, const CWave& wave, const CStringArray* m
   if (!GetCodecHost().GetMP3EncoderSettings(settings)) return false;
   return lame.Encode(path, wave, settings, metadata);
 }
+
+}  // namespace sondrix::engine

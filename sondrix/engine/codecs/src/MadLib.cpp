@@ -16,6 +16,8 @@
 #include "engine/EngineStrings.h"
 #include "engine/Exceptions.h"
 
+namespace sondrix::engine {
+
 // ---------------------------------------------------------------- libmad
 
 struct CMadLib::Functions {
@@ -355,3 +357,5 @@ bool CId3TagLib::ReadTags(const std::string& path, CStringArray& metadata) {
   }
   return true;
 }
+
+}  // namespace sondrix::engine

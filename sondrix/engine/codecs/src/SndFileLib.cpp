@@ -13,6 +13,8 @@
 #include "engine/EngineStrings.h"
 #include "engine/Exceptions.h"
 
+namespace sondrix::engine {
+
 namespace {
 const DLL_FUNCTION kFunctions[] = {
     {1, "sf_command"},      {2, "sf_open"},        {3, "sf_close"},         {11, "sf_format_check"},
@@ -494,3 +496,5 @@ bool CSndFileLib::GetSubtypes(CSndFileFormatArray& subtypes) {
   }
   return true;
 }
+
+}  // namespace sondrix::engine

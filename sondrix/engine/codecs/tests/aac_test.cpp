@@ -13,6 +13,8 @@
 #include "engine/WaveEdit.h"
 #include "riff_builder.h"
 
+using namespace sondrix::engine;
+
 namespace {
 
 // MP4 boxes, big-endian, for hand-made files.

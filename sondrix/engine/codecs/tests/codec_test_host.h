@@ -9,6 +9,8 @@
 #include "engine/CodecHost.h"
 #include "test_host.h"
 
+using namespace sondrix::engine;
+
 class CCodecTestHost : public CTestHost, public ICodecHost {
  public:
   int GetVBREncodingQuality() override { return vbrQuality; }

@@ -11,6 +11,8 @@
 #include "engine/WaveEdit.h"
 #include "riff_builder.h"
 
+using namespace sondrix::engine;
+
 namespace {
 
 class Mp3Test : public CodecTest {

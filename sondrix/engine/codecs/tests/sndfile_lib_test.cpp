@@ -18,6 +18,8 @@
 #include "engine/WaveEdit.h"
 #include "riff_builder.h"
 
+using namespace sondrix::engine;
+
 namespace {
 
 class SndFileLibTest : public CodecTest {

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+namespace sondrix::engine {
+
 namespace {
 
 void PutCode(std::vector<uint8_t>& out, const char* code) {
@@ -41,3 +43,5 @@ void WriteCaptureFileHeader(CFile& file, const CWave& format, int64_t frameCount
   PutU32(header, static_cast<uint32_t>(dataSize));
   file.Write(header.data(), header.size());
 }
+
+}  // namespace sondrix::engine

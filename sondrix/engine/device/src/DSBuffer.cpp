@@ -7,6 +7,8 @@
 
 #include "SampleMixer.h"
 
+namespace sondrix::engine {
+
 namespace audio = platform::audio;
 
 // --- CDSBufferBase ---
@@ -238,3 +240,5 @@ void CDSBuffer::OnPeriod(uint8_t* data, size_t bytes) {
   }
   NotifyPassed(fromFrame * m_frameSize, passedFrames * m_frameSize);
 }
+
+}  // namespace sondrix::engine

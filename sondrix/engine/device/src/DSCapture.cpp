@@ -7,6 +7,8 @@
 #include "engine/EngineHost.h"
 #include "engine/Exceptions.h"
 
+namespace sondrix::engine {
+
 namespace audio = platform::audio;
 
 namespace {
@@ -269,3 +271,5 @@ bool CDSCapture::EnumDevices(CDSPlayer::CDSDeviceInfoArray& devices) {
     devices.Add({device.id == audio::kDefaultDeviceId ? std::string() : device.id, device.name});
   return true;
 }
+
+}  // namespace sondrix::engine

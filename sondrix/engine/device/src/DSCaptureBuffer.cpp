@@ -4,6 +4,8 @@
 
 #include "device/DSBuffer.h"
 
+namespace sondrix::engine {
+
 namespace audio = platform::audio;
 
 namespace {
@@ -87,3 +89,5 @@ void CDSCaptureBuffer::OnPeriod(uint8_t* data, size_t bytes) {
   // The event is set once the last byte of a notified position has been written.
   NotifyPassed(from, bytes);
 }
+
+}  // namespace sondrix::engine

@@ -16,6 +16,8 @@
 #include "engine/Wave.h"
 #include "fake_device.h"
 
+using namespace sondrix::engine;
+
 namespace {
 
 std::vector<uint8_t> ReadBytes(const std::string& path, uint64_t offset, size_t count) {

@@ -1,9 +1,11 @@
-// A binary file on a POSIX descriptor, the engine's stand-in for the framework's file class.
+// A binary file on a POSIX descriptor, the engine's one way of reading and writing files.
 // Every failure throws CFileException with the errno value and the file's name.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+namespace sondrix::engine {
 
 class CFile {
  public:
@@ -45,3 +47,5 @@ class CFile {
   int m_fd = -1;
   std::string m_path;
 };
+
+}  // namespace sondrix::engine

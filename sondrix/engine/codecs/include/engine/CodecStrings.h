@@ -1,6 +1,8 @@
 // String-table ids of the codec libraries and the plug-in host (texts in EngineStrings.cpp).
 #pragma once
 
+namespace sondrix::engine {
+
 namespace CodecString {
 enum : unsigned {
   CantLoadLibrary = 211,  // "Can't load library '%1'.\n%2"
@@ -31,3 +33,5 @@ enum : unsigned {
   PluginNeedsChannels = 309,    // "Plugin '%s' requires %d selected channels."
 };
 }
+
+}  // namespace sondrix::engine

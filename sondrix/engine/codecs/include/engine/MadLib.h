@@ -16,8 +16,11 @@
 #include "engine/File.h"
 #include "engine/Wave.h"
 
-struct CMadLibCallbacks;
 struct id3_file;
+
+namespace sondrix::engine {
+
+struct CMadLibCallbacks;
 
 class CMadLib {
  public:
@@ -115,3 +118,5 @@ class CId3TagLib {
   const Functions* m_fn = nullptr;
   id3_file* m_tagFile = nullptr;
 };
+
+}  // namespace sondrix::engine

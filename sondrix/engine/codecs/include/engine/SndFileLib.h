@@ -15,6 +15,8 @@
 #include "engine/DynamicLib.h"
 #include "engine/Wave.h"
 
+namespace sondrix::engine {
+
 // One major format or subtype as the library describes it.
 class CSndFileFormat {
  public:
@@ -139,3 +141,5 @@ class CSndFileLib {
   const Functions* m_fn = nullptr;
   SNDFILE* m_file = nullptr;
 };
+
+}  // namespace sondrix::engine

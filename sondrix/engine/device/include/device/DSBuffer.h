@@ -1,6 +1,6 @@
-// Looping sound buffers on a device stream, with the behaviour the editor's playback and capture
-// code was written against: a ring of bytes locked in one or two parts, a play or capture cursor,
-// and position notifications that set an event when the device passes a byte offset.
+// Looping sound buffers on a device stream: a ring of bytes locked in one or two parts, a play or
+// capture cursor, and position notifications that set an event when the device passes a byte
+// offset. The player and the recorder refill and empty the ring half by half on those events.
 //
 // Threads: the owner calls every operation; the device stream's own thread moves the cursor,
 // copies between the ring and the device, and sets the notification event. A worker that the
@@ -25,6 +25,8 @@
 #include "device/DSDevice.h"
 #include "engine/Wave.h"
 #include "engine/WorkerThread.h"
+
+namespace sondrix::engine {
 
 constexpr int32_t DSBVOLUME_MIN = -10000;
 constexpr int32_t DSBVOLUME_MAX = 0;
@@ -156,3 +158,5 @@ class CDSCaptureBuffer : public CDSBufferBase {
 
   std::atomic<uint32_t> m_cursor{0};
 };
+
+}  // namespace sondrix::engine

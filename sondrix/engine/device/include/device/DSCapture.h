@@ -29,6 +29,8 @@
 #include "engine/WorkerThread.h"
 #include "platform/messages.h"
 
+namespace sondrix::engine {
+
 constexpr platform::UINT UWM_CAPTURE_HALF_WRITTEN = platform::WM_APP + 5;
 constexpr platform::UINT UWM_CAPTURE_ERROR = platform::WM_APP + 6;
 
@@ -106,3 +108,5 @@ class CDSCapture : public WObject {
   static unsigned ConsumerProc(void* param);
   bool IsConsumerThread() const;
 };
+
+}  // namespace sondrix::engine
