@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineHost.h"
+#include "engine/HeadlessHost.h"
 #include "engine/WaveEdit.h"
+
+using namespace sondrix::engine;
 
 extern char** environ;
 
@@ -26,29 +28,8 @@ constexpr int32_t kRate = 44100;
 constexpr int32_t kFrames = kRate * 3600;
 constexpr int32_t kTenMinutes = kRate * 600;
 
-class SilentDialog : public IProgressDialog {
- public:
-  void SetMessage(const std::string&) override {}
-  void SetRange(int, int) override {}
-  void SetPos(int) override {}
-  void PumpMessages() override {}
-  bool IsCanceled() const override { return false; }
-};
-
-class BenchHost : public IEngineHost {
- public:
-  int MessageBox(const std::string& text, unsigned) override {
-    std::fprintf(stderr, "%s\n", text.c_str());
-    return IDOK;
-  }
-  std::unique_ptr<IProgressDialog> CreateProgressDialog() override {
-    return std::make_unique<SilentDialog>();
-  }
-  CEngineOptions GetOptions() override { return options; }
-  CEngineOptions options;
-};
-
-BenchHost g_host;
+// Messages go to stderr; the benchmarks set the options they measure.
+CHeadlessHost g_host("");
 
 const std::string& Folder() {
   static const std::string folder = [] {

@@ -9,6 +9,8 @@
 
 #include "engine/Exceptions.h"
 
+namespace sondrix::engine {
+
 namespace {
 constexpr int64_t kMaxBytes = 0x7FFFFFFF;
 // Arrays from this size on get their own mapping in huge pages: one page fault per 2 MiB instead
@@ -132,3 +134,5 @@ void CByteArrayEx::RemoveAt(int64_t index, int64_t count) {
   std::memmove(m_data + index, m_data + index + count, static_cast<size_t>(m_size - index - count));
   SetSize(m_size - count);
 }
+
+}  // namespace sondrix::engine

@@ -10,6 +10,8 @@
 #include "engine/Mp4adLib.h"
 #include "engine/SndFileLib.h"
 
+namespace sondrix::engine {
+
 namespace codec_paths {
 
 bool ReadMpeg(CWaveEdit& wave, const std::string& path, CStringArray* metadata) {
@@ -59,7 +61,8 @@ bool WriteSndFile(const CWaveEdit& wave, const std::string& path, int formatCode
   try {
     // The file replaces its target only once the library has finished it.
     CAtomicTarget target(path);
-    if (!lib.Write(target.GetTempPath(), wave, formatCode, progress, metadata)) return false;
+    if (!lib.WriteDescriptor(target.ReleaseDescriptor(), wave, formatCode, progress, metadata))
+      return false;
     if (!lib.Close()) {
       lib.ShowError();
       return false;
@@ -75,3 +78,5 @@ bool WriteSndFile(const CWaveEdit& wave, const std::string& path, int formatCode
 }
 
 }  // namespace codec_paths
+
+}  // namespace sondrix::engine

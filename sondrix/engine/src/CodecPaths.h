@@ -7,6 +7,8 @@
 
 #include "engine/WaveEdit.h"
 
+namespace sondrix::engine {
+
 namespace codec_paths {
 bool ReadMpeg(CWaveEdit& wave, const std::string& path, CStringArray* metadata);
 bool ReadAac(CWaveEdit& wave, const std::string& path);
@@ -18,3 +20,5 @@ bool WriteMp3(const CWaveEdit& wave, const std::string& path, const CStringArray
 bool WriteSndFile(const CWaveEdit& wave, const std::string& path, int formatCode,
                   PROGRESS_CB& progress, const CStringArray* metadata);
 }  // namespace codec_paths
+
+}  // namespace sondrix::engine

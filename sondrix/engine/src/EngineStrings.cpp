@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <unordered_map>
 
+namespace sondrix::engine {
+
 namespace {
 const std::unordered_map<unsigned, const char*>& Table() {
   static const std::unordered_map<unsigned, const char*> table = {
@@ -30,6 +32,7 @@ const std::unordered_map<unsigned, const char*>& Table() {
       {255, "Can't set sample rate."},
       {256, "Can't set VBR mode."},
       {257, "Can't set VBR quality."},
+      {258, "FLAC holds at most 24-bit samples. Convert the sound to 24 or 16 bits first."},
       {280, "%d decoding error(s):"},
       {281, "First %d of %d decoding errors:"},
       {304, "Applying plugin..."},
@@ -173,3 +176,5 @@ std::string FormatEngineText(const char* format, ...) {
   va_end(args);
   return out;
 }
+
+}  // namespace sondrix::engine

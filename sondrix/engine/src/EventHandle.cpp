@@ -4,6 +4,8 @@
 
 #include "engine/WorkerThread.h"
 
+namespace sondrix::engine {
+
 struct CEventHandle::Event {
   std::mutex mutex;
   std::condition_variable cond;
@@ -54,3 +56,5 @@ bool CEventHandle::Wait(uint32_t timeoutMs) {
   if (!m_event->manualReset) m_event->signalled = false;
   return true;
 }
+
+}  // namespace sondrix::engine

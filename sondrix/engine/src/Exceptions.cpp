@@ -6,6 +6,8 @@
 #include "engine/EngineHost.h"
 #include "engine/EngineStrings.h"
 
+namespace sondrix::engine {
+
 const char* CException::what() const noexcept {
   try {
     m_what = GetErrorMessage();
@@ -72,3 +74,5 @@ void ReportException(const CException& e) {
   if (dynamic_cast<const CUserException*>(&e)) return;
   GetEngineHost().MessageBox(e.GetErrorMessage(), IEngineHost::MB_OK);
 }
+
+}  // namespace sondrix::engine

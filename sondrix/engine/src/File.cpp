@@ -8,6 +8,8 @@
 
 #include "engine/Exceptions.h"
 
+namespace sondrix::engine {
+
 CFile::~CFile() {
   if (m_fd >= 0) ::close(m_fd);
 }
@@ -26,7 +28,8 @@ void CFile::Open(const std::string& path, unsigned flags) {
   }
   if (flags & modeCreate) oflags |= O_CREAT | O_TRUNC;
   m_path = path;
-  const int fd = ::open(path.c_str(), oflags, 0666);
+  // New files hold audio that may be personal (recordings): the owner's only.
+  const int fd = ::open(path.c_str(), oflags, 0600);
   if (fd < 0) ThrowErrno();
   m_fd = fd;
 }
@@ -101,3 +104,5 @@ uint64_t CFile::GetLength() const {
 void CFile::Flush() {
   if (::fsync(m_fd) != 0 && errno != EINVAL) ThrowErrno();
 }
+
+}  // namespace sondrix::engine

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace sondrix::engine {
+
 bool GetFixedFileInfo(const char* path, VS_FIXEDFILEINFO& info) {
   std::memset(&info, 0, sizeof info);
   char resolved[PATH_MAX];
@@ -31,3 +33,5 @@ bool GetFixedFileInfo(const char* path, VS_FIXEDFILEINFO& info) {
   info.dwFileVersionLS = info.dwProductVersionLS = parts[2] << 16 | parts[3];
   return true;
 }
+
+}  // namespace sondrix::engine

@@ -13,6 +13,8 @@
 #include "engine/Wave.h"
 #include "engine/WorkerThread.h"
 
+namespace sondrix::engine {
+
 namespace {
 // FFTW's planner is not thread-safe; plans are made and destroyed under this lock.
 std::mutex& PlannerLock() {
@@ -184,3 +186,5 @@ bool CSpectrumAnal::Compute(int32_t startFrame) {
   }
   return true;
 }
+
+}  // namespace sondrix::engine

@@ -9,6 +9,8 @@
 #include "engine/EngineStrings.h"
 #include "engine/Wave.h"
 
+namespace sondrix::engine {
+
 void COscillator::Reset() {
   m_sampleRate = 0;
   m_waveform = 0;
@@ -143,3 +145,5 @@ bool GenerateWave(const WAVEGEN_PARMS& parms, CWave& wave, IProgressDialog* dial
   }
   return true;
 }
+
+}  // namespace sondrix::engine

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace sondrix::engine {
+
 template <int Size>
 struct Pcm {
   static constexpr int kSize = Size;
@@ -59,3 +61,5 @@ inline int32_t RoundClamp(double x, int32_t lo, int32_t hi) {
   if (x > hi) return hi;
   return static_cast<int32_t>(std::nearbyint(x));
 }
+
+}  // namespace sondrix::engine

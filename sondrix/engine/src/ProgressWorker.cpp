@@ -6,6 +6,8 @@
 #include "engine/Exceptions.h"
 #include "engine/WorkerThread.h"
 
+namespace sondrix::engine {
+
 namespace {
 // How often the waiting user-interface thread lets the progress dialog handle input.
 constexpr uint32_t kPumpSliceMs = 10;
@@ -98,3 +100,5 @@ bool CProgressWorker::Run(JobFunc job, void* record, const char* message) {
   if (!m_jobError.empty()) GetEngineHost().MessageBox(m_jobError, IEngineHost::MB_OK);
   return destroyed && m_result;
 }
+
+}  // namespace sondrix::engine

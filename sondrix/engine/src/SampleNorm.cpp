@@ -3,6 +3,8 @@
 #include "engine/Decibels.h"
 #include "engine/Wave.h"
 
+namespace sondrix::engine {
+
 void CSampleNorm::Init(const CWave& wave) {
   Init(wave.GetSampleSize());
 }
@@ -28,3 +30,5 @@ double CSampleNorm::ToUnit(double sample, int unit) const {
     default: return 0;
   }
 }
+
+}  // namespace sondrix::engine

@@ -11,6 +11,8 @@
 #include "engine/EngineHost.h"
 #include "engine/EngineStrings.h"
 
+namespace sondrix::engine {
+
 namespace {
 bool IsFolder(const std::string& path) {
   struct stat st {};
@@ -52,3 +54,5 @@ int OpenAnonymousTempFile(const std::string& folder) {
   ::unlink(name.data());
   return fd;
 }
+
+}  // namespace sondrix::engine

@@ -4,6 +4,8 @@
 
 #include "engine/EngineStrings.h"
 
+namespace sondrix::engine {
+
 std::string GetUndoCodeTitle(int code) {
   static const unsigned ids[UNDO_CODES] = {362, 372, 366, 368, 363, 360, 365, 371, 375,
                                            377, 376, 367, 364, 361, 369, 374, 373, 370};
@@ -149,3 +151,5 @@ void CUndoManager::UpdateTitles() {
   m_redoTitle = m_canRedo ? GetTitle(next) : std::string();
   OnUpdateTitles();
 }
+
+}  // namespace sondrix::engine

@@ -5,6 +5,8 @@
 
 #include "engine/EngineStrings.h"
 
+namespace sondrix::engine {
+
 CWave::CWave(uint32_t channels, uint32_t sampleRate, uint32_t sampleBits, uint32_t channelMask) {
   SetFormat(channels, sampleRate, sampleBits, channelMask);
 }
@@ -165,3 +167,5 @@ std::string GetInitials(const std::string& text) {
   }
   return initials;
 }
+
+}  // namespace sondrix::engine

@@ -7,6 +7,8 @@
 #include "engine/Exceptions.h"
 #include "engine/TempFiles.h"
 
+namespace sondrix::engine {
+
 void CWaveEdit::CFileEx::CreateTemp() {
   std::string folder;
   if (!GetEngineTempFolder(folder)) ThrowWaveFileException(EngineString::CantGetTempFileName);
@@ -288,3 +290,5 @@ bool CWaveEdit::FindNearestZeroCrossing(int32_t& frame) const {
     frame = haveFwd ? fwd : back;
   return true;
 }
+
+}  // namespace sondrix::engine

@@ -9,6 +9,8 @@
 #include "engine/Exceptions.h"
 #include "engine/WaveEdit.h"
 
+namespace sondrix::engine {
+
 namespace {
 // The file's extension with its dot, lower-cased; empty when the name has none.
 std::string LowerExtension(const std::string& path) {
@@ -63,3 +65,5 @@ bool CWaveEdit::WriteRIFFWithProgress(const std::string& path, const CStringArra
   PROGRESS_CB progress = MakeProgress(EngineString::Writing);
   return WriteSafe(path, &progress, metadata);
 }
+
+}  // namespace sondrix::engine

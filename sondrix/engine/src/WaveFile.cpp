@@ -15,11 +15,24 @@
 #include "engine/File.h"
 #include "engine/Wave.h"
 
+namespace sondrix::engine {
+
 namespace {
 
 // INFO identifiers by metadata index; the licence (7) has none.
 const char* const kInfoIds[METADATA_STRINGS] = {"INAM", "ICOP", "ISFT",  "IART", "ICMT",
                                                 "ICRD", "IPRD", nullptr, "itrk", "IGNR"};
+// The track number as other programs write it, read as well as the editor's own "itrk".
+const char* const kTrackIdOthers = "ITRK";
+
+// The metadata index of an INFO identifier, -1 for identifiers the editor does not keep.
+int InfoIndex(const uint8_t* id) {
+  if (std::memcmp(id, kTrackIdOthers, 4) == 0) return METADATA_TRACK;
+  for (int i = 0; i < METADATA_STRINGS; ++i) {
+    if (kInfoIds[i] && std::memcmp(id, kInfoIds[i], 4) == 0) return i;
+  }
+  return -1;
+}
 
 uint32_t Le32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -65,14 +78,12 @@ void ReadInfo(CFile& file, uint64_t listBytes, uint64_t fileLength, CStringArray
       ThrowWaveFileException(EngineString::UnexpectedEof);
     text.resize(size);
     ReadExact(file, text.data(), size);
-    if (size > 0 && text[size - 1] == '\0') {
-      for (int i = 0; i < METADATA_STRINGS; ++i) {
-        if (kInfoIds[i] && std::memcmp(header, kInfoIds[i], 4) == 0) {
-          metadata[static_cast<size_t>(i)] = std::string(text.c_str());
-          stored = true;
-          break;
-        }
-      }
+    // The text ends at its first zero byte, or at the end of the chunk when other programs
+    // wrote it without one.
+    const int index = InfoIndex(header);
+    if (size > 0 && index >= 0) {
+      metadata[static_cast<size_t>(index)] = std::string(text.c_str());
+      stored = true;
     }
     if (size & 1) file.Seek(1, CFile::current);
     consumed += 8 + static_cast<uint64_t>(size) + (size & 1);
@@ -86,7 +97,9 @@ bool HasMetadata(const CStringArray* metadata) {
   return true;
 }
 
-// Creates a new file beside `target` (mode 0666 minus the umask) and answers its descriptor.
+// Creates a new file beside `target`, readable by the owner only, and answers its descriptor. A
+// replaced file passes its permissions on at the end; a new file holds what may be personal
+// audio (a recording), so it stays the owner's.
 int CreateSiblingTempFile(const std::string& target, std::string& tempPath) {
   const size_t slash = target.find_last_of('/');
   const std::string folder =
@@ -97,7 +110,8 @@ int CreateSiblingTempFile(const std::string& target, std::string& tempPath) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
     tempPath = folder + "." + base + "." + suffix + ".tmp";
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
     if (errno != EEXIST) break;
   }
@@ -228,7 +242,8 @@ void CWave::Write(const std::string& path, PROGRESS_CB* progress,
 
   CByteWriter header;
   header.Code("RIFF");
-  header.U32(dataSize + infoSize + formatSize + 20);
+  // The RIFF size counts the pad byte that follows a data chunk of odd size.
+  header.U32(dataSize + (dataSize & 1) + infoSize + formatSize + 20);
   header.Code("WAVE");
   header.Code("fmt ");
   header.U32(formatSize);
@@ -313,7 +328,7 @@ void CWave::WriteCaptureHeader(CFile& file, int64_t frameCount) const {
   GetWaveFormatEx(format);
   CByteWriter header;
   header.Code("RIFF");
-  header.U32(static_cast<uint32_t>(dataSize + 38));
+  header.U32(static_cast<uint32_t>(dataSize + (dataSize & 1) + 38));
   header.Code("WAVE");
   header.Code("fmt ");
   header.U32(18);
@@ -344,3 +359,5 @@ void CWave::WriteRF64Header(CFile& file, int64_t frameCount) const {
   header.U32(0xFFFFFFFF);
   file.Write(header.Bytes().data(), header.Bytes().size());
 }
+
+}  // namespace sondrix::engine

@@ -12,6 +12,8 @@
 #include "engine/WaveProcess.h"
 #include "engine/WorkerThread.h"
 
+namespace sondrix::engine {
+
 double CWaveProcess::CPeakStats::GetPeakDecibels(int ch) const {
   return LinearToDecibels(std::max({std::fabs(GetMin(ch)), std::fabs(GetMax(ch)), 0.001}));
 }
@@ -298,3 +300,5 @@ bool CWaveProcess::GetSpectrum(const CFrameRange& range, CSpectrum& spectrum) {
       },
       LoadEngineString(EngineString::ComputingSpectrum).c_str());
 }
+
+}  // namespace sondrix::engine

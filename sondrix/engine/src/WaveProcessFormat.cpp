@@ -13,6 +13,8 @@
 #include "engine/WaveProcess.h"
 #include "engine/WorkerThread.h"
 
+namespace sondrix::engine {
+
 namespace {
 
 // The channel mask that fits `channels` channels after channels were dropped from or added to
@@ -388,3 +390,5 @@ bool CWaveProcess::DeleteChannel(uint32_t channel) {
       },
       LoadEngineString(EngineString::DeletingChannel).c_str());
 }
+
+}  // namespace sondrix::engine

@@ -10,6 +10,8 @@
 #include "engine/WaveProcess.h"
 #include "engine/WorkerThread.h"
 
+namespace sondrix::engine {
+
 void CWaveProcess::RequireRange(const CFrameRange& range) const {
   if (!HasFormat()) ThrowWaveFileException(EngineString::InvalidWave);
   if (IsDiskBacked()) ThrowWaveFileException(EngineString::WaveNotInMemory);
@@ -159,3 +161,5 @@ bool CWaveProcess::Reverse(const CFrameRange& range) {
       },
       LoadEngineString(EngineString::Reversing).c_str());
 }
+
+}  // namespace sondrix::engine

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <new>
 
+namespace sondrix::engine {
+
 struct CWorkerThread::StartInfo {
   ThreadFunc func;
   void* param;
@@ -106,3 +108,5 @@ void CWorkerThread::SetThreadName(pthread_t thread, const char* name) {
   for (size_t i = 0; i < sizeof shortName - 1 && name[i]; ++i) shortName[i] = name[i];
   pthread_setname_np(thread, shortName);
 }
+
+}  // namespace sondrix::engine

@@ -6,6 +6,8 @@
 #include "engine/Generator.h"
 #include "engine/Wave.h"
 
+using namespace sondrix::engine;
+
 namespace {
 
 int32_t Peak(const CWave& wave) {

@@ -9,6 +9,8 @@
 #include "engine/FileInfo.h"
 #include "engine/Object.h"
 
+using namespace sondrix::engine;
+
 namespace {
 
 struct Counted : CRefObj {

@@ -11,6 +11,8 @@
 #include "engine/WaveProcess.h"
 #include "test_host.h"
 
+using namespace sondrix::engine;
+
 namespace {
 
 using ProcessTest = EngineTest;

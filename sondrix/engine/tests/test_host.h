@@ -3,8 +3,11 @@
 // option values. It also gives each test a private temporary folder.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <filesystem>
@@ -13,6 +16,30 @@
 #include <vector>
 
 #include "engine/EngineHost.h"
+
+using namespace sondrix::engine;
+
+extern char** environ;
+
+// Runs a program by argv (no shell): its standard output goes to `output` (discarded when empty),
+// its errors are discarded. Answers its exit status, -1 when it could not run.
+inline int RunTool(const std::vector<std::string>& args, const std::string& output = {}) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.empty() ? "/dev/null" : output.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 class CTestProgressDialog;
 

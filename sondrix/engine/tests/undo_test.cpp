@@ -2,6 +2,8 @@
 
 #include "engine/UndoManager.h"
 
+using namespace sondrix::engine;
+
 namespace {
 
 // An owner whose whole situation is one number; each edit adds to it.

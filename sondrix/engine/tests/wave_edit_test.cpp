@@ -9,6 +9,8 @@
 #include "riff_builder.h"
 #include "test_host.h"
 
+using namespace sondrix::engine;
+
 namespace {
 
 using WaveEditTest = EngineTest;

@@ -2,12 +2,15 @@
 #include <sndfile.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "engine/Exceptions.h"
 #include "engine/File.h"
 #include "engine/WaveEdit.h"
 #include "riff_builder.h"
 #include "test_host.h"
+
+using namespace sondrix::engine;
 
 namespace {
 
@@ -28,7 +31,8 @@ TEST_F(WaveFileTest, ThreeFrameMono8BitFileByteForByte) {
   wave.SetSample(0, 2, 127);
   wave.Write(Path("a.wav"));
 
-  const std::string expected = "RIFF" + U32(41) + "WAVE" + "fmt " + U32(18) +
+  // The RIFF size counts the data chunk's pad byte: 42 bytes follow it.
+  const std::string expected = "RIFF" + U32(42) + "WAVE" + "fmt " + U32(18) +
                                Fmt(1, 1, 8000, 1, 8) + "data" + U32(3) +
                                std::string("\x00\x80\xFF", 3) + std::string(1, '\0');
   EXPECT_EQ(Load(Path("a.wav")), expected);
@@ -43,6 +47,33 @@ TEST_F(WaveFileTest, ThreeFrameMono8BitFileByteForByte) {
   EXPECT_EQ(back.GetSample(0, 0), -128);
   EXPECT_EQ(back.GetSample(0, 2), 127);
   EXPECT_TRUE(metadata.empty());
+}
+
+TEST_F(WaveFileTest, OddLengthFileSizesAgreeWithSndfileInfo) {
+  // Odd data with and without metadata: libsndfile's report has the RIFF size of the bytes that
+  // follow it and no complaint beyond the note every odd data chunk gets.
+  for (const bool withTitle : {false, true}) {
+    SCOPED_TRACE(withTitle ? "with a title" : "plain");
+    CWave wave(1, 8000, 8);
+    wave.SetFrameCount(765);
+    const CStringArray title = TitleOnly("odd");
+    wave.Write(Path("odd.wav"), nullptr, withTitle ? &title : nullptr);
+    const std::string bytes = Load(Path("odd.wav"));
+    ASSERT_EQ(RunTool({"sndfile-info", Path("odd.wav")}, Path("info.txt")), 0);
+    std::istringstream report(Load(Path("info.txt")));
+    std::string line;
+    bool riffSeen = false;
+    while (std::getline(report, line)) {
+      if (line.rfind("RIFF : ", 0) == 0) {
+        EXPECT_EQ(line, "RIFF : " + std::to_string(bytes.size() - 8));
+        riffSeen = true;
+      }
+      if (line.find("even number of bytes") != std::string::npos) continue;
+      EXPECT_EQ(line.find("***"), std::string::npos) << line;
+      EXPECT_EQ(line.find("should be"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(riffSeen);
+  }
 }
 
 TEST_F(WaveFileTest, InfoMetadataLayoutAndRoundTrip) {
@@ -81,8 +112,10 @@ TEST_F(WaveFileTest, InfoMetadataLayoutAndRoundTrip) {
 }
 
 TEST_F(WaveFileTest, ListAfterDataAndOddInfoChunksAreRead) {
+  // Texts as other programs write them: without their zero byte, the track number as "ITRK".
   const std::string info = "INFO" + Chunk("IART", std::string("Ann\0", 4)) +
-                           Chunk("ICMT", "no zero") +                // lacks its zero: ignored
+                           Chunk("ICMT", "no zero") + Chunk("INAM", "Title") + Chunk("ITRK", "12") +
+                           Chunk("ICOP", std::string("two\0\0", 5)) +
                            Chunk("IXYZ", std::string("odd\0", 4)) +  // unknown: ignored
                            Chunk("IGNR", std::string("Jazz\0", 5));  // odd size, pad byte
   const std::string file = Riff(Chunk("fmt ", Fmt(1, 2, 44100, 4, 16)) + Chunk("junk", "xyz") +
@@ -95,8 +128,37 @@ TEST_F(WaveFileTest, ListAfterDataAndOddInfoChunksAreRead) {
   EXPECT_EQ(wave.GetSample(1, 1), 0x0101);
   ASSERT_EQ(metadata.size(), 10u);
   EXPECT_EQ(metadata[METADATA_ARTIST], "Ann");
-  EXPECT_EQ(metadata[METADATA_COMMENT], "");
+  EXPECT_EQ(metadata[METADATA_COMMENT], "no zero");
+  EXPECT_EQ(metadata[METADATA_TITLE], "Title");
+  EXPECT_EQ(metadata[METADATA_TRACK], "12");
+  EXPECT_EQ(metadata[METADATA_COPYRIGHT], "two");
   EXPECT_EQ(metadata[METADATA_GENRE], "Jazz");
+
+  // The texts survive the next save; the track number is written as the editor's "itrk".
+  wave.Write(Path("again.wav"), nullptr, &metadata);
+  CStringArray again;
+  wave.Read(Path("again.wav"), nullptr, &again);
+  EXPECT_EQ(again, metadata);
+  EXPECT_NE(Load(Path("again.wav")).find("itrk" + U32(3) + std::string("12\0", 3)),
+            std::string::npos);
+
+  // libsndfile's own INFO list (ITRK among its texts) reads the same way.
+  SF_INFO sfInfo{};
+  sfInfo.channels = 1;
+  sfInfo.samplerate = 8000;
+  sfInfo.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* sf = sf_open(Path("sndfile.wav").c_str(), SFM_WRITE, &sfInfo);
+  ASSERT_NE(sf, nullptr);
+  sf_set_string(sf, SF_STR_TITLE, "From the library");
+  sf_set_string(sf, SF_STR_TRACKNUMBER, "7");
+  const short samples[4] = {1, 2, 3, 4};
+  sf_writef_short(sf, samples, 4);
+  sf_close(sf);
+  CStringArray fromLibrary;
+  wave.Read(Path("sndfile.wav"), nullptr, &fromLibrary);
+  ASSERT_EQ(fromLibrary.size(), 10u);
+  EXPECT_EQ(fromLibrary[METADATA_TITLE], "From the library");
+  EXPECT_EQ(fromLibrary[METADATA_TRACK], "7");
 }
 
 TEST_F(WaveFileTest, FormatFormsAndBitDepths) {

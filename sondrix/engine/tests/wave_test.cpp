@@ -3,6 +3,8 @@
 #include "engine/Wave.h"
 #include "engine/WaveEdit.h"
 
+using namespace sondrix::engine;
+
 namespace {
 
 TEST(WaveModel, SampleEncodingPerSampleSize) {

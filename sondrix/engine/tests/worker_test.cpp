@@ -8,6 +8,8 @@
 #include "engine/WorkerThread.h"
 #include "test_host.h"
 
+using namespace sondrix::engine;
+
 namespace {
 
 using ProgressJobTest = EngineTest;

@@ -6,11 +6,20 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/mem.h>
 }
 
 #include <cstring>
 #include <string>
 #include <vector>
+
+// Limits for what a file can make the demuxer do. A malformed table in a tiny file (a sample
+// count of tens of millions) would otherwise have it allocate gigabytes; no single table of a
+// real AAC track comes near 64 MiB (that is about a hundred hours), and the stream information
+// of an audio file is known well within its first 2 MB and 5 seconds.
+constexpr size_t kMaxAllocation = 64u << 20;
+constexpr int64_t kProbeBytes = 2'000'000;
+constexpr int64_t kAnalyzeMicroseconds = 5'000'000;
 
 static_assert(offsetof(MP4AD_FRAME_INFO, samples) == 4 &&
               offsetof(MP4AD_FRAME_INFO, channels) == 8 &&
@@ -44,6 +53,14 @@ class CDecodeRun {
   }
 
   bool Open() {
+    m_format = avformat_alloc_context();
+    if (!m_format) {
+      Error("Out of memory.");
+      return false;
+    }
+    m_format->probesize = kProbeBytes;
+    m_format->max_analyze_duration = kAnalyzeMicroseconds;
+    // A failed open frees the context.
     if (avformat_open_input(&m_format, m_path, nullptr, nullptr) < 0) {
       Error("Can't open '" + std::string(m_path) + "'.");
       return false;
@@ -157,6 +174,9 @@ extern "C" __attribute__((visibility("default"))) int mp4ad_decode(const char* p
     return 0;
   }
   av_log_set_level(AV_LOG_ERROR);
+  // The library is the process's only user of FFmpeg (and stays loaded), so the limit of its
+  // allocator is ours to set.
+  av_max_alloc(kMaxAllocation);
   try {
     CDecodeRun run(path, *params);
     return run.Run();

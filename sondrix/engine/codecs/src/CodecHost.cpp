@@ -3,6 +3,8 @@
 #include "engine/DynamicLib.h"
 #include "engine/EngineHost.h"
 
+namespace sondrix::engine {
+
 namespace {
 class CDefaultCodecHost : public ICodecHost {
  public:
@@ -17,3 +19,5 @@ ICodecHost& GetCodecHost() {
   auto* host = dynamic_cast<ICodecHost*>(&GetEngineHost());
   return host ? *host : defaults;
 }
+
+}  // namespace sondrix::engine

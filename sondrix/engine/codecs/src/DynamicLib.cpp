@@ -9,6 +9,8 @@
 #include "engine/EngineHost.h"
 #include "engine/EngineStrings.h"
 
+namespace sondrix::engine {
+
 namespace {
 std::string TakeDlError() {
   const char* text = ::dlerror();
@@ -94,3 +96,5 @@ std::string GetCodecLibPath(const std::string& soname) {
   const std::string local = GetProgramFolder() + soname;
   return IsFile(local) ? local : soname;
 }
+
+}  // namespace sondrix::engine

@@ -9,6 +9,8 @@
 #include "engine/EngineHost.h"
 #include "engine/EngineStrings.h"
 
+namespace sondrix::engine {
+
 namespace {
 void ShowMessage(const std::string& text) {
   GetEngineHost().MessageBox(text, IEngineHost::MB_OK);
@@ -234,3 +236,5 @@ bool CLadspaPlugin::ApplyMulti(CWave& wave, const CFrameRange& range,
   if (m_descriptor->deactivate) m_descriptor->deactivate(m_instance);
   return true;
 }
+
+}  // namespace sondrix::engine

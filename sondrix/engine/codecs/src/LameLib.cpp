@@ -14,6 +14,8 @@
 #include "engine/Exceptions.h"
 #include "engine/File.h"
 
+namespace sondrix::engine {
+
 struct CLameLib::Functions {
   lame_t (*lame_init)();
   int (*lame_set_num_samples)(lame_t, unsigned long);
@@ -43,6 +45,10 @@ struct CLameLib::Functions {
   void (*id3tag_set_comment)(lame_t, const char*);
   int (*id3tag_set_track)(lame_t, const char*);
   int (*id3tag_set_genre)(lame_t, const char*);
+  void (*lame_set_write_id3tag_automatic)(lame_t, int);
+  size_t (*lame_get_id3v2_tag)(lame_t, unsigned char*, size_t);
+  size_t (*lame_get_id3v1_tag)(lame_t, unsigned char*, size_t);
+  size_t (*lame_get_lametag_frame)(const lame_t, unsigned char*, size_t);
 };
 
 namespace {
@@ -73,11 +79,25 @@ const DLL_FUNCTION kFunctions[] = {
     {2011, "id3tag_set_comment"},
     {2012, "id3tag_set_track"},
     {2013, "id3tag_set_genre"},
+    {2014, "lame_set_write_id3tag_automatic"},
+    {2015, "lame_get_id3v2_tag"},
+    {2016, "lame_get_id3v1_tag"},
+    {2017, "lame_get_lametag_frame"},
 };
 constexpr int kFunctionCount = sizeof kFunctions / sizeof kFunctions[0];
 
 void Check(int result, unsigned stringId) {
   if (result < 0) ThrowWaveFileException(stringId);
+}
+
+// Asks LAME for one of the blocks it writes around the audio (a tag or the Info frame): first
+// its size, then its bytes. Empty when LAME has none.
+template <typename Get>
+std::vector<unsigned char> LameBlock(Get get) {
+  const size_t size = get(nullptr, 0);
+  std::vector<unsigned char> block(size);
+  if (size == 0 || get(block.data(), size) != size) block.clear();
+  return block;
 }
 }  // namespace
 
@@ -169,6 +189,9 @@ void CLameLib::EncodeToFile(const std::string& path, const CWave& wave,
     default: break;
   }
   Check(m_fn->lame_set_VBR(gf, mode), CodecString::LameCantSetVbrMode);
+  // The tags are written here rather than inside the stream, so that the position of the Info
+  // frame that follows the ID3v2 tag is known.
+  m_fn->lame_set_write_id3tag_automatic(gf, 0);
   Check(m_fn->lame_init_params(gf), CodecString::LameCantInitParams);
 
   std::vector<unsigned char> output(OUTPUT_BUFFER_SIZE);
@@ -179,7 +202,11 @@ void CLameLib::EncodeToFile(const std::string& path, const CWave& wave,
 
   CAtomicTarget target(path);
   CFile file;
-  file.Open(target.GetTempPath(), CFile::modeWrite | CFile::modeCreate);
+  file.Attach(target.ReleaseDescriptor(), target.GetTempPath());
+  const std::vector<unsigned char> id3v2 = LameBlock([&](unsigned char* buffer, size_t size) {
+    return m_fn->lame_get_id3v2_tag(gf, buffer, size);
+  });
+  file.Write(id3v2.data(), id3v2.size());
   std::unique_ptr<IProgressDialog> progress = GetEngineHost().CreateProgressDialog();
   if (!progress) throw CResourceException();
   progress->SetMessage(LoadEngineString(CodecString::Encoding));
@@ -235,6 +262,20 @@ void CLameLib::EncodeToFile(const std::string& path, const CWave& wave,
   const int flushed = m_fn->lame_encode_flush(gf, output.data(), OUTPUT_BUFFER_SIZE);
   if (flushed < 0) ThrowLameError(flushed);
   file.Write(output.data(), static_cast<uint64_t>(flushed));
+  const std::vector<unsigned char> id3v1 = LameBlock([&](unsigned char* buffer, size_t size) {
+    return m_fn->lame_get_id3v1_tag(gf, buffer, size);
+  });
+  file.Write(id3v1.data(), id3v1.size());
+  // LAME's first frame is a placeholder until the whole stream is known: the Info (or Xing)
+  // frame that replaces it gives the length, the encoder delay and padding for gapless
+  // decoding, and the seek table of VBR files.
+  const std::vector<unsigned char> info = LameBlock([&](unsigned char* buffer, size_t size) {
+    return m_fn->lame_get_lametag_frame(gf, buffer, size);
+  });
+  if (!info.empty()) {
+    file.Seek(static_cast<int64_t>(id3v2.size()), CFile::begin);
+    file.Write(info.data(), info.size());
+  }
   file.Close();
   target.Commit();
 }
@@ -246,3 +287,5 @@ bool ExportMP3(const std::string& path, const CWave& wave, const CStringArray* m
   if (!GetCodecHost().GetMP3EncoderSettings(settings)) return false;
   return lame.Encode(path, wave, settings, metadata);
 }
+
+}  // namespace sondrix::engine

@@ -3,6 +3,8 @@
 #include <id3tag.h>
 #include <mad.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +15,8 @@
 #include "engine/EngineHost.h"
 #include "engine/EngineStrings.h"
 #include "engine/Exceptions.h"
+
+namespace sondrix::engine {
 
 // ---------------------------------------------------------------- libmad
 
@@ -35,7 +39,58 @@ const DLL_FUNCTION kMadFunctions[] = {
     {6, "mad_stream_buffer"}, {9, "mad_stream_errorstr"},
 };
 constexpr int kMadFunctionCount = sizeof kMadFunctions / sizeof kMadFunctions[0];
+
+// Positions `file` after an ID3v2 tag at its start: the tag's bytes are not audio, and a false
+// frame sync inside them must not be taken for the first frame.
+void SkipId3v2Tag(CFile& file, uint64_t length) {
+  uint8_t header[10];
+  uint64_t start = 0;
+  if (file.Read(header, sizeof header) == sizeof header && std::memcmp(header, "ID3", 3) == 0 &&
+      header[3] != 0xFF && ((header[6] | header[7] | header[8] | header[9]) & 0x80) == 0) {
+    const uint64_t size =
+        static_cast<uint64_t>(header[6]) << 21 | header[7] << 14 | header[8] << 7 | header[9];
+    const uint64_t end = 10 + size + ((header[5] & 0x10) ? 10 : 0);
+    if (end <= length) start = end;
+  }
+  file.Seek(static_cast<int64_t>(start), CFile::begin);
+}
+
+uint32_t Be32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+         static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
+}
 }  // namespace
+
+bool ParseMpegInfoFrame(const uint8_t* frame, size_t size, bool lsf, bool mono, bool crc,
+                        CMpegInfoFrame& info) {
+  info = CMpegInfoFrame();
+  // The tag follows the header, the checksum and the side information.
+  const size_t sideInfo = lsf ? (mono ? 9 : 17) : (mono ? 17 : 32);
+  size_t at = 4 + (crc ? 2 : 0) + sideInfo;
+  if (size < at + 8) return false;
+  const uint8_t* tag = frame + at;
+  if (std::memcmp(tag, "Xing", 4) != 0 && std::memcmp(tag, "Info", 4) != 0) return false;
+  const uint32_t flags = Be32(tag + 4);
+  at += 8;
+  if (flags & 1) {
+    if (size < at + 4) return true;
+    info.frames = Be32(frame + at);
+    at += 4;
+  }
+  if (flags & 2) at += 4;    // byte count
+  if (flags & 4) at += 100;  // seek table
+  if (flags & 8) at += 4;    // quality
+  // The LAME extension: a nine-character encoder name, then at byte 21 the delay and padding
+  // in twelve bits each.
+  if (size < at + 24) return true;
+  const uint8_t* ext = frame + at;
+  for (int i = 0; i < 4; ++i) {
+    if (!std::isalnum(ext[i])) return true;
+  }
+  info.delay = ext[21] << 4 | ext[22] >> 4;
+  info.padding = (ext[22] & 0x0F) << 8 | ext[23];
+  return true;
+}
 
 // The decoder's callbacks. They run inside libmad (C code), so nothing may be thrown through
 // them: an exception is kept and thrown again once the decoder has returned.
@@ -67,6 +122,28 @@ struct CMadLibCallbacks {
     }
   }
 
+  // Runs on every decoded frame before its synthesis; the first one may be an Info frame.
+  static mad_flow Filter(void* data, const mad_stream* stream, mad_frame* frame) {
+    auto* self = static_cast<CMadLib*>(data);
+    if (!self->m_firstFrame) return MAD_FLOW_CONTINUE;
+    self->m_firstFrame = false;
+    const mad_header& header = frame->header;
+    if (header.layer != MAD_LAYER_III || !stream->this_frame) return MAD_FLOW_CONTINUE;
+    CMpegInfoFrame info;
+    if (!ParseMpegInfoFrame(
+            stream->this_frame, static_cast<size_t>(stream->bufend - stream->this_frame),
+            (header.flags & MAD_FLAG_LSF_EXT) != 0, header.mode == MAD_MODE_SINGLE_CHANNEL,
+            (header.flags & MAD_FLAG_PROTECTION) != 0, info))
+      return MAD_FLOW_CONTINUE;
+    if (info.delay >= 0) {
+      self->m_skipFrames = info.delay + CMadLib::DECODER_DELAY;
+      const int64_t samplesPerFrame = (header.flags & MAD_FLAG_LSF_EXT) ? 576 : 1152;
+      const int64_t length = info.frames * samplesPerFrame - info.delay - info.padding;
+      if (info.frames > 0 && length > 0) self->m_keepFrames = length;
+    }
+    return MAD_FLOW_IGNORE;
+  }
+
   static mad_flow Output(void* data, const mad_header* header, mad_pcm* pcm) {
     auto* self = static_cast<CMadLib*>(data);
     try {
@@ -87,14 +164,22 @@ struct CMadLibCallbacks {
       const uint32_t channels = self->m_channels;
       const uint32_t bytes = self->m_bytesPerSample;
       const int64_t frameSize = static_cast<int64_t>(channels) * bytes;
-      if ((static_cast<int64_t>(self->m_framesDecoded) + pcm->length) * frameSize > MAX_WAVE_BYTES)
+      // The encoder delay (with the decoder's) at the start and the padding at the end go.
+      const int64_t first = std::min<int64_t>(self->m_skipFrames, pcm->length);
+      self->m_skipFrames -= first;
+      int64_t count = pcm->length - first;
+      if (self->m_keepFrames >= 0) {
+        count = std::min(count, self->m_keepFrames);
+        self->m_keepFrames -= count;
+      }
+      if ((static_cast<int64_t>(self->m_framesDecoded) + count) * frameSize > MAX_WAVE_BYTES)
         ThrowWaveFileException(EngineString::TooManyFrames);
-      self->m_outputBlock.resize(static_cast<size_t>(pcm->length * frameSize));
+      self->m_outputBlock.resize(static_cast<size_t>(count * frameSize));
       uint8_t* out = self->m_outputBlock.data();
       const int bits = static_cast<int>(self->m_sampleBits);
       // Blocks whose channel count differs from the first one keep the file's layout.
       const uint32_t pcmChannels = pcm->channels;
-      for (unsigned i = 0; i < pcm->length; ++i) {
+      for (int64_t i = first; i < first + count; ++i) {
         for (uint32_t ch = 0; ch < channels; ++ch) {
           mad_fixed_t sample = pcm->samples[ch < pcmChannels ? ch : pcmChannels - 1][i];
           sample += 1L << (MAD_F_FRACBITS - bits);
@@ -109,7 +194,7 @@ struct CMadLibCallbacks {
       const size_t size = self->m_outputBlock.size();
       if (size && std::fwrite(self->m_outputBlock.data(), 1, size, self->m_tempStream) != size)
         throw CFileException::FromErrno(errno, self->m_tempName);
-      self->m_framesDecoded += pcm->length;
+      self->m_framesDecoded += static_cast<uint32_t>(count);
       if (self->m_progress) {
         if (self->m_estimatedFrames)
           self->m_progress->SetPos(
@@ -153,7 +238,9 @@ bool CMadLib::Load(int quality) {
   m_functionTable = std::make_unique<Functions>();
   std::memcpy(m_functionTable.get(), m_functionArray.GetData(), sizeof(Functions));
   m_fn = m_functionTable.get();
-  m_bytesPerSample = static_cast<uint32_t>(quality) + 2;
+  // An option value out of range (a hand-edited or older settings file) must not reach the
+  // sample conversion's shifts.
+  m_bytesPerSample = static_cast<uint32_t>(std::clamp(quality, 0, 1)) + 2;
   return true;
 }
 
@@ -179,9 +266,10 @@ void CMadLib::DecodeToTemp(CWave& wave) {
   m_tempStream = OpenTempStream(m_tempName);
   m_inputBuffer.assign(INPUT_BUFFER_SIZE + MAD_BUFFER_GUARD, 0);
   m_fileLength = m_file.GetLength();
+  SkipId3v2Tag(m_file, m_fileLength);
 
   mad_decoder decoder{};
-  m_fn->mad_decoder_init(&decoder, this, CMadLibCallbacks::Input, nullptr, nullptr,
+  m_fn->mad_decoder_init(&decoder, this, CMadLibCallbacks::Input, nullptr, CMadLibCallbacks::Filter,
                          CMadLibCallbacks::Output, CMadLibCallbacks::Error, nullptr);
   const int result = m_fn->mad_decoder_run(&decoder, MAD_DECODER_MODE_SYNC);
   m_fn->mad_decoder_finish(&decoder);
@@ -269,3 +357,5 @@ bool CId3TagLib::ReadTags(const std::string& path, CStringArray& metadata) {
   }
   return true;
 }
+
+}  // namespace sondrix::engine

@@ -8,6 +8,8 @@
 #include "engine/EngineStrings.h"
 #include "engine/Exceptions.h"
 
+namespace sondrix::engine {
+
 namespace {
 const DLL_FUNCTION kFunctions[] = {{1, MP4AD_FUNCTION_NAME}};
 constexpr int kFunctionCount = 1;
@@ -162,3 +164,5 @@ void CMp4adLib::GetErrorReport(std::string& report) const {
              "\n" + m_errorList;
   }
 }
+
+}  // namespace sondrix::engine

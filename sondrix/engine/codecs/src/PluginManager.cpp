@@ -8,6 +8,8 @@
 
 #include "engine/CodecHost.h"
 
+namespace sondrix::engine {
+
 namespace {
 std::string AppendPath(std::string folder, const std::string& name) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -78,3 +80,5 @@ void CPluginManager::GetParams(int index, CFloatArrayEx& params) const {
 void CPluginManager::SetParams(int index, const CFloatArrayEx& params) {
   m_plugins[index].m_Params = params;
 }
+
+}  // namespace sondrix::engine

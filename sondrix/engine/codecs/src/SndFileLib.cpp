@@ -1,5 +1,10 @@
 #include "engine/SndFileLib.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "engine/CodecHost.h"
@@ -8,11 +13,14 @@
 #include "engine/EngineStrings.h"
 #include "engine/Exceptions.h"
 
+namespace sondrix::engine {
+
 namespace {
 const DLL_FUNCTION kFunctions[] = {
     {1, "sf_command"},      {2, "sf_open"},        {3, "sf_close"},         {11, "sf_format_check"},
     {17, "sf_readf_short"}, {18, "sf_readf_int"},  {33, "sf_writef_short"}, {34, "sf_writef_int"},
-    {50, "sf_strerror"},    {60, "sf_get_string"}, {61, "sf_set_string"},
+    {50, "sf_strerror"},    {60, "sf_get_string"}, {61, "sf_set_string"},   {19, "sf_readf_double"},
+    {4, "sf_open_fd"},
 };
 constexpr int kFunctionCount = sizeof kFunctions / sizeof kFunctions[0];
 
@@ -31,6 +39,58 @@ void AskProgress(PROGRESS_CB& progress, int64_t index, int64_t count) {
 
 int64_t ChunkCount(int64_t frames, int64_t framesPerChunk) {
   return frames > 0 ? (frames - 1) / framesPerChunk + 1 : 0;
+}
+
+// Subtypes the library decodes to floating point: read as such, they keep the file's level.
+bool IsFloatingSubtype(int subtype) {
+  switch (subtype) {
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+    case SF_FORMAT_VORBIS:
+    case SF_FORMAT_OPUS:
+    case SF_FORMAT_MPEG_LAYER_I:
+    case SF_FORMAT_MPEG_LAYER_II:
+    case SF_FORMAT_MPEG_LAYER_III: return true;
+    default: return false;
+  }
+}
+
+// The library's channel of each WAVE channel-mask bit, in bit order (the library writes the front
+// pair and centre as LEFT, RIGHT, CENTER).
+constexpr int kMaskChannels[] = {
+    SF_CHANNEL_MAP_LEFT,
+    SF_CHANNEL_MAP_RIGHT,
+    SF_CHANNEL_MAP_CENTER,
+    SF_CHANNEL_MAP_LFE,
+    SF_CHANNEL_MAP_REAR_LEFT,
+    SF_CHANNEL_MAP_REAR_RIGHT,
+    SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER,
+    SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER,
+    SF_CHANNEL_MAP_REAR_CENTER,
+    SF_CHANNEL_MAP_SIDE_LEFT,
+    SF_CHANNEL_MAP_SIDE_RIGHT,
+    SF_CHANNEL_MAP_TOP_CENTER,
+    SF_CHANNEL_MAP_TOP_FRONT_LEFT,
+    SF_CHANNEL_MAP_TOP_FRONT_CENTER,
+    SF_CHANNEL_MAP_TOP_FRONT_RIGHT,
+    SF_CHANNEL_MAP_TOP_REAR_LEFT,
+    SF_CHANNEL_MAP_TOP_REAR_CENTER,
+    SF_CHANNEL_MAP_TOP_REAR_RIGHT,
+};
+constexpr int kMaskBits = sizeof kMaskChannels / sizeof kMaskChannels[0];
+
+// The mask bit of a library channel, -1 for channels a WAVE mask has no bit for.
+int MaskBitOf(int channel) {
+  switch (channel) {
+    case SF_CHANNEL_MAP_FRONT_LEFT: return 0;
+    case SF_CHANNEL_MAP_FRONT_RIGHT: return 1;
+    case SF_CHANNEL_MAP_FRONT_CENTER: return 2;
+    default: break;
+  }
+  for (int bit = 0; bit < kMaskBits; ++bit) {
+    if (kMaskChannels[bit] == channel) return bit;
+  }
+  return -1;
 }
 }  // namespace
 
@@ -76,6 +136,12 @@ bool CSndFileLib::Open(const std::string& path, int mode, SF_INFO& info) {
   return m_file != nullptr;
 }
 
+bool CSndFileLib::OpenDescriptor(int fd, int mode, SF_INFO& info) {
+  Close();
+  m_file = m_fn->sf_open_fd(fd, mode, &info, SF_TRUE);
+  return m_file != nullptr;
+}
+
 bool CSndFileLib::Close() {
   if (!m_file) return true;
   const int result = m_fn->sf_close(m_file);
@@ -116,6 +182,43 @@ void CSndFileLib::CopyConvert(const CWave& src, CWave& dst, int64_t srcOffset, i
   }
 }
 
+int32_t CSndFileLib::FloatToSample(double value) {
+  const double scaled = value * 2147483648.0;
+  if (scaled != scaled) return 0;
+  if (scaled >= 2147483647.0) return INT32_MAX;
+  if (scaled <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(std::lround(scaled));
+}
+
+bool CSndFileLib::MaskToChannelMap(uint32_t mask, int channels, std::vector<int>& map) {
+  map.clear();
+  for (int bit = 0; bit < kMaskBits && static_cast<int>(map.size()) < channels; ++bit) {
+    if (mask & (1u << bit)) map.push_back(kMaskChannels[bit]);
+  }
+  if (channels <= 0 || static_cast<int>(map.size()) != channels) {
+    map.clear();
+    return false;
+  }
+  return true;
+}
+
+uint32_t CSndFileLib::ChannelMapToMask(const std::vector<int>& map) {
+  uint32_t mask = 0;
+  int last = -1;
+  for (const int channel : map) {
+    const int bit = MaskBitOf(channel);
+    // A WAVE mask lists its channels in bit order, one channel per bit.
+    if (bit <= last) return 0;
+    mask |= 1u << bit;
+    last = bit;
+  }
+  return mask;
+}
+
+bool CSndFileLib::FormatHoldsSampleSize(int formatCode, uint32_t sampleSize) {
+  return (formatCode & kMajorMask) != SF_FORMAT_FLAC || sampleSize <= 3;
+}
+
 void CSndFileLib::PrepareStaging(const SF_INFO& info, const CWave& wave, CWave& staging,
                                  int64_t& chunkSize) {
   const uint32_t size = wave.GetSampleSize();
@@ -142,8 +245,9 @@ bool CSndFileLib::Read(const std::string& path, CWave& wave, int& formatCode, PR
     bits = 8;
   else if (subtype >= SF_FORMAT_PCM_S8 && subtype <= SF_FORMAT_PCM_32)
     bits = static_cast<uint32_t>(subtype) * 8;
-  else
-    m_fn->sf_command(m_file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+  // Floating-point data is converted here at a fixed scale: the library's own conversion to
+  // integers would scale each file to its peak.
+  const bool floating = IsFloatingSubtype(subtype);
 
   // The whole audio must fit the wave's byte array (32-bit sizes).
   const int64_t frameSize = static_cast<int64_t>(info.channels) * (bits / 8);
@@ -153,10 +257,16 @@ bool CSndFileLib::Read(const std::string& path, CWave& wave, int& formatCode, PR
   wave.SetFormat(static_cast<uint32_t>(info.channels), static_cast<uint32_t>(info.samplerate),
                  bits);
   wave.SetFrameCount(static_cast<int32_t>(info.frames));
+  std::vector<int> map(static_cast<size_t>(info.channels));
+  if (m_fn->sf_command(m_file, SFC_GET_CHANNEL_MAP_INFO, map.data(),
+                       static_cast<int>(map.size() * sizeof(int))) == SF_TRUE)
+    wave.SetChannelMask(ChannelMapToMask(map));
 
   CWave staging;
+  std::vector<double> floats;
   int64_t chunkSize = progress.chunkSize;
   PrepareStaging(info, wave, staging, chunkSize);
+  if (floating) chunkSize = STAGING_CHUNK;
   const int64_t framesPerChunk = std::max<int64_t>(1, chunkSize / wave.GetFrameSize());
   const int64_t chunks = ChunkCount(info.frames, framesPerChunk);
   int64_t remaining = info.frames;
@@ -166,7 +276,8 @@ bool CSndFileLib::Read(const std::string& path, CWave& wave, int& formatCode, PR
     AskProgress(progress, chunk, chunks);
     const int64_t frames = std::min(remaining, framesPerChunk);
     sf_count_t got = 0;
-    switch (wave.GetSampleSize()) {
+    switch (floating ? 0 : wave.GetSampleSize()) {
+      case 0: got = ReadFloating(wave, position, frames, floats); break;
       case 1:
         got = m_fn->sf_readf_short(m_file, reinterpret_cast<short*>(staging.GetData().GetData()),
                                    frames);
@@ -207,10 +318,24 @@ bool CSndFileLib::Read(const std::string& path, CWave& wave, int& formatCode, PR
   return true;
 }
 
-bool CSndFileLib::Write(const std::string& path, const CWave& wave, int formatCode,
-                        PROGRESS_CB& progress, const CStringArray* metadata) {
+sf_count_t CSndFileLib::ReadFloating(CWave& wave, int64_t position, int64_t frames,
+                                     std::vector<double>& buffer) {
+  const int64_t samples = frames * wave.GetChannels();
+  buffer.resize(static_cast<size_t>(samples));
+  const sf_count_t got = m_fn->sf_readf_double(m_file, buffer.data(), frames);
+  const int64_t converted = std::max<int64_t>(0, got) * wave.GetChannels();
+  for (int64_t i = 0; i < converted; ++i)
+    wave.SetSampleAt(position + i * 4, FloatToSample(buffer[static_cast<size_t>(i)]));
+  return got;
+}
+
+bool CSndFileLib::PrepareWrite(const CWave& wave, int& formatCode) const {
   const int sampleSize = static_cast<int>(wave.GetSampleSize());
   const int major = formatCode & kMajorMask;
+  if (!FormatHoldsSampleSize(formatCode, wave.GetSampleSize())) {
+    GetEngineHost().MessageBox(LoadEngineString(CodecString::FlacAtMost24Bits), IEngineHost::MB_OK);
+    return false;
+  }
   if ((formatCode & kSubtypeMask) == 0) {
     int subtype = sampleSize;
     switch (major) {
@@ -225,8 +350,15 @@ bool CSndFileLib::Write(const std::string& path, const CWave& wave, int formatCo
     }
     formatCode |= subtype;
   }
-  const int subtype = formatCode & kSubtypeMask;
+  // Only the extensible header of WAVE holds a channel mask.
+  if (major == SF_FORMAT_WAV && wave.GetChannelMask() != 0)
+    formatCode = (formatCode & ~kMajorMask) | SF_FORMAT_WAVEX;
+  return true;
+}
 
+bool CSndFileLib::Write(const std::string& path, const CWave& wave, int formatCode,
+                        PROGRESS_CB& progress, const CStringArray* metadata) {
+  if (!PrepareWrite(wave, formatCode)) return false;
   SF_INFO info{};
   info.samplerate = static_cast<int>(wave.GetSampleRate());
   info.channels = static_cast<int>(wave.GetChannels());
@@ -235,10 +367,44 @@ bool CSndFileLib::Write(const std::string& path, const CWave& wave, int formatCo
     ShowError();
     return false;
   }
+  return WriteOpened(wave, formatCode, progress, metadata);
+}
+
+bool CSndFileLib::WriteDescriptor(int fd, const CWave& wave, int formatCode, PROGRESS_CB& progress,
+                                  const CStringArray* metadata) {
+  if (!PrepareWrite(wave, formatCode)) {
+    ::close(fd);
+    return false;
+  }
+  SF_INFO info{};
+  info.samplerate = static_cast<int>(wave.GetSampleRate());
+  info.channels = static_cast<int>(wave.GetChannels());
+  info.format = formatCode;
+  // A failed open has closed the descriptor already.
+  if (!OpenDescriptor(fd, SFM_WRITE, info)) {
+    ShowError();
+    return false;
+  }
+  return WriteOpened(wave, formatCode, progress, metadata);
+}
+
+bool CSndFileLib::WriteOpened(const CWave& wave, int formatCode, PROGRESS_CB& progress,
+                              const CStringArray* metadata) {
+  const int sampleSize = static_cast<int>(wave.GetSampleSize());
+  const int major = formatCode & kMajorMask;
+  const int subtype = formatCode & kSubtypeMask;
+  SF_INFO info{};
+  info.samplerate = static_cast<int>(wave.GetSampleRate());
+  info.channels = static_cast<int>(wave.GetChannels());
+  info.format = formatCode;
   if (metadata && !metadata->empty()) {
     for (size_t i = 0; i < METADATA_STRINGS && i < metadata->size(); ++i)
       m_fn->sf_set_string(m_file, kStringTypes[i], (*metadata)[i].c_str());
   }
+  std::vector<int> map;
+  if (MaskToChannelMap(wave.GetChannelMask(), info.channels, map))
+    m_fn->sf_command(m_file, SFC_SET_CHANNEL_MAP_INFO, map.data(),
+                     static_cast<int>(map.size() * sizeof(int)));
   if (subtype >= SF_FORMAT_FLOAT)
     m_fn->sf_command(m_file, SFC_SET_SCALE_INT_FLOAT_WRITE, nullptr, SF_TRUE);
   if (subtype == SF_FORMAT_VORBIS) {
@@ -330,3 +496,5 @@ bool CSndFileLib::GetSubtypes(CSndFileFormatArray& subtypes) {
   }
   return true;
 }
+
+}  // namespace sondrix::engine

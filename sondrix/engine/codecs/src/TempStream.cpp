@@ -8,6 +8,8 @@
 #include "engine/Exceptions.h"
 #include "engine/TempFiles.h"
 
+namespace sondrix::engine {
+
 FILE* OpenTempStream(std::string& name) {
   std::string folder;
   if (!GetEngineTempFolder(folder)) ThrowWaveFileException(EngineString::CantGetTempFileName);
@@ -36,3 +38,5 @@ void ReadTempStreamIntoWave(FILE* stream, const std::string& name, CWave& wave, 
   if (bytes && std::fread(wave.GetData().GetData(), 1, bytes, stream) != bytes)
     throw CFileException(CFileException::endOfFile, -1, name);
 }
+
+}  // namespace sondrix::engine

@@ -7,6 +7,8 @@
 
 #include "engine/Wave.h"
 
+namespace sondrix::engine {
+
 // Opens a read-write C stream on an anonymous temporary file in the editor's temporary folder;
 // the file disappears when the stream is closed. `name` receives the folder, for error texts.
 // Throws CWaveFileException 403 when no folder can be named and CFileException when the file
@@ -37,3 +39,5 @@ class CSampleScale {
   int32_t m_min = 0;
   int32_t m_max = 0;
 };
+
+}  // namespace sondrix::engine

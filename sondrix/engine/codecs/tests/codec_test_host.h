@@ -3,17 +3,13 @@
 // command-line tools (lame, ffmpeg) in the test's folder.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <string>
 #include <vector>
 
 #include "engine/CodecHost.h"
 #include "test_host.h"
 
-extern char** environ;
+using namespace sondrix::engine;
 
 class CCodecTestHost : public CTestHost, public ICodecHost {
  public:
@@ -40,22 +36,8 @@ class CodecTest : public EngineTest {
     codecHost.options = host.options;
   }
 
-  // Runs a program by argv (no shell) with its output discarded; answers its exit status.
-  static int RunTool(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  static int RunTool(const std::vector<std::string>& args, const std::string& output = {}) {
+    return ::RunTool(args, output);
   }
 
   // A sine tone made by ffmpeg's generator: `channels` channels, `seconds` long.

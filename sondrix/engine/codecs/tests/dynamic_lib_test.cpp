@@ -9,6 +9,8 @@
 #include "engine/Mp4adLib.h"
 #include "engine/SndFileLib.h"
 
+using namespace sondrix::engine;
+
 namespace {
 
 class DynamicLibTest : public CodecTest {};

@@ -8,6 +8,8 @@
 #include "engine/LadspaPlugin.h"
 #include "engine/PluginManager.h"
 
+using namespace sondrix::engine;
+
 namespace {
 
 const std::string kSystemPlugins = "/usr/lib/ladspa/";

@@ -2,12 +2,23 @@
 // with their metadata, the staging of 8- and 24-bit samples, and the format lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "AtomicTarget.h"
 #include "codec_test_host.h"
+#include "engine/Exceptions.h"
 #include "engine/SndFileLib.h"
 #include "engine/WaveEdit.h"
+#include "riff_builder.h"
+
+using namespace sondrix::engine;
 
 namespace {
 
@@ -243,23 +254,218 @@ TEST_F(SndFileLibTest, SubtypeChosenForCodesWithoutOne) {
   }
 }
 
-TEST_F(SndFileLibTest, FloatFileOpensAsThirtyTwoBitIntegers) {
+// sox's decode of `path` as signed 32-bit samples.
+std::vector<int32_t> SoxDecode(const std::string& path, const std::string& raw) {
+  EXPECT_EQ(RunTool({"sox", path, "-t", "raw", "-e", "signed-integer", "-b", "32", raw}), 0);
+  const std::string bytes = riff::Load(raw);
+  std::vector<int32_t> samples(bytes.size() / 4);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 4);
+  return samples;
+}
+
+// The channel mask in the format chunk of a WAVE (or RF64) file, 0 when it has none.
+uint32_t FileChannelMask(const std::string& path) {
+  const std::string bytes = riff::Load(path);
+  const size_t fmt = bytes.find("fmt ");
+  if (fmt == std::string::npos || bytes.size() < fmt + 32) return 0;
+  if (static_cast<uint8_t>(bytes[fmt + 8]) != 0xFE || static_cast<uint8_t>(bytes[fmt + 9]) != 0xFF)
+    return 0;
+  uint32_t mask = 0;
+  std::memcpy(&mask, bytes.data() + fmt + 28, 4);
+  return mask;
+}
+
+TEST_F(SndFileLibTest, FloatingPointFilesReadAtTheLevelSoxDecodes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> encoding;
+    int32_t tolerance;  // sox decodes Vorbis to 16 bits
+  } cases[] = {
+      {"float.wav", {"-e", "floating-point", "-b", "32"}, 0},
+      {"double.wav", {"-e", "floating-point", "-b", "64"}, 0},
+      {"vorbis.ogg", {"-C", "3"}, 3 << 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A two-tone signal peaking near 0.507 of full scale: a reader that scales each file to its
+    // own peak reads it almost twice as loud.
+    std::vector<std::string> args = {"sox", "-n", "-r", "22050", "-c", "2"};
+    args.insert(args.end(), c.encoding.begin(), c.encoding.end());
+    args.push_back(Path(c.name));
+    for (const char* a : {"synth", "0.3", "sine", "440", "sine", "1000", "vol", "0.5"})
+      args.push_back(a);
+    ASSERT_EQ(RunTool(args), 0);
+    const std::vector<int32_t> reference = SoxDecode(Path(c.name), Path("reference.raw"));
+
+    CWaveEdit wave;
+    int code = 0;
+    ASSERT_TRUE(wave.Read(Path(c.name), code, nullptr));
+    EXPECT_EQ(wave.GetSampleBits(), 32u);
+    ASSERT_EQ(static_cast<size_t>(wave.GetFrameCount()) * 2, reference.size());
+    int32_t worst = 0;
+    for (size_t i = 0; i < reference.size(); ++i) {
+      const int64_t ours = wave.GetSampleAt(static_cast<int64_t>(i) * 4);
+      worst = std::max<int32_t>(worst, static_cast<int32_t>(std::llabs(ours - reference[i])));
+    }
+    EXPECT_LE(worst, c.tolerance);
+  }
+  EXPECT_TRUE(codecHost.Messages().empty());
+}
+
+TEST_F(SndFileLibTest, FloatSamplesConvertAtAFixedScaleAndClip) {
+  const std::pair<double, int32_t> cases[] = {
+      {0.0, 0},
+      {0.5, 1 << 30},
+      {-1.0, INT32_MIN},
+      {1.0, INT32_MAX},
+      {1.5, INT32_MAX},
+      {-7.0, INT32_MIN},
+      {NAN, 0},
+      {0.25 / (1 << 30), 1},
+      {-0.25 / (1 << 30), -1},
+      {0.3 / (1 << 30), 1},
+      {0.2 / (1 << 30), 0},
+  };
+  for (const auto& [value, sample] : cases)
+    EXPECT_EQ(CSndFileLib::FloatToSample(value), sample) << value;
+
+  // A float file written by the editor reads back sample for sample.
+  const CWaveEdit source = MakeWave(1, 32, 1000);
   CSndFileLib lib;
   ASSERT_TRUE(lib.Load());
   PROGRESS_CB progress;
-  const CWaveEdit source = MakeWave(1, 16, 1000);
   ASSERT_TRUE(
       lib.Write(Path("float.wav"), source, SF_FORMAT_WAV | SF_FORMAT_FLOAT, progress, nullptr));
+  ASSERT_TRUE(lib.Close());
   CWave back;
   int code = 0;
   ASSERT_TRUE(lib.Read(Path("float.wav"), back, code, progress, nullptr));
-  EXPECT_EQ(back.GetSampleBits(), 32u);
-  // The library scales by the file's peak, so the loudest sample reaches full scale.
-  int32_t peak = 0;
-  for (int f = 0; f < 1000; ++f) peak = std::max(peak, std::abs(source.GetSample(0, f)));
-  const double scale = 2147483647.0 / peak;
-  for (int f = 0; f < 1000; f += 97)
-    EXPECT_NEAR(back.GetSample(0, f), source.GetSample(0, f) * scale, 2147483647.0 * 1e-4) << f;
+  ASSERT_EQ(back.GetFrameCount(), 1000);
+  for (int f = 0; f < 1000; ++f)
+    ASSERT_NEAR(back.GetSample(0, f), source.GetSample(0, f), 128.0) << f;  // float's 24 bits
+}
+
+TEST_F(SndFileLibTest, ChannelMaskIsReadAndWritten) {
+  // 5.1 from ffmpeg as float WAVE and as 24-bit RF64: both go through the library.
+  const std::string floatFile = MakeWithFfmpeg(
+      "surround.wav", 8000, 6, 0.1, {"-af", "aformat=channel_layouts=5.1", "-c:a", "pcm_f32le"});
+  const std::string rf64File = MakeWithFfmpeg(
+      "surround-rf64.wav", 8000, 6, 0.1,
+      {"-af", "aformat=channel_layouts=5.1", "-c:a", "pcm_s24le", "-rf64", "always"});
+  for (const std::string& path : {floatFile, rf64File}) {
+    SCOPED_TRACE(path);
+    const uint32_t mask = FileChannelMask(path);
+    ASSERT_NE(mask, 0u);
+    CWaveEdit wave;
+    int code = 0;
+    ASSERT_TRUE(wave.Read(path, code, nullptr));
+    EXPECT_EQ(wave.GetChannels(), 6u);
+    EXPECT_EQ(wave.GetChannelMask(), mask);
+
+    // Written back through the library, as WAVE and as RF64, the mask stays.
+    for (const int format : {int{SF_FORMAT_WAV | SF_FORMAT_FLOAT}, int{SF_FORMAT_RF64}}) {
+      const std::string out = Path("back.wav");
+      ASSERT_TRUE(wave.Write(out, format, nullptr));
+      EXPECT_EQ(FileChannelMask(out), mask) << std::hex << format;
+      CWaveEdit again;
+      ASSERT_TRUE(again.Read(out, code, nullptr));
+      EXPECT_EQ(again.GetChannelMask(), mask);
+    }
+  }
+  // Masks and maps convert both ways; a mask that does not name every channel gives no map.
+  std::vector<int> map;
+  EXPECT_TRUE(CSndFileLib::MaskToChannelMap(0x60F, 6, map));
+  EXPECT_EQ(CSndFileLib::ChannelMapToMask(map), 0x60Fu);
+  EXPECT_FALSE(CSndFileLib::MaskToChannelMap(0x3, 6, map));
+  EXPECT_EQ(CSndFileLib::ChannelMapToMask({SF_CHANNEL_MAP_RIGHT, SF_CHANNEL_MAP_LEFT}), 0u);
+  EXPECT_EQ(CSndFileLib::ChannelMapToMask({SF_CHANNEL_MAP_FRONT_LEFT, SF_CHANNEL_MAP_FRONT_RIGHT}),
+            0x3u);
+  EXPECT_TRUE(codecHost.Messages().empty());
+}
+
+TEST_F(SndFileLibTest, FlacOfThirtyTwoBitWaveSaysFlacHoldsAtMost24Bits) {
+  CWaveEdit wave = MakeWave(2, 32, 1000);
+  EXPECT_FALSE(wave.Write(Path("deep.flac"), SF_FORMAT_FLAC, nullptr));
+  const auto messages = codecHost.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0],
+            "FLAC holds at most 24-bit samples. Convert the sound to 24 or 16 bits first.");
+  EXPECT_FALSE(std::filesystem::exists(Path("deep.flac")));
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    entries += entry.is_regular_file();
+  EXPECT_EQ(entries, 0u);  // no temporary left behind either
+}
+
+TEST_F(SndFileLibTest, NewFilesAreTheOwnersAndReplacedFilesKeepTheirMode) {
+  const mode_t oldMask = ::umask(022);
+  const CWaveEdit wave = MakeWave(1, 16, 2000);
+  struct Case {
+    const char* name;
+    int formatCode;
+  } cases[] = {{"own.wav", 0},
+               {"library.flac", SF_FORMAT_FLAC},
+               {"encoded.mp3", CWaveEdit::MP3_FORMAT_CODE}};
+  auto modeOf = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CWaveEdit copy = wave;
+    ASSERT_TRUE(copy.Write(Path(c.name), c.formatCode, nullptr));
+    EXPECT_EQ(modeOf(Path(c.name)), 0600u);
+    ASSERT_EQ(::chmod(Path(c.name).c_str(), 0640), 0);
+    ASSERT_TRUE(copy.Write(Path(c.name), c.formatCode, nullptr));
+    EXPECT_EQ(modeOf(Path(c.name)), 0640u);
+  }
+  CFile recording;
+  recording.Open(Path("recording.wav"), CFile::modeCreate | CFile::modeWrite);
+  EXPECT_EQ(modeOf(Path("recording.wav")), 0600u);
+  ::umask(oldMask);
+  // Nothing but the files themselves is left in the folder.
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    entries += entry.is_regular_file();
+  EXPECT_EQ(entries, 4u);
+}
+
+TEST_F(SndFileLibTest, TemporaryFileIsMadeExclusivelyBesideItsTarget) {
+  // A link to a file elsewhere is replaced through the file it names, in that file's folder.
+  std::filesystem::create_directory(Path("real"));
+  riff::Save(Path("real/target.flac"), "old");
+  std::filesystem::create_symlink(Path("real/target.flac"), Path("link.flac"));
+  std::string firstName;
+  {
+    CAtomicTarget first(Path("link.flac"));
+    CAtomicTarget second(Path("link.flac"));
+    firstName = first.GetTempPath();
+    EXPECT_NE(first.GetTempPath(), second.GetTempPath());
+    EXPECT_EQ(first.GetTempPath().rfind(Path("real/.target.flac."), 0), 0u) << firstName;
+    struct stat st {};
+    ASSERT_EQ(::lstat(firstName.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    // The writer gets the descriptor of that very file.
+    const int fd = first.ReleaseDescriptor();
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(first.ReleaseDescriptor(), -1);
+    EXPECT_EQ(::write(fd, "new", 3), 3);
+    ::close(fd);
+    EXPECT_EQ(riff::Load(firstName), "new");
+    first.Commit();
+  }
+  EXPECT_EQ(riff::Load(Path("real/target.flac")), "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("link.flac")));
+  // Only the target is left: the uncommitted file went with its object.
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(Path("real"))) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
+  EXPECT_THROW(CAtomicTarget(Path("absent/x.flac")), CFileException);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+namespace sondrix::engine {
+
 namespace {
 
 void PutCode(std::vector<uint8_t>& out, const char* code) {
@@ -27,7 +29,8 @@ void WriteCaptureFileHeader(CFile& file, const CWave& format, int64_t frameCount
   std::vector<uint8_t> header;
   header.reserve(kCaptureHeaderSize);
   PutCode(header, "RIFF");
-  PutU32(header, static_cast<uint32_t>(dataSize + kCaptureHeaderSize - 8));
+  // The RIFF size counts the pad byte that follows a data chunk of odd size.
+  PutU32(header, static_cast<uint32_t>(dataSize + (dataSize & 1) + kCaptureHeaderSize - 8));
   PutCode(header, "WAVE");
   PutCode(header, "JUNK");
   PutU32(header, kCaptureJunkSize);
@@ -40,3 +43,5 @@ void WriteCaptureFileHeader(CFile& file, const CWave& format, int64_t frameCount
   PutU32(header, static_cast<uint32_t>(dataSize));
   file.Write(header.data(), header.size());
 }
+
+}  // namespace sondrix::engine

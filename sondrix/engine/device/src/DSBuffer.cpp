@@ -7,6 +7,8 @@
 
 #include "SampleMixer.h"
 
+namespace sondrix::engine {
+
 namespace audio = platform::audio;
 
 // --- CDSBufferBase ---
@@ -100,6 +102,7 @@ HRESULT CDSBufferBase::Lock(uint32_t offset, uint32_t bytes, uint8_t** part1, ui
   if (!part1 || !bytes1 || offset >= size || bytes == 0 || bytes > size) return DSERR_INVALIDPARAM;
   const uint32_t first = std::min(bytes, size - offset);
   if (first < bytes && (!part2 || !bytes2)) return DSERR_INVALIDPARAM;
+  if (!m_writerLock.owns_lock()) m_writerLock.lock();
   *part1 = m_ring.data() + offset;
   *bytes1 = first;
   if (part2 && bytes2) {
@@ -111,6 +114,7 @@ HRESULT CDSBufferBase::Lock(uint32_t offset, uint32_t bytes, uint8_t** part1, ui
 
 HRESULT CDSBufferBase::Unlock() {
   m_published.fetch_add(1, std::memory_order_release);
+  if (m_writerLock.owns_lock()) m_writerLock.unlock();
   return DS_OK;
 }
 
@@ -197,7 +201,7 @@ HRESULT CDSBuffer::SetFrequency(uint32_t frequency) {
 }
 
 void CDSBuffer::OnPeriod(uint8_t* data, size_t bytes) {
-  AcquireRing();
+  std::lock_guard ring(m_ringMutex);
   const uint32_t outFrames = static_cast<uint32_t>(bytes / m_frameSize);
   const uint64_t cursor = m_cursor.load(std::memory_order_relaxed);
   const uint32_t fromFrame = static_cast<uint32_t>(cursor >> 32);
@@ -236,3 +240,5 @@ void CDSBuffer::OnPeriod(uint8_t* data, size_t bytes) {
   }
   NotifyPassed(fromFrame * m_frameSize, passedFrames * m_frameSize);
 }
+
+}  // namespace sondrix::engine

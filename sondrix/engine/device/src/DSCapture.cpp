@@ -7,6 +7,8 @@
 #include "engine/EngineHost.h"
 #include "engine/Exceptions.h"
 
+namespace sondrix::engine {
+
 namespace audio = platform::audio;
 
 namespace {
@@ -147,22 +149,20 @@ bool CDSCapture::WriteBufferBytes(uint32_t offset, uint32_t bytes,
     return false;
   }
   if (onLocked) onLocked();
-  bool written = true;
-  try {
-    m_file.Write(part1, bytes1);
-    m_bytesWritten += bytes1;
-    if (part2 && bytes2) {
-      m_file.Write(part2, bytes2);
-      m_bytesWritten += bytes2;
-    }
-  } catch (const CException& e) {
-    ReportException(e);
-    written = false;
-  }
+  m_staging.assign(part1, part1 + bytes1);
+  if (part2 && bytes2) m_staging.insert(m_staging.end(), part2, part2 + bytes2);
   hr = m_buffer->Unlock();
   if (DS_FAILED(hr)) {
     OnDirectSoundError(hr);
     return false;
+  }
+  bool written = true;
+  try {
+    m_file.Write(m_staging.data(), m_staging.size());
+    m_bytesWritten += m_staging.size();
+  } catch (const CException& e) {
+    ReportException(e);
+    written = false;
   }
   if (!written) {
     ReportError(0);
@@ -271,3 +271,5 @@ bool CDSCapture::EnumDevices(CDSPlayer::CDSDeviceInfoArray& devices) {
     devices.Add({device.id == audio::kDefaultDeviceId ? std::string() : device.id, device.name});
   return true;
 }
+
+}  // namespace sondrix::engine

@@ -4,6 +4,8 @@
 
 #include "device/DSBuffer.h"
 
+namespace sondrix::engine {
+
 namespace audio = platform::audio;
 
 namespace {
@@ -58,13 +60,15 @@ HRESULT CDSCaptureBuffer::GetStatus(uint32_t* status) const {
 
 HRESULT CDSCaptureBuffer::GetCurrentPosition(uint32_t* captureCursor, uint32_t* readCursor) const {
   if (IsLost()) return DSERR_BUFFERLOST;
-  const uint32_t cursor = m_cursor.load();
+  // Acquires the device thread's writes of every byte before the cursor.
+  const uint32_t cursor = m_cursor.load(std::memory_order_acquire);
   if (captureCursor) *captureCursor = cursor;
   if (readCursor) *readCursor = cursor;
   return DS_OK;
 }
 
 void CDSCaptureBuffer::OnPeriod(uint8_t* data, size_t bytes) {
+  std::lock_guard ring(m_ringMutex);
   const uint32_t size = GetSize();
   const uint32_t from = m_cursor.load(std::memory_order_relaxed);
   // A period longer than the ring keeps only its newest bytes, as a looping buffer would.
@@ -81,7 +85,9 @@ void CDSCaptureBuffer::OnPeriod(uint8_t* data, size_t bytes) {
     left -= run;
     at = at + run == size ? 0 : at + run;
   }
-  m_cursor.store(at);
+  m_cursor.store(at, std::memory_order_release);
   // The event is set once the last byte of a notified position has been written.
   NotifyPassed(from, bytes);
 }
+
+}  // namespace sondrix::engine

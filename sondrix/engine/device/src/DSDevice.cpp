@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+namespace sondrix::engine {
+
 namespace audio = platform::audio;
 
 CDSDeviceHooks CDSDeviceHooks::WithDefaults() const {
@@ -44,3 +46,5 @@ HRESULT OpenDeviceStream(const CDSDeviceHooks& hooks, const audio::StreamConfig&
   if (error.find("format") != std::string::npos) return DSERR_BADFORMAT;
   return DSERR_NODRIVER;
 }
+
+}  // namespace sondrix::engine

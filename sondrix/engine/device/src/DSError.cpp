@@ -6,6 +6,8 @@
 #include "engine/EngineHost.h"
 #include "engine/EngineStrings.h"
 
+namespace sondrix::engine {
+
 namespace {
 
 struct ErrorText {
@@ -77,3 +79,5 @@ void ShowDirectSoundError(HRESULT hr) {
 void ResetDirectSoundErrorGuard() {
   g_errorBoxShown.store(false);
 }
+
+}  // namespace sondrix::engine

@@ -6,6 +6,8 @@
 
 #include "engine/Decibels.h"
 
+namespace sondrix::engine {
+
 namespace audio = platform::audio;
 
 namespace {
@@ -310,3 +312,5 @@ int CDSPlayer::FindDevice(const CDSDeviceInfoArray& devices, const std::string& 
   }
   return -1;
 }
+
+}  // namespace sondrix::engine

@@ -4,6 +4,8 @@
 
 #include "engine/Wave.h"
 
+namespace sondrix::engine {
+
 namespace {
 
 int32_t ReadSample(const uint8_t* p, uint32_t size) {
@@ -58,3 +60,5 @@ uint64_t MixRing(const CRingFormat& format, uint64_t cursor, uint64_t step, doub
   }
   return cursor;
 }
+
+}  // namespace sondrix::engine

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace sondrix::engine {
+
 struct CRingFormat {
   const uint8_t* ring;
   uint32_t ringFrames;
@@ -16,3 +18,5 @@ struct CRingFormat {
 // clamped to the sample range. Returns the cursor after the last frame, wrapped into the ring.
 uint64_t MixRing(const CRingFormat& format, uint64_t cursor, uint64_t step, double gain,
                  uint8_t* out, uint32_t outFrames);
+
+}  // namespace sondrix::engine

@@ -9,6 +9,8 @@
 #include "device_host.h"
 #include "fake_device.h"
 
+using namespace sondrix::engine;
+
 namespace {
 
 class AlsaNullTest : public DeviceTest {};

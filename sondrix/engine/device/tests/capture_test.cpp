@@ -16,6 +16,8 @@
 #include "engine/Wave.h"
 #include "fake_device.h"
 
+using namespace sondrix::engine;
+
 namespace {
 
 std::vector<uint8_t> ReadBytes(const std::string& path, uint64_t offset, size_t count) {
@@ -142,7 +144,7 @@ TEST_F(CaptureTest, HalvesAndThePartialHalfEndUpInTheFileWithTheirFrameCount) {
     // Header, every audio byte in capture order, and the pad byte of odd data.
     EXPECT_EQ(FileSize(path), kCaptureHeaderSize + bytes + (bytes & 1));
     const std::vector<uint8_t> file = ReadBytes(path, 0, static_cast<size_t>(FileSize(path)));
-    EXPECT_EQ(U32(file, 4), bytes + kCaptureHeaderSize - 8);
+    EXPECT_EQ(U32(file, 4), bytes + (bytes & 1) + kCaptureHeaderSize - 8);  // counts the pad
     EXPECT_EQ(std::string(file.begin() + 12, file.begin() + 16), "JUNK");
     EXPECT_EQ(U32(file, 100), bytes);
     const uint8_t first = file[kCaptureHeaderSize];

@@ -16,6 +16,8 @@
 #include "engine/EngineHost.h"
 #include "platform/messages.h"
 
+using namespace sondrix::engine;
+
 class CDeviceTestHost : public IEngineHost {
  public:
   int MessageBox(const std::string& text, unsigned) override {

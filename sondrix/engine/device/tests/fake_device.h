@@ -16,6 +16,8 @@
 #include "device/DSDevice.h"
 #include "platform/messages.h"
 
+using namespace sondrix::engine;
+
 class CFakeDevice {
  public:
   class CStream : public platform::audio::Stream {

@@ -10,6 +10,8 @@
 #include "device_host.h"
 #include "fake_device.h"
 
+using namespace sondrix::engine;
+
 namespace {
 
 // A mono wave whose sample i holds `scale` * i, so that every output sample names its frame.

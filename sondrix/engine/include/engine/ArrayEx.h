@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace sondrix::engine {
+
 template <class TYPE, class ARG_TYPE = const TYPE&>
 class CArray {
  public:
@@ -69,3 +71,5 @@ class CArrayEx : public CArray<TYPE, ARG_TYPE> {
 
 using CIntArrayEx = CArrayEx<int, int>;
 using CDWordArrayEx = CArrayEx<uint32_t, uint32_t>;
+
+}  // namespace sondrix::engine

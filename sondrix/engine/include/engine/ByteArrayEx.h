@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace sondrix::engine {
+
 class CByteArrayEx {
  public:
   CByteArrayEx() = default;
@@ -41,3 +43,5 @@ class CByteArrayEx {
   int32_t m_capacity = 0;
   int32_t m_growBy = 0;
 };
+
+}  // namespace sondrix::engine

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace sondrix::engine {
+
 inline double LinearToDecibels(double x) {
   return 20 * std::log10(x);
 }
@@ -15,3 +17,5 @@ inline double DecibelsToLinear(double dB) {
 inline double SafeLinearToDecibels(double x) {
   return x > 0 ? 20 * std::log10(x) : -100;
 }
+
+}  // namespace sondrix::engine

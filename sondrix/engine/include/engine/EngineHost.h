@@ -1,11 +1,13 @@
 // What the engine needs from the program around it: message boxes, modeless progress dialogs and
 // a few option values. The wave editor's user interface implements IEngineHost and installs it
-// with SetEngineHost at start; until then (and in headless programs) a default host writes
+// with SetEngineHost at start; until then the headless host of engine/HeadlessHost.h writes
 // messages to stderr, answers OK and shows no progress.
 #pragma once
 
 #include <memory>
 #include <string>
+
+namespace sondrix::engine {
 
 // A modeless progress dialog, created and used on the user-interface thread only.
 class IProgressDialog {
@@ -51,3 +53,5 @@ IEngineHost& GetEngineHost();
 // Installs `host` (not owned; null restores the default). Called on the user-interface thread
 // while no engine operation runs.
 void SetEngineHost(IEngineHost* host);
+
+}  // namespace sondrix::engine

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace sondrix::engine {
+
 namespace EngineString {
 enum : unsigned {
   TempFolderNotFound = 208,    // "Temporary folder '%1' not found."
@@ -73,3 +75,5 @@ std::string FormatEngineMessage(const std::string& format, const std::string& ar
                                 const std::string& arg2 = {});
 // printf-style formatting of a text that holds "%s"/"%d" conversions.
 std::string FormatEngineText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace sondrix::engine

@@ -1,10 +1,11 @@
-// The exceptions the engine throws. They stand in for the application framework's exception
-// classes: a user's cancel travels as CUserException and is never reported; every other
-// CException carries the text the user sees (GetErrorMessage).
+// The exceptions the engine throws: a user's cancel travels as CUserException and is never
+// reported; every other CException carries the text the user sees (GetErrorMessage).
 #pragma once
 
 #include <exception>
 #include <string>
+
+namespace sondrix::engine {
 
 class CException : public std::exception {
  public:
@@ -81,3 +82,5 @@ class CWaveFileException : public CFileException {
 
 // Shows the exception's text to the user through the engine host; a CUserException is not shown.
 void ReportException(const CException& e);
+
+}  // namespace sondrix::engine

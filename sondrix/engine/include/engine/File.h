@@ -1,9 +1,11 @@
-// A binary file on a POSIX descriptor, the engine's stand-in for the framework's file class.
+// A binary file on a POSIX descriptor, the engine's one way of reading and writing files.
 // Every failure throws CFileException with the errno value and the file's name.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+namespace sondrix::engine {
 
 class CFile {
  public:
@@ -20,7 +22,7 @@ class CFile {
   CFile& operator=(const CFile&) = delete;
   virtual ~CFile();
 
-  // Opens `path`; new files get mode 0666 minus the umask.
+  // Opens `path`; new files get mode 0600.
   void Open(const std::string& path, unsigned flags);
   // Takes ownership of an open descriptor; `name` is used in error texts.
   void Attach(int fd, const std::string& name);
@@ -45,3 +47,5 @@ class CFile {
   int m_fd = -1;
   std::string m_path;
 };
+
+}  // namespace sondrix::engine

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace sondrix::engine {
+
 // The fixed version record: thirteen 32-bit words.
 struct VS_FIXEDFILEINFO {
   uint32_t dwSignature;      // 0xFEEF04BD
@@ -27,3 +29,5 @@ static_assert(sizeof(VS_FIXEDFILEINFO) == 52);
 // and product version A.B and C.D. False, with an all-zero record, when the file does not exist
 // or its name carries no version.
 bool GetFixedFileInfo(const char* path, VS_FIXEDFILEINFO& info);
+
+}  // namespace sondrix::engine

@@ -9,6 +9,8 @@
 #include "engine/ArrayEx.h"
 #include "engine/SampleNorm.h"
 
+namespace sondrix::engine {
+
 class CWave;
 class CProgressWorker;
 
@@ -77,3 +79,5 @@ class CSpectrumAnal {
   CArrayEx<double, double> m_output;
   double m_powerScale = 0;
 };
+
+}  // namespace sondrix::engine

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace sondrix::engine {
+
 class CWave;
 class IProgressDialog;
 
@@ -93,3 +95,5 @@ class COscillator {
 // Fills `wave` with the generated audio. `dialog` (may be null) shows progress and can cancel.
 // False after a cancel, or at once when the audio would not fit 2^31 - 1 bytes.
 bool GenerateWave(const WAVEGEN_PARMS& parms, CWave& wave, IProgressDialog* dialog);
+
+}  // namespace sondrix::engine

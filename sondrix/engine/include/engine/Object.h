@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace sondrix::engine {
+
 // Root of the engine's classes. No data and no virtual operations: classes deleted through a
 // pointer to themselves declare their own virtual destructor.
 class WObject {};
@@ -75,3 +77,5 @@ class CRefPtr {
 
   T* m_ptr = nullptr;
 };
+
+}  // namespace sondrix::engine

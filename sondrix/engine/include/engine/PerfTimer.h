@@ -3,6 +3,8 @@
 
 #include <chrono>
 
+namespace sondrix::engine {
+
 class CPerfTimer {
  public:
   CPerfTimer() : m_start(Seconds()) {}
@@ -19,3 +21,5 @@ class CPerfTimer {
 
   double m_start;
 };
+
+}  // namespace sondrix::engine

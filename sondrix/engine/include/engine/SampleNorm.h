@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace sondrix::engine {
+
 class CWave;
 
 class CSampleNorm {
@@ -31,3 +33,5 @@ class CSampleNorm {
   int32_t m_min = -32768;
   int32_t m_max = 32767;
 };
+
+}  // namespace sondrix::engine

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace sondrix::engine {
+
 // The folder for temporary files, ending with '/': the custom folder of the options when it is
 // set and exists; when it is set but missing, message 208 is shown and the system's folder
 // ($TMPDIR, else /tmp) is used. False only when no folder can be named.
@@ -12,3 +14,5 @@ bool GetEngineTempFolder(std::string& folder);
 // mkstemp file unlinked at once), readable and writable by the owner only: the system removes it
 // when the descriptor is closed, even after a crash. Answers the descriptor, or -1 with errno set.
 int OpenAnonymousTempFile(const std::string& folder);
+
+}  // namespace sondrix::engine

@@ -10,6 +10,8 @@
 #include "engine/ArrayEx.h"
 #include "engine/Object.h"
 
+namespace sondrix::engine {
+
 // The kinds of edit, with their titles (engine strings 360..377).
 enum UNDO_CODE : uint16_t {
   UCODE_CUT,
@@ -126,3 +128,5 @@ class CUndoManager : public WObject {
   std::string m_undoTitle;
   std::string m_redoTitle;
 };
+
+}  // namespace sondrix::engine

@@ -15,6 +15,8 @@
 #include "engine/EngineHost.h"
 #include "engine/Object.h"
 
+namespace sondrix::engine {
+
 class CFile;
 
 using CStringArray = std::vector<std::string>;
@@ -174,3 +176,5 @@ std::string GetSpeakerName(int bit);
 // Short channel label: the text itself when it begins with a digit, else the first letters of its
 // words that begin with a capital ("Front Left" -> "FL").
 std::string GetInitials(const std::string& text);
+
+}  // namespace sondrix::engine

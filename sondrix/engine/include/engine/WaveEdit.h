@@ -12,6 +12,8 @@
 #include "engine/File.h"
 #include "engine/Wave.h"
 
+namespace sondrix::engine {
+
 // A range of frames, end excluded.
 struct CFrameRange {
   int32_t Start = 0;
@@ -118,3 +120,5 @@ class CWaveEdit : public CWave {
 
   CRefPtr<CFileEx> m_tempFile;
 };
+
+}  // namespace sondrix::engine

@@ -12,6 +12,8 @@
 #include "engine/FrequencyAnalysis.h"
 #include "engine/WaveEdit.h"
 
+namespace sondrix::engine {
+
 class CProgressWorker;
 
 class CWaveProcess : public CWaveEdit {
@@ -170,3 +172,5 @@ class CSampleRateConverter {
   CArrayEx<float, float> m_in;
   CArrayEx<float, float> m_out;
 };
+
+}  // namespace sondrix::engine

@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace sondrix::engine {
+
 class IProgressDialog;
 
 constexpr uint32_t INFINITE = 0xFFFFFFFF;
@@ -146,3 +148,5 @@ class CProgressWorker : public CWorkerThread {
   // The text of an error thrown by the job; shown by the controlling thread after the job.
   std::string m_jobError;
 };
+
+}  // namespace sondrix::engine

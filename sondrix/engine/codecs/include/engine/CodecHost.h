@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace sondrix::engine {
+
 // The MP3 encoder settings, as the encoder dialog hands them over.
 struct LAME_ENC_SETTINGS {
   int AlgorithmQuality = 2;  // LAME's quality: 0 best .. 9 fastest
@@ -28,3 +30,5 @@ class ICodecHost {
 // The installed engine host's codec services, or a default one: quality 40, the default encoder
 // settings accepted as they are, the program folder's "Plugins".
 ICodecHost& GetCodecHost();
+
+}  // namespace sondrix::engine

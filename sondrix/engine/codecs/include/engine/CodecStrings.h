@@ -1,6 +1,8 @@
 // String-table ids of the codec libraries and the plug-in host (texts in EngineStrings.cpp).
 #pragma once
 
+namespace sondrix::engine {
+
 namespace CodecString {
 enum : unsigned {
   CantLoadLibrary = 211,  // "Can't load library '%1'.\n%2"
@@ -22,6 +24,7 @@ enum : unsigned {
   LameCantSetSampleRate = 255,
   LameCantSetVbrMode = 256,
   LameCantSetVbrQuality = 257,
+  FlacAtMost24Bits = 258,
   DecodingErrors = 280,       // "%d decoding error(s):"
   FirstDecodingErrors = 281,  // "First %d of %d decoding errors:"
   ApplyingPlugin = 304,
@@ -30,3 +33,5 @@ enum : unsigned {
   PluginNeedsChannels = 309,    // "Plugin '%s' requires %d selected channels."
 };
 }
+
+}  // namespace sondrix::engine

@@ -10,6 +10,8 @@
 
 #include "engine/ArrayEx.h"
 
+namespace sondrix::engine {
+
 using CPtrArray = CArray<void*, void*>;
 
 // Holds one loaded module; the destructor frees it.
@@ -59,3 +61,5 @@ bool LoadDllFunctions(CDynamicLib& lib, const std::string& dllPath, const DLL_FU
 std::string GetCodecLibPath(const std::string& soname);
 // The folder of the running program, ending with '/' (empty when unknown).
 std::string GetProgramFolder();
+
+}  // namespace sondrix::engine

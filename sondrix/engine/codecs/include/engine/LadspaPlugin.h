@@ -13,6 +13,8 @@
 #include "engine/DynamicLib.h"
 #include "engine/WaveEdit.h"
 
+namespace sondrix::engine {
+
 // One byte per channel of the wave, non-zero = selected.
 using CChannelSelection = std::vector<uint8_t>;
 using CFloatArrayEx = CArrayEx<float, float>;
@@ -69,3 +71,5 @@ class CLadspaPlugin : public CDynamicLib {
   const LADSPA_Descriptor* m_descriptor = nullptr;
   LADSPA_Handle m_instance = nullptr;
 };
+
+}  // namespace sondrix::engine

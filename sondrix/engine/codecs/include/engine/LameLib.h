@@ -11,6 +11,8 @@
 
 struct lame_global_struct;
 
+namespace sondrix::engine {
+
 class CLameLib {
  public:
   // Frames handed to LAME per call.
@@ -53,3 +55,5 @@ class CLameLib {
 // The whole MP3 export: loads LAME from the program folder or the system's library path, asks the
 // host for the encoder settings and encodes.
 bool ExportMP3(const std::string& path, const CWave& wave, const CStringArray* metadata);
+
+}  // namespace sondrix::engine

@@ -1,6 +1,8 @@
 // MPEG audio import: libmad decodes the file into 16- or 24-bit PCM through a temporary file
 // (the length is only known at the end), and libid3tag reads the ID3 tag into the ten metadata
-// texts. Both libraries are loaded at run time.
+// texts. Both libraries are loaded at run time. An Info (Xing) frame at the start is not audio:
+// it is skipped, and the encoder delay and padding its LAME extension gives are trimmed, so a
+// file imports with the length and alignment of the audio it was encoded from.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +16,11 @@
 #include "engine/File.h"
 #include "engine/Wave.h"
 
-struct CMadLibCallbacks;
 struct id3_file;
+
+namespace sondrix::engine {
+
+struct CMadLibCallbacks;
 
 class CMadLib {
  public:
@@ -30,7 +35,11 @@ class CMadLib {
   static const char* GetLibName() { return "libmad.so.0"; }
   static const DLL_FUNCTION* GetFunctionTable(int& count);
 
-  // Binds the library; `quality` 0 gives 16-bit, 1 gives 24-bit samples.
+  // Samples the decoder's synthesis lags behind the encoder's input.
+  static constexpr int DECODER_DELAY = 529;
+
+  // Binds the library; `quality` 0 gives 16-bit, 1 gives 24-bit samples (other values are taken
+  // as the nearer of the two).
   bool Load(int quality);
   // Decodes `path` into `wave`. Errors are shown; a cancel answers false silently.
   bool Decode(const std::string& path, CWave& wave);
@@ -65,7 +74,25 @@ class CMadLib {
   std::exception_ptr m_pending;
   // Samples of one block on their way to the temporary file.
   std::vector<uint8_t> m_outputBlock;
+  // The first decoded frame is checked for an Info frame.
+  bool m_firstFrame = true;
+  // Decoded frames still to drop at the start, and frames still to keep after them (-1: all).
+  int64_t m_skipFrames = 0;
+  int64_t m_keepFrames = -1;
 };
+
+// What an Info (Xing) frame of an MPEG layer III stream says about the audio.
+struct CMpegInfoFrame {
+  int64_t frames = -1;  // audio frames (MPEG frames) after this one, -1 when not given
+  int delay = -1;       // encoder delay and padding in samples, -1 without a LAME extension
+  int padding = -1;
+};
+
+// Recognises an Info frame in the `size` bytes of the MPEG frame at `frame`. `lsf` is true for
+// MPEG-2 and 2.5 (half-length frames), `mono` for single-channel frames, `crc` when a checksum
+// follows the header.
+bool ParseMpegInfoFrame(const uint8_t* frame, size_t size, bool lsf, bool mono, bool crc,
+                        CMpegInfoFrame& info);
 
 class CId3TagLib {
  public:
@@ -91,3 +118,5 @@ class CId3TagLib {
   const Functions* m_fn = nullptr;
   id3_file* m_tagFile = nullptr;
 };
+
+}  // namespace sondrix::engine

@@ -15,6 +15,8 @@
 #include "engine/Wave.h"
 #include "engine/mp4ad_api.h"
 
+namespace sondrix::engine {
+
 class CMp4adLib {
  public:
   // Errors kept word for word in the report.
@@ -66,3 +68,5 @@ class CMp4adLib {
   bool m_cancelled = false;
   std::exception_ptr m_pending;
 };
+
+}  // namespace sondrix::engine

@@ -9,6 +9,8 @@
 #include "engine/ArrayEx.h"
 #include "engine/LadspaPlugin.h"
 
+namespace sondrix::engine {
+
 class CPluginManager {
  public:
   static constexpr unsigned FIRST_COMMAND = 0xD000;
@@ -47,3 +49,5 @@ class CPluginManager {
   CArrayEx<CPluginInfo> m_plugins;
   std::vector<CMenuItem> m_menu;
 };
+
+}  // namespace sondrix::engine

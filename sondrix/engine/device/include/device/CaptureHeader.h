@@ -10,6 +10,8 @@
 #include "engine/File.h"
 #include "engine/Wave.h"
 
+namespace sondrix::engine {
+
 constexpr uint32_t kCaptureHeaderSize = 104;
 constexpr uint32_t kCaptureJunkSize = 50;
 
@@ -17,3 +19,5 @@ constexpr uint32_t kCaptureJunkSize = 50;
 // (the caller seeks to the start): the RIFF form while the whole file fits the 32-bit sizes,
 // else the RF64 header. Both take kCaptureHeaderSize bytes.
 void WriteCaptureFileHeader(CFile& file, const CWave& format, int64_t frameCount);
+
+}  // namespace sondrix::engine

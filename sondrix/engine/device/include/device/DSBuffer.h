@@ -1,23 +1,32 @@
-// Looping sound buffers on a device stream, with the behaviour the editor's playback and capture
-// code was written against: a ring of bytes locked in one or two parts, a play or capture cursor,
-// and position notifications that set an event when the device passes a byte offset.
+// Looping sound buffers on a device stream: a ring of bytes locked in one or two parts, a play or
+// capture cursor, and position notifications that set an event when the device passes a byte
+// offset. The player and the recorder refill and empty the ring half by half on those events.
 //
 // Threads: the owner calls every operation; the device stream's own thread moves the cursor,
 // copies between the ring and the device, and sets the notification event. A worker that the
 // notification wakes may Lock/Unlock (and read the cursor) while the buffer runs. A device that
 // fails while running marks the buffer lost: Lock and GetCurrentPosition then fail with
 // DSERR_BUFFERLOST and the notification event is set so that a waiting worker sees it.
+//
+// Hand-over of the ring's bytes between the worker and the device thread: Lock..Unlock holds the
+// ring's lock and the device thread takes it for each period, so the worker never sees a half
+// the device is writing, nor the device a half the worker is filling. Between Lock and Unlock
+// the worker only copies (a fill, or a copy out before writing to disk), so the device thread
+// waits for microseconds at most.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "device/DSDevice.h"
 #include "engine/Wave.h"
 #include "engine/WorkerThread.h"
+
+namespace sondrix::engine {
 
 constexpr int32_t DSBVOLUME_MIN = -10000;
 constexpr int32_t DSBVOLUME_MAX = 0;
@@ -41,7 +50,7 @@ class CDSBufferBase {
   // two (the second from offset 0). `part2` may be null when the caller knows it cannot wrap.
   HRESULT Lock(uint32_t offset, uint32_t bytes, uint8_t** part1, uint32_t* bytes1, uint8_t** part2,
                uint32_t* bytes2);
-  // Publishes what was written into the locked parts to the device thread.
+  // Publishes what was written into (or read from) the locked parts to the device thread.
   HRESULT Unlock();
   bool IsLost() const { return m_lost.load(); }
   // How many times the ring was published by Unlock: lets an observer (a test, a meter) see
@@ -61,8 +70,8 @@ class CDSBufferBase {
   void StopStream();
   // Sets the event when one of the positions lies in the ring range [from, from + count).
   void NotifyPassed(uint32_t from, uint64_t count);
-  // Acquire side of Unlock: called by the device thread before it reads the ring.
-  void AcquireRing() const { (void)m_published.load(std::memory_order_acquire); }
+  // Held by the worker between Lock and Unlock and by the device thread while it uses the ring.
+  std::mutex m_ringMutex;
   // Called on the device thread for each period.
   virtual void OnPeriod(uint8_t* data, size_t bytes) = 0;
 
@@ -83,6 +92,7 @@ class CDSBufferBase {
   std::vector<uint32_t> m_positions;
   CEventHandle* m_event = nullptr;
   std::atomic<uint32_t> m_published{0};
+  std::unique_lock<std::mutex> m_writerLock{m_ringMutex, std::defer_lock};
   std::atomic<bool> m_lost{false};
 };
 
@@ -148,3 +158,5 @@ class CDSCaptureBuffer : public CDSBufferBase {
 
   std::atomic<uint32_t> m_cursor{0};
 };
+
+}  // namespace sondrix::engine

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "device/DSBuffer.h"
 #include "device/DSDevice.h"
@@ -27,6 +28,8 @@
 #include "engine/Wave.h"
 #include "engine/WorkerThread.h"
 #include "platform/messages.h"
+
+namespace sondrix::engine {
 
 constexpr platform::UINT UWM_CAPTURE_HALF_WRITTEN = platform::WM_APP + 5;
 constexpr platform::UINT UWM_CAPTURE_ERROR = platform::WM_APP + 6;
@@ -75,8 +78,9 @@ class CDSCapture : public WObject {
   void ReportError(unsigned stringId);
   // Writes one finished half (consumer thread).
   bool WriteHalf();
-  // Locks, writes, counts and unlocks `bytes` buffer bytes from `offset` on (they may wrap);
-  // `onLocked` (may be empty) runs once the lock succeeded.
+  // Locks `bytes` buffer bytes from `offset` on (they may wrap), copies them out and unlocks,
+  // then writes and counts them; `onLocked` (may be empty) runs once the lock succeeded. The
+  // device thread waits for the copy only, never for the disk.
   bool WriteBufferBytes(uint32_t offset, uint32_t bytes,
                         const std::function<void()>& onLocked = {});
   // Writes the bytes captured since the last written half.
@@ -97,8 +101,12 @@ class CDSCapture : public WObject {
   CFile m_file;
   std::atomic<uint64_t> m_bytesWritten{0};
   WAVEFORMATEX m_captureFormat{};
+  // The bytes of one write on their way from the ring to the file.
+  std::vector<uint8_t> m_staging;
 
  private:
   static unsigned ConsumerProc(void* param);
   bool IsConsumerThread() const;
 };
+
+}  // namespace sondrix::engine

@@ -11,6 +11,8 @@
 #include "device/DSError.h"
 #include "platform/audio/audio_device.h"
 
+namespace sondrix::engine {
+
 struct CDSDeviceHooks {
   using StreamOpener = std::function<std::unique_ptr<platform::audio::Stream>(
       const platform::audio::StreamConfig& config, std::string* error)>;
@@ -35,3 +37,5 @@ HRESULT CheckDevice(const CDSDeviceHooks& hooks, platform::audio::Direction dire
 // format: DSERR_BADFORMAT, anything else: DSERR_NODRIVER).
 HRESULT OpenDeviceStream(const CDSDeviceHooks& hooks, const platform::audio::StreamConfig& config,
                          std::unique_ptr<platform::audio::Stream>& stream);
+
+}  // namespace sondrix::engine

@@ -1,12 +1,14 @@
 // Result codes of the sound-device buffers, their names and descriptions, and the one error box
 // shown for them.
 //
-// The codes keep the values and symbolic names the editor always reported ("DSERR_NODRIVER"...),
-// so a user's report reads the same on every system.
+// Each code has a fixed value and symbolic name ("DSERR_NODRIVER"...), so that a user's report
+// names the same failure on every system and with every sound device.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+namespace sondrix::engine {
 
 using HRESULT = int32_t;
 
@@ -45,3 +47,5 @@ std::string LoadDeviceString(unsigned id);
 void ShowDirectSoundError(HRESULT hr);
 // Clears the guard of the error box (players and captures do so when they are made).
 void ResetDirectSoundErrorGuard();
+
+}  // namespace sondrix::engine

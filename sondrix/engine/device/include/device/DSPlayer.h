@@ -27,6 +27,8 @@
 #include "engine/WorkerThread.h"
 #include "platform/messages.h"
 
+namespace sondrix::engine {
+
 // The speaker mask used when a wave has none: 1 channel front centre, 2 front left and right,
 // up to 8 (7.1); any other count n gives (1 << n) - 1.
 uint32_t GetDefaultChannelMask(uint32_t channels);
@@ -113,3 +115,5 @@ class CDSPlayer : public WObject {
   std::atomic<bool> m_repeat{false};
   uint8_t m_silence = 0;
 };
+
+}  // namespace sondrix::engine
