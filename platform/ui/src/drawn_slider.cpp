@@ -101,7 +101,11 @@ void CDrawnSliderCtrl::OnPaint() {
 
 void CDrawnSliderCtrl::DrawTo(CDC& dc, CSize client) const {
   const bool enabled = IsWindowEnabled();
-  dc.FillSolidRect(CRect(0, 0, client.cx, client.cy), GetSysColor(COLOR_BTNFACE));
+  // The parent's background shows around the channel and the thumb.
+  COLORREF background = GetSysColor(COLOR_BTNFACE);
+  if (CWnd* parent = GetParent(); parent && parent->GetWx())
+    background = FromWxColour(parent->GetWx()->GetBackgroundColour());
+  dc.FillSolidRect(CRect(0, 0, client.cx, client.cy), background);
   const CRect channel = ChannelRect(client);
   dc.FillSolidRect(channel, GetSysColor(COLOR_WINDOW));
   dc.Draw3dRect(channel, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));

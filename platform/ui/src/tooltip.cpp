@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 class CToolTipCtrl::Impl {
  public:
@@ -29,14 +30,16 @@ class CToolTipCtrl::Impl {
     popup->Move(screen.x + 12, screen.y + 20);
   }
   void SetText(const std::string& text) {
+    if (!popup || !label) return;
     label->SetLabel(wxString::FromUTF8(text));
     const wxSize size = label->GetBestSize();
     popup->SetClientSize(size.x + 8, size.y + 4);
   }
 
-  wxWindow* owner;
-  wxPopupWindow* popup = nullptr;
-  wxStaticText* label = nullptr;
+  // The tip is a child of its owner and goes with it.
+  wxWeakRef<wxWindow> owner;
+  wxWeakRef<wxPopupWindow> popup;
+  wxWeakRef<wxStaticText> label;
   wxTimer autoPop;
   CPoint point;
 };
@@ -52,7 +55,7 @@ BOOL CToolTipCtrl::Create(CWnd* owner) {
 
 void CToolTipCtrl::Activate(BOOL bActivate) {
   m_active = bActivate != FALSE;
-  if (!m_impl) return;
+  if (!m_impl || !m_impl->popup) return;
   if (!m_active) {
     m_impl->autoPop.Stop();
     m_impl->popup->Hide();
@@ -65,7 +68,7 @@ void CToolTipCtrl::Activate(BOOL bActivate) {
 }
 
 void CToolTipCtrl::Update() {
-  if (!m_impl) return;
+  if (!m_impl || !m_impl->popup) return;
   m_impl->SetText(m_text ? m_text() : std::string());
   m_impl->popup->Refresh();
 }
@@ -73,7 +76,7 @@ void CToolTipCtrl::Update() {
 void CToolTipCtrl::RelayEvent(CPoint clientPoint) {
   if (!m_impl) return;
   m_impl->point = clientPoint;
-  if (m_impl->popup->IsShown()) m_impl->Place();
+  if (m_impl->popup && m_impl->popup->IsShown()) m_impl->Place();
 }
 
 void CToolTipCtrl::SetDelayTime(DWORD type, int ms) {
@@ -86,9 +89,9 @@ int CToolTipCtrl::GetDelayTime(DWORD type) const {
 }
 
 bool CToolTipCtrl::IsShown() const {
-  return m_impl && m_impl->popup->IsShown();
+  return m_impl && m_impl->popup && m_impl->popup->IsShown();
 }
 
 std::string CToolTipCtrl::GetShownText() const {
-  return IsShown() ? m_impl->label->GetLabel().utf8_string() : std::string();
+  return IsShown() && m_impl->label ? m_impl->label->GetLabel().utf8_string() : std::string();
 }
