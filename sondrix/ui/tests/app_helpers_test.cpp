@@ -3,6 +3,7 @@
 #include "sondrix/AppHelpers.h"
 #include "sondrix/CommandLine.h"
 #include "sondrix/PathStr.h"
+#include "sondrix/TimeFormat.h"
 
 #include "platform/dialogs.h"
 

@@ -4,6 +4,7 @@
 #include "sondrix/NumberFormat.h"
 #include "sondrix/OptionsInfo.h"
 #include "sondrix/PathStr.h"
+#include "sondrix/TimeFormat.h"
 
 #include "ui/profile.h"
 

@@ -4,6 +4,8 @@
 #include "sondrix/Persist.h"
 
 #include "ui/profile.h"
+#include "ui/shell.h"
+#include "ui/wnd.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +214,43 @@ TEST_F(OptionsTest, TempFolderPathOnlyWithTheCustomFolderOn) {
     ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
   else
     ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(OptionsTest, ProfileValuesOfFixedSize) {
+  // A longer value is not read; a shorter one fills the start and reports its length.
+  const unsigned char five[5] = {1, 2, 3, 4, 5};
+  CPersist::WriteBinary(*m_store, "Settings", "Blob", five, sizeof five);
+  unsigned char buffer[4] = {9, 9, 9, 9};
+  UINT size = sizeof buffer;
+  EXPECT_FALSE(CPersist::GetBinary(*m_store, "Settings", "Blob", buffer, size));
+  EXPECT_EQ(buffer[0], 9);
+  unsigned char wide[8] = {};
+  size = sizeof wide;
+  ASSERT_TRUE(CPersist::GetBinary(*m_store, "Settings", "Blob", wide, size));
+  EXPECT_EQ(size, 5u);
+  EXPECT_EQ(wide[4], 5);
+  UINT missing = sizeof wide;
+  EXPECT_FALSE(CPersist::GetBinary(*m_store, "Settings", "Nothing", wide, missing));
+
+  // Doubles need exactly eight bytes: twelve give the default, not the first eight.
+  CPersist::WriteDouble(*m_store, "Settings", "Gain", 0.75);
+  EXPECT_DOUBLE_EQ(CPersist::GetDouble(*Reopen(), "Settings", "Gain", 1.0), 0.75);
+  const unsigned char twelve[12] = {};
+  CPersist::WriteBinary(*m_store, "Settings", "Gain", twelve, sizeof twelve);
+  EXPECT_DOUBLE_EQ(CPersist::GetDouble(*m_store, "Settings", "Gain", 1.0), 1.0);
+  EXPECT_FLOAT_EQ(CPersist::GetFloat(*m_store, "Settings", "Gain", 2.0f), 2.0f);
+
+  // Window placements live under the entry followed by "WP".
+  WINDOWPLACEMENT placement;
+  placement.showCmd = SW_SHOWMAXIMIZED;
+  placement.rcNormalPosition = CRect(5, 6, 405, 306);
+  ASSERT_TRUE(CPersist::WriteWndPlacement(*m_store, "Settings", "PeakStats", placement));
+  EXPECT_TRUE(Reopen()->ReadString("Settings", "PeakStatsWP").has_value());
+  WINDOWPLACEMENT read;
+  ASSERT_TRUE(CPersist::GetWndPlacement(*Reopen(), "Settings", "PeakStats", read));
+  EXPECT_EQ(read.rcNormalPosition, placement.rcNormalPosition);
+  EXPECT_EQ(CPersist::GetWndShow(*m_store, "Settings", "PeakStats"), SW_SHOWMAXIMIZED);
+  EXPECT_EQ(CPersist::GetWndShow(*m_store, "Settings", "Spectrum"), 0);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// Small text helpers of the editor: file paths changed in place, string sorting, and the clock
-// time text of the time ruler and the navigation bar.
+// Small text helpers of the editor: file paths changed in place, and string sorting.
 #pragma once
 
 #include <string>
@@ -27,9 +26,5 @@ class CPathStr : public std::string {
 // Sorts in place by byte values, case-sensitive: capitals before small letters, and a string
 // before a longer one that begins with it.
 void SortStringArray(std::vector<std::string>& strings);
-
-// Seconds as "h:mm:ss" with the fraction's significant digits (microseconds): 61.5 gives
-// "0:01:01.5", -0.25 gives "-0:00:00.25". The text does not depend on the user's locale.
-std::string FormatTime(double seconds);
 
 }  // namespace sondrix
