@@ -13,10 +13,6 @@ namespace {
 // The private message a click slider posts to itself to report a change after the click.
 constexpr UINT UWM_POST_SCROLL = WM_USER + 402;
 
-bool ShiftDown() {
-  return wxGetKeyState(WXK_SHIFT);
-}
-
 }  // namespace
 
 int RoundHalfEven(double value) {
@@ -65,7 +61,7 @@ void CClickSliderCtrl::PostScroll(UINT code) {
 }
 
 void CClickSliderCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
-  if (ShiftDown()) {
+  if (nFlags & MK_SHIFT) {
     SetPos(m_defaultPos);
     PostScroll(TB_THUMBTRACK);
     SetFocus();

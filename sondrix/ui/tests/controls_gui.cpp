@@ -306,6 +306,14 @@ TEST(SondrixControlsGui, SliderAndNumericEditFollowEachOther) {
     dialog.m_pan.OnLButtonDown(0, CPoint(right.x + 40, right.y));
     dialog.m_pan.OnLButtonUp(0, CPoint(right.x + 40, right.y));
     EXPECT_EQ(dialog.m_pan.GetPos(), 200);
+    // Shift+click, even on the thumb, restores the default position and starts no drag.
+    CRect thumb;
+    dialog.m_pan.GetThumbRect(&thumb);
+    dialog.m_pan.OnLButtonDown(MK_SHIFT, thumb.CenterPoint());
+    EXPECT_EQ(dialog.m_pan.GetPos(), 0);
+    dialog.m_pan.OnMouseMove(MK_LBUTTON, CPoint(thumb.left - 60, thumb.top));
+    EXPECT_EQ(dialog.m_pan.GetPos(), 0);
+    dialog.m_pan.OnLButtonUp(0, CPoint(thumb.left - 60, thumb.top));
 
     // A failed exchange leaves the edit's text selected.
     dialog.m_rejectGain = true;
