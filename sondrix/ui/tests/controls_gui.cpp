@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/dcmemory.h>
+#include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
 #include <cmath>
@@ -376,6 +377,31 @@ TEST(SondrixControlsGui, CellsAreEditedInPlaceAndHeadersSort) {
       const UINT_PTR expected = channel == "left" ? 700 : channel == "Right" ? 701 : 702;
       EXPECT_EQ(peaks.GetItemData(i), expected) << channel;
     }
+    ui::testing::ClickButton(&dialog, IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+}
+
+TEST(SondrixControlsGui, TheEditBoxSitsOverItsCell) {
+  CGalleryDlg dialog;
+  ui::testing::RunSoon([&] {
+    CEditSubitemListCtrl& meta = dialog.m_meta;
+    ASSERT_TRUE(meta.EditSubitem(1, 1));
+    auto* list = static_cast<wxListCtrl*>(meta.GetWx());
+    wxRect cell;
+    ASSERT_TRUE(list->GetSubItemRect(1, 1, cell));
+    wxWindow* box = wxWindow::FindFocus();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetRect(), cell);
+    // A point inside the box is the cell the box edits.
+    const auto hit = meta.SubItemHitTest(CPoint(cell.x + 3, cell.y + cell.height / 2));
+    EXPECT_EQ(hit.row, 1);
+    EXPECT_EQ(hit.col, 1);
+    meta.SetEditText("Front desk, late shift");
+    ui::testing::Spin(600);
+    ui::testing::Screenshot(&dialog, "sondrix_cell_editing");
+    meta.EndEdit();
+    EXPECT_EQ(meta.GetItemText(1, 1), "Front desk, late shift");
     ui::testing::ClickButton(&dialog, IDOK);
   });
   EXPECT_EQ(dialog.DoModal(), IDOK);
