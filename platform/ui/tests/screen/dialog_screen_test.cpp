@@ -40,8 +40,8 @@ class CDlgColumns : public CDialog {
   BOOL OnInitDialog() override {
     CDialog::OnInitDialog();
     m_fields.InsertColumn(0, "Table Field Name", LVCFMT_LEFT, 145);
-    m_fields.InsertColumn(1, "Phone Number", LVCFMT_LEFT, 100);
-    const char* rows[][2] = {{"CUSTOMER_PHONE_NUMBER", "+1 555 0100"}, {"FIRST_NAME", ""}};
+    m_fields.InsertColumn(1, "Phone", LVCFMT_LEFT, 100);
+    const char* rows[][2] = {{"CUSTOMER_PHONE", "+1 555 0100"}, {"FIRST_NAME", ""}};
     for (int i = 0; i < 2; ++i) {
       m_fields.InsertItem(i, rows[i][0]);
       m_fields.SetItemText(i, 1, rows[i][1]);
