@@ -2,9 +2,11 @@
 
 #include "ui/dialog.h"
 #include "ui/resources.h"
+#include "font_resolution.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/datectrl.h>
 #include <wx/gauge.h>
@@ -13,6 +15,7 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
+#include <wx/settings.h>
 #include <wx/slider.h>
 #include <wx/spinbutt.h>
 #include <wx/statbmp.h>
@@ -22,6 +25,8 @@
 #include <wx/timectrl.h>
 #include <wx/toplevel.h>
 #include <wx/valtext.h>
+
+#include <cmath>
 
 namespace {
 
@@ -144,12 +149,16 @@ wxWindow* CreateTemplateControl(wxWindow* parent, const DlgItem& item, const CRe
       w = CreateButtonKind(parent, item, pos, size, startsRadioGroup);
       break;
     case DlgItemKind::ComboBox: {
-      long style = (item.style & 3) == CBS_DROPDOWNLIST ? wxCB_READONLY : wxCB_DROPDOWN;
-      if (item.style & CBS_SORT) style |= wxCB_SORT;
-      auto* combo =
-          new wxComboBox(parent, item.id, wxString(), pos, wxDefaultSize, 0, nullptr, style);
-      combo->SetSize(size.x, -1);
-      w = combo;
+      // The template's height is the open list's; the closed box keeps its own height.
+      const long sort = (item.style & CBS_SORT) ? wxCB_SORT : 0;
+      if ((item.style & 3) == CBS_DROPDOWNLIST) {
+        // A list to pick from without a text field: one tab stop and no text cursor.
+        w = new wxChoice(parent, item.id, pos, wxDefaultSize, 0, nullptr, sort);
+      } else {
+        w = new wxComboBox(parent, item.id, wxString(), pos, wxDefaultSize, 0, nullptr,
+                           wxCB_DROPDOWN | sort);
+      }
+      w->SetSize(size.x, -1);
       break;
     }
     case DlgItemKind::ListBox: {
@@ -603,6 +612,30 @@ int CListBox::FindStringExact(int startAfter, const std::string& text) const {
 
 // --- CListCtrl
 // ---------------------------------------------------------------------------------------
+namespace {
+
+// Column widths are given in pixels of a 96 DPI screen and the standard dialog font, the measure
+// the windows' layouts are made in. Like dialog units they grow with the screen's DPI and with
+// the dialog's font (smaller when the dialog was given a smaller font to fit the screen).
+double ColumnScale(const wxWindow* list) {
+  double scale = ui::FontResolution(list) / 96.0;
+  const wxWindow* top = wxGetTopLevelParent(const_cast<wxWindow*>(list));
+  const wxFont standard = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  if (top && top->GetFont().IsOk() && standard.IsOk() && standard.GetFractionalPointSize() > 0)
+    scale *= top->GetFont().GetFractionalPointSize() / standard.GetFractionalPointSize();
+  return scale;
+}
+
+int ToScreenWidth(const wxWindow* list, int width) {
+  return static_cast<int>(std::lround(width * ColumnScale(list)));
+}
+
+int FromScreenWidth(const wxWindow* list, int width) {
+  return static_cast<int>(std::lround(width / ColumnScale(list)));
+}
+
+}  // namespace
+
 wxListCtrl* CListCtrl::List() const {
   return dynamic_cast<wxListCtrl*>(m_wx);
 }
@@ -629,8 +662,8 @@ int CListCtrl::InsertColumn(int col, const std::string& heading, int format, int
   wxListColumnFormat f = format == LVCFMT_RIGHT ? wxLIST_FORMAT_RIGHT
                                                 : (format == LVCFMT_CENTER ? wxLIST_FORMAT_CENTRE
                                                                            : wxLIST_FORMAT_LEFT);
-  return static_cast<int>(
-      l->InsertColumn(col, W(heading), f, width < 0 ? wxLIST_AUTOSIZE_USEHEADER : width));
+  return static_cast<int>(l->InsertColumn(
+      col, W(heading), f, width < 0 ? wxLIST_AUTOSIZE_USEHEADER : ToScreenWidth(l, width)));
 }
 
 BOOL CListCtrl::DeleteColumn(int col) {
@@ -646,15 +679,16 @@ int CListCtrl::GetColumnCount() const {
 BOOL CListCtrl::SetColumnWidth(int col, int width) {
   auto* l = List();
   if (!l) return FALSE;
-  int w = width == LVSCW_AUTOSIZE
-              ? wxLIST_AUTOSIZE
-              : (width == LVSCW_AUTOSIZE_USEHEADER ? wxLIST_AUTOSIZE_USEHEADER : width);
+  int w = width == LVSCW_AUTOSIZE ? wxLIST_AUTOSIZE
+                                  : (width == LVSCW_AUTOSIZE_USEHEADER ? wxLIST_AUTOSIZE_USEHEADER
+                                                                       : ToScreenWidth(l, width));
   return l->SetColumnWidth(col, w);
 }
 
+// In the same measure as SetColumnWidth takes, so that a width read and written back stays.
 int CListCtrl::GetColumnWidth(int col) const {
   auto* l = List();
-  return l ? l->GetColumnWidth(col) : 0;
+  return l ? FromScreenWidth(l, l->GetColumnWidth(col)) : 0;
 }
 
 int CListCtrl::InsertItem(int item, const std::string& text) {

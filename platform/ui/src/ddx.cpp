@@ -214,23 +214,25 @@ void DDX_CBIndex(CDataExchange* pDX, int id, int& index) {
 
 void DDX_CBString(CDataExchange* pDX, int id, std::string& value) {
   pDX->PrepareCtrl(id);
-  auto* combo = dynamic_cast<wxComboBox*>(Item(pDX, id));
-  if (!combo) return;
+  wxWindow* w = Item(pDX, id);
+  auto* combo = dynamic_cast<wxComboBox*>(w);
+  auto* choice = dynamic_cast<wxChoice*>(w);  // a drop-down list, or the list of a combo box
+  if (!choice) return;
   if (pDX->m_bSaveAndValidate) {
-    value = combo->GetValue().utf8_string();
+    value = (combo ? combo->GetValue() : choice->GetStringSelection()).utf8_string();
   } else {
     const wxString text = wxString::FromUTF8(value);
     // As the framework does: select the first item that begins with the text, else set the text.
     int found = wxNOT_FOUND;
-    for (unsigned i = 0; i < combo->GetCount(); ++i) {
-      if (combo->GetString(i).Lower().StartsWith(text.Lower())) {
+    for (unsigned i = 0; i < choice->GetCount(); ++i) {
+      if (choice->GetString(i).Lower().StartsWith(text.Lower())) {
         found = static_cast<int>(i);
         break;
       }
     }
     if (found != wxNOT_FOUND)
-      combo->SetSelection(found);
-    else if (!combo->HasFlag(wxCB_READONLY))
+      choice->SetSelection(found);
+    else if (combo && !combo->HasFlag(wxCB_READONLY))
       combo->SetValue(text);
   }
 }

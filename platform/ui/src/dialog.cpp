@@ -2,11 +2,76 @@
 
 #include "ui/app.h"
 #include "ui/resources.h"
+#include "dialog_fit.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/panel.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The frame of a top-level dialog: the template's resizing border and minimize / maximize boxes
+// become the frame's, for window managers that follow these hints.
+long FrameStyleOf(const DialogTemplate* tmpl) {
+  long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX;
+  if (!tmpl) return style;
+  if (tmpl->style & WS_THICKFRAME) style |= wxRESIZE_BORDER;
+  if (tmpl->style & WS_MINIMIZEBOX) style |= wxMINIMIZE_BOX;
+  if (tmpl->style & WS_MAXIMIZEBOX) style |= wxMAXIMIZE_BOX;
+  if (tmpl->exStyle & WS_EX_TOPMOST) style |= wxSTAY_ON_TOP;
+  return style;
+}
+
+// The radio buttons of the group the button belongs to, in tab order: a group starts at a button
+// made with wxRB_GROUP (the template's WS_GROUP, or the first of a run) and ends before the next
+// such button or at the first sibling that is not a radio button.
+std::vector<wxRadioButton*> RadioGroupOf(wxRadioButton* button) {
+  std::vector<wxRadioButton*> run;
+  std::vector<wxRadioButton*> group;
+  for (wxWindow* sibling : button->GetParent()->GetChildren()) {
+    auto* radio = dynamic_cast<wxRadioButton*>(sibling);
+    if (!radio || radio->HasFlag(wxRB_GROUP)) {
+      if (!group.empty()) return group;
+      run.clear();
+    }
+    if (!radio) continue;
+    run.push_back(radio);
+    if (radio == button)
+      group = run;
+    else if (!group.empty())
+      group.push_back(radio);
+  }
+  return group;
+}
+
+// An arrow key on a radio button moves to the next (Right, Down) or previous (Left, Up) button of
+// its group that can take the focus, wrapping around, and selects it as a click does.
+bool MoveInRadioGroup(wxRadioButton* from, bool forward) {
+  const std::vector<wxRadioButton*> group = RadioGroupOf(from);
+  const auto n = static_cast<std::ptrdiff_t>(group.size());
+  const auto at = std::find(group.begin(), group.end(), from) - group.begin();
+  for (std::ptrdiff_t step = 1; step < n; ++step) {
+    wxRadioButton* next = group[static_cast<size_t>(((at + (forward ? step : -step)) % n + n) % n)];
+    if (!next->IsShown() || !next->IsEnabled()) continue;
+    next->SetFocus();
+    if (!next->GetValue()) {
+      next->SetValue(true);
+      wxCommandEvent click(wxEVT_RADIOBUTTON, next->GetId());
+      click.SetEventObject(next);
+      click.SetInt(1);
+      next->ProcessWindowEvent(click);
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
     : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
@@ -35,12 +100,12 @@ bool CDialog::CreateWindow(bool modal) {
     CreateControls();
     return true;
   }
-  long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX;
-  if (tmpl && (tmpl->style & WS_THICKFRAME)) style |= wxRESIZE_BORDER | wxMAXIMIZE_BOX;
-  if (tmpl && (tmpl->exStyle & WS_EX_TOPMOST)) style |= wxSTAY_ON_TOP;
   auto* dialog =
       new wxDialog(parent, wxID_ANY, tmpl ? wxString::FromUTF8(tmpl->caption) : wxString(),
-                   wxDefaultPosition, wxDefaultSize, style);
+                   wxDefaultPosition, wxDefaultSize, FrameStyleOf(tmpl));
+  // A template too large for the screen at this font gets a smaller one before its controls are
+  // built, so that dialog units, and with them the whole layout, shrink together.
+  if (tmpl) ui::FitDialogFontToWorkArea(dialog, parent, wxSize(tmpl->cx, tmpl->cy));
   // Enter and Escape are the dialog's own commands (IDOK / IDCANCEL), not wx's.
   dialog->SetEscapeId(wxID_NONE);
   dialog->SetAffirmativeId(wxID_NONE);
@@ -84,6 +149,13 @@ void CDialog::HandleCharHook(wxKeyEvent& event) {
     WindowProc(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     return;
   }
+  if ((key == WXK_LEFT || key == WXK_RIGHT || key == WXK_UP || key == WXK_DOWN) &&
+      !event.HasModifiers()) {
+    if (auto* radio = dynamic_cast<wxRadioButton*>(wxWindow::FindFocus())) {
+      MoveInRadioGroup(radio, key == WXK_RIGHT || key == WXK_DOWN);
+      return;
+    }
+  }
   if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasModifiers()) {
     wxWindow* focus = wxWindow::FindFocus();
     auto* edit = dynamic_cast<wxTextCtrl*>(focus);
@@ -96,6 +168,10 @@ void CDialog::HandleCharHook(wxKeyEvent& event) {
       WindowProc(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(button->GetId()), BN_CLICKED), 0);
       return;
     }
+    // A disabled default button does nothing.
+    if (wxWindow* button = m_wx->FindWindow(static_cast<int>(m_defaultId));
+        button && button != m_wx && !button->IsEnabled())
+      return;
     WindowProc(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(m_defaultId), BN_CLICKED), 0);
     return;
   }
@@ -113,6 +189,7 @@ INT_PTR CDialog::DoModal() {
     if (CWnd* first = GetNextDlgTabItem(nullptr)) first->SetFocus();
   }
   dialog->CentreOnParent();
+  ui::KeepOnWorkArea(dialog);
   int result = m_modalResult;
   if (!m_endedEarly) result = dialog->ShowModal();
   m_endedEarly = false;

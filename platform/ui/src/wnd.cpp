@@ -534,6 +534,9 @@ void CWnd::SetWindowText(const std::string& text) {
     edit->SetValue(label);
   } else if (auto* combo = dynamic_cast<wxComboBox*>(m_wx)) {
     combo->SetValue(label);
+  } else if (auto* choice = dynamic_cast<wxChoice*>(m_wx)) {
+    // A drop-down list shows only its items: the text selects the item that has it.
+    choice->SetSelection(choice->FindString(label));
   } else if (auto* st = dynamic_cast<wxStaticText*>(m_wx)) {
     const int width = st->GetSize().x;
     st->SetLabel(label);

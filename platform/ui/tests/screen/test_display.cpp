@@ -1,0 +1,157 @@
+#include "test_display.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace ui_test {
+
+bool ChildProgram::Start(const std::vector<std::string>& argv, int keepFd) {
+  if (m_pid > 0 || argv.empty()) return false;
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    // The server and the window manager must not outlive a test program that crashed.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    const int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+    }
+    for (int fd = 3; fd < 1024; ++fd) {
+      if (fd != keepFd) close(fd);
+    }
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  m_pid = pid;
+  return true;
+}
+
+void ChildProgram::Stop() {
+  if (m_pid <= 0) return;
+  kill(m_pid, SIGTERM);
+  int status = 0;
+  waitpid(m_pid, &status, 0);
+  m_pid = -1;
+}
+
+std::string StartXvfb(ChildProgram& server, int width, int height, int dpi) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  // The server writes its display number to the pipe once it accepts clients.
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const bool started =
+      server.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-dpi",
+                    std::to_string(dpi), "-nolisten", "tcp", "-noreset"},
+                   fds[1]);
+  close(fds[1]);
+  std::string number;
+  char c = 0;
+  while (started && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) {
+    server.Stop();
+    return {};
+  }
+  const std::string display = ":" + number;
+  // Desktops give the font resolution to programs as the Xft.dpi resource; the toolkit reads it
+  // when it opens the display.
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) {
+    server.Stop();
+    return {};
+  }
+  const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+  XChangeProperty(x, DefaultRootWindow(x), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources.c_str()),
+                  static_cast<int>(resources.size()));
+  XCloseDisplay(x);
+  return display;
+}
+
+namespace {
+
+// A window property of 32-bit items (longs on the client side).
+std::vector<long> LongProperty(Display* x, Window w, const char* name, Atom type) {
+  std::vector<long> values;
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x, w, XInternAtom(x, name, False), 0, 64, False, type, &actualType,
+                         &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    const auto* items = reinterpret_cast<const long*>(data);
+    values.assign(items, items + count);
+  }
+  if (data) XFree(data);
+  return values;
+}
+
+std::string TitleOf(Display* x, Window w) {
+  std::string title;
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_NAME", False), 0, 256, False,
+                         XInternAtom(x, "UTF8_STRING", False), &actualType, &format, &count, &after,
+                         &data) == Success &&
+      data && format == 8)
+    title.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  return title;
+}
+
+}  // namespace
+
+bool StartOpenbox(ChildProgram& manager, const std::string& display) {
+  // openbox takes its display from $DISPLAY, the same the toolkit uses.
+  setenv("DISPLAY", display.c_str(), 1);
+  if (!manager.Start({"openbox", "--sm-disable"})) return false;
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return false;
+  bool managed = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!managed && std::chrono::steady_clock::now() < until) {
+    managed = !LongProperty(x, DefaultRootWindow(x), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+    if (!managed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  XCloseDisplay(x);
+  return managed;
+}
+
+bool FindManagedWindow(const std::string& display, const std::string& title, ManagedWindow& out) {
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return false;
+  bool found = false;
+  for (long client : LongProperty(x, DefaultRootWindow(x), "_NET_CLIENT_LIST", XA_WINDOW)) {
+    const auto w = static_cast<Window>(client);
+    if (TitleOf(x, w) != title) continue;
+    out.id = w;
+    const Atom motif = XInternAtom(x, "_MOTIF_WM_HINTS", False);
+    out.motifHints = LongProperty(x, w, "_MOTIF_WM_HINTS", motif);
+    found = true;
+    break;
+  }
+  XCloseDisplay(x);
+  return found;
+}
+
+}  // namespace ui_test
