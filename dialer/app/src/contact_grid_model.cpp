@@ -101,6 +101,14 @@ CallKey ContactGridModel::AddContactRow(const ContactRecord& record) {
   return rows_[r].key;
 }
 
+void ContactGridModel::AppendLoadedRow(const ContactRecord& record) {
+  rows_.emplace_back();
+  Row& row = rows_.back();
+  FillRow(row, record);
+  row.key = record.key;
+  rowOfKey_[row.key] = GetRowCount() - 1;
+}
+
 std::string ContactGridModel::GetCellText(int row, int column) const {
   if (row < 0 || row >= GetRowCount() || column < 0 || column >= GetColumnCount()) return {};
   if (row == 0) return columns_[column].title;

@@ -52,6 +52,8 @@ class ContactGridModel {
   CallKey SetContactRow(const ContactRecord& record, int index);
   // Appends a row for the record; answers its key.
   CallKey AddContactRow(const ContactRecord& record);
+  // Appends a row under the key the campaign loader gave the record (from the same allocator).
+  void AppendLoadedRow(const ContactRecord& record);
 
   // The text of a cell ("" outside the grid). Column 0 shows the row number, row 0 the titles.
   std::string GetCellText(int row, int column) const;

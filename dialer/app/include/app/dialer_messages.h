@@ -27,6 +27,9 @@ inline constexpr platform::UINT WM_BAR_PAUSE_DIALING = 3424;
 inline constexpr platform::UINT WM_BAR_RESUME_DIALING = 3425;
 inline constexpr platform::UINT WM_BAR_STOP_DIALING = 3426;
 
+// Posted by the program itself when the session asks it to end (SIGTERM): ends it as Exit does.
+inline constexpr platform::UINT WM_END_DIALER = platform::WM_APP + 0x0304;
+
 // Dialing buttons of the main window.
 inline constexpr int IDC_START_DIALING = 1037;
 inline constexpr int IDC_PAUSE_DIALING = 1058;
