@@ -18,6 +18,7 @@
 
 #include "app/DialerDlg.h"
 #include "app/dialer_messages.h"
+#include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
 #include "foundation/dialer_settings.h"
 #include "platform/dialogs.h"
@@ -207,6 +208,66 @@ TEST(DialerMainWindowTest, ShowsTheCampaignHidesToTheTrayComesBackAndExitsWithAB
   EXPECT_NE(text.find("<pos>"), std::string::npos);
   EXPECT_EQ(ModeOf(settings), 0600u);
   EXPECT_EQ(ModeOf(platform::GetUserDataFolder()), 0700u);
+}
+
+TEST(DialerMainWindowTest, GridPostsItsEventsAndDeleteRemovesTheContactEverywhere) {
+  const std::string documents = platform::GetDocumentsDataFolder();
+  fs::create_directories(documents);
+  const std::string campaign = documents + "grid.xml";
+  WriteFixtureCampaign(campaign);
+
+  CDialerDlg::RegisterTemplates();
+  CDialerDlg dialog;
+  ui::testing::RunSoon([&] {
+    dialog.OpenCampaign(campaign);
+    ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsCampaignLoading(); }));
+    wxGrid* grid = dialog.Grid().Grid();
+    ASSERT_EQ(grid->GetNumberRows(), 6);
+
+    // Clicks and edits reach the owner with grid rows and columns counted from 1.
+    std::vector<std::tuple<platform::UINT, platform::WPARAM, platform::LPARAM>> seen;
+    platform::HWND owner = platform::CreateMessageWindow(
+        [&](platform::HWND, platform::UINT m, platform::WPARAM w, platform::LPARAM l) {
+          seen.emplace_back(m, w, l);
+          return platform::LRESULT{0};
+        });
+    dialog.Grid().SetOwner(owner);
+    for (wxEventType type :
+         {wxEVT_GRID_CELL_RIGHT_CLICK, wxEVT_GRID_CELL_LEFT_CLICK, wxEVT_GRID_CELL_CHANGED}) {
+      wxGridEvent event(grid->GetId(), type, grid, 2, 3);
+      grid->ProcessWindowEvent(event);
+    }
+    ui::testing::RunUntil([&] { return seen.size() == 3; }, 3000);
+    using Seen = std::tuple<platform::UINT, platform::WPARAM, platform::LPARAM>;
+    EXPECT_EQ(seen, (std::vector<Seen>{Seen{WM_GRID_RCLICK, 3, 4}, Seen{WM_GRID_CLICK, 3, 4},
+                                       Seen{WM_GRID_CELL_EDITED, 3, 4}}));
+    dialog.Grid().SetOwner(dialog.GetSafeHwnd());
+    platform::DestroyMessageWindow(owner);
+
+    // Delete asks first; No keeps the contact, Yes removes it from grid, list and store.
+    const CallKey key = dialog.Grid().Model().GetRowKey(4);  // "Dee"
+    for (int answer : {platform::IDNO, platform::IDYES}) {
+      platform::ScriptedMessageBoxes boxes;
+      boxes.Answer(answer);
+      grid->SetGridCursor(3, 1);
+      wxKeyEvent key_event(wxEVT_KEY_DOWN);
+      key_event.m_keyCode = WXK_DELETE;
+      grid->ProcessWindowEvent(key_event);
+      ASSERT_TRUE(ui::testing::RunUntil([&] { return boxes.Boxes().size() == 1; }, 3000));
+      EXPECT_EQ(boxes.Boxes()[0].request.caption, "Delete contact...");
+      EXPECT_EQ(boxes.Boxes()[0].request.text,
+                "Are you sure you want to delete the selected item?");
+      ui::testing::Spin(50);
+      ContactRecord record;
+      bool expectKept = answer == platform::IDNO;
+      EXPECT_EQ(grid->GetNumberRows(), expectKept ? 6 : 5);
+      EXPECT_EQ(GetContactList()->FindByKey(key, record), expectKept);
+      EXPECT_EQ(GetContactStore()->Count(), expectKept ? 6 : 5);
+      EXPECT_EQ(grid->GetCellValue(3, 0).utf8_string(), expectKept ? "Dee" : "Eve");
+    }
+    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+  });
+  dialog.DoModal();
 }
 
 TEST(DialerProgramTest, StartsOnAFreshHomeAndEndsThroughExit) {
