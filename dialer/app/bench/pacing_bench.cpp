@@ -45,6 +45,7 @@ class InstantLines : public dialer::DialingLines {
   bool IsIdle() override { return live.empty(); }
   bool HasLiveLine(CallKey key) override { return live.count(key) != 0; }
   void EndCall(CallKey key) override { live.erase(key); }
+  void ReleaseLine(CallKey key) override { live.erase(key); }
   void EndAllCalls() override { live.clear(); }
   bool HasSoundDevices() override { return true; }
   void SetMessagePlayed(CallKey, int) override {}

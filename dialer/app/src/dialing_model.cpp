@@ -300,6 +300,7 @@ platform::LRESULT DialingModel::OnCallNow(const ContactRecord& record) {
 
 void DialingModel::OnCallEnded(int result, CallKey key) {
   if (key == 0) return;
+  lines_.ReleaseLine(key);
   int code = result == 9 ? CallSucceeded : result == 12 ? CallBusy : CallFailed;
   WriteResult(key, StatusText(code));
   bool failed = result == 4 || result == 12;

@@ -26,6 +26,12 @@ void SessionDialingLines::EndCall(CallKey key) {
   if (call != 0) controller_.EndCall(call);
 }
 
+void SessionDialingLines::ReleaseLine(CallKey key) {
+  CallId call = lines_.GetCall(key);
+  if (call != 0) controller_.EndCall(call);
+  lines_.RemoveLine(key);
+}
+
 void SessionDialingLines::EndAllCalls() {
   controller_.EndCall(0);
 }

@@ -60,6 +60,7 @@ class HeldLines : public DialingLines {
   bool IsIdle() override { return live.empty(); }
   bool HasLiveLine(CallKey key) override { return live.count(key) != 0; }
   void EndCall(CallKey key) override { live.erase(key); }
+  void ReleaseLine(CallKey key) override { live.erase(key); }
   void EndAllCalls() override {
     ++endAllCount;
     live.clear();

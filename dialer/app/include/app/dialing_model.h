@@ -60,6 +60,8 @@ class DialingLines {
   // True while a call of the key is on a line.
   virtual bool HasLiveLine(CallKey key) = 0;
   virtual void EndCall(CallKey key) = 0;
+  // The call of the key has ended: its line is freed.
+  virtual void ReleaseLine(CallKey key) = 0;
   virtual void EndAllCalls() = 0;
   virtual bool HasSoundDevices() = 0;
   virtual void SetMessagePlayed(CallKey key, int value) = 0;

@@ -19,6 +19,7 @@ class SessionDialingLines : public DialingLines {
   bool IsIdle() override;
   bool HasLiveLine(CallKey key) override;
   void EndCall(CallKey key) override;
+  void ReleaseLine(CallKey key) override;
   void EndAllCalls() override;
   bool HasSoundDevices() override;
   void SetMessagePlayed(CallKey key, int value) override;
