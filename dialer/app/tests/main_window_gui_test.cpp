@@ -270,6 +270,42 @@ TEST(DialerMainWindowTest, GridPostsItsEventsAndDeleteRemovesTheContactEverywher
   dialog.DoModal();
 }
 
+TEST(DialingControlBarTest, PostsPauseResumeAndStopAndHidesOnStop) {
+  CDialerDlg::RegisterTemplates();
+  std::vector<platform::UINT> requests;
+  platform::HWND mainWindow = platform::CreateMessageWindow(
+      [&](platform::HWND, platform::UINT m, platform::WPARAM, platform::LPARAM) {
+        requests.push_back(m);
+        return platform::LRESULT{0};
+      });
+  CDlgDialingControl bar;
+  ASSERT_TRUE(bar.Create(IDD_DIALING_CONTROL, nullptr));
+  bar.SetRequestWindow(mainWindow);
+  bar.ShowWindow(SW_SHOWNOACTIVATE);
+  ui::testing::Spin(200);
+  EXPECT_EQ(bar.GetWindowText(), "Dialing Control");
+  CRect rect;
+  bar.GetWindowRect(&rect);
+  CRect area = GetDesktopWorkArea(nullptr);
+  EXPECT_NEAR(rect.right, area.right - 20, 12);  // window decorations may add a few pixels
+  EXPECT_TRUE(IsTopMost(&bar));
+  EXPECT_FALSE(ui::testing::Screenshot(&bar, "dialing_control_bar").empty());
+
+  ASSERT_TRUE(ui::testing::ClickButton(&bar, IDC_BAR_PAUSE));
+  EXPECT_EQ(bar.GetDlgItemText(IDC_BAR_PAUSE), "Resume Dialing");
+  ASSERT_TRUE(ui::testing::ClickButton(&bar, IDC_BAR_PAUSE));
+  EXPECT_EQ(bar.GetDlgItemText(IDC_BAR_PAUSE), "Pause Dialing");
+  ASSERT_TRUE(ui::testing::ClickButton(&bar, IDC_BAR_STOP));
+  ui::testing::RunUntil([&] { return requests.size() == 3; }, 3000);
+  EXPECT_EQ(requests, (std::vector<platform::UINT>{WM_BAR_PAUSE_DIALING, WM_BAR_RESUME_DIALING,
+                                                   WM_BAR_STOP_DIALING}));
+  EXPECT_FALSE(bar.IsWindowVisible());
+  bar.OnClose();  // closing only hides
+  EXPECT_TRUE(bar.IsWindow());
+  bar.DestroyWindow();
+  platform::DestroyMessageWindow(mainWindow);
+}
+
 TEST(DialerProgramTest, StartsOnAFreshHomeAndEndsThroughExit) {
   const std::string home = MakeTempFolder("tarvix-fresh-home");
   std::vector<std::string> env;

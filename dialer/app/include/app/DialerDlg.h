@@ -14,7 +14,7 @@
 #include "app/DlgDialingControl.h"
 #include "app/MyExcelGrid.h"
 #include "app/dialing_model.h"
-#include "options/LabelEx.h"
+#include "controls/LabelEx.h"
 #include "ui/dialog.h"
 #include "ui/shell.h"
 
