@@ -1,0 +1,105 @@
+// Opening a campaign of 100 000 contacts: the time until the first rows reach the grid (the window
+// is usable from then on, the rest arrives while it runs), the time until every row is in the grid
+// and the contact list with its new key stored, and the heap bytes each contact costs there.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "app/call_key_allocator.h"
+#include "app/campaign_files.h"
+#include "app/contact_grid_model.h"
+#include "foundation/contact_list.h"
+#include "foundation/contact_store.h"
+
+namespace {
+
+constexpr int kContacts = 100000;
+
+std::string MakeCampaign() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tarvix-load-XXXXXX").string();
+  std::string folder = mkdtemp(pattern.data()) ? pattern + "/" : std::string("/tmp/");
+  std::string path = folder + "bench.xml";
+  ContactStore store;
+  store.Open(path);
+  store.BeginTransaction();
+  for (int i = 0; i < kContacts; ++i) {
+    ContactRecord r;
+    r.key = static_cast<CallKey>(0x10000 + i);
+    r.fname = "First" + std::to_string(i);
+    r.lname = "Lastname" + std::to_string(i % 977);
+    r.phone = std::to_string(2125550000LL + i);
+    r.email = "person" + std::to_string(i) + "@example.com";
+    r.company = "Company " + std::to_string(i % 311) + " Ltd";
+    r.street = std::to_string(i % 999) + " Main Street";
+    r.city = "Springfield";
+    r.note = i % 3 ? "" : "call after lunch";
+    r.callresult = i % 5 ? "" : "Busy";
+    store.Insert(r);
+  }
+  store.CommitTransaction();
+  return path;
+}
+
+void BM_LoadCampaign(benchmark::State& state) {
+  static const std::string path = MakeCampaign();
+  double firstRowsMs = 0, bytesPerContact = 0;
+  for (auto _ : state) {
+    ContactStore store;
+    store.Open(path);
+    size_t before = mallinfo2().uordblks;
+    auto grid = std::make_unique<dialer::ContactGridModel>();
+    auto contacts = std::make_unique<ContactList>();
+    grid->SetupColumns(false, "");
+    std::atomic<bool> cancel{false};
+    auto start = std::chrono::steady_clock::now();
+    bool first = true;
+    // The worker's batches land in the grid as the window's handler puts them there.
+    dialer::LoadCampaignRows(
+        store, *contacts,
+        [&](dialer::ContactBatch&& batch) {
+          for (const ContactRecord& record : batch) grid->AppendLoadedRow(record);
+          if (first) {
+            first = false;
+            firstRowsMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+          }
+        },
+        cancel);
+    bytesPerContact = double(mallinfo2().uordblks - before) / kContacts;
+    if (grid->GetRowCount() != kContacts + 1) state.SkipWithError("rows missing");
+  }
+  state.counters["first_rows_ms"] = firstRowsMs;
+  state.counters["heap_bytes_per_contact"] = bytesPerContact;
+}
+BENCHMARK(BM_LoadCampaign)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The parts of a load on their own: finding the largest stored key, and renaming every row.
+void BM_LargestStoredKey(benchmark::State& state) {
+  static const std::string path = MakeCampaign();
+  ContactStore store;
+  store.Open(path);
+  for (auto _ : state) benchmark::DoNotOptimize(dialer::LargestKeyInStore(store));
+}
+BENCHMARK(BM_LargestStoredKey)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void BM_AppendToContactList(benchmark::State& state) {
+  for (auto _ : state) {
+    ContactList contacts;
+    for (int i = 0; i < kContacts; ++i) {
+      ContactRecord r;
+      r.key = static_cast<CallKey>(i + 1);
+      r.phone = std::to_string(2125550000LL + i);
+      contacts.Append(r);
+    }
+  }
+}
+BENCHMARK(BM_AppendToContactList)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,133 @@
+// CDialerDlg: the dialer's main window. It shows the open campaign's contact grid, the dialing
+// buttons and the status lines; it creates the shared objects of the dialer in a fixed order at
+// start and frees them in a fixed order at the end; it hides to the tray icon when closed and ends
+// on Exit or Escape. Dialing itself is DialingModel, which this window feeds with its buttons,
+// messages and timers and whose DialingControls it shows.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/DlgDialingControl.h"
+#include "app/MyExcelGrid.h"
+#include "app/dialing_model.h"
+#include "controls/LabelEx.h"
+#include "ui/dialog.h"
+#include "ui/shell.h"
+
+namespace dialer {
+
+inline constexpr UINT IDD_DIALER_DIALOG = 102;
+inline constexpr int IDC_CONTACT_GRID = 1287;
+inline constexpr int IDC_CAMPAIGN_LINE = 1169;
+inline constexpr int IDC_CONNECT_STATUS = 1168;
+inline constexpr int IDC_SIP_STATUS = 1312;
+inline constexpr int IDC_AUTO_GROUP = 1134;
+inline constexpr int IDC_SEMI_AUTO_GROUP = 1135;
+inline constexpr UINT ID_TRAY_EXIT = 32771;
+inline constexpr UINT ID_FILE_EXIT = 32785;
+inline constexpr UINT ID_TOOLS_OPTIONS = 32781;
+inline constexpr int IDC_OPTIONS_BUTTON = 1039;
+
+// Posted by a second start of the dialer (allowed from other processes of the same user): show the
+// main window, restored and in front.
+inline constexpr platform::UINT WM_SHOW_MAIN_WINDOW = platform::WM_APP + 0x0301;
+
+class CDialerDlg : public CDialog, private DialingView {
+ public:
+  static constexpr const char* kCaption = "Tarvix Auto Dialer - Multi-line Edition";
+  static constexpr int kMinWidth = 720;
+  static constexpr int kMinHeight = 362;
+
+  explicit CDialerDlg(CWnd* parent = nullptr);
+  ~CDialerDlg() override;
+
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnDestroy() override;
+  void OnClose() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnTimer(UINT_PTR id) override;
+  void OnSize(UINT type, int cx, int cy) override;
+
+  // Opens a campaign file and loads its contacts into the grid and the contact list on a worker
+  // thread (the first rows show at once).
+  void OpenCampaign(const std::string& path);
+  bool IsCampaignLoading() const { return loading_; }
+
+  CMyExcelGrid& Grid() { return grid_; }
+  DialingModel* Dialing() { return dialing_.get(); }
+  CDlgDialingControl& Bar() { return bar_; }
+
+  // Registers the window's templates with the program's resources.
+  static void RegisterTemplates();
+
+ private:
+  // DialingView
+  void ControlsChanged(const DialingControls& controls) override;
+  void ShowRow(int row) override { grid_.SelectRow(row); }
+  void CellChanged(int row, int column) override { grid_.RefreshCell(row, column); }
+  void RowAdded(int) override { grid_.SyncRows(); }
+  bool ClearDispositions() override;
+
+  void CreateFolders();
+  void CreateSharedObjects();
+  void RestoreWindowPosition();
+  void StartSip();
+  void ShowTrayMenu();
+  void ShowAndActivate();
+  void ReportError(const std::string& text);
+  void SaveSettingsReporting();
+  void Layout();
+
+  void OnStartDialing() { dialing_->OnStartDialing(); }
+  void OnStartSemiAutoDialing() { dialing_->OnStartSemiAutoDialing(); }
+  void OnDialNext() { dialing_->OnDialNext(); }
+  void OnPauseDialing() { dialing_->OnPauseDialing(); }
+  void OnOptions();
+  LRESULT OnTrayNotify(WPARAM id, LPARAM mouse);
+  LRESULT OnShowMainWindow(WPARAM, LPARAM);
+  LRESULT OnCampaignRows(WPARAM, LPARAM batch);
+  LRESULT OnRegistration(WPARAM registered, LPARAM);
+  LRESULT OnCallEnded(WPARAM result, LPARAM key);
+  LRESULT OnCallNow(WPARAM, LPARAM record);
+  LRESULT OnGridCellEdited(WPARAM row, LPARAM column);
+  LRESULT OnGridDeleteRows(WPARAM row, LPARAM);
+  LRESULT OnPauseResumeMessage(WPARAM pause, LPARAM);
+  LRESULT OnBarPause(WPARAM, LPARAM);
+  LRESULT OnBarResume(WPARAM, LPARAM);
+  LRESULT OnBarStop(WPARAM, LPARAM);
+  LRESULT OnPopupDialNext(WPARAM, LPARAM key);
+  LRESULT OnDialNextNow(WPARAM hangUp, LPARAM key);
+  LRESULT OnEndDialer(WPARAM, LPARAM);
+
+  CMyExcelGrid grid_;
+  CLabelEx campaignLine_;
+  CLabelEx connectStatus_;
+  CLabelEx sipStatus_;
+  CDlgDialingControl bar_;
+  CTrayIcon tray_;
+  std::unique_ptr<DialingLines> lines_;
+  std::unique_ptr<DialingModel> dialing_;
+  std::string campaignPath_;
+
+  std::atomic<bool> closing_{false};
+  std::atomic<bool> loading_{false};
+  std::atomic<bool> cancelLoad_{false};
+  std::thread loader_;
+  std::mutex statusLock_;
+  std::string registrationText_;  // guarded by statusLock_
+  bool layoutReady_ = false;
+  int groupHeight_ = 0;
+  int buttonHeight_ = 0;
+  int lineHeight_ = 0;
+  int toolbarBottom_ = 0;
+};
+
+// The one main window while it lives (timer procedures and callbacks reach it through this).
+CDialerDlg* GetMainDialog();
+
+}  // namespace dialer

@@ -1,0 +1,36 @@
+// CallKeys: the identities of the contact rows and their calls during one run of the dialer.
+// A key is a non-zero 32-bit number handed out once per run: a key that named a deleted row is
+// never given to another row, so a late call event for it can only miss. Rows of a campaign are
+// written back to the database as "c" + the key in hexadecimal, so keys start above the largest
+// such key the campaign already holds.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "foundation/contact_record.h"
+
+class ContactStore;
+
+namespace dialer {
+
+class CallKeyAllocator {
+ public:
+  // The next key (never 0). Any thread.
+  CallKey Next();
+  // Later keys are all above `key`.
+  void StartAbove(CallKey key);
+
+ private:
+  std::atomic<CallKey> last_{0};
+};
+
+// The one allocator of the process.
+CallKeyAllocator& GetCallKeyAllocator();
+
+// The key written as "c%x" ("c1f" -> 0x1f); 0 for any other text.
+CallKey ParseRowKey(const std::string& unID);
+// The largest key among the campaign's rows (0 for none or no open campaign).
+CallKey LargestKeyInStore(ContactStore& store);
+
+}  // namespace dialer

@@ -1,0 +1,43 @@
+// The campaign's files at start and exit: loading its rows for the grid and the contact list,
+// the backup copy kept at exit, and the main window's saved rectangle.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/contact_record.h"
+
+class ContactList;
+class ContactStore;
+
+namespace dialer {
+
+// Reads every row of the open campaign, gives it a new CallKey (renaming its row in the database
+// to "c%x" of that key, in one transaction), appends it to the contact list and hands the records
+// on in batches: first a small one, so the first rows show at once, then larger ones. Runs on a
+// worker thread; `deliver` must only post the batch to the user-interface thread. Stops early
+// when `cancel` is set. Answers the number of rows read.
+using ContactBatch = std::vector<ContactRecord>;
+int LoadCampaignRows(ContactStore& store, ContactList& contacts,
+                     const std::function<void(ContactBatch&&)>& deliver,
+                     const std::atomic<bool>& cancel, size_t firstBatch = 100, size_t batch = 5000);
+
+// Copies the campaign file to "<file>.Backup" and its database to "<database>.Backup",
+// replacing older backups; false when a copy failed.
+bool BackupCampaign(const std::string& campaignPath, const std::string& databasePath);
+
+struct WindowRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool Empty() const { return right <= left || bottom <= top; }
+  bool operator==(const WindowRect&) const = default;
+};
+// "left,top,right,bottom" in decimal; missing or unreadable numbers stay 0.
+WindowRect ParseWindowPos(const std::string& text);
+std::string FormatWindowPos(const WindowRect& rect);
+// True when the saved rectangle is not empty and meets the work area: the window goes there;
+// otherwise it is centred.
+bool UseSavedRect(const WindowRect& saved, const WindowRect& workArea);
+
+}  // namespace dialer

@@ -1,0 +1,33 @@
+// The calls of dialing as the session controller and its line table place and keep them.
+#pragma once
+
+#include "app/dialing_model.h"
+
+class CSessionController;
+class CLineTable;
+
+namespace dialer {
+
+class SessionDialingLines : public DialingLines {
+ public:
+  SessionDialingLines(CSessionController& controller, CLineTable& lines)
+      : controller_(controller), lines_(lines) {}
+
+  bool MakeCall(CallKey key, const std::string& dialString) override;
+  int GetLineCount() override;
+  int GetActiveCallCount() override;
+  bool IsIdle() override;
+  bool HasLiveLine(CallKey key) override;
+  void EndCall(CallKey key) override;
+  void ReleaseLine(CallKey key) override;
+  void EndAllCalls() override;
+  bool HasSoundDevices() override;
+  void SetMessagePlayed(CallKey key, int value) override;
+  void SetHangUpAfterPlayback(CallKey key) override;
+
+ private:
+  CSessionController& controller_;
+  CLineTable& lines_;
+};
+
+}  // namespace dialer

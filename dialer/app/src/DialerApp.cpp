@@ -1,0 +1,43 @@
+#include "app/DialerApp.h"
+
+#include <cstring>
+
+#include "app/DialerDlg.h"
+#include "platform/window_handle_exchange.h"
+
+namespace dialer {
+
+CDialerApp::CDialerApp() : CWinAppEx("TarvixDialer") {}
+
+bool ShowRunningDialer() {
+  auto mapping = platform::FileMapping::Open(platform::kOwnWindowMappingName);
+  if (!mapping || mapping->Size() < sizeof(platform::HWND)) return false;
+  platform::HWND window = 0;
+  std::memcpy(&window, mapping->Data(), sizeof(window));
+  // Found by its published id, never by its caption; the message is one the dialer accepts from
+  // other processes of the same user.
+  return window != 0 && platform::PostMessage(window, WM_SHOW_MAIN_WINDOW, 0, 0);
+}
+
+BOOL CDialerApp::InitInstance() {
+  CWinAppEx::InitInstance();
+  SetRegistryKey("Tarvix");
+  bool alreadyExisted = false;
+  instanceMutex_ = platform::NamedMutex::Create("TARVIXDIALER", &alreadyExisted);
+  if (alreadyExisted) {
+    ShowRunningDialer();
+    return FALSE;
+  }
+  CDialerDlg::RegisterTemplates();
+  CDialerDlg dialog;
+  m_pMainWnd = &dialog;
+  dialog.DoModal();
+  m_pMainWnd = nullptr;
+  return FALSE;
+}
+
+int CDialerApp::ExitInstance() {
+  return CWinAppEx::ExitInstance();
+}
+
+}  // namespace dialer

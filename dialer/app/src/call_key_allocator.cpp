@@ -1,0 +1,49 @@
+#include "app/call_key_allocator.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "foundation/contact_store.h"
+
+namespace dialer {
+
+CallKey CallKeyAllocator::Next() {
+  CallKey key = last_.fetch_add(1) + 1;
+  // A run would need four billion rows to wrap; skip 0 should it ever happen.
+  while (key == 0) key = last_.fetch_add(1) + 1;
+  return key;
+}
+
+void CallKeyAllocator::StartAbove(CallKey key) {
+  CallKey seen = last_.load();
+  while (seen < key && !last_.compare_exchange_weak(seen, key)) {
+  }
+}
+
+CallKeyAllocator& GetCallKeyAllocator() {
+  static CallKeyAllocator allocator;
+  return allocator;
+}
+
+CallKey ParseRowKey(const std::string& unID) {
+  if (unID.size() < 2 || unID.size() > 9 || unID[0] != 'c') return 0;
+  for (size_t i = 1; i < unID.size(); ++i) {
+    if (!std::isxdigit(static_cast<unsigned char>(unID[i]))) return 0;
+  }
+  return static_cast<CallKey>(std::strtoul(unID.c_str() + 1, nullptr, 16));
+}
+
+CallKey LargestKeyInStore(ContactStore& store) {
+  CppSQLite3Query query;
+  if (!store.HasCampaign() || !store.SelectAll(query)) return 0;
+  CallKey largest = 0;
+  for (; !query.eof(); query.nextRow()) {
+    ContactRecord record;
+    ContactStore::ReadRow(query, record);
+    CallKey key = ParseRowKey(record.unID);
+    if (key > largest) largest = key;
+  }
+  return largest;
+}
+
+}  // namespace dialer

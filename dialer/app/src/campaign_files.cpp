@@ -1,0 +1,88 @@
+#include "app/campaign_files.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/call_key_allocator.h"
+#include "foundation/contact_list.h"
+#include "foundation/contact_store.h"
+
+namespace dialer {
+
+int LoadCampaignRows(ContactStore& store, ContactList& contacts,
+                     const std::function<void(ContactBatch&&)>& deliver,
+                     const std::atomic<bool>& cancel, size_t firstBatch, size_t batch) {
+  // New keys start above every key the campaign holds, so no two rows ever share one.
+  GetCallKeyAllocator().StartAbove(LargestKeyInStore(store));
+  CppSQLite3Query query;
+  if (!store.SelectAll(query)) return 0;
+  struct Rename {
+    std::int64_t rowId;
+    CallKey key;
+  };
+  std::vector<Rename> renames;
+  ContactBatch pending;
+  size_t limit = std::max<size_t>(firstBatch, 1);
+  int count = 0;
+  for (; !query.eof() && !cancel; query.nextRow()) {
+    ContactRecord record;
+    ContactStore::ReadRow(query, record);
+    record.key = GetCallKeyAllocator().Next();
+    renames.push_back({ContactStore::RowIdOf(query), record.key});
+    contacts.Append(record);
+    pending.push_back(std::move(record));
+    ++count;
+    if (pending.size() >= limit) {
+      deliver(std::move(pending));
+      pending = ContactBatch();
+      limit = std::max<size_t>(batch, 1);
+    }
+  }
+  query = CppSQLite3Query();
+  if (!pending.empty()) deliver(std::move(pending));
+  store.BeginTransaction();
+  for (const Rename& rename : renames) store.ReplaceKeyOfRow(rename.rowId, rename.key);
+  store.CommitTransaction();
+  return count;
+}
+
+bool BackupCampaign(const std::string& campaignPath, const std::string& databasePath) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  bool ok = fs::copy_file(campaignPath, campaignPath + ".Backup",
+                          fs::copy_options::overwrite_existing, error);
+  if (!databasePath.empty()) {
+    ok = fs::copy_file(databasePath, databasePath + ".Backup", fs::copy_options::overwrite_existing,
+                       error) &&
+         ok;
+  }
+  return ok;
+}
+
+WindowRect ParseWindowPos(const std::string& text) {
+  int values[4] = {0, 0, 0, 0};
+  size_t start = 0;
+  for (int i = 0; i < 4 && start <= text.size(); ++i) {
+    size_t comma = text.find(',', start);
+    std::string part =
+        text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    values[i] = static_cast<int>(std::strtol(part.c_str(), nullptr, 10));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return {values[0], values[1], values[2], values[3]};
+}
+
+std::string FormatWindowPos(const WindowRect& rect) {
+  return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
+         std::to_string(rect.right) + "," + std::to_string(rect.bottom);
+}
+
+bool UseSavedRect(const WindowRect& saved, const WindowRect& workArea) {
+  WindowRect meet{std::max(saved.left, workArea.left), std::max(saved.top, workArea.top),
+                  std::min(saved.right, workArea.right), std::min(saved.bottom, workArea.bottom)};
+  return !saved.Empty() && !meet.Empty();
+}
+
+}  // namespace dialer

@@ -1,0 +1,33 @@
+// TarvixDialer: the outbound auto-dialer.
+#include <signal.h>
+
+#include <thread>
+
+#include "app/DialerApp.h"
+#include "app/dialer_messages.h"
+
+namespace {
+
+// The desktop session ends programs with SIGTERM: the dialer then ends as File > Exit does, so
+// the campaign backup and the settings are written.
+void EndOnTerminate() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);  // every thread started later inherits the mask
+  std::thread([set] {
+    int signal = 0;
+    while (sigwait(&set, &signal) == 0) {
+      platform::HWND window = dialer::GetMainWindowId();
+      if (window == 0 || !platform::PostMessage(window, dialer::WM_END_DIALER, 0, 0)) _exit(143);
+    }
+  }).detach();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  EndOnTerminate();
+  dialer::CDialerApp app;
+  return ui::RunApplication(app, argc, argv);
+}

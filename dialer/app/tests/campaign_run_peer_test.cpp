@@ -1,0 +1,153 @@
+// A campaign dialled over SIP with real peers on loopback: kamailio as registrar and proxy,
+// baresip answering one number, two numbers nobody has (the proxy refuses them). A stand-in main
+// window hands the controller's messages and the pacing timers to DialingModel, as the dialer's
+// main window does, and hangs an answered call up at once.
+#include <gtest/gtest.h>
+
+#include "app/dialer_messages.h"
+#include "app/session_dialing_lines.h"
+#include "controller/call_messages.h"
+#include "controller/line_table.h"
+#include "controller/session_controller.h"
+#include "dialing_fixture.h"
+#include "siptest/peers.h"
+
+namespace dialer {
+namespace {
+
+// The session's lines, with the numbers dialled kept in order. The test machine has no sound
+// card (calls run on the null device), so the start is not refused for want of one.
+class RecordedSessionLines : public SessionDialingLines {
+ public:
+  using SessionDialingLines::SessionDialingLines;
+  std::vector<std::pair<CallKey, std::string>> dialled;
+  bool MakeCall(CallKey key, const std::string& dialString) override {
+    dialled.emplace_back(key, dialString);
+    return SessionDialingLines::MakeCall(key, dialString);
+  }
+  bool HasSoundDevices() override { return true; }
+};
+
+TEST(CampaignRunPeerTest, SixRowsTwoLinesOneRedial) {
+  siptest::TempDir media{"dialer-campaign"};
+  siptest::Kamailio kam;
+  const std::string wav = siptest::MakeToneWav(media.path(), 440, 3.0);
+  siptest::Baresip callee(kam, "1002", wav);
+
+  DialerSettings& s = *GetSettings();
+  s.sipport = siptest::FreePortBlock(3);
+  s.sipmic = "none";
+  s.sipspk = "none";
+  s.stunserver = "";
+  s.acodecs = "G711 uLaw/8000/1;G711 aLaw/8000/1;";
+  s.voxtrel = false;
+  s.vad = false;
+  s.siptrunk = false;
+  s.sippxtype = 0;
+  s.sipproxy = "";
+  s.sipuser = "1001";
+  s.sipauthoruser = "1001";
+  s.sippsd = "secret";
+  s.sipdomain = kam.HostPort();
+  s.waitforanswer = 20;
+  s.conntype = 2;
+  s.concurr = 2;
+  s.callinterval = 0;
+  s.redial = 1;
+  s.donotcall = true;
+  s.countrycode = "";
+  s.customize = false;
+
+  testing::TempFolder folder;
+  ContactGridModel grid;
+  grid.SetupColumns(false, "");
+  ContactList contacts;
+  ContactStore store;
+  store.Open(folder.File("peers.xml"));
+  PendingCallList pending;
+  DncNumberList dnc;
+  dnc.AddNumber("2025550111");
+  auto add = [&](const std::string& name, const std::string& phone, const std::string& result) {
+    ContactRecord record;
+    record.fname = name;
+    record.phone = phone;
+    record.callresult = result;
+    record.key = grid.AddContactRow(record);
+    contacts.Append(record);
+    store.Insert(record);
+    return record.key;
+  };
+  add("empty", "", "");
+  CallKey listed = add("listed", "2025550111", "");
+  add("done", "1002", "Busy");
+  CallKey d = add("nobody", "1090", "");
+  CallKey e = add("answers", "1002", "");
+  CallKey f = add("nobody either", "1091", "");
+
+  CSessionController controller;
+  std::unique_ptr<DialingModel> model;
+  std::vector<int> ends;
+  platform::HWND window = platform::CreateMessageWindow(
+      [&](platform::HWND, platform::UINT message, platform::WPARAM w, platform::LPARAM l) {
+        if (message == platform::WM_TIMER && model) {
+          model->OnTimer(w);
+        } else if (message == WM_CALL_CONNECTED) {
+          controller.EndCall(GetLineTable()->GetCall(static_cast<CallKey>(l)));
+        } else if (message == WM_CALL_ENDED && model) {
+          ends.push_back(static_cast<int>(w));
+          model->OnCallEnded(static_cast<int>(w), static_cast<CallKey>(l));
+        }
+        return platform::LRESULT{0};
+      });
+  ASSERT_TRUE(controller.Init(window));
+  std::atomic<bool> registered{false};
+  controller.InstallSipCallbacks([&](bool ok, const std::string&, int) {
+    if (ok) registered = true;
+  });
+  controller.RegisterSipAccount([](const std::string&, CallId) {});
+  ASSERT_TRUE(siptest::WaitFor(
+      [&] {
+        platform::PumpPendingMessages();
+        return registered.load();
+      },
+      10000));
+
+  RecordedSessionLines lines(controller, *GetLineTable());
+  testing::RecordingView view;
+  model = std::make_unique<DialingModel>(
+      window, DialingShared{&grid, &contacts, &store, &pending, &dnc, GetSettings()}, lines, view);
+  model->SetEngineReady(true);
+  model->OnStartDialing();
+  ASSERT_EQ(model->GetState(), DialingAutoRunning);
+
+  bool sawRedial = false;
+  bool stopped = siptest::WaitFor(
+      [&] {
+        platform::PumpMessagesFor(5);
+        sawRedial = sawRedial || model->GetState() == DialingRedial;
+        return model->GetState() == DialingStopped;
+      },
+      60000);
+  ASSERT_TRUE(stopped) << "dialled " << lines.dialled.size();
+  EXPECT_TRUE(sawRedial);
+
+  std::vector<CallKey> order;
+  for (const auto& call : lines.dialled) order.push_back(call.first);
+  EXPECT_EQ(order, (std::vector<CallKey>{d, e, f, d, f}));
+  EXPECT_EQ(lines.dialled[1].second, "1002");
+  EXPECT_EQ(grid.GetCellText(2, grid.DispositionColumn()), "DNC Number");
+  ContactRecord record;
+  ASSERT_TRUE(contacts.FindByKey(listed, record));
+  EXPECT_EQ(record.callresult, "DNC Number");
+  ASSERT_TRUE(contacts.FindByKey(e, record));
+  EXPECT_EQ(record.callresult, BuiltInDisposition(CallSucceeded).title);
+  EXPECT_EQ(pending.GetCount(), 0);
+  EXPECT_EQ(std::count(ends.begin(), ends.end(), kCallResultFinished), 1);
+
+  model.reset();
+  controller.Shutdown();
+  platform::DestroyMessageWindow(window);
+}
+
+}  // namespace
+}  // namespace dialer

@@ -1,0 +1,167 @@
+// A campaign to dial without a display: the grid model, the contact list, a real campaign store
+// in a temporary folder, the redial and Do-Not-Call lists, a headless window for the pacing
+// timers, and lines that keep calls until the test ends them.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/dialer_messages.h"
+#include "app/dialing_model.h"
+#include "foundation/contact_list.h"
+#include "foundation/contact_store.h"
+#include "foundation/dialer_settings.h"
+#include "foundation/dnc_number_list.h"
+#include "foundation/shared_lists.h"
+
+namespace dialer::testing {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tarvix-app-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern + "/";
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string File(const std::string& name) const { return path_ + name; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Calls stay on their line until the test ends them.
+class HeldLines : public DialingLines {
+ public:
+  std::vector<std::pair<CallKey, std::string>> dialled;
+  std::set<CallKey> live;
+  int endAllCount = 0;
+  bool soundDevices = true;
+
+  bool MakeCall(CallKey key, const std::string& dialString) override {
+    dialled.emplace_back(key, dialString);
+    live.insert(key);
+    return true;
+  }
+  int GetLineCount() override { return static_cast<int>(live.size()); }
+  int GetActiveCallCount() override { return static_cast<int>(live.size()); }
+  bool IsIdle() override { return live.empty(); }
+  bool HasLiveLine(CallKey key) override { return live.count(key) != 0; }
+  void EndCall(CallKey key) override { live.erase(key); }
+  void ReleaseLine(CallKey key) override { live.erase(key); }
+  void EndAllCalls() override {
+    ++endAllCount;
+    live.clear();
+  }
+  bool HasSoundDevices() override { return soundDevices; }
+  void SetMessagePlayed(CallKey, int) override {}
+  void SetHangUpAfterPlayback(CallKey) override {}
+};
+
+class RecordingView : public DialingView {
+ public:
+  std::vector<DialingControls> controls;
+  std::function<bool()> clearDispositions = [] { return false; };
+  void ControlsChanged(const DialingControls& c) override { controls.push_back(c); }
+  bool ClearDispositions() override { return clearDispositions(); }
+};
+
+class DialingFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DialerSettings& settings = *GetSettings();
+    settings.conntype = 2;
+    settings.concurr = 2;
+    settings.callinterval = 0;
+    settings.redial = 1;
+    settings.donotcall = true;
+    settings.customize = false;
+    settings.countrycode = "";
+    settings.dnohangnext = false;
+    grid.SetupColumns(false, "");
+    store.SetErrorReporter([this](const std::string& text) { storeErrors.push_back(text); });
+    store.Open(folder.File("campaign.xml"));
+    window = platform::CreateMessageWindow(
+        [this](platform::HWND, platform::UINT message, platform::WPARAM w, platform::LPARAM) {
+          if (message == platform::WM_TIMER && model) model->OnTimer(w);
+          return platform::LRESULT{0};
+        });
+    model = std::make_unique<DialingModel>(
+        window, DialingShared{&grid, &contacts, &store, &pending, &dnc, GetSettings()}, lines,
+        view);
+    model->SetEngineReady(true);
+  }
+  void TearDown() override {
+    model.reset();
+    platform::DestroyMessageWindow(window);
+    EXPECT_TRUE(storeErrors.empty()) << storeErrors.front();
+  }
+
+  // Adds a contact to the grid, the list and the store, as a loaded campaign has it.
+  CallKey AddContact(const std::string& name, const std::string& phone,
+                     const std::string& result = "") {
+    ContactRecord record;
+    record.fname = name;
+    record.phone = phone;
+    record.callresult = result;
+    record.key = grid.AddContactRow(record);
+    contacts.Append(record);
+    store.Insert(record);
+    return record.key;
+  }
+
+  // Runs the window's messages and timers until done() holds (false after the bound).
+  bool RunUntil(const std::function<bool()>& done, int maxMs = 5000) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      platform::PumpMessagesFor(5);
+    }
+    return true;
+  }
+
+  // The key of the n-th call placed.
+  CallKey Dialled(size_t n) const { return n < lines.dialled.size() ? lines.dialled[n].first : 0; }
+
+  void EndCall(CallKey key, int result) {
+    lines.live.erase(key);
+    model->OnCallEnded(result, key);
+  }
+
+  std::string StoredResult(CallKey key) {
+    CppSQLite3Query query;
+    if (!store.SelectAll(query)) return "<no query>";
+    for (; !query.eof(); query.nextRow()) {
+      ContactRecord record;
+      ContactStore::ReadRow(query, record);
+      if (record.unID == ContactRowKey(key)) return record.callresult;
+    }
+    return "<no row>";
+  }
+
+  TempFolder folder;
+  ContactGridModel grid;
+  ContactList contacts;
+  ContactStore store;
+  PendingCallList pending;
+  DncNumberList dnc;
+  HeldLines lines;
+  RecordingView view;
+  std::vector<std::string> storeErrors;
+  platform::HWND window = 0;
+  std::unique_ptr<DialingModel> model;
+};
+
+}  // namespace dialer::testing

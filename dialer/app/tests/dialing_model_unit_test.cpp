@@ -1,0 +1,288 @@
+// Dialing without a display: the order in which a campaign is dialled, Do-Not-Call numbers, the
+// redial phase, pacing on as lines free, and every way dialing stops.
+#include <gtest/gtest.h>
+
+#include "app/call_key_allocator.h"
+#include "dialing_fixture.h"
+#include "platform/dialogs.h"
+
+namespace dialer {
+namespace {
+
+using testing::DialingFixture;
+
+class DialingModelTest : public DialingFixture {};
+
+// Six rows: an empty phone, a Do-Not-Call number, a row that already has a result right after it,
+// and three callable numbers. Two lines, no pause between calls, one redial.
+TEST_F(DialingModelTest, ScriptedCampaignRun) {
+  GetSettings()->countrycode = "9";
+  AddContact("empty", "");
+  CallKey listed = AddContact("listed", "2025550111");
+  CallKey done = AddContact("done", "3035550122", "Busy");
+  CallKey d = AddContact("dee", "4045550133");
+  CallKey e = AddContact("eve", "5055550144");
+  CallKey f = AddContact("fay", "6065550155");
+  dnc.AddNumber("202-555-0111");
+
+  model->OnStartDialing();
+  EXPECT_EQ(model->GetState(), DialingAutoRunning);
+  EXPECT_TRUE(model->Controls().barShown);
+  EXPECT_EQ(model->Controls().startText, "Stop Dialing");
+  ASSERT_EQ(lines.dialled.size(), 1u);
+  EXPECT_EQ(lines.dialled[0], std::make_pair(d, std::string("94045550133")));
+
+  // The Do-Not-Call number is marked everywhere and not dialled; the row after it kept its result.
+  EXPECT_EQ(grid.GetCellText(2, grid.DispositionColumn()), "DNC Number");
+  ContactRecord record;
+  ASSERT_TRUE(contacts.FindByKey(listed, record));
+  EXPECT_EQ(record.callresult, "DNC Number");
+  EXPECT_EQ(StoredResult(listed), "DNC Number");
+  EXPECT_EQ(StoredResult(done), "Busy");
+  ASSERT_TRUE(contacts.FindByKey(d, record));
+  EXPECT_FALSE(record.callstart.empty());
+
+  // The second line is filled by the pacing, then the lines are full.
+  ASSERT_TRUE(RunUntil([&] { return lines.dialled.size() == 2; }));
+  EXPECT_EQ(Dialled(1), e);
+  platform::PumpMessagesFor(150);
+  EXPECT_EQ(lines.dialled.size(), 2u) << "dialled beyond the concurrent lines";
+
+  // A line frees: the pacing re-arms and dials the next number.
+  EndCall(d, 4);
+  ASSERT_TRUE(RunUntil([&] { return lines.dialled.size() == 3; }));
+  EXPECT_EQ(Dialled(2), f);
+  EndCall(e, 9);
+  EndCall(f, 12);
+
+  // The end of the grid starts the redial phase with the failed and the busy number.
+  ASSERT_TRUE(RunUntil([&] { return lines.dialled.size() == 5; }));
+  EXPECT_TRUE(model->InRedialPhase());
+  EXPECT_EQ(model->GetState(), DialingRedial);
+  EXPECT_EQ(Dialled(3), d);
+  EXPECT_EQ(Dialled(4), f) << "the redial phase dialled a number whose call is still on a line";
+
+  EndCall(d, 4);
+  EndCall(f, 9);
+  ASSERT_TRUE(RunUntil([&] { return model->GetState() == DialingStopped; }));
+  EXPECT_EQ(lines.dialled.size(), 5u);
+  EXPECT_FALSE(model->InRedialPhase());
+  EXPECT_EQ(model->Controls(), DialingControls());
+  EXPECT_EQ(pending.GetCount(), 0);
+  EXPECT_EQ(StoredResult(e), BuiltInDisposition(CallSucceeded).title);
+}
+
+TEST_F(DialingModelTest, StopDialingEndsEveryDialingState) {
+  struct Case {
+    const char* name;
+    std::function<void()> reach;
+    DialingState reached;
+  };
+  const std::vector<Case> cases = {
+      {"automatic", [&] { model->OnStartDialing(); }, DialingAutoRunning},
+      {"paused",
+       [&] {
+         model->OnStartDialing();
+         model->OnPauseDialing();
+       },
+       DialingPaused},
+      {"redial",
+       [&] {
+         pending.AddIfAbsent("7075550166", grid.GetRowKey(1));
+         model->OnStartDialing();
+         EndCall(Dialled(lines.dialled.size() - 1), 4);
+         RunUntil([&] { return model->GetState() == DialingRedial; });
+       },
+       DialingRedial},
+      {"semi-automatic", [&] { model->OnStartSemiAutoDialing(); }, DialingSemiAutoStarted},
+  };
+  GetSettings()->concurr = 1;
+  AddContact("one", "7075550166");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.reach();
+    ASSERT_EQ(model->GetState(), c.reached);
+    int endAll = lines.endAllCount;
+    model->StopDialing();
+    EXPECT_EQ(model->GetState(), DialingStopped);
+    EXPECT_FALSE(model->IsAutoPacingRunning());
+    EXPECT_FALSE(model->IsRedialPacingRunning());
+    EXPECT_EQ(model->Controls(), DialingControls());
+    EXPECT_GT(lines.endAllCount, endAll);
+    // Nothing dials after the stop.
+    size_t dialled = lines.dialled.size();
+    platform::PumpMessagesFor(150);
+    EXPECT_EQ(lines.dialled.size(), dialled);
+    // The next pass starts again from the first contact.
+    EXPECT_EQ(model->CurrentRowKey(), 0u);
+    grid.SetCellText(1, grid.DispositionColumn(), "");
+    pending.RemoveAll();
+  }
+}
+
+TEST_F(DialingModelTest, AllContactsDialedOffersToClearResults) {
+  AddContact("a", "8085550177", "Succeeded");
+  AddContact("b", "9095550188", "Busy");
+  for (int answer : {platform::IDNO, platform::IDYES}) {
+    SCOPED_TRACE(answer);
+    platform::ScriptedMessageBoxes boxes;
+    boxes.Answer(answer);
+    bool cleared = false;
+    view.clearDispositions = [&] {
+      for (int r = 1; r < grid.GetRowCount(); ++r)
+        grid.SetCellText(r, grid.DispositionColumn(), "");
+      cleared = true;
+      return true;
+    };
+    model->OnStartDialing();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].request.text.find("All contacts have been dialed!"),
+              std::string::npos);
+    if (answer == platform::IDNO) {
+      EXPECT_FALSE(cleared);
+      EXPECT_EQ(model->GetState(), DialingStopped);
+      EXPECT_EQ(model->Controls(), DialingControls());
+      EXPECT_TRUE(lines.dialled.empty());
+    } else {
+      EXPECT_TRUE(cleared);
+      EXPECT_EQ(model->GetState(), DialingAutoRunning);
+      ASSERT_FALSE(lines.dialled.empty());
+      EXPECT_EQ(Dialled(0), grid.GetRowKey(1));
+    }
+  }
+}
+
+TEST_F(DialingModelTest, StartRefusesWithoutEngineOrSoundDevice) {
+  AddContact("a", "8085550177");
+  platform::ScriptedMessageBoxes boxes;
+  model->SetEngineReady(false);
+  model->OnStartDialing();
+  model->SetEngineReady(true);
+  lines.soundDevices = false;
+  model->OnStartDialing();
+  ASSERT_EQ(boxes.Boxes().size(), 2u);
+  EXPECT_EQ(boxes.Boxes()[0].request.text,
+            "Please make sure your have connected to your SIP VoIP Server!");
+  EXPECT_EQ(boxes.Boxes()[1].request.text,
+            "Sorry. Not detected audio device. Please RESTART Tarvix Auto Dialer to try again!");
+  EXPECT_EQ(boxes.Boxes()[1].request.caption, "Tarvix Auto Dialer");
+  EXPECT_EQ(model->GetState(), DialingStopped);
+  EXPECT_TRUE(lines.dialled.empty());
+}
+
+TEST_F(DialingModelTest, PauseAndResumeKeepThePhaseAndTellTheBarOnlyFromTheButton) {
+  GetSettings()->concurr = 1;
+  CallKey a = AddContact("a", "8085550177");
+  AddContact("b", "9095550188");
+  model->OnStartDialing();
+  ASSERT_EQ(Dialled(0), a);
+
+  model->OnPauseResumeDialing(true);  // from a contact window: the bar is not told
+  EXPECT_EQ(model->GetState(), DialingPaused);
+  EXPECT_EQ(model->Controls().pauseText, "Resume Dialing");
+  EXPECT_FALSE(model->Controls().barPaused);
+  EndCall(a, 9);
+  platform::PumpMessagesFor(200);
+  EXPECT_EQ(lines.dialled.size(), 1u) << "dialled while paused";
+
+  model->OnPauseDialing();  // the button resumes and tells the bar
+  EXPECT_EQ(model->GetState(), DialingAutoRunning);
+  EXPECT_EQ(model->Controls().pauseText, "Pause Dialing");
+  ASSERT_TRUE(RunUntil([&] { return lines.dialled.size() == 2; }));
+
+  model->OnPauseDialing();
+  EXPECT_TRUE(model->Controls().barPaused);
+  model->OnBarResumeDialing();
+  EXPECT_EQ(model->GetState(), DialingAutoRunning);
+  EXPECT_EQ(model->Controls().pauseText, "Pause Dialing");
+}
+
+TEST_F(DialingModelTest, PausedRedialPhaseResumesAsRedial) {
+  GetSettings()->concurr = 1;
+  CallKey a = AddContact("a", "8085550177");
+  model->OnStartDialing();
+  EndCall(a, 12);
+  ASSERT_TRUE(RunUntil([&] { return lines.dialled.size() == 2; }));
+  ASSERT_EQ(model->GetState(), DialingRedial);
+  model->OnBarPauseDialing();
+  EXPECT_EQ(model->GetState(), DialingPaused);
+  EXPECT_TRUE(model->InRedialPhase());
+  model->OnBarResumeDialing();
+  EXPECT_EQ(model->GetState(), DialingRedial);
+}
+
+TEST_F(DialingModelTest, CallNowDialsWhenNotDialingAndAppendsTheContact) {
+  AddContact("a", "8085550177");
+  ContactRecord callback;
+  callback.fname = "cb";
+  callback.phone = "1115550199";
+  GetSettings()->countrycode = "+44";
+
+  model->OnStartDialing();
+  EXPECT_EQ(model->OnCallNow(callback), 0);
+  model->OnPauseDialing();
+  int rows = grid.GetRowCount();
+  EXPECT_EQ(model->OnCallNow(callback), 1);
+  ASSERT_EQ(grid.GetRowCount(), rows + 1);
+  CallKey key = grid.GetRowKey(rows);
+  EXPECT_EQ(lines.dialled.back(), std::make_pair(key, std::string("+441115550199")));
+  EXPECT_EQ(model->SelectedRow(), rows);
+  EXPECT_TRUE(model->IsCallNowActive());
+  EXPECT_EQ(StoredResult(key), "");
+
+  model->StopDialing();
+  model->ContinuePacing();
+  EXPECT_FALSE(model->IsCallNowActive());
+  EXPECT_EQ(model->CurrentRowKey(), 0u);
+}
+
+TEST_F(DialingModelTest, BusyLinesWaitUnlessTheNextNumberWasAskedFor) {
+  GetSettings()->concurr = 1;
+  CallKey a = AddContact("a", "8085550177");
+  CallKey b = AddContact("b", "9095550188");
+  model->OnStartDialing();
+  ASSERT_EQ(Dialled(0), a);
+  platform::PumpMessagesFor(150);
+  EXPECT_EQ(lines.dialled.size(), 1u);
+  // "Dial Next" from the contact window hangs up and dials at once.
+  EXPECT_EQ(model->OnPopupDialNext(a), 1);
+  ASSERT_TRUE(RunUntil([&] { return lines.dialled.size() == 2; }));
+  EXPECT_EQ(Dialled(1), b);
+  EXPECT_FALSE(lines.HasLiveLine(a));
+}
+
+TEST(PacingTest, SemaphoreHoldsOneReleaseAndStopWakesWaiters) {
+  PacingSemaphore semaphore;
+  EXPECT_TRUE(semaphore.Release());
+  EXPECT_FALSE(semaphore.Release());
+  std::stop_source never;
+  EXPECT_TRUE(semaphore.WaitFor(never.get_token(), std::chrono::milliseconds(0)));
+  EXPECT_FALSE(semaphore.WaitFor(never.get_token(), std::chrono::milliseconds(0)));
+
+  // A thread waiting a long call interval ends at once when stopped, without being killed.
+  PacingThreadSet threads;
+  std::atomic<bool> woke{false};
+  threads.Start([&](std::stop_token stop) {
+    woke = !semaphore.WaitFor(stop, std::chrono::minutes(5)) && stop.stop_requested();
+  });
+  EXPECT_TRUE(threads.IsRunning());
+  auto before = std::chrono::steady_clock::now();
+  threads.StopAll();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+  EXPECT_TRUE(woke);
+  EXPECT_FALSE(threads.IsRunning());
+}
+
+TEST_F(DialingModelTest, KeysStartAboveTheLargestKeyInTheCampaign) {
+  ContactRecord record;
+  record.phone = "1";
+  record.key = 0x7ffff000;
+  store.Insert(record);
+  CallKey largest = LargestKeyInStore(store);
+  EXPECT_EQ(largest, 0x7ffff000u);
+  GetCallKeyAllocator().StartAbove(largest);
+  EXPECT_GT(grid.AddContactRow(record), 0x7ffff000u);
+}
+
+}  // namespace
+}  // namespace dialer

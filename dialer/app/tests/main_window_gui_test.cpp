@@ -1,0 +1,351 @@
+// The dialer's main window and program under Xvfb: a loaded campaign in the grid (read back from
+// the grid, screenshot kept), Enter and close keep the dialer, a second start brings the window
+// back, Exit leaves the campaign backup and the settings, and the built program on a fresh home
+// folder starts cleanly and ends through Exit.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <wx/grid.h>
+
+#include "app/DialerDlg.h"
+#include "app/dialer_messages.h"
+#include "foundation/contact_list.h"
+#include "foundation/contact_store.h"
+#include "foundation/dialer_settings.h"
+#include "platform/dialogs.h"
+#include "platform/folders.h"
+#include "platform/named_objects.h"
+#include "platform/window_handle_exchange.h"
+#include "ui/testing.h"
+
+extern char** environ;
+
+namespace dialer {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string MakeTempFolder(const std::string& stem) {
+  std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
+  return mkdtemp(pattern.data()) ? pattern + "/" : std::string();
+}
+
+// Every test program runs with its own home, data and runtime folders.
+class DialerEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    root_ = MakeTempFolder("tarvix-dialer-gui");
+    for (const char* name : {"home", "runtime", "common"}) fs::create_directories(root_ + name);
+    fs::permissions(root_ + "runtime", fs::perms::owner_all);
+    setenv("HOME", (root_ + "home").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (root_ + "runtime").c_str(), 1);
+    setenv("TARVIX_COMMON_DATA", (root_ + "common/").c_str(), 1);
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR"}) {
+      unsetenv(name);
+    }
+    ASSERT_TRUE(ui::testing::StartGui()) << "no display: run the tests under xvfb-run";
+  }
+  void TearDown() override {
+    ui::testing::StopGui();
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  static const std::string& Root() { return root_; }
+
+ private:
+  static inline std::string root_;
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DialerEnvironment);
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+unsigned ModeOf(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
+}
+
+// Starts the built dialer with the environment given; stderr goes to a file.
+pid_t StartDialer(const std::vector<std::string>& env, const std::string& errorFile) {
+  std::string program = TARVIX_BIN_DIR "/TarvixDialer";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  std::vector<char*> argv = {program.data(), nullptr};
+  std::vector<std::string> copies = env;
+  std::vector<char*> envp;
+  for (std::string& entry : copies) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return error == 0 ? pid : 0;
+}
+
+std::vector<std::string> InheritedEnvironment() {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry; ++entry) env.emplace_back(*entry);
+  return env;
+}
+
+// Waits for the child to end; its exit status, or -1 when it did not end in time.
+int WaitForExit(pid_t pid, int maxMs) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+  while (std::chrono::steady_clock::now() < until) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    ui::testing::Spin(20);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+struct FixtureContact {
+  const char* fname;
+  const char* phone;
+  const char* result;
+};
+// An empty phone, a contact that already has a result, a Do-Not-Call number, three callable ones.
+constexpr FixtureContact kFixture[] = {
+    {"Ann", "", ""},           {"Ben", "3035550122", "Busy"}, {"Cid", "2025550111", ""},
+    {"Dee", "4045550133", ""}, {"Eve", "5055550144", ""},     {"Fay", "6065550155", ""},
+};
+
+std::string WriteFixtureCampaign(const std::string& path) {
+  ContactStore store;
+  store.Open(path);
+  for (const FixtureContact& contact : kFixture) {
+    ContactRecord record;
+    record.fname = contact.fname;
+    record.lname = std::string(contact.fname) + "son";
+    record.phone = contact.phone;
+    record.callresult = contact.result;
+    record.note = "fixture";
+    record.key = 0;
+    store.Insert(record);
+  }
+  return store.GetDatabasePath();
+}
+
+TEST(DialerMainWindowTest, ShowsTheCampaignHidesToTheTrayComesBackAndExitsWithABackup) {
+  const std::string documents = platform::GetDocumentsDataFolder();
+  fs::create_directories(documents);
+  const std::string campaign = documents + "fixture.xml";
+  const std::string database = WriteFixtureCampaign(campaign);
+  // Stands for the running dialer's single-instance mutex (the application object takes it).
+  bool existed = false;
+  auto mutex = platform::NamedMutex::Create("TARVIXDIALER", &existed);
+  ASSERT_TRUE(mutex);
+  ASSERT_FALSE(existed);
+
+  CDialerDlg::RegisterTemplates();
+  CDialerDlg dialog;
+  bool checked = false;
+  ui::testing::RunSoon([&] {
+    checked = true;
+    EXPECT_EQ(dialog.GetWindowText(), "Tarvix Auto Dialer - Multi-line Edition");
+    dialog.OpenCampaign(campaign);
+    ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsCampaignLoading(); }));
+    wxGrid* grid = dialog.Grid().Grid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->GetNumberRows(), 6);
+    std::vector<std::string> header;
+    for (int c = 0; c < grid->GetNumberCols(); ++c) {
+      header.push_back(grid->GetColLabelValue(c).utf8_string());
+    }
+    EXPECT_EQ(header, (std::vector<std::string>{"First Name", "Last Name", "Phone Number", "Notes",
+                                                "Call Disposition", "Duration"}));
+    for (int r = 0; r < 6; ++r) {
+      EXPECT_EQ(grid->GetRowLabelValue(r).utf8_string(), std::to_string(r + 1));
+      EXPECT_EQ(grid->GetCellValue(r, 0).utf8_string(), kFixture[r].fname);
+      EXPECT_EQ(grid->GetCellValue(r, 2).utf8_string(), kFixture[r].phone);
+      EXPECT_EQ(grid->GetCellValue(r, 4).utf8_string(), kFixture[r].result);
+    }
+    ui::testing::Spin(300);
+    EXPECT_FALSE(ui::testing::Screenshot(&dialog, "dialer_main_window").empty());
+
+    // Enter does not end the dialer; closing only hides it.
+    EXPECT_FALSE(dialog.OnCommand(IDOK, 0));
+    dialog.OnClose();
+    EXPECT_FALSE(dialog.IsWindowVisible());
+
+    // A second start finds the window through its published id, shows it and ends at once.
+    pid_t second =
+        StartDialer(InheritedEnvironment(), DialerEnvironment::Root() + "second-start.err");
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(WaitForExit(second, 20000), 0);
+    EXPECT_TRUE(ui::testing::RunUntil([&] { return dialog.IsWindowVisible() != FALSE; }, 5000));
+
+    // File > Exit.
+    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+  });
+  dialog.DoModal();
+  EXPECT_TRUE(checked);
+
+  EXPECT_TRUE(fs::exists(campaign + ".Backup"));
+  EXPECT_TRUE(fs::exists(database + ".Backup"));
+  EXPECT_EQ(fs::file_size(database + ".Backup"), fs::file_size(database));
+  const std::string settings = platform::GetUserDataFolder() + "confserver.xml";
+  std::string text = ReadFile(settings);
+  EXPECT_NE(text.find("<lastcamp>" + campaign + "</lastcamp>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<pos>"), std::string::npos);
+  EXPECT_EQ(ModeOf(settings), 0600u);
+  EXPECT_EQ(ModeOf(platform::GetUserDataFolder()), 0700u);
+}
+
+TEST(DialerMainWindowTest, GridPostsItsEventsAndDeleteRemovesTheContactEverywhere) {
+  const std::string documents = platform::GetDocumentsDataFolder();
+  fs::create_directories(documents);
+  const std::string campaign = documents + "grid.xml";
+  WriteFixtureCampaign(campaign);
+
+  CDialerDlg::RegisterTemplates();
+  CDialerDlg dialog;
+  ui::testing::RunSoon([&] {
+    dialog.OpenCampaign(campaign);
+    ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsCampaignLoading(); }));
+    wxGrid* grid = dialog.Grid().Grid();
+    ASSERT_EQ(grid->GetNumberRows(), 6);
+
+    // Clicks and edits reach the owner with grid rows and columns counted from 1.
+    std::vector<std::tuple<platform::UINT, platform::WPARAM, platform::LPARAM>> seen;
+    platform::HWND owner = platform::CreateMessageWindow(
+        [&](platform::HWND, platform::UINT m, platform::WPARAM w, platform::LPARAM l) {
+          seen.emplace_back(m, w, l);
+          return platform::LRESULT{0};
+        });
+    dialog.Grid().SetOwner(owner);
+    for (wxEventType type :
+         {wxEVT_GRID_CELL_RIGHT_CLICK, wxEVT_GRID_CELL_LEFT_CLICK, wxEVT_GRID_CELL_CHANGED}) {
+      wxGridEvent event(grid->GetId(), type, grid, 2, 3);
+      grid->ProcessWindowEvent(event);
+    }
+    ui::testing::RunUntil([&] { return seen.size() == 3; }, 3000);
+    using Seen = std::tuple<platform::UINT, platform::WPARAM, platform::LPARAM>;
+    EXPECT_EQ(seen, (std::vector<Seen>{Seen{WM_GRID_RCLICK, 3, 4}, Seen{WM_GRID_CLICK, 3, 4},
+                                       Seen{WM_GRID_CELL_EDITED, 3, 4}}));
+    dialog.Grid().SetOwner(dialog.GetSafeHwnd());
+    platform::DestroyMessageWindow(owner);
+
+    // Delete asks first; No keeps the contact, Yes removes it from grid, list and store.
+    const CallKey key = dialog.Grid().Model().GetRowKey(4);  // "Dee"
+    for (int answer : {platform::IDNO, platform::IDYES}) {
+      platform::ScriptedMessageBoxes boxes;
+      boxes.Answer(answer);
+      grid->SetGridCursor(3, 1);
+      wxKeyEvent key_event(wxEVT_KEY_DOWN);
+      key_event.m_keyCode = WXK_DELETE;
+      grid->ProcessWindowEvent(key_event);
+      ASSERT_TRUE(ui::testing::RunUntil([&] { return boxes.Boxes().size() == 1; }, 3000));
+      EXPECT_EQ(boxes.Boxes()[0].request.caption, "Delete contact...");
+      EXPECT_EQ(boxes.Boxes()[0].request.text,
+                "Are you sure you want to delete the selected item?");
+      ui::testing::Spin(50);
+      ContactRecord record;
+      bool expectKept = answer == platform::IDNO;
+      EXPECT_EQ(grid->GetNumberRows(), expectKept ? 6 : 5);
+      EXPECT_EQ(GetContactList()->FindByKey(key, record), expectKept);
+      EXPECT_EQ(GetContactStore()->Count(), expectKept ? 6 : 5);
+      EXPECT_EQ(grid->GetCellValue(3, 0).utf8_string(), expectKept ? "Dee" : "Eve");
+    }
+    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+  });
+  dialog.DoModal();
+}
+
+TEST(DialingControlBarTest, PostsPauseResumeAndStopAndHidesOnStop) {
+  CDialerDlg::RegisterTemplates();
+  std::vector<platform::UINT> requests;
+  platform::HWND mainWindow = platform::CreateMessageWindow(
+      [&](platform::HWND, platform::UINT m, platform::WPARAM, platform::LPARAM) {
+        requests.push_back(m);
+        return platform::LRESULT{0};
+      });
+  CDlgDialingControl bar;
+  ASSERT_TRUE(bar.Create(IDD_DIALING_CONTROL, nullptr));
+  bar.SetRequestWindow(mainWindow);
+  bar.ShowWindow(SW_SHOWNOACTIVATE);
+  ui::testing::Spin(200);
+  EXPECT_EQ(bar.GetWindowText(), "Dialing Control");
+  CRect rect;
+  bar.GetWindowRect(&rect);
+  CRect area = GetDesktopWorkArea(nullptr);
+  EXPECT_NEAR(rect.right, area.right - 20, 12);  // window decorations may add a few pixels
+  EXPECT_TRUE(IsTopMost(&bar));
+  EXPECT_FALSE(ui::testing::Screenshot(&bar, "dialing_control_bar").empty());
+
+  ASSERT_TRUE(ui::testing::ClickButton(&bar, IDC_BAR_PAUSE));
+  EXPECT_EQ(bar.GetDlgItemText(IDC_BAR_PAUSE), "Resume Dialing");
+  ASSERT_TRUE(ui::testing::ClickButton(&bar, IDC_BAR_PAUSE));
+  EXPECT_EQ(bar.GetDlgItemText(IDC_BAR_PAUSE), "Pause Dialing");
+  ASSERT_TRUE(ui::testing::ClickButton(&bar, IDC_BAR_STOP));
+  ui::testing::RunUntil([&] { return requests.size() == 3; }, 3000);
+  EXPECT_EQ(requests, (std::vector<platform::UINT>{WM_BAR_PAUSE_DIALING, WM_BAR_RESUME_DIALING,
+                                                   WM_BAR_STOP_DIALING}));
+  EXPECT_FALSE(bar.IsWindowVisible());
+  bar.OnClose();  // closing only hides
+  EXPECT_TRUE(bar.IsWindow());
+  bar.DestroyWindow();
+  platform::DestroyMessageWindow(mainWindow);
+}
+
+TEST(DialerProgramTest, StartsOnAFreshHomeAndEndsThroughExit) {
+  const std::string home = MakeTempFolder("tarvix-fresh-home");
+  std::vector<std::string> env;
+  for (const std::string& entry : InheritedEnvironment()) {
+    if (entry.rfind("HOME=", 0) == 0 || entry.rfind("TARVIX_COMMON_DATA=", 0) == 0) continue;
+    env.push_back(entry);
+  }
+  env.push_back("HOME=" + home);
+  env.push_back("TARVIX_COMMON_DATA=" + home + "common/");
+  const std::string errors = home + "stderr.txt";
+  pid_t pid = StartDialer(env, errors);
+  ASSERT_GT(pid, 0);
+
+  // The main window's id appears in "QUVALNotifyMessage" once the window exists.
+  platform::HWND window = 0;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (window == 0 && std::chrono::steady_clock::now() < until) {
+    if (auto mapping = platform::FileMapping::Open(platform::kOwnWindowMappingName)) {
+      std::memcpy(&window, mapping->Data(), sizeof(window));
+    }
+    if (window == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_NE(window, 0u) << ReadFile(errors);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The session's end request goes the way of File > Exit.
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitForExit(pid, 30000), 0);
+
+  // Nothing but the sound library's own notes about a machine without a sound card.
+  std::istringstream lines(ReadFile(errors));
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line.rfind("ALSA lib ", 0), 0u) << line;
+  }
+  const std::string settings = home + ".local/share/Tarvix/confserver.xml";
+  EXPECT_TRUE(fs::exists(settings));
+  EXPECT_EQ(ModeOf(settings), 0600u);
+  EXPECT_TRUE(fs::is_directory(home + "Documents/Tarvix/Records"));
+  std::error_code ignored;
+  fs::remove_all(home, ignored);
+}
+
+}  // namespace
+}  // namespace dialer
