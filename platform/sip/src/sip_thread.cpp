@@ -1,6 +1,7 @@
 #include "sip_thread.h"
 
 #include <pthread.h>
+#include <signal.h>
 
 #include <cstring>
 #include <exception>
@@ -37,6 +38,12 @@ void SipThread::Start() {
 
 void SipThread::Main(std::function<void(int)> ready) {
   pthread_setname_np(pthread_self(), "sip");
+  // A TCP or TLS peer that goes away must fail the write on its connection with EPIPE, not end
+  // the program with SIGPIPE (the signal goes to the thread that writes, and this one writes).
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
   // The SIP thread: every libre object of the layer lives and dies here.
   id_ = std::this_thread::get_id();
   int err = libre_init();
