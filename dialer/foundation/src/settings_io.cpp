@@ -138,7 +138,7 @@ void LoadSettings() {
   }
 }
 
-void SaveSettings() {
+bool SaveSettings() {
   DialerSettings& settings = *GetSettings();
   std::lock_guard<std::mutex> hold(settings.m_lock);
   XmlDocument& document = settings.m_document;
@@ -146,8 +146,8 @@ void SaveSettings() {
     XmlElement conf = document.GetChild(document.GetRoot(), "conf");
     for (const Key& key : settings_keys::AllKeys()) WriteKey(document, conf, key, settings);
     SaveLists(document, conf);
-    document.Save(settings.m_path);
+    return document.Save(settings.m_path);
   } catch (const XmlError&) {
-    // The file on disk stays as it was.
+    return false;  // the file on disk stays as it was
   }
 }

@@ -158,7 +158,7 @@ class DialerSettings : public SettingsFile {
 
  private:
   friend void LoadSettings();
-  friend void SaveSettings();
+  friend bool SaveSettings();
 };
 
 // The one DialerSettings, created with its defaults on first use (not loaded); never null.
@@ -170,4 +170,6 @@ void DestroySettings();
 // only; out-of-range numbers are clamped in memory only.
 void LoadSettings();
 // Writes every key (conntype included) and the three lists into the document and saves the file.
-void SaveSettings();
+// False when the file was not written (a full disk, no permission, a file that could not be read
+// at load); the file on disk then stays as it was, and the caller tells the user.
+bool SaveSettings();
