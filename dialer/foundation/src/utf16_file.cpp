@@ -133,14 +133,16 @@ bool CUTF16File::ReadString(std::string& line) {
     for (int c = PeekUnit(); c >= 0; c = PeekUnit()) {
       ConsumeUnit();
       if (c == '\n') {
-        lastBreak_ = "\n";
+        // Appended, not assigned from a literal: GCC 12 at -O3 takes the literal's copy into
+        // the member for an overlapping one (-Werror=restrict).
+        lastBreak_.push_back('\n');
         break;
       }
       raw += static_cast<char>(c);
     }
     if (!lastBreak_.empty() && !raw.empty() && raw.back() == '\r') {
       raw.pop_back();
-      lastBreak_ = "\r\n";
+      lastBreak_.insert(lastBreak_.begin(), '\r');
     }
     line = platform::AnsiToUtf8(raw);
     return true;
