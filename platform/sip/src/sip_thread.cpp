@@ -3,11 +3,13 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <future>
 #include <memory>
 
+#include "platform/messages.h"
 #include "pj/types.hpp"
 #include "re_wrap.h"
 
@@ -89,6 +91,10 @@ void SipThread::Call(const std::function<void()>& fn) {
       done.set_exception(std::current_exception());
     }
   });
+  // The caller may be the user-interface thread while the SIP thread waits for it (a message box
+  // that needs an answer): handling what other threads send to the caller keeps both going.
+  while (finished.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+    platform::HandleSentMessages();
   finished.get();
 }
 

@@ -1,12 +1,19 @@
 // The SIP thread itself: a write to a connection whose peer has gone fails instead of ending the
-// program.
+// program, and a thread waiting for it keeps answering what the SIP thread asks of it.
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <thread>
 
+#include "platform/dialogs.h"
 #include "sip_thread.h"
 
 namespace {
@@ -28,6 +35,30 @@ TEST(SipThread, AWriteToAVanishedPeerFailsWithoutEndingTheProgram) {
   EXPECT_EQ(error, EPIPE);
   close(pair[0]);
   thread.Stop({});
+}
+
+// The user-interface thread asks the SIP thread something, and the SIP thread meanwhile needs the
+// user's answer to a box: the user-interface thread answers it while it waits. A deadlock ends the
+// test program, failed, after ten seconds.
+TEST(SipThread, ABoxRaisedOnTheSipThreadIsAnsweredWhileTheUserInterfaceWaitsForIt) {
+  auto finished = std::make_shared<std::promise<int>>();
+  std::thread([finished] {
+    platform::ScriptedMessageBoxes boxes(platform::PresenterThread::Installing);
+    boxes.Answer(platform::IDRETRY);
+    pj::detail::SipThread sip;
+    sip.Start();
+    int answer = 0;
+    sip.Call(
+        [&] { answer = platform::ShowMessageBox("Error", "Retry?", platform::MB_RETRYCANCEL); });
+    sip.Stop({});
+    finished->set_value(answer);
+  }).detach();
+  auto answer = finished->get_future();
+  if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    std::fprintf(stderr, "deadlock: the box was never answered\n");
+    std::_Exit(1);
+  }
+  EXPECT_EQ(answer.get(), platform::IDRETRY);
 }
 
 }  // namespace
