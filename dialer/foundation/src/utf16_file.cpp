@@ -37,7 +37,8 @@ CUTF16File::CUTF16File(const std::string& path, unsigned flags) : path_(path) {
     oflags |= O_CREAT;
     if (!(flags & modeNoTruncate)) oflags |= O_TRUNC;
   }
-  fd_ = ::open(path.c_str(), oflags, 0666);
+  // Owner-only: these files hold contacts, numbers not to call and reports.
+  fd_ = ::open(path.c_str(), oflags, 0600);
   if (fd_ < 0) throw CFileException(path, errno);
   bool writeOnly = (flags & modeWrite) && !(flags & modeReadWrite);
   if (!writeOnly && GetLength() > 1) DetectEncoding();
