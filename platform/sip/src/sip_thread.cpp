@@ -8,6 +8,7 @@
 #include <exception>
 #include <future>
 #include <memory>
+#include <optional>
 
 #include "platform/messages.h"
 #include "pj/types.hpp"
@@ -81,11 +82,18 @@ void SipThread::Call(const std::function<void()>& fn) {
     return;
   }
   if (!thread_.joinable()) throw Error(PJ_EINVALIDOP, "SIP layer", "the library is not running");
+  // The layer's own errors travel back as copies: the thrown object then lives and dies on the
+  // SIP thread, and no reference count inside the (uninstrumented) C++ runtime is shared between
+  // the threads, which ThreadSanitizer would see as a race on the object's memory.
+  std::optional<Error> error;
   std::promise<void> done;
   auto finished = done.get_future();
-  Post([&fn, &done] {
+  Post([&fn, &done, &error] {
     try {
       fn();
+      done.set_value();
+    } catch (const Error& e) {
+      error.emplace(e);
       done.set_value();
     } catch (...) {
       done.set_exception(std::current_exception());
@@ -96,6 +104,7 @@ void SipThread::Call(const std::function<void()>& fn) {
   while (finished.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
     platform::HandleSentMessages();
   finished.get();
+  if (error) throw *error;
 }
 
 void SipThread::Stop(std::function<void()> last) {
