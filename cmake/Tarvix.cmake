@@ -65,6 +65,12 @@ function(tarvix_test name)
   if(A_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
+  if(TARVIX_TSAN)
+    # Races inside uninstrumented third-party libraries are left out (see the file); every report
+    # fails the test.
+    list(APPEND props ENVIRONMENT
+      "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/sanitizers/tsan.supp exitcode=66 second_deadlock_stack=1")
+  endif()
   if(A_RESOURCE_LOCK)
     list(APPEND props RESOURCE_LOCK ${A_RESOURCE_LOCK})
   endif()

@@ -6,6 +6,11 @@
 // message was queued. The listener checks the peer's uid (SO_PEERCRED) before reading anything
 // and closes connections of other users unanswered; it queues only message numbers the process
 // allowed with AllowMessageFromOtherProcesses, and only for its own windows.
+//
+// Each connection is served on its own short-lived thread and must deliver its whole record
+// within two seconds, so a client that trickles bytes (or never sends) cannot hold up the posts of
+// others. The answer is sent with MSG_NOSIGNAL: a sender that already closed its end must not end
+// the receiving process with SIGPIPE.
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -14,12 +19,15 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "cross_process.h"
@@ -30,7 +38,9 @@ namespace platform {
 namespace detail {
 namespace {
 
-constexpr int kIoTimeoutMs = 2000;
+constexpr auto kIoTimeout = std::chrono::milliseconds(2000);
+// Connections served at once; more are closed unanswered until one ends.
+constexpr int kMaxConnections = 64;
 
 class MessageListener {
  public:
@@ -100,8 +110,22 @@ class MessageListener {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         continue;
       }
-      HandleClient(client);
-      close(client);
+      if (connections_.fetch_add(1) >= kMaxConnections) {
+        connections_.fetch_sub(1);
+        close(client);
+        continue;
+      }
+      try {
+        std::thread([this, client] {  // thread "process message"
+          HandleClient(client);
+          close(client);
+          connections_.fetch_sub(1);
+        })
+            .detach();
+      } catch (const std::system_error&) {  // no thread to be had now
+        close(client);
+        connections_.fetch_sub(1);
+      }
     }
   }
 
@@ -117,7 +141,7 @@ class MessageListener {
     // Answer before queueing: the message may make this process end at once, and the sender
     // must still learn that it was taken.
     const unsigned char answer = taken ? 1 : 0;
-    (void)!write(client, &answer, 1);
+    (void)!send(client, &answer, 1, MSG_NOSIGNAL);
     if (taken) PostLocalMessage(wire.window, wire.message, wire.wParam, wire.lParam);
   }
 
@@ -125,6 +149,7 @@ class MessageListener {
   std::set<UINT> allowed_;
   bool started_ = false;
   std::string path_;
+  std::atomic<int> connections_{0};
 };
 
 }  // namespace
@@ -135,11 +160,18 @@ std::string SocketPathOf(int pid) {
 }
 
 bool ReadFully(int fd, void* buffer, size_t size) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + kIoTimeout;
   auto* bytes = static_cast<unsigned char*>(buffer);
   size_t done = 0;
   while (done < size) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
     pollfd waitFor{fd, POLLIN, 0};
-    if (poll(&waitFor, 1, kIoTimeoutMs) <= 0) return false;
+    const int ready = poll(&waitFor, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
     ssize_t n = read(fd, bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;

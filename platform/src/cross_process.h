@@ -25,7 +25,7 @@ static_assert(sizeof(WireMessage) == 32);
 // unusable.
 std::string SocketPathOf(int pid);
 
-// Reads exactly `size` bytes, waiting at most two seconds for each part.
+// Reads exactly `size` bytes, waiting at most two seconds for all of them.
 bool ReadFully(int fd, void* buffer, size_t size);
 
 }  // namespace platform::detail

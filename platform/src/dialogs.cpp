@@ -63,6 +63,26 @@ int ShowMessageBox(const std::string& caption, const std::string& text, UINT fla
   return answer;
 }
 
+void PostMessageBox(const std::string& caption, const std::string& text, UINT flags, HWND owner) {
+  const MessageBoxRequest request{owner, caption, text, flags};
+  std::shared_ptr<const Presenter> presenter;
+  {
+    std::lock_guard lock(Services().mutex);
+    presenter = Services().presenter;
+  }
+  if (!presenter) {
+    AnswerWithoutPresenter(request);
+    return;
+  }
+  if (!presenter->thread) {
+    presenter->show(request);
+    return;
+  }
+  if (!detail::PostCallToThread(presenter->thread,
+                                [presenter, request] { presenter->show(request); }))
+    AnswerWithoutPresenter(request);  // the presenter's thread has ended
+}
+
 void SetMessageBoxPresenter(MessageBoxPresenter presenter, PresenterThread where) {
   std::shared_ptr<const Presenter> installed;
   if (presenter) {

@@ -179,7 +179,7 @@ bool CreateFolderTree(const std::string& path) {
     partial = path.substr(0, next == std::string::npos ? path.size() : next);
     pos = next == std::string::npos ? path.size() : next;
     if (partial == "/" || partial.back() == '/') continue;
-    if (mkdir(partial.c_str(), 0777) == 0) {
+    if (mkdir(partial.c_str(), 0700) == 0) {  // data folders hold the user's own files
       createdLast = true;
       continue;
     }

@@ -73,6 +73,7 @@ class WindowRegistry {
 };
 
 void Complete(const std::shared_ptr<SendRequest>& request, LRESULT result) {
+  if (!request->waiter) return;
   std::lock_guard lock(request->waiter->mutex);
   request->result = result;
   request->done = true;
@@ -247,6 +248,18 @@ bool CallOnThread(const std::shared_ptr<ThreadQueue>& queue, std::function<void(
   return delivered && *ran;  // read after `done`, under the same lock that published it
 }
 
+bool PostCallToThread(const std::shared_ptr<ThreadQueue>& queue, std::function<void()> call) {
+  auto request = std::make_shared<SendRequest>();
+  request->call = std::move(call);
+  {
+    std::lock_guard lock(queue->mutex);
+    if (!queue->alive) return false;
+    queue->sends.push_back(std::move(request));
+  }
+  Wake(queue);
+  return true;
+}
+
 bool PostLocalMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Window target;
   if (!WindowRegistry::Instance().Find(window, &target)) return false;
@@ -372,6 +385,12 @@ bool TakeQuitMessage(int& exitCode) {
 
 bool PumpPendingMessages() {
   return Pump(CurrentThreadQueue());
+}
+
+void HandleSentMessages() {
+  auto self = CurrentThreadQueue();
+  while (HandleOneSend(self)) {
+  }
 }
 
 int RunMessageLoop() {

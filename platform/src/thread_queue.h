@@ -26,9 +26,9 @@ struct SendRequest {
   UINT message = 0;
   WPARAM wParam = 0;
   LPARAM lParam = 0;
-  std::function<void()> call;  // when set, run this instead of a window's handler
-  std::shared_ptr<ThreadQueue> waiter;
-  bool done = false;  // guarded by waiter->mutex
+  std::function<void()> call;           // when set, run this instead of a window's handler
+  std::shared_ptr<ThreadQueue> waiter;  // null: nobody waits (a posted call)
+  bool done = false;                    // guarded by waiter->mutex
   LRESULT result = 0;
 };
 
@@ -65,6 +65,10 @@ std::shared_ptr<ThreadQueue> CurrentThreadQueue();
 // thread meanwhile. Runs it directly when that is the calling thread. False when that thread
 // ended before running it.
 bool CallOnThread(const std::shared_ptr<ThreadQueue>& queue, std::function<void()> call);
+
+// Queues `call` to run on the thread of `queue` with its sent messages, and returns at once. False
+// when that thread has ended.
+bool PostCallToThread(const std::shared_ptr<ThreadQueue>& queue, std::function<void()> call);
 
 // Posts to a window of this process only.
 bool PostLocalMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

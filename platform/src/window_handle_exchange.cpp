@@ -24,6 +24,15 @@ HWND WindowHandleExchange::GetReminderWindow() {
   return window;
 }
 
+bool WindowHandleExchange::PostToReminder(UINT message, WPARAM wParam, LPARAM lParam) {
+  const HWND cached = GetReminderWindow();
+  if (cached != 0 && PostMessage(cached, message, wParam, lParam)) return true;
+  reminderWindow_ = 0;
+  reminderMapping_.reset();
+  const HWND current = GetReminderWindow();
+  return current != 0 && PostMessage(current, message, wParam, lParam);
+}
+
 WindowHandleExchange& GetWindowHandleExchange() {
   static WindowHandleExchange* exchange = new WindowHandleExchange;  // never destroyed
   return *exchange;

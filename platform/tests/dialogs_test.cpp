@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -60,6 +66,56 @@ TEST(MessageBox, BoxesFromOtherThreadsAreShownOnThePresentersThread) {
   const auto shown = boxes.Boxes();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].thread, std::this_thread::get_id());
+}
+
+// Runs `scenario` on a thread of its own, which plays the user-interface thread. A deadlock cannot
+// be undone: when the scenario has not finished within ten seconds the test program ends, failed.
+void ExpectFinishes(std::function<void()> scenario) {
+  auto finished = std::make_shared<std::promise<void>>();
+  std::thread([scenario, finished] {
+    scenario();
+    finished->set_value();
+  }).detach();
+  if (finished->get_future().wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    std::fprintf(stderr, "deadlock: the scenario did not finish within ten seconds\n");
+    std::_Exit(1);
+  }
+}
+
+// A box whose answer nobody needs, raised on a thread the user-interface thread is waiting for
+// without handling messages (as for a synchronous call into the SIP thread): it is queued, the
+// raising thread goes on, and the box appears when the user-interface thread handles messages.
+TEST(MessageBox, APostedBoxNeverWaitsForThePresentersThread) {
+  ExpectFinishes([] {
+    ScriptedMessageBoxes boxes(PresenterThread::Installing);
+    std::thread sip([] { PostMessageBox("Error", "Failed to start the tone decoder.", MB_OK); });
+    sip.join();
+    EXPECT_TRUE(boxes.Boxes().empty());
+    PumpPendingMessages();
+    const auto shown = boxes.Boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].request.text, "Failed to start the tone decoder.");
+    EXPECT_EQ(shown[0].thread, std::this_thread::get_id());
+  });
+  // With the presenter answering on the calling thread (and without one) it is shown at once.
+  ScriptedMessageBoxes boxes;
+  PostMessageBox("Error", "now", MB_OK);
+  EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+// A box that needs its answer, while the user-interface thread waits its own way for the thread
+// that raised it: handling sent messages in that wait answers the box.
+TEST(MessageBox, AWaitThatHandlesSentMessagesAnswersABoxRaisedMeanwhile) {
+  ExpectFinishes([] {
+    ScriptedMessageBoxes boxes(PresenterThread::Installing);
+    boxes.Answer(IDNO);
+    std::atomic<int> answer{0};
+    auto asked = std::async(std::launch::async,
+                            [&] { answer = ShowMessageBox("Tarvix", "Go on?", MB_YESNO); });
+    while (asked.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+      HandleSentMessages();
+    EXPECT_EQ(answer, IDNO);
+  });
 }
 
 TEST(BrowseForFolder, AsksTheInstalledPickerWithItsTitle) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/processes.h"
 #include "test_support.h"
@@ -47,6 +50,43 @@ TEST(WindowHandleExchange, AMappingHoldingZeroIsReadAgain) {
   EXPECT_EQ(exchange.GetReminderWindow(), 77u);
   Write(*mapping, 88);
   EXPECT_EQ(exchange.GetReminderWindow(), 77u);
+}
+
+// A stand-in reminder in this process: a window whose id is published in "KESTRUNE".
+struct StandInReminder {
+  StandInReminder() {
+    window = CreateMessageWindow([this](HWND, UINT m, WPARAM w, LPARAM) -> LRESULT {
+      received.emplace_back(m, w);
+      return 0;
+    });
+    mapping = FileMapping::Create("KESTRUNE", 4);
+    if (mapping) Write(*mapping, window);
+  }
+  ~StandInReminder() { DestroyMessageWindow(window); }
+  HWND window = 0;
+  std::unique_ptr<FileMapping> mapping;
+  std::vector<std::pair<UINT, WPARAM>> received;
+};
+
+TEST(WindowHandleExchange, PostsReachTheReminderAfterItRestarts) {
+  platform_test::UseTestRuntimeFolder();
+  WindowHandleExchange exchange;
+  EXPECT_FALSE(exchange.PostToReminder(WM_USER + 1, 0, 0));  // no reminder yet
+
+  auto first = std::make_unique<StandInReminder>();
+  ASSERT_TRUE(first->mapping);
+  ASSERT_TRUE(exchange.PostToReminder(WM_USER + 1, 1, 0));
+  PumpPendingMessages();
+  EXPECT_EQ(first->received, (std::vector<std::pair<UINT, WPARAM>>{{WM_USER + 1, 1}}));
+
+  first.reset();  // the reminder ends and starts again with another window
+  StandInReminder second;
+  ASSERT_TRUE(second.mapping);
+  ASSERT_NE(second.window, exchange.GetReminderWindow());  // the cached id is the old window
+  EXPECT_TRUE(exchange.PostToReminder(WM_USER + 1, 2, 0));
+  PumpPendingMessages();
+  EXPECT_EQ(second.received, (std::vector<std::pair<UINT, WPARAM>>{{WM_USER + 1, 2}}));
+  EXPECT_EQ(exchange.GetReminderWindow(), second.window);
 }
 
 TEST(WindowHandleExchange, PublishesTheOwnWindowInFourBytes) {

@@ -61,6 +61,7 @@ void SetDefaultLanguage(const char* code) {
 void LoadProcessSettingsFromEnvironment() {
   SetDefaultLanguage(std::getenv("VOXTREL_LANG"));
   SetLogEnabled(LogSwitchFromText(std::getenv("VOXTREL_LOG")));
+  SetLogTranscripts(LogTranscriptsFromText(std::getenv("VOXTREL_LOG")));
 }
 
 int MaxPoolEngines() {

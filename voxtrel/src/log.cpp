@@ -21,6 +21,7 @@ namespace {
 constexpr const char* kLogName = "Voxtrel.log";
 
 std::atomic<bool> g_logEnabled{true};
+std::atomic<bool> g_logTranscripts{false};
 
 std::mutex& LogLock() {
   static std::mutex lock;
@@ -103,6 +104,17 @@ void SetLogEnabled(bool enabled) {
 bool LogSwitchFromText(const char* value) {
   if (value == nullptr) return true;
   return !(EqualsNoCase(value, "0") || EqualsNoCase(value, "false") || EqualsNoCase(value, "off"));
+}
+
+bool LogTranscripts() {
+  return g_logTranscripts.load();
+}
+void SetLogTranscripts(bool enabled) {
+  g_logTranscripts.store(enabled);
+}
+
+bool LogTranscriptsFromText(const char* value) {
+  return value != nullptr && EqualsNoCase(value, "verbose");
 }
 
 std::string LogFilePath() {

@@ -12,6 +12,12 @@ void SetLogEnabled(bool enabled);
 // VOXTREL_LOG value -> enabled: off only for "0", or "false"/"off" in any letter case.
 bool LogSwitchFromText(const char* value);
 
+// What the callee said is personal data: transcripts go into the log only at the verbose level,
+// VOXTREL_LOG=verbose (any letter case); otherwise a line says only how long the text was.
+bool LogTranscripts();
+void SetLogTranscripts(bool enabled);
+bool LogTranscriptsFromText(const char* value);
+
 // Writes "HH:MM:SS.mmm " + the formatted message + "\n" (local time). Lost silently
 // when the file cannot be written.
 void WriteLogLine(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -108,9 +108,15 @@ void Session::OnSegmentEvent(const Segment& segment) {
 }
 
 void Session::OnAsrEvent(const AsrResult& result, const Verdict& verdict) {
-  WriteLogLine("handle=%p asr %lld ms label=%d conf=%.2f text=\"%s\" nsp=%.2f",
-               static_cast<void*>(this), static_cast<long long>(result.elapsedMs), verdict.label,
-               verdict.confidence, result.text.c_str(), result.noSpeechProb);
+  if (LogTranscripts()) {
+    WriteLogLine("handle=%p asr %lld ms label=%d conf=%.2f text=\"%s\" nsp=%.2f",
+                 static_cast<void*>(this), static_cast<long long>(result.elapsedMs), verdict.label,
+                 verdict.confidence, result.text.c_str(), result.noSpeechProb);
+  } else {
+    WriteLogLine("handle=%p asr %lld ms label=%d conf=%.2f text=%zu chars nsp=%.2f",
+                 static_cast<void*>(this), static_cast<long long>(result.elapsedMs), verdict.label,
+                 verdict.confidence, result.text.size(), result.noSpeechProb);
+  }
   if (verdict.label == kLabelNone) return;
   Deliver(MakeVerdictEvent(result, verdict));
 }

@@ -4,9 +4,13 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,6 +175,39 @@ TEST_F(SessionTest, VerdictArrivesBeforeItsActionOnTheWorkerThread) {
   EXPECT_STREQ(log_.events[1].message_id, "human_message");
   for (std::thread::id id : log_.threads) EXPECT_NE(id, std::this_thread::get_id());
   EXPECT_EQ(log_.threads[0], log_.threads[1]);
+}
+
+// What the callee said reaches the log only at the verbose level.
+TEST_F(SessionTest, TranscriptsAreLoggedOnlyWhenVerbose) {
+  struct Case {
+    const char* logSetting;
+    bool transcriptLogged;
+  } cases[] = {{nullptr, false}, {"1", false}, {"VERBOSE", true}};
+  const std::string logPath = folder_.File("Voxtrel.log");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logSetting ? c.logSetting : "unset");
+    if (c.logSetting)
+      setenv("VOXTREL_LOG", c.logSetting, 1);
+    else
+      unsetenv("VOXTREL_LOG");
+    LoadProcessSettingsFromEnvironment();
+    std::remove(logPath.c_str());
+    log_.events.clear();
+    log_.threads.clear();
+    asr_->Push({"Hello, John speaking."});
+    vx_handle h = Create();
+    Feed(h, VoiceAudio(8000, 4000, {{500, 1500}}));
+    ASSERT_TRUE(log_.WaitFor(2));
+    vx_destroy(h);
+    std::ifstream in(logPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find(" asr "), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("John speaking") != std::string::npos, c.transcriptLogged)
+        << text.str();
+  }
+  unsetenv("VOXTREL_LOG");
+  LoadProcessSettingsFromEnvironment();
 }
 
 TEST_F(SessionTest, StopDuringATranscriptionDeliversNothingFurther) {

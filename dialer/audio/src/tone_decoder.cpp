@@ -41,7 +41,9 @@ bool CToneDecoder::Start(MyCall* call, int formatCode) {
     started = m_client->Initialise(m_services.libraryPath, formatCode);
     if (started) m_client->SetDigitCallback([this](int digit) { OnDigit(digit); });
   }
-  if (!started) platform::ShowMessageBox(kErrorCaption, kInitialiseFailed, platform::MB_OK);
+  // Posted, not waited for: this runs on the SIP thread, which the user-interface thread may be
+  // waiting for at this moment.
+  if (!started) platform::PostMessageBox(kErrorCaption, kInitialiseFailed, platform::MB_OK);
   return started;
 }
 

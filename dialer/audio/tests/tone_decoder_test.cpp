@@ -3,7 +3,13 @@
 // message window.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -206,6 +212,33 @@ TEST(ToneDecoder, FailedStartShowsTheMessageAndFeedsNothing) {
     FeedFrames(decoder, KeyPresses("1", 8000));
     EXPECT_EQ(window.Keys(), "");
   }
+}
+
+// The decoder starts on the SIP thread when a call is answered; the user-interface thread may be
+// waiting for that thread right then (a synchronous call into it). The failure's box must not
+// wait for the user-interface thread: the start returns, and the box shows when that thread next
+// handles its messages. A deadlock ends the test program, failed, after ten seconds.
+TEST(ToneDecoder, AFailedStartOnTheSipThreadDoesNotWaitForTheUserInterface) {
+  auto finished = std::make_shared<std::promise<size_t>>();
+  std::thread([finished] {  // plays the user-interface thread
+    platform::ScriptedMessageBoxes messages(platform::PresenterThread::Installing);
+    ToneDecoderServices services;
+    services.libraryPath = "/nonexistent/libtonedecoder.so";
+    CToneDecoder decoder(std::move(services));
+    bool started = true;
+    std::thread sip([&] { started = decoder.Start(nullptr, 6); });
+    sip.join();  // a wait that handles no messages
+    EXPECT_FALSE(started);
+    platform::PumpPendingMessages();
+    finished->set_value(messages.Boxes().size());
+  })
+      .detach();
+  auto shown = finished->get_future();
+  if (shown.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    std::fprintf(stderr, "deadlock: the tone decoder's box waited for the user interface\n");
+    std::_Exit(1);
+  }
+  EXPECT_EQ(shown.get(), 1u);
 }
 
 TEST(ToneDecoder, RestartAtAMediaChangeSwitchesFormatAndFramesOverTheLimitAreDropped) {

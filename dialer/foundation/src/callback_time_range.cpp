@@ -23,7 +23,7 @@ void CallbackTimeRange::Load() {
   }
 }
 
-void CallbackTimeRange::Save() {
+bool CallbackTimeRange::Save() {
   std::lock_guard<std::mutex> hold(m_lock);
   try {
     XmlElement conf = m_document.GetChild(m_document.GetRoot(), "conf");
@@ -31,9 +31,9 @@ void CallbackTimeRange::Save() {
     m_document.SetText(m_document.GetChild(conf, "cbweeks"), weekdays.Get());
     m_document.SetText(m_document.GetChild(conf, "cbtstart"), start.Get());
     m_document.SetText(m_document.GetChild(conf, "cbtend"), end.Get());
-    m_document.Save(m_path);
+    return m_document.Save(m_path);
   } catch (const XmlError&) {
-    // A failed write leaves the file as it was.
+    return false;  // a failed write leaves the file as it was
   }
 }
 

@@ -1,6 +1,8 @@
 #include "foundation/cppsqlite3.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <utility>
 
@@ -302,6 +304,12 @@ void CppSQLite3DB::OpenWith(const std::string& path, int flags) {
 }
 
 void CppSQLite3DB::open(const std::string& path) {
+  // A new database (contacts, call-backs) is created owner-only; SQLite gives its journal the
+  // database's permissions.
+  if (path != ":memory:" && !path.empty()) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+  }
   OpenWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   try {
     // Only a database without any schema yet takes the encoding; an existing one keeps its own.

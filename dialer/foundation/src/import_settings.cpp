@@ -23,19 +23,21 @@ void ImportSettings::SetParentWindow(uint32_t window) {
   m_parentWindow = std::to_string(static_cast<int32_t>(window));
 }
 
-void ImportSettings::SaveParentWindow() {
+bool ImportSettings::SaveParentWindow() {
   std::lock_guard<std::mutex> hold(m_lock);
   if (!m_document.Load(m_path)) {
     m_document.Release();
-    return;
+    return false;
   }
+  bool saved = false;
   try {
     XmlElement conf = m_document.GetChild(m_document.GetRoot(), "conf");
     m_document.SetText(m_document.GetChild(conf, "PARENTWND"), m_parentWindow);
-    m_document.Save(m_path);
+    saved = m_document.Save(m_path);
   } catch (const XmlError&) {
   }
   m_document.Release();
+  return saved;
 }
 
 void ImportSettings::ReadCampaign() {
@@ -76,12 +78,13 @@ void ImportSettings::Load() {
   m_document.Release();
 }
 
-void ImportSettings::Save() {
+bool ImportSettings::Save() {
   std::lock_guard<std::mutex> hold(m_lock);
   if (!m_document.Load(m_path)) {
     m_document.Release();
-    return;
+    return false;
   }
+  bool saved = false;
   try {
     XmlElement conf = m_document.GetChild(m_document.GetRoot(), "conf");
     m_document.SetText(m_document.GetChild(conf, "PARENTWND"), m_parentWindow);
@@ -90,10 +93,11 @@ void ImportSettings::Save() {
     m_document.SetText(m_document.GetChild(conf, "USER"), m_user);
     m_document.SetText(m_document.GetChild(conf, "PSD"), m_password);
     m_document.SetText(m_document.GetChild(conf, "CAMP"), m_campaignPath);
-    m_document.Save(m_path);
+    saved = m_document.Save(m_path);
   } catch (const XmlError&) {
   }
   m_document.Release();
+  return saved;
 }
 
 std::string ImportSettings::GetHost() const {

@@ -1,9 +1,9 @@
 #include "foundation/settings_file.h"
 
-void SettingsFile::SetFile(const std::string& path) {
+bool SettingsFile::SetFile(const std::string& path) {
   std::lock_guard<std::mutex> hold(m_lock);
   m_path = path;
-  if (!path.empty()) m_document.Load(path);
+  return path.empty() || m_document.Load(path);
 }
 
 std::string SettingsFile::GetFile() const {

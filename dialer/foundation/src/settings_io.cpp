@@ -148,7 +148,6 @@ bool SaveSettings() {
     SaveLists(document, conf);
     return document.Save(settings.m_path);
   } catch (const XmlError&) {
-    // The file on disk stays as it was.
-    return false;
+    return false;  // the file on disk stays as it was
   }
 }

@@ -37,7 +37,8 @@ CUTF16File::CUTF16File(const std::string& path, unsigned flags) : path_(path) {
     oflags |= O_CREAT;
     if (!(flags & modeNoTruncate)) oflags |= O_TRUNC;
   }
-  fd_ = ::open(path.c_str(), oflags, 0666);
+  // Owner-only: these files hold contacts, numbers not to call and reports.
+  fd_ = ::open(path.c_str(), oflags, 0600);
   if (fd_ < 0) throw CFileException(path, errno);
   bool writeOnly = (flags & modeWrite) && !(flags & modeReadWrite);
   if (!writeOnly && GetLength() > 1) DetectEncoding();
@@ -133,14 +134,16 @@ bool CUTF16File::ReadString(std::string& line) {
     for (int c = PeekUnit(); c >= 0; c = PeekUnit()) {
       ConsumeUnit();
       if (c == '\n') {
-        lastBreak_ = "\n";
+        // Appended, not assigned from a literal: GCC 12 at -O3 takes the literal's copy into
+        // the member for an overlapping one (-Werror=restrict).
+        lastBreak_.push_back('\n');
         break;
       }
       raw += static_cast<char>(c);
     }
     if (!lastBreak_.empty() && !raw.empty() && raw.back() == '\r') {
       raw.pop_back();
-      lastBreak_ = "\r\n";
+      lastBreak_.insert(lastBreak_.begin(), '\r');
     }
     line = platform::AnsiToUtf8(raw);
     return true;

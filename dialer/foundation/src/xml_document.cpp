@@ -17,13 +17,42 @@ namespace {
 constexpr unsigned kParseOptions =
     pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi;
 
+// Deeper files are taken as broken: no file the programs write comes near, and a bound keeps
+// every walk over the tree (ours and the library's) off the end of the stack.
+constexpr int kMaxDepth = 256;
+
+// The text of every text node below `node`, in document order; walked without recursion.
 void AppendText(pugi::xml_node node, std::string& text) {
-  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+  pugi::xml_node child = node.first_child();
+  while (child) {
     if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
       text += child.value();
-    else if (child.type() == pugi::node_element)
-      AppendText(child, text);
+    if (child.type() == pugi::node_element && child.first_child()) {
+      child = child.first_child();
+      continue;
+    }
+    while (child && !child.next_sibling() && child != node) child = child.parent();
+    if (!child || child == node) break;
+    child = child.next_sibling();
   }
+}
+
+bool DeeperThan(const pugi::xml_document& document, int limit) {
+  int depth = 0;
+  pugi::xml_node node = document.first_child();
+  while (node) {
+    if (node.first_child()) {
+      if (++depth > limit) return true;
+      node = node.first_child();
+      continue;
+    }
+    while (node && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+    }
+    if (node) node = node.next_sibling();
+  }
+  return false;
 }
 
 bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
@@ -85,12 +114,25 @@ XmlDocument::~XmlDocument() = default;
 bool XmlDocument::Load(const std::string& path) {
   m_document.reset();
   m_unparsedFile.clear();
+  m_unreadableFile.clear();
+  m_loadState = LoadState::kRead;
   m_document = std::make_unique<pugi::xml_document>();
   m_path = path;
+  if (!path.empty()) xml_file_io::RemoveStaleTemporaries(path);
 
   std::string contents;
-  if (!xml_file_io::ReadWholeFile(path, contents)) {
-    // No readable file: a new document that the first save creates on disk.
+  const xml_file_io::ReadResult read =
+      path.empty() ? xml_file_io::ReadResult::kMissing : xml_file_io::ReadWholeFile(path, contents);
+  if (read == xml_file_io::ReadResult::kUnreadable) {
+    // Something is there that could not be read: it may hold the user's data, so it is kept
+    // from any save and the owner works on an empty document.
+    m_unreadableFile = path;
+    m_loadState = LoadState::kUnreadable;
+    return false;
+  }
+  if (read == xml_file_io::ReadResult::kMissing) {
+    // No file: a new document that the first save creates on disk.
+    m_loadState = LoadState::kNew;
     pugi::xml_node declaration = m_document->append_child(pugi::node_declaration);
     declaration.append_attribute("version").set_value("1.0");
     declaration.append_attribute("encoding").set_value("UTF-8");
@@ -99,10 +141,11 @@ bool XmlDocument::Load(const std::string& path) {
   }
   pugi::xml_parse_result result =
       m_document->load_buffer(contents.data(), contents.size(), kParseOptions);
-  if (!result) {
+  if (!result || DeeperThan(*m_document, kMaxDepth)) {
     // The parser may leave a partial tree; the owner starts from an empty document instead.
     m_document->reset();
     m_unparsedFile = path;
+    m_loadState = LoadState::kCorrupt;
     return false;
   }
   return true;
@@ -242,6 +285,7 @@ bool XmlDocument::Save() {
 
 bool XmlDocument::Save(const std::string& path) {
   if (!m_document || path.empty()) return false;
+  if (!m_unreadableFile.empty() && m_unreadableFile == path) return false;
   DeclareUtf8(*m_document);
   std::ostringstream out;
   m_document->save(out, "\t", pugi::format_default, pugi::encoding_utf8);
@@ -251,6 +295,7 @@ bool XmlDocument::Save(const std::string& path) {
     if (!xml_file_io::MoveFileAside(path)) return false;
     m_unparsedFile.clear();
   }
+  xml_file_io::RemoveStaleTemporaries(path);
   if (!xml_file_io::WriteFileAtomically(path, out.str(), m_fileMode)) return false;
   m_path = path;
   return true;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -409,6 +412,33 @@ TEST_F(DialerSettingsTest, CorruptFileIsKeptAsideAndReplaced) {
   EXPECT_EQ(file.Value("waitforanswer"), "45");
   EXPECT_EQ(file.ElementNames(file.conf.child("disposition")).size(), 25u);
   EXPECT_EQ(PermissionBits(Path()), 0600u);
+}
+
+// The dialer tells the user when its settings were not saved: the file on disk keeps the SIP
+// account it had.
+TEST_F(DialerSettingsTest, ASaveThatCannotWriteIsReported) {
+  DialerSettings& settings = Start();
+  settings.sipuser = "alice";
+  ASSERT_TRUE(SaveSettings());
+  const std::string saved = ReadFile(Path());
+  settings.sipuser = "bob";
+  {
+    settings_test::FileSizeLimit full(64);
+    EXPECT_FALSE(SaveSettings());
+  }
+  EXPECT_EQ(ReadFile(Path()), saved);
+  EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"confserver.xml"});
+}
+
+TEST_F(DialerSettingsTest, AnUnreadableFileIsReportedAndKept) {
+  ASSERT_EQ(mkdir(Path().c_str(), 0700), 0);  // a folder where the file should be
+  DestroyAll();
+  DialerSettings* settings = GetSettings();
+  EXPECT_FALSE(settings->SetFile(Path()));
+  LoadSettings();
+  settings->sipuser = "bob";
+  EXPECT_FALSE(SaveSettings());
+  EXPECT_TRUE(std::filesystem::is_directory(Path()));
 }
 
 TEST_F(DialerSettingsTest, WithoutAFileSetNothingIsReadOrWritten) {

@@ -1,8 +1,16 @@
 #include "foundation/xml_document.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "settings_test_support.h"
 
@@ -124,15 +132,128 @@ TEST(XmlDocumentLoad, ForeignRootIsUsedUnchanged) {
   EXPECT_EQ(document.GetNodeName(document.GetRoot()), "campaign");
 }
 
-TEST(XmlDocumentLoad, UnreadableFileCountsAsMissing) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
+// Something at the path that cannot be read may be the user's settings: it is reported and never
+// replaced by a save of the empty document the owner goes on with.
+TEST(XmlDocumentLoad, UnreadableFileIsReportedAndNeverSavedOver) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    bool needsNonRoot;
+  };
+  const std::vector<Case> cases = {
+      {"a folder", [](const std::string& p) { mkdir(p.c_str(), 0700); }, false},
+      {"a link to itself", [](const std::string& p) { symlink(p.c_str(), p.c_str()); }, false},
+      {"a file without read permission",
+       [](const std::string& p) {
+         WriteFile(p, "<dialer><keep/></dialer>");
+         chmod(p.c_str(), 0);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsNonRoot && geteuid() == 0) continue;  // the superuser reads every file
+    TempFolder folder;
+    const std::string path = folder.File("settings.xml");
+    c.make(path);
+    struct stat before {};
+    ASSERT_EQ(lstat(path.c_str(), &before), 0);
+
+    XmlDocument document;
+    EXPECT_FALSE(document.Load(path));
+    EXPECT_EQ(document.GetLoadState(), XmlDocument::LoadState::kUnreadable);
+    document.SetText(document.GetChild(document.GetRoot(), "sipuser"), "new");
+    EXPECT_FALSE(document.Save());
+    EXPECT_FALSE(document.Save(path));
+
+    struct stat after {};
+    ASSERT_EQ(lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"settings.xml"});
+    // Another path still saves.
+    EXPECT_TRUE(document.Save(folder.File("elsewhere.xml")));
+  }
+}
+
+// Elements nested past any sane depth (as a hostile file in the shared folder may hold) make the
+// file count as broken instead of overflowing the stack.
+TEST(XmlDocumentLoad, DeeplyNestedFileCountsAsBroken) {
   TempFolder folder;
-  std::string path = folder.File("locked.xml");
-  WriteFile(path, "<dialer><keep/></dialer>");
-  chmod(path.c_str(), 0);
+  const std::string path = folder.File("deep.xml");
+  constexpr int kDepth = 200000;
+  std::string deep;
+  deep.reserve(kDepth * 7 + 16);
+  for (int i = 0; i < kDepth; ++i) deep += "<a>";
+  deep += "x";
+  for (int i = 0; i < kDepth; ++i) deep += "</a>";
+  WriteFile(path, deep);
+
   XmlDocument document;
-  EXPECT_TRUE(document.Load(path));
-  EXPECT_FALSE(document.HasElementChildren(document.GetRoot()));
+  EXPECT_FALSE(document.Load(path));
+  EXPECT_EQ(document.GetLoadState(), XmlDocument::LoadState::kCorrupt);
+  EXPECT_EQ(document.GetText(document.GetRoot()), "");
+  ASSERT_TRUE(document.Save());
+  EXPECT_EQ(folder.Entries().size(), 2u);  // the deep file moved aside, a fresh one beside it
+
+  // Nesting an ordinary file could hold still reads, with the text of every level.
+  std::string nested;
+  for (int i = 0; i < 100; ++i) nested += "<n>" + std::to_string(i % 10);
+  for (int i = 0; i < 100; ++i) nested += "</n>";
+  WriteFile(path, "<dialer>" + nested + "</dialer>");
+  ASSERT_TRUE(document.Load(path));
+  EXPECT_EQ(document.GetLoadState(), XmlDocument::LoadState::kRead);
+  std::string digits;
+  for (int i = 0; i < 100; ++i) digits += std::to_string(i % 10);
+  EXPECT_EQ(document.GetText(document.GetRoot()), digits);
+}
+
+// Temporary files that a writer killed during a save left behind are removed at the next load or
+// save; one a live writer still holds is left alone.
+TEST(XmlDocumentSave, StaleTemporariesAreRemoved) {
+  TempFolder folder;
+  const std::string path = folder.File("confserver.xml");
+  WriteFile(path, "<dialer/>");
+  WriteFile(folder.File(".confserver.xml.aB3dE9"), "<dialer><sippsd>secret</sippsd>");
+  WriteFile(folder.File(".confserver.xml.Zz0Zz0"), "<dialer><sippsd>secret</sippsd>");
+  WriteFile(folder.File(".other.xml.aB3dE9"), "not ours");
+  WriteFile(folder.File(".confserver.xml.longer-name"), "not a temporary");
+  const std::string held = folder.File(".confserver.xml.Hh1Hh1");
+  WriteFile(held, "being written");
+  const int holder = open(held.c_str(), O_RDONLY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+
+  XmlDocument document;
+  ASSERT_TRUE(document.Load(path));
+  const std::vector<std::string> afterLoad = {".confserver.xml.Hh1Hh1",
+                                              ".confserver.xml.longer-name", ".other.xml.aB3dE9",
+                                              "confserver.xml"};
+  EXPECT_EQ(folder.Entries(), afterLoad);
+
+  WriteFile(folder.File(".confserver.xml.Kk2Kk2"), "left by a save killed meanwhile");
+  ASSERT_TRUE(document.Save());
+  EXPECT_EQ(folder.Entries(), afterLoad);
+  close(holder);
+}
+
+// A save that cannot write the whole file (the disk is full) fails and leaves the old file.
+TEST(XmlDocumentSave, AFullDiskFailsTheSaveAndKeepsTheOldFile) {
+  TempFolder folder;
+  const std::string path = folder.File("confserver.xml");
+  const std::string old = "<dialer><sipuser>kept</sipuser></dialer>";
+  WriteFile(path, old);
+  XmlDocument document;
+  ASSERT_TRUE(document.Load(path));
+  document.SetText(document.GetChild(document.GetRoot(), "big"), std::string(64 * 1024, 'x'));
+  bool saved = true;
+  {
+    settings_test::FileSizeLimit full(4096);
+    saved = document.Save();
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ReadFile(path), old);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"confserver.xml"});
 }
 
 TEST(XmlDocumentLoad, BrokenFileIsKeptAsideAtTheFirstSave) {

@@ -104,40 +104,48 @@ bool MyCall::StopMessagePlayerLocked(const pj::AudioMedia* audio) {
 bool MyCall::playGreeting(const std::string& path, bool trackProgress, bool localCopy) {
   pj::AudioMedia audio;
   if (!ActiveAudio(audio)) return false;
-  std::lock_guard<std::recursive_mutex> hold(m_mediaLock);
-  if (m_player && m_player->IsPlaying() && m_player->Path() == path)
-    return true;  // already playing
+  bool unsupported = false;
+  const bool playing = [&] {
+    std::lock_guard<std::recursive_mutex> hold(m_mediaLock);
+    if (m_player && m_player->IsPlaying() && m_player->Path() == path)
+      return true;  // already playing
 
-  StopProgressThread();
-  StopMessagePlayerLocked(&audio);
-  if (m_player) {
-    Quietly([&] { m_player->StopTransmitTo(audio); });
-    m_player.reset();
-  }
-  auto player = std::make_shared<MyAudioMediaPlayer>(m_id, path);
-  m_player = player;
-  if (localCopy) player->LoadLocalCopy(path);
-  m_trackProgress = trackProgress;
+    StopProgressThread();
+    StopMessagePlayerLocked(&audio);
+    if (m_player) {
+      Quietly([&] { m_player->StopTransmitTo(audio); });
+      m_player.reset();
+    }
+    auto player = std::make_shared<MyAudioMediaPlayer>(m_id, path);
+    m_player = player;
+    if (localCopy) player->LoadLocalCopy(path);
+    m_trackProgress = trackProgress;
 
-  try {
-    player->createPlayer(path, pj::PJMEDIA_FILE_NO_LOOP);
-  } catch (const pj::Error&) {
-    m_player.reset();
-    platform::ShowMessageBox("Tarvix Auto Dialer", kUnsupportedFile,
+    try {
+      player->createPlayer(path, pj::PJMEDIA_FILE_NO_LOOP);
+    } catch (const pj::Error&) {
+      m_player.reset();
+      unsupported = true;
+      return false;
+    }
+    char line[96];
+    std::snprintf(line, sizeof line, "playGreeting playerPort=%d sinkPort=%d", player->getPortId(),
+                  audio.getPortId());
+    m_account.Client().Log(line);
+    if (!Quietly([&] { player->StartTransmitTo(audio, m_callbacks.playbackEnd); })) {
+      m_player.reset();
+      return false;
+    }
+    if (m_recorder) Quietly([&] { player->startTransmit(*m_recorder); });
+    if (trackProgress) StartProgressThread();
+    return true;
+  }();
+  // Told after the media lock is released, and without waiting: the end of this call, which the
+  // SIP thread may report meanwhile, needs that lock.
+  if (unsupported)
+    platform::PostMessageBox("Tarvix Auto Dialer", kUnsupportedFile,
                              platform::MB_OK | platform::MB_ICONERROR);
-    return false;
-  }
-  char line[96];
-  std::snprintf(line, sizeof line, "playGreeting playerPort=%d sinkPort=%d", player->getPortId(),
-                audio.getPortId());
-  m_account.Client().Log(line);
-  if (!Quietly([&] { player->StartTransmitTo(audio, m_callbacks.playbackEnd); })) {
-    m_player.reset();
-    return false;
-  }
-  if (m_recorder) Quietly([&] { player->startTransmit(*m_recorder); });
-  if (trackProgress) StartProgressThread();
-  return true;
+  return playing;
 }
 
 // --- playback progress ---

@@ -118,7 +118,7 @@ bool ReportPortOwners(bool tcp, int port) {
                   "process [ %s ] "
                   "and RESTART Tarvix to have the issue fixed!",
                   port, owner->imageName.c_str(), owner->pid, owner->imageName.c_str());
-    platform::ShowMessageBox("Tarvix Auto Dialer", text, platform::MB_OK | platform::MB_ICONERROR);
+    platform::PostMessageBox("Tarvix Auto Dialer", text, platform::MB_OK | platform::MB_ICONERROR);
     matched = true;
   }
   return matched;

@@ -1,6 +1,9 @@
 // Calls to a real callee (baresip through kamailio): states, DTMF both ways, a greeting played
 // into the call with its progress, and the call's recording.
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <vector>
 
 #include "audio/beep_detector.h"
 #include "audio/tone_decoder.h"  // WM_DTMF_DIGIT
@@ -138,6 +141,27 @@ TEST_F(CallTest, GreetingReportsRisingProgressThenOneEnd) {
             "Error: The audio file is unsupported. \nPlease click Tarvix menu 'Tools' > 'Record "
             "Voice Greeting File' "
             "to edit your audio file!");
+  HangUpAndWait(call);
+}
+
+// The box about a file the player cannot open is shown with the call's media lock released: the
+// SIP thread (here another thread stopping the playback) may need that lock while the box is up,
+// and the box's own loop may handle the end of the call.
+TEST_F(CallTest, TheUnsupportedFileBoxLeavesTheMediaLockFree) {
+  const CallId call = Connect(siptest::MakeToneWav(media_.path(), 600, 10.0));
+  std::vector<bool> lockFreeDuringBox;
+  platform::SetMessageBoxPresenter(
+      [&](const platform::MessageBoxRequest&) {
+        auto stopped = std::async(std::launch::async,
+                                  [&] { return client_->StopPlayback(call, false, false); });
+        lockFreeDuringBox.push_back(stopped.wait_for(std::chrono::seconds(5)) ==
+                                    std::future_status::ready);
+        return platform::IDOK;
+      },
+      platform::PresenterThread::Calling);
+  EXPECT_FALSE(client_->PlayFile(call, media_.path() + "/missing.wav", false, false, false));
+  platform::SetMessageBoxPresenter({});
+  EXPECT_EQ(lockFreeDuringBox, std::vector<bool>{true});
   HangUpAndWait(call);
 }
 

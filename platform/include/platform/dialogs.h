@@ -57,6 +57,14 @@ int MessageBoxDefaultButton(UINT flags);
 // Without a presenter the box goes to standard error and the default button answers.
 int ShowMessageBox(const std::string& caption, const std::string& text, UINT flags, HWND owner = 0);
 
+// Shows a box whose answer nobody needs, without waiting for it: the box is queued for the
+// presenter's thread and shown when that thread next handles its messages, so neither the caller
+// nor a thread it holds up can end up waiting on the box. Boxes raised off the user-interface
+// thread, or under a lock, go this way. Without a presenter the box goes to standard error; with
+// a presenter that answers on the calling thread it is answered at once.
+void PostMessageBox(const std::string& caption, const std::string& text, UINT flags,
+                    HWND owner = 0);
+
 using MessageBoxPresenter = std::function<int(const MessageBoxRequest&)>;
 enum class PresenterThread {
   Installing,  // boxes are shown on the thread that installed the presenter (the UI thread)

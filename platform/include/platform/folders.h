@@ -33,9 +33,10 @@ std::string GetDocumentsDataFolder();
 std::string GetUserDataFolder();
 std::string GetCommonDataFolder();
 
-// Creates the folder and every missing folder above it. True only when the folder was created
-// now; false when it already existed, when a part of the path is a file, for an empty or
-// relative path, and for every failure (no permission, read-only file system, name too long...).
+// Creates the folder and every missing folder above it, owner-only (0700). True only when the
+// folder was created now; false when it already existed, when a part of the path is a file, for an
+// empty or relative path, and for every failure (no permission, read-only file system, name too
+// long...).
 bool CreateFolderTree(const std::string& path);
 
 // True when the path names an existing entry (a folder counts). The last part of the path may

@@ -82,6 +82,10 @@ int RunMessageLoop();
 // queued before the call, and the timers that are due. Returns true when a WM_QUIT is pending;
 // the quit stays pending so that the thread's outer loop ends too.
 bool PumpPendingMessages();
+// Handles only the messages other threads sent to the calling thread and wait for (not the
+// posted ones, not the timers). For a thread that waits on another in a way of its own: calling
+// it in the wait keeps a thread that sends to this one meanwhile from waiting forever.
+void HandleSentMessages();
 // Takes a pending WM_QUIT of the calling thread; for an event loop that is not RunMessageLoop.
 bool TakeQuitMessage(int& exitCode);
 

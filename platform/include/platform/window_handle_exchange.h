@@ -27,6 +27,11 @@ class WindowHandleExchange {
   // rest of the run. 0 while the mapping does not exist (tried again at the next call) or holds 0.
   HWND GetReminderWindow();
 
+  // Posts the message to the reminder's window. When the post fails (the reminder ended, or
+  // restarted with a new window) the id is read from "KESTRUNE" again and the message posted once
+  // more. False when neither post went through.
+  bool PostToReminder(UINT message, WPARAM wParam, LPARAM lParam);
+
  private:
   HWND reminderWindow_ = 0;
   std::unique_ptr<FileMapping> reminderMapping_;

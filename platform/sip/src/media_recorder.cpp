@@ -1,5 +1,9 @@
 // The WAV recorder: the clock collects what the port hears during the tick; the file is written
 // after the tick, outside the bridge lock, through librem's WAV writer.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <mutex>
 
 #include "endpoint_impl.h"
@@ -63,6 +67,13 @@ void AudioMediaRecorder::createRecorder(const std::string& file_name, unsigned e
   prm.srate = lib.bridge->ClockRate();
   prm.channels = 1;
   prm.fmt = AUFMT_S16LE;
+  // A recording is the callee's voice: the file is made owner-only before the library opens it
+  // (it keeps the mode of a file that exists).
+  const int fd = ::open(file_name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    (void)fchmod(fd, 0600);
+    ::close(fd);
+  }
   aufile* file = nullptr;
   int err = aufile_open(&file, &prm, file_name.c_str(), AUFILE_WRITE);
   if (err) throw Error(err, "AudioMediaRecorder::createRecorder()", "cannot create " + file_name);

@@ -1,12 +1,16 @@
 #include "sip_thread.h"
 
 #include <pthread.h>
+#include <signal.h>
 
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <future>
 #include <memory>
+#include <optional>
 
+#include "platform/messages.h"
 #include "pj/types.hpp"
 #include "re_wrap.h"
 
@@ -37,6 +41,12 @@ void SipThread::Start() {
 
 void SipThread::Main(std::function<void(int)> ready) {
   pthread_setname_np(pthread_self(), "sip");
+  // A TCP or TLS peer that goes away must fail the write on its connection with EPIPE, not end
+  // the program with SIGPIPE (the signal goes to the thread that writes, and this one writes).
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
   // The SIP thread: every libre object of the layer lives and dies here.
   id_ = std::this_thread::get_id();
   int err = libre_init();
@@ -72,17 +82,29 @@ void SipThread::Call(const std::function<void()>& fn) {
     return;
   }
   if (!thread_.joinable()) throw Error(PJ_EINVALIDOP, "SIP layer", "the library is not running");
+  // The layer's own errors travel back as copies: the thrown object then lives and dies on the
+  // SIP thread, and no reference count inside the (uninstrumented) C++ runtime is shared between
+  // the threads, which ThreadSanitizer would see as a race on the object's memory.
+  std::optional<Error> error;
   std::promise<void> done;
   auto finished = done.get_future();
-  Post([&fn, &done] {
+  Post([&fn, &done, &error] {
     try {
       fn();
+      done.set_value();
+    } catch (const Error& e) {
+      error.emplace(e);
       done.set_value();
     } catch (...) {
       done.set_exception(std::current_exception());
     }
   });
+  // The caller may be the user-interface thread while the SIP thread waits for it (a message box
+  // that needs an answer): handling what other threads send to the caller keeps both going.
+  while (finished.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+    platform::HandleSentMessages();
   finished.get();
+  if (error) throw *error;
 }
 
 void SipThread::Stop(std::function<void()> last) {

@@ -1,5 +1,7 @@
 // Call audio against baresip through kamailio: a WAV file played into a call, a recorder on the
 // call, codec choice by priority among the codecs baresip offers, and SRTP.
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -162,6 +164,9 @@ TEST(CallMedia, PlayedWavReachesThePeerOnceAndTheRecorderHoldsBothSides) {
       std::count_if(positions.begin(), positions.end(), [](auto p) { return p > 0 && p < 24000; }),
       5);
 
+  struct stat recInfo {};
+  ASSERT_EQ(stat(recPath.c_str(), &recInfo), 0);
+  EXPECT_EQ(recInfo.st_mode & 0777, 0600u) << "a recording is created owner-only";
   Wav rec = ReadWav(recPath);
   EXPECT_EQ(rec.sampleRate, 16000u);
   auto withTone = Slice(rec, 0.5, 2.5);

@@ -102,9 +102,13 @@ bool ProfileStore::DeleteEntry(const std::string& section, const std::string& en
 }
 
 bool ProfileStore::Flush() {
-  const bool ok = m_config->Flush();
-  ::chmod(m_path.c_str(), 0600);
-  return ok;
+  // The file is written through a temporary one that takes the old file's mode (a new one gets
+  // 0600 from the umask above): an older file readable by others is tightened before the values
+  // are written, never after.
+  struct stat info {};
+  if (::stat(m_path.c_str(), &info) == 0 && (info.st_mode & 077) != 0)
+    ::chmod(m_path.c_str(), 0600);
+  return m_config->Flush();
 }
 
 }  // namespace ui

@@ -93,6 +93,11 @@ TEST(Settings, ProfileValuesSurviveReopeningAndStayPrivate) {
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
+  // A file an older version left readable by others is private again after the next write.
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  EXPECT_TRUE(store->WriteInt("Settings", "ViewColors", 43));
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
   std::filesystem::remove_all(folder);
 }
 

@@ -23,8 +23,9 @@ class CallbackTimeRange : public SettingsFile {
   // "cbentrange" gives false; an empty text keeps the current value. Defaults are written into
   // the document in memory only.
   void Load();
-  // Writes the four values and saves the file to the stored path.
-  void Save();
+  // Writes the four values and saves the file to the stored path. False when the file was not
+  // written (it then stays as it was).
+  bool Save();
 
   std::string GetWeekdays() const { return weekdays.Get(); }
   std::string GetStartTime() const { return start.Get(); }

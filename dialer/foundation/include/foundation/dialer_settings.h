@@ -170,5 +170,6 @@ void DestroySettings();
 // only; out-of-range numbers are clamped in memory only.
 void LoadSettings();
 // Writes every key (conntype included) and the three lists into the document and saves the file.
-// False when the file could not be written (it then stays as it was).
+// False when the file was not written (a full disk, no permission, a file that could not be read
+// at load); the file on disk then stays as it was, and the caller tells the user.
 bool SaveSettings();

@@ -31,8 +31,8 @@ class ImportSettings {
   // The parent window text becomes the window id (a platform HWND) as signed 32-bit decimal.
   void SetParentWindow(uint32_t window);
   // Writes "PARENTWND" into the file, keeping every other element as it was. Nothing is written
-  // when the file exists but does not parse.
-  void SaveParentWindow();
+  // when the file exists but does not parse or cannot be read. False when nothing was written.
+  bool SaveParentWindow();
   // Reads "CAMP" from the file into the campaign path (empty when missing or empty). The file is
   // not written. When the file does not parse, the campaign path keeps its value.
   void ReadCampaign();
@@ -44,8 +44,9 @@ class ImportSettings {
   // as an empty one.
   void Load();
   // Writes all six elements from the members (creating missing ones) and keeps the rest of the
-  // file. Nothing is written when the file exists but does not parse.
-  void Save();
+  // file. Nothing is written when the file exists but does not parse or cannot be read. False
+  // when nothing was written.
+  bool Save();
   std::string GetHost() const;
   void SetHost(const std::string& host);
   std::string GetDatabase() const;

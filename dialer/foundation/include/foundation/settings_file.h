@@ -15,8 +15,10 @@ class SettingsFile {
   SettingsFile& operator=(const SettingsFile&) = delete;
 
   // Stores the path and, when it is not empty, loads the document (a missing file is a new
-  // document; a file that does not parse leaves an empty one, kept aside at the first save).
-  void SetFile(const std::string& path);
+  // document; a file that does not parse leaves an empty one, kept aside at the first save; a
+  // file that cannot be read leaves an empty one and is never saved over). False in the last
+  // two cases, for the caller to tell the user.
+  bool SetFile(const std::string& path);
   std::string GetFile() const;
 
  protected:

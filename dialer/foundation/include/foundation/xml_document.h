@@ -71,12 +71,25 @@ class XmlDocument {
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
 
+  enum class LoadState {
+    kRead,        // the file was read
+    kNew,         // there was no file: a new document
+    kCorrupt,     // the file did not parse (or nests too deep); it is moved aside at the next save
+    kUnreadable,  // something is there that could not be read; it is never saved over
+  };
+
   // Drops any document held so far, remembers the path and loads the file there. A path where
-  // no readable file exists starts a new document holding only the declaration
+  // nothing exists starts a new document holding only the declaration
   // version="1.0" encoding="UTF-8" standalone="no" and answers true. A file that does not parse
-  // answers false; an empty document stays held, and the next Save to that path first moves the
-  // broken file aside (to "<path>.corrupt-<date>-<time>") so it is never silently lost.
+  // (or nests elements deeper than 256 levels) answers false; an empty document stays held, and
+  // the next Save to that path first moves the broken file aside (to
+  // "<path>.corrupt-<date>-<time>") so it is never silently lost. Something at the path that
+  // cannot be read (no permission, an I/O error, a folder) answers false too; an empty document
+  // stays held and every Save to that path fails, so the file is never replaced unseen.
+  // Temporary files that an interrupted save of the path left behind are removed.
   bool Load(const std::string& path);
+  // What the last Load found.
+  LoadState GetLoadState() const { return m_loadState; }
   // Drops the document; the path stays. The owner loads again before the next use.
   void Release();
   bool HasDocument() const { return m_document != nullptr; }
@@ -119,6 +132,8 @@ class XmlDocument {
   // Saves to the remembered path (nothing happens when it is empty). The file is written to a
   // temporary file in the same folder and renamed over the target, so a crash never leaves a
   // half-written file; it is created with the document's file mode (owner-only by default).
+  // False when nothing was written: no document, no path, a full disk, or a file at that path
+  // that the last Load could not read.
   bool Save();
   // Saves to the path; on success the path becomes the remembered path.
   bool Save(const std::string& path);
@@ -131,5 +146,8 @@ class XmlDocument {
   std::string m_path;
   // The path of a file that existed but did not parse; moved aside before it is overwritten.
   std::string m_unparsedFile;
+  // The path of a file that exists but could not be read; never saved over.
+  std::string m_unreadableFile;
+  LoadState m_loadState = LoadState::kNew;
   unsigned m_fileMode = 0600;
 };

@@ -142,6 +142,28 @@ class MyCall : public pj::Call {
   CToneDecoder m_toneDecoder;
 
   std::atomic<bool> m_useSpeechLibrary{false};
-  std::atomic<std::shared_ptr<ICallSpeechSession>> m_speechSession;
+  // The session is set on the SIP thread and used on the media clock's: a shared pointer behind
+  // a mutex. (ThreadSanitizer reports libstdc++ 12's std::atomic<std::shared_ptr>, which guards
+  // the pointer with a lock bit in its reference-count word, as racing; a mutex taken once per
+  // 20 ms frame costs nothing and leaves no doubt.) The old session is released outside the
+  // lock: ending a session waits for its worker.
+  class SharedSession {
+   public:
+    std::shared_ptr<ICallSpeechSession> load() const {
+      std::lock_guard<std::mutex> hold(m_lock);
+      return m_session;
+    }
+    void store(std::shared_ptr<ICallSpeechSession> session) {
+      {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_session.swap(session);
+      }
+    }
+
+   private:
+    mutable std::mutex m_lock;
+    std::shared_ptr<ICallSpeechSession> m_session;
+  };
+  SharedSession m_speechSession;
   std::atomic<bool> m_ended{false};
 };
