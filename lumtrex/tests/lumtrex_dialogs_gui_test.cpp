@@ -15,6 +15,8 @@
 #include "test_folder.h"
 #include "ui/testing.h"
 
+using namespace dialer::controls;
+
 namespace {
 
 using lumtrex_test::ClickRow;

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace foundation {
+
 namespace {
 
 const char* kCodeNames[] = {
@@ -371,3 +373,5 @@ CppSQLite3Table CppSQLite3DB::getTable(const std::string& sql) {
 std::int64_t CppSQLite3DB::lastRowId() const {
   return db_ ? sqlite3_last_insert_rowid(db_) : 0;
 }
+
+}  // namespace foundation

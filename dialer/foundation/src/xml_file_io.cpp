@@ -8,6 +8,8 @@
 #include <ctime>
 #include <vector>
 
+namespace foundation {
+
 namespace xml_file_io {
 namespace {
 
@@ -114,3 +116,5 @@ bool MoveFileAside(const std::string& path) {
 }
 
 }  // namespace xml_file_io
+
+}  // namespace foundation

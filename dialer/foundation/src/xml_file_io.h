@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace foundation {
+
 namespace xml_file_io {
 
 // Reads the whole file. False when it cannot be opened or read (the caller treats it as missing).
@@ -18,3 +20,5 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, u
 bool MoveFileAside(const std::string& path);
 
 }  // namespace xml_file_io
+
+}  // namespace foundation

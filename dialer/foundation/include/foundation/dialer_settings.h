@@ -17,6 +17,8 @@
 #include "foundation/setting_values.h"
 #include "foundation/settings_file.h"
 
+namespace foundation {
+
 class DialerSettings : public SettingsFile {
  public:
   // Every member at its default (see the key table in dialer_settings.cpp). The eight prompt
@@ -171,3 +173,5 @@ void DestroySettings();
 void LoadSettings();
 // Writes every key (conntype included) and the three lists into the document and saves the file.
 void SaveSettings();
+
+}  // namespace foundation

@@ -9,6 +9,8 @@
 
 #include "foundation/xml_document.h"
 
+namespace foundation {
+
 class SettingsFile {
  public:
   SettingsFile(const SettingsFile&) = delete;
@@ -27,3 +29,5 @@ class SettingsFile {
   XmlDocument m_document;
   std::string m_path;
 };
+
+}  // namespace foundation
