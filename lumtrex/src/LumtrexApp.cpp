@@ -3,6 +3,8 @@
 #include "lumtrex/LumtrexDlg.h"
 #include "lumtrex/resource.h"
 
+using namespace foundation;
+
 using namespace dialer::controls;
 
 BOOL CLumtrexApp::InitInstance() {

@@ -15,6 +15,8 @@
 #include "test_folder.h"
 #include "ui/testing.h"
 
+using namespace foundation;
+
 using namespace dialer::controls;
 
 namespace {
