@@ -30,6 +30,8 @@
 #include "lumtrex/mysql_session.h"
 #include "mariadb_server.h"
 
+using namespace foundation;
+
 extern char** environ;
 
 namespace {

@@ -3,6 +3,8 @@
 #include "lumtrex/resource.h"
 #include "ui/ddx.h"
 
+using namespace foundation;
+
 namespace {
 
 const char* kSqlHelp =

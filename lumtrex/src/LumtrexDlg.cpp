@@ -10,6 +10,10 @@
 #include "platform/folders.h"
 #include "ui/ddx.h"
 
+using namespace dialer::controls;
+
+using namespace foundation;
+
 namespace {
 
 // After WM_CAMPAIGN_READY the dialog stays for this long, showing "Loading...", then closes.

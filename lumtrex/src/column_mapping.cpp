@@ -1,5 +1,7 @@
 #include "lumtrex/column_mapping.h"
 
+using namespace foundation;
+
 namespace lumtrex {
 
 ColumnMapping::ColumnMapping(std::vector<std::string> tableFields)

@@ -7,6 +7,8 @@
 #include "foundation/contact_table.h"
 #include "platform/dialogs.h"
 
+using namespace foundation;
+
 namespace lumtrex {
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <array>
 
+using namespace foundation;
+
 namespace lumtrex {
 
 namespace {

@@ -12,6 +12,8 @@
 #include "platform/folders.h"
 #include "platform/messages.h"
 
+using namespace foundation;
+
 namespace lumtrex {
 
 namespace {

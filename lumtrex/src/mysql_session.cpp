@@ -8,6 +8,8 @@
 
 #include "lumtrex/import_fields.h"
 
+using namespace foundation;
+
 namespace lumtrex {
 
 MySqlSession::MySqlSession() = default;

@@ -10,6 +10,8 @@
 #include "platform/dialogs.h"
 #include "test_folder.h"
 
+using namespace foundation;
+
 namespace {
 
 using lumtrex_test::ReadFile;

@@ -8,6 +8,8 @@
 #include "lumtrex/column_mapping.h"
 #include "lumtrex/import_fields.h"
 
+using namespace foundation;
+
 namespace {
 
 using namespace lumtrex;

@@ -27,6 +27,8 @@
 #include "platform/processes.h"
 #include "test_folder.h"
 
+using namespace foundation;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -6,6 +6,8 @@
 #include "foundation/import_settings.h"
 #include "test_folder.h"
 
+using namespace foundation;
+
 namespace {
 
 using lumtrex_test::PermissionBits;

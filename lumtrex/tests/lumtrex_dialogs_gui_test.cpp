@@ -15,6 +15,10 @@
 #include "test_folder.h"
 #include "ui/testing.h"
 
+using namespace foundation;
+
+using namespace dialer::controls;
+
 namespace {
 
 using lumtrex_test::ClickRow;

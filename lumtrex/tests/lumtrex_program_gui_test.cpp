@@ -29,6 +29,10 @@
 #include "test_folder.h"
 #include "ui/testing.h"
 
+using namespace dialer::controls;
+
+using namespace foundation;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -5,6 +5,8 @@
 #include "foundation/callback_store.h"
 #include "platform/text.h"
 
+using namespace foundation;
+
 namespace norbrel {
 namespace {
 

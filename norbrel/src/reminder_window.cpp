@@ -11,6 +11,8 @@
 #include "platform/folders.h"
 #include "platform/processes.h"
 
+using namespace foundation;
+
 namespace norbrel {
 namespace {
 

@@ -12,6 +12,10 @@
 #include "audio/tone_decoder.h"
 #include "foundation/dialer_settings.h"
 
+using namespace foundation;
+
+using namespace dialer::audio;
+
 namespace {
 
 // Five seconds of a noisy, pitched signal cut into frames (speech-like load for the detectors).

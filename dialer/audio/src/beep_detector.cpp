@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace dialer::audio {
+
 void CBeepDetector::SetFrequencies(const std::vector<double>& hz) {
   frequencies.clear();
   frequencies.reserve(hz.size());
@@ -76,3 +78,5 @@ void CBeepDetector::ProcessFrame(const int16_t* samples, size_t count, int rate)
     }
   }
 }
+
+}  // namespace dialer::audio

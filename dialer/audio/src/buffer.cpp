@@ -2,6 +2,8 @@
 
 #include <new>
 
+namespace dialer::audio {
+
 CBuffer::CBuffer(uint32_t bytes, bool owns) : ownsData(owns) {
   data = new (std::nothrow) uint8_t[bytes == 0 ? 1 : bytes];
   size = data != nullptr ? bytes : 0;
@@ -10,3 +12,5 @@ CBuffer::CBuffer(uint32_t bytes, bool owns) : ownsData(owns) {
 CBuffer::~CBuffer() {
   if (ownsData) delete[] data;
 }
+
+}  // namespace dialer::audio

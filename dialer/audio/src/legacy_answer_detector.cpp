@@ -4,6 +4,10 @@
 
 #include "foundation/dialer_settings.h"
 
+using namespace foundation;
+
+namespace dialer::audio {
+
 namespace {
 
 // Silence limits in 50 ms frames (20 make one second), by setting "threshold" clamped to 1..3,
@@ -144,3 +148,5 @@ void LegacyAnswerDetector::WatchGreetingEnd(int verdict, int threshold, bool det
     default: break;
   }
 }
+
+}  // namespace dialer::audio

@@ -1,6 +1,8 @@
 #include "audio/legacy_answer_detector.h"
 #include "audio/litevad.h"
 
+namespace dialer::audio {
+
 namespace {
 
 class LiteVadClassifier final : public IVoiceClassifier {
@@ -25,3 +27,5 @@ class LiteVadClassifier final : public IVoiceClassifier {
 std::unique_ptr<IVoiceClassifier> MakeLiteVadClassifier() {
   return std::make_unique<LiteVadClassifier>();
 }
+
+}  // namespace dialer::audio

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace dialer::audio {
+
 namespace {
 SRC_STATE* State(void* p) {
   return static_cast<SRC_STATE*>(p);
@@ -65,3 +67,5 @@ size_t TakeLeftChannel(const int16_t* input, size_t inputCount, int16_t* output,
   for (; 2 * i < inputCount && i < outputCapacity; ++i) output[i] = input[2 * i];
   return i;
 }
+
+}  // namespace dialer::audio

@@ -4,6 +4,8 @@
 
 #include "audio/buffer.h"
 
+namespace dialer::audio {
+
 void PcmRingBuffer::Reset() {
   empty = true;
   full = false;
@@ -49,3 +51,5 @@ bool PcmRingBuffer::ReadBuffer(CBuffer& buffer, bool peek) {
   if (buffer.data == nullptr) return false;
   return Read(buffer.data, buffer.size, peek);
 }
+
+}  // namespace dialer::audio

@@ -3,6 +3,8 @@
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 
+namespace dialer::audio {
+
 namespace {
 
 constexpr const char* kInitialiseFailed = "Interface initialize failed, please reinstall Tarvix!";
@@ -33,7 +35,7 @@ CToneDecoder::~CToneDecoder() {
   m_client->Release();
 }
 
-bool CToneDecoder::Start(MyCall* call, int formatCode) {
+bool CToneDecoder::Start(dialer::sip::MyCall* call, int formatCode) {
   m_call = call;
   bool started;
   {
@@ -60,3 +62,5 @@ void CToneDecoder::OnDigit(int digit) {
   platform::PostMessage(window, WM_DTMF_DIGIT, static_cast<platform::WPARAM>(digit & 0xFF),
                         reinterpret_cast<platform::LPARAM>(m_call.load()));
 }
+
+}  // namespace dialer::audio

@@ -2,7 +2,9 @@
 
 #include "audio/tone_decoder.h"
 
-using namespace tonedec;
+namespace dialer::audio {
+
+using namespace dialer::audio::tonedec;
 
 bool CToneDecoderClient::Initialise(const std::string& libraryPath, int formatCode) {
   Release();
@@ -85,3 +87,5 @@ void CToneDecoderClient::Release() {
   }
   m_initialised = false;
 }
+
+}  // namespace dialer::audio

@@ -1,6 +1,8 @@
 #include "audio/tone_decoder.h"
 
-using namespace tonedec;
+namespace dialer::audio {
+
+using namespace dialer::audio::tonedec;
 
 HRESULT CSink::QueryInterface(const IID& iid, void** object) {
   if (object == nullptr) return E_POINTER;
@@ -45,3 +47,5 @@ HRESULT CSink::Invoke(DISPID id, const IID&, LCID, uint16_t, DISPPARAMS* params,
   if (id > kDispidDigit && id <= kDispidLastNotification) return S_OK;
   return E_FAIL;
 }
+
+}  // namespace dialer::audio

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+namespace dialer::audio {
+
 namespace {
 
 struct FileCloser {
@@ -73,3 +75,5 @@ bool ReadWaveFile(const std::string& path, WaveFileContents& out) {
   }
   return true;
 }
+
+}  // namespace dialer::audio

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace dialer::audio {
+
 struct WaveFileContents {
   uint16_t channels = 0;
   uint32_t sampleRate = 0;
@@ -25,3 +27,5 @@ inline constexpr uint32_t kMaxFormatChunkBytes = 4096;
 // chunk, a format chunk shorter than 16 bytes, longer than kMaxFormatChunkBytes or cut off, and
 // data beyond kMaxWaveDataBytes.
 bool ReadWaveFile(const std::string& path, WaveFileContents& out);
+
+}  // namespace dialer::audio

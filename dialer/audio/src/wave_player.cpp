@@ -5,6 +5,8 @@
 
 #include "wave_file_reader.h"
 
+namespace dialer::audio {
+
 namespace pa = platform::audio;
 
 CWave::CWave(std::string deviceId, StreamOpener opener)
@@ -108,3 +110,5 @@ void CWave::OnPeriod(uint8_t* out, size_t bytes) {
   m_position = position + n;
   if (position + n >= length && !m_finished) WaveOutDone(m_device.get(), WOM_DONE, this);
 }
+
+}  // namespace dialer::audio

@@ -3,6 +3,8 @@
 #include "audio/beep_detector.h"
 #include "audio_fixtures.h"
 
+using namespace dialer::audio;
+
 using namespace fixtures;
 
 namespace {

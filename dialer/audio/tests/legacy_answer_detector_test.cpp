@@ -10,6 +10,10 @@
 #include "audio_fixtures.h"
 #include "foundation/dialer_settings.h"
 
+using namespace foundation;
+
+using namespace dialer::audio;
+
 using namespace fixtures;
 
 namespace {

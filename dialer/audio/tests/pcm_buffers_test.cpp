@@ -11,6 +11,8 @@
 #include "audio/pcm_ring_buffer.h"
 #include "audio_fixtures.h"
 
+using namespace dialer::audio;
+
 namespace {
 
 std::vector<uint8_t> Counting(size_t n, uint8_t start = 0) {

@@ -17,6 +17,8 @@
 #include "platform/dialogs.h"
 #include "audio_fixtures.h"
 
+using namespace dialer::audio;
+
 using namespace fixtures;
 
 namespace {
@@ -83,8 +85,8 @@ ToneDecoderServices ServicesFor(DigitWindow& window) {
   return services;
 }
 
-MyCall* FakeCall(int& marker) {
-  return reinterpret_cast<MyCall*>(&marker);
+dialer::sip::MyCall* FakeCall(int& marker) {
+  return reinterpret_cast<dialer::sip::MyCall*>(&marker);
 }
 
 void FeedFrames(CToneDecoder& decoder, const Samples& samples) {

@@ -11,6 +11,8 @@
 #include "audio/wave_player.h"
 #include "audio_fixtures.h"
 
+using namespace dialer::audio;
+
 namespace pa = platform::audio;
 
 namespace {

@@ -3,6 +3,14 @@
 #include "controller/call_messages.h"
 #include "controller/line_table.h"
 
+using namespace dialer::sip;
+
+using namespace dialer::audio;
+
+using namespace foundation;
+
+namespace dialer::controller {
+
 std::int32_t StatusAfterDisconnect(std::int32_t status) {
   if (IsTransferStatus(status) || IsDistributionStatus(status)) return status;
   switch (status) {
@@ -41,3 +49,5 @@ EndDecision DecideCallEnd(int sipCode, std::int32_t s, std::int32_t g) {
     default: return {EndNotice::Post, kCallResultFailed};
   }
 }
+
+}  // namespace dialer::controller

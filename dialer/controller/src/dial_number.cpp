@@ -4,6 +4,8 @@
 
 #include "platform/text.h"
 
+namespace dialer::controller {
+
 namespace {
 
 constexpr char16_t kRemoved[] = {
@@ -24,3 +26,5 @@ std::string CleanDialNumber(const std::string& number) {
   if (out.find("sip:") == std::string::npos) std::erase(out, ':');
   return out;
 }
+
+}  // namespace dialer::controller

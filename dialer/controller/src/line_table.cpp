@@ -2,6 +2,14 @@
 
 #include <memory>
 
+using namespace dialer::sip;
+
+using namespace dialer::audio;
+
+using namespace foundation;
+
+namespace dialer::controller {
+
 namespace {
 
 std::int64_t Now() {
@@ -241,3 +249,5 @@ void DestroyLineTable() {
   std::lock_guard hold(g_tableLock);
   g_table.reset();
 }
+
+}  // namespace dialer::controller

@@ -4,6 +4,14 @@
 #include "foundation/dialer_settings.h"
 #include "foundation/shared_lists.h"
 
+using namespace dialer::sip;
+
+using namespace dialer::audio;
+
+namespace dialer::controller {
+
+using namespace foundation;
+
 namespace {
 
 PromptStep Play(const SettingText& path, std::int32_t purpose) {
@@ -80,3 +88,5 @@ KeyAction DecideKeyAction(const DialerSettings& s, const TransferRuleList& rules
   }
   return byRule();
 }
+
+}  // namespace dialer::controller

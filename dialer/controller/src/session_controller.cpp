@@ -18,6 +18,16 @@
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 
+using namespace dialer::softphone;
+
+namespace dialer::controller {
+
+using namespace dialer::sip;
+
+using namespace foundation;
+
+using namespace dialer::audio;
+
 namespace {
 
 constexpr std::int32_t kSipConnection = 2;
@@ -576,3 +586,5 @@ void DestroySessionController() {
   }
   if (controller) controller->Shutdown();
 }
+
+}  // namespace dialer::controller

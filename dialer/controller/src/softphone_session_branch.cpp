@@ -18,7 +18,13 @@
 #include "softphone/softphone_client.h"
 #include "softphone/softphone_messages.h"
 
-using namespace softphone;
+using namespace dialer::audio;
+
+namespace dialer::controller {
+
+using namespace foundation;
+
+using namespace dialer::softphone;
 
 namespace {
 
@@ -356,3 +362,5 @@ void SoftphoneSessionBranch::HandOver(char key, const std::string& destination) 
   else
     ExecuteTransfer(destination);
 }
+
+}  // namespace dialer::controller

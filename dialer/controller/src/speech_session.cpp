@@ -15,6 +15,14 @@
 #include "platform/text.h"
 #include "sip/call.h"
 
+using namespace dialer::audio;
+
+namespace dialer::controller {
+
+using namespace dialer::sip;
+
+using namespace foundation;
+
 namespace {
 
 // The library's functions, looked up once; never unloaded.
@@ -225,3 +233,5 @@ SipServiceHooks MakeSpeechServiceHooks() {
   hooks.findControllerWindow = [] { return GetWindowRegistry()->Find(kControllerWindowName); };
   return hooks;
 }
+
+}  // namespace dialer::controller

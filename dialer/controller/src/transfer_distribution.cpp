@@ -8,6 +8,16 @@
 #include "foundation/locked_queues.h"
 #include "foundation/shared_lists.h"
 
+using namespace dialer::softphone;
+
+using namespace dialer::audio;
+
+namespace dialer::controller {
+
+using namespace dialer::sip;
+
+using namespace foundation;
+
 bool CSessionController::PlayPrompt(CallId call, const std::string& path, std::int32_t purpose) {
   PlayRequest request;
   request.call = call;
@@ -210,3 +220,5 @@ void CSessionController::OnKeyPressed(CallId call, char key) {
     case KeyAction::None: break;
   }
 }
+
+}  // namespace dialer::controller

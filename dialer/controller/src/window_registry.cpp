@@ -5,6 +5,10 @@
 
 #include "platform/text.h"
 
+using namespace foundation;
+
+namespace dialer::controller {
+
 void WindowRegistry::Register(const std::string& name, platform::HWND window) {
   Append(NamedWindow{name, window});
 }
@@ -57,3 +61,5 @@ void DestroyDistributionQueue() {
   std::lock_guard hold(g_lock);
   g_distributionQueue.reset();
 }
+
+}  // namespace dialer::controller

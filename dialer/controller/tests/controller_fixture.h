@@ -15,6 +15,8 @@
 #include "foundation/dialer_settings.h"
 #include "platform/messages.h"
 
+namespace dialer::controller {
+
 struct ReceivedMessage {
   platform::UINT message;
   platform::WPARAM wParam;
@@ -78,3 +80,5 @@ inline std::string MakePromptFile(const std::string& name) {
   }
   return path;
 }
+
+}  // namespace dialer::controller

@@ -14,6 +14,16 @@
 #include "foundation/shared_lists.h"
 #include "siptest/peers.h"
 
+using namespace dialer::controller;
+
+using namespace dialer::softphone;
+
+using namespace dialer::audio;
+
+using namespace dialer::sip;
+
+using namespace foundation;
+
 namespace {
 
 // Speech by espeak-ng at 8 kHz, optionally followed by a tone, then silence, so the callee does not

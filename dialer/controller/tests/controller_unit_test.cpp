@@ -11,6 +11,16 @@
 #include "foundation/agent_list.h"
 #include "foundation/shared_lists.h"
 
+using namespace dialer::controller;
+
+using namespace dialer::softphone;
+
+using namespace dialer::sip;
+
+using namespace foundation;
+
+using namespace dialer::audio;
+
 namespace {
 
 class ControllerTest : public ::testing::Test {

@@ -2,6 +2,8 @@
 
 #include "controller/dial_number.h"
 
+using namespace dialer::controller;
+
 TEST(DialNumber, CleaningTable) {
   const struct {
     const char* in;

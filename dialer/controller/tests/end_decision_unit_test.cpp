@@ -4,6 +4,14 @@
 #include "controller/call_end_decision.h"
 #include "controller/line_table.h"
 
+using namespace dialer::controller;
+
+using namespace dialer::sip;
+
+using namespace dialer::audio;
+
+using namespace foundation;
+
 namespace {
 struct EndCase {
   int code;

@@ -8,6 +8,14 @@
 
 #include "controller/line_table.h"
 
+using namespace dialer::controller;
+
+using namespace dialer::sip;
+
+using namespace dialer::audio;
+
+using namespace foundation;
+
 TEST(LineTable, CallWithoutRecordReadsDefaultsAndSettersChangeNothing) {
   CLineTable table;
   table.AddLine(1, 100);

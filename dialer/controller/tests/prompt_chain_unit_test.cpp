@@ -6,6 +6,14 @@
 #include "foundation/dialer_settings.h"
 #include "foundation/shared_lists.h"
 
+using namespace dialer::controller;
+
+using namespace dialer::sip;
+
+using namespace dialer::audio;
+
+using namespace foundation;
+
 namespace {
 
 struct PromptChainTest : ::testing::Test {

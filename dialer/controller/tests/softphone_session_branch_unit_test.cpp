@@ -23,7 +23,13 @@
 #include "softphone/softphone_messages.h"
 #include "test_support.h"
 
-using namespace softphone;
+using namespace dialer::controller;
+
+using namespace dialer::audio;
+
+using namespace foundation;
+
+using namespace dialer::softphone;
 using Commands = std::vector<std::string>;
 using Messages = std::vector<RecordedMessage>;
 using Branch = SoftphoneSessionBranch;

@@ -10,6 +10,14 @@
 #include "platform/folders.h"
 #include "platform/messages.h"
 
+using namespace dialer::controller;
+
+using namespace dialer::sip;
+
+using namespace dialer::audio;
+
+using namespace foundation;
+
 TEST(SpeechInitPlan, ModelLanguageRulesAndWorkers) {
   DialerSettings s;
   s.vxlanguage = "";

@@ -2,6 +2,10 @@
 
 #include "controller/window_registry.h"
 
+using namespace dialer::controller;
+
+using namespace foundation;
+
 TEST(WindowRegistry, FindsWithoutRegardToCaseAndTheFirstRegistrationWins) {
   WindowRegistry registry;
   EXPECT_EQ(registry.Find("WND001"), 0u);

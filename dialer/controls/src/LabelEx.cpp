@@ -4,6 +4,8 @@
 #include <wx/dcmemory.h>
 #include <wx/window.h>
 
+namespace dialer::controls {
+
 CLabelEx::CLabelEx() = default;
 
 CLabelEx::~CLabelEx() = default;
@@ -221,3 +223,5 @@ void CLabelEx::OnLButtonDown(UINT nFlags, CPoint point) {
   CWnd::OnLButtonDown(nFlags, point);
   NotifyParentCommand(STN_CLICKED);
 }
+
+}  // namespace dialer::controls

@@ -2,6 +2,8 @@
 
 #include <wx/window.h>
 
+namespace dialer::controls {
+
 CMagDialog::CMagDialog(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
 CMagDialog::CMagDialog(const DialogTemplate* dialogTemplate, CWnd* pParent)
     : CDialog(dialogTemplate, pParent) {}
@@ -100,3 +102,5 @@ void CMagDialog::OnShowWindow(BOOL bShow, UINT nStatus) {
   m_movingByOwner = false;
   m_offsetY = 0;
 }
+
+}  // namespace dialer::controls

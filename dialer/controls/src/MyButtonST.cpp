@@ -5,6 +5,8 @@
 #include <wx/tooltip.h>
 #include <wx/window.h>
 
+namespace dialer::controls {
+
 using dialer::controls::ButtonSlot;
 
 CMyButtonST::CMyButtonST()
@@ -287,3 +289,5 @@ void CMyButtonST::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
     }
   }
 }
+
+}  // namespace dialer::controls

@@ -25,8 +25,6 @@ UINT XPMenuItemWidth(int captionWidth, int checkMarkWidth) {
   return static_cast<UINT>(width < 0 ? 0 : width);
 }
 
-}  // namespace dialer::controls
-
 CXPMenu::CXPMenu()
     : m_clrMenu(GetSysColor(COLOR_MENU)),
       m_clrHighlight(GetSysColor(COLOR_HIGHLIGHT)),
@@ -79,3 +77,5 @@ void CXPMenu::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
   text.left += 8;
   pDC->DrawText(item->caption, &text, DT_SINGLELINE | DT_VCENTER);
 }
+
+}  // namespace dialer::controls

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace dialer::controls;
+
 namespace {
 
 using dialer::controls::ButtonSlot;

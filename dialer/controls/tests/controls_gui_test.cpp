@@ -16,6 +16,8 @@
 #include <wx/settings.h>
 #include <wx/uiaction.h>
 
+using namespace dialer::controls;
+
 namespace {
 
 enum : int {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace dialer::controls;
+
 namespace {
 
 constexpr COLORREF kMenu = RGB(240, 240, 240);

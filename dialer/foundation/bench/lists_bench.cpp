@@ -9,6 +9,8 @@
 #include "foundation/contact_list.h"
 #include "foundation/dnc_number_list.h"
 
+using namespace foundation;
+
 namespace {
 
 std::string TenDigits(std::mt19937_64& random) {

@@ -14,6 +14,8 @@
 
 #include "foundation/contact_store.h"
 
+using namespace foundation;
+
 extern char** environ;
 
 namespace {

@@ -3,6 +3,8 @@
 #include "platform/text.h"
 #include "singleton_holder.h"
 
+namespace foundation {
+
 namespace {
 
 SingletonHolder<CAgentList> gAgentList;
@@ -72,3 +74,5 @@ bool CAgentList::PickFreeAgent(std::string& userName, int reserved) {
   userName = best->userName;
   return true;
 }
+
+}  // namespace foundation

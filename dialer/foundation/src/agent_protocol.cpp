@@ -10,6 +10,8 @@
 #include "foundation/locked_queues.h"
 #include "singleton_holder.h"
 
+namespace foundation {
+
 namespace {
 
 SingletonHolder<CAgentMessageHandler> gHandler;
@@ -185,3 +187,5 @@ bool CAgentMessageHandler::ParseAgentMessage(const std::string& sender, const st
   }
   return false;
 }
+
+}  // namespace foundation

@@ -4,6 +4,8 @@
 
 #include "singleton_holder.h"
 
+namespace foundation {
+
 namespace {
 
 SingletonHolder<CallbackStore> gCallbackStore;
@@ -256,3 +258,5 @@ bool CallbackStore::QueryDay(CppSQLite3Table& table, std::time_t day) {
     return false;
   }
 }
+
+}  // namespace foundation

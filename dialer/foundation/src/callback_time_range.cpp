@@ -2,6 +2,8 @@
 
 #include "singleton_holder.h"
 
+namespace foundation {
+
 namespace {
 
 SingletonHolder<CallbackTimeRange> g_instance;
@@ -44,3 +46,5 @@ CallbackTimeRange* GetCallbackTimeRange() {
 void DestroyCallbackTimeRange() {
   g_instance.Destroy();
 }
+
+}  // namespace foundation

@@ -3,6 +3,8 @@
 #include "platform/text.h"
 #include "singleton_holder.h"
 
+namespace foundation {
+
 namespace {
 SingletonHolder<ContactList> gContactList;
 }
@@ -182,3 +184,5 @@ void ContactList::RemoveAll() {
   byKey_.clear();
   numbers_.clear();
 }
+
+}  // namespace foundation

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace foundation {
+
 namespace {
 
 using R = ContactRecord;
@@ -54,3 +56,5 @@ void ContactRecord::EscapeQuotes(ContactRecord& record) {
 std::span<const ContactFieldInfo> ContactTextFields() {
   return kFields;
 }
+
+}  // namespace foundation

@@ -6,6 +6,8 @@
 
 #include "singleton_holder.h"
 
+namespace foundation {
+
 namespace {
 
 SingletonHolder<ContactStore> gContactStore;
@@ -209,13 +211,8 @@ bool ContactStore::UpdateBasicFields(CallKey key, const std::string& fname,
       });
 }
 
-bool ContactStore::UpdateEditedFields(
-    CallKey key, const std::string& fname, const std::string& lname, const std::string& phone,
-    const std::string& email, const std::string& company, const std::string& jobtitle,
-    const std::string& street, const std::string& city, const std::string& state,
-    const std::string& country, const std::string& zip, const std::string& website,
-    const std::string& fax, const std::string& others, const std::string& note,
-    const std::string& callresult, const std::string& callduration) {
+bool ContactStore::UpdateEditedFields(CallKey key, const ContactRecord& edited) {
+  const ContactRecord& e = edited;
   return Execute(
       "update contacts set fname = ?, lname = ?, phone = ?, email = ?, website = ?, fax = ?, "
       "company = ?, "
@@ -225,8 +222,9 @@ bool ContactStore::UpdateEditedFields(
       [&](CppSQLite3Statement& s) {
         int i = 1;
         for (const std::string* text :
-             {&fname, &lname, &phone, &email, &website, &fax, &company, &jobtitle, &street, &city,
-              &state, &country, &zip, &note, &callresult, &callduration, &others})
+             {&e.fname, &e.lname, &e.phone, &e.email, &e.website, &e.fax, &e.company, &e.jobtitle,
+              &e.street, &e.city, &e.state, &e.country, &e.zip, &e.note, &e.callresult,
+              &e.callduration, &e.others})
           s.bind(i++, *text);
         s.bind(i, ContactRowKey(key));
       });
@@ -328,3 +326,5 @@ std::string ContactStore::GetDatabasePath() const {
   std::lock_guard lock(mutex_);
   return databasePath_;
 }
+
+}  // namespace foundation

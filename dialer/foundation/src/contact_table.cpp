@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace foundation {
+
 namespace {
 
 struct TableTexts {
@@ -64,3 +66,5 @@ int ContactTableColumnOf(std::string ContactRecord::*member) {
   }
   return -1;
 }
+
+}  // namespace foundation

@@ -6,6 +6,8 @@
 
 #include <utility>
 
+namespace foundation {
+
 namespace {
 
 const char* kCodeNames[] = {
@@ -379,3 +381,5 @@ CppSQLite3Table CppSQLite3DB::getTable(const std::string& sql) {
 std::int64_t CppSQLite3DB::lastRowId() const {
   return db_ ? sqlite3_last_insert_rowid(db_) : 0;
 }
+
+}  // namespace foundation

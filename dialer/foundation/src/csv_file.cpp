@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace foundation {
+
 namespace {
 
 size_t Utf8CharLength(unsigned char lead) {
@@ -85,3 +87,5 @@ bool CCSVFile::ReadRow(std::vector<std::string>& fields) {
   }
   return true;
 }
+
+}  // namespace foundation

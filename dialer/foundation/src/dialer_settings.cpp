@@ -6,6 +6,8 @@
 #include "settings_keys.h"
 #include "singleton_holder.h"
 
+namespace foundation {
+
 namespace settings_keys {
 namespace {
 
@@ -168,3 +170,5 @@ DialerSettings* GetSettings() {
 void DestroySettings() {
   g_instance.Destroy();
 }
+
+}  // namespace foundation

@@ -8,6 +8,8 @@
 #include "platform/text.h"
 #include "singleton_holder.h"
 
+namespace foundation {
+
 namespace {
 
 SingletonHolder<DncNumberList> gDncList;
@@ -295,3 +297,5 @@ void AppendNumberToDncFile(const std::string& path, const std::string& number) {
                             CUTF16File::modeNoTruncate | CUTF16File::typeText);
   file.AppendLine(number);
 }
+
+}  // namespace foundation

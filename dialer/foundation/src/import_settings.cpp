@@ -5,6 +5,8 @@
 
 #include "singleton_holder.h"
 
+namespace foundation {
+
 namespace {
 
 SingletonHolder<ImportSettings> g_instance;
@@ -174,3 +176,5 @@ ImportSettings* GetImportSettings() {
 void DestroyImportSettings() {
   g_instance.Destroy();
 }
+
+}  // namespace foundation

@@ -4,6 +4,8 @@
 
 #include "singleton_holder.h"
 
+namespace foundation {
+
 namespace {
 SingletonHolder<ContactQueue> gContactQueue;
 SingletonHolder<StringQueue> gStringQueue;
@@ -109,3 +111,5 @@ SkypeTextPairList* GetSkypeTextPairList() {
 void DestroySkypeTextPairList() {
   gSkypePairs.Destroy();
 }
+
+}  // namespace foundation

@@ -1,5 +1,7 @@
 #include "foundation/settings_file.h"
 
+namespace foundation {
+
 bool SettingsFile::SetFile(const std::string& path) {
   std::lock_guard<std::mutex> hold(m_lock);
   m_path = path;
@@ -10,3 +12,5 @@ std::string SettingsFile::GetFile() const {
   std::lock_guard<std::mutex> hold(m_lock);
   return m_path;
 }
+
+}  // namespace foundation

@@ -7,6 +7,8 @@
 #include "foundation/shared_lists.h"
 #include "settings_keys.h"
 
+namespace foundation {
+
 namespace {
 
 using settings_keys::EmptyText;
@@ -151,3 +153,5 @@ bool SaveSettings() {
     return false;  // the file on disk stays as it was
   }
 }
+
+}  // namespace foundation

@@ -9,6 +9,8 @@
 
 #include "foundation/dialer_settings.h"
 
+namespace foundation {
+
 namespace settings_keys {
 
 // What a read makes of a text key whose element is missing or empty.
@@ -38,3 +40,5 @@ std::span<const Key> AllKeys();
 std::string DefaultText(const Key& key);
 
 }  // namespace settings_keys
+
+}  // namespace foundation

@@ -5,6 +5,8 @@
 #include "platform/text.h"
 #include "singleton_holder.h"
 
+namespace foundation {
+
 namespace {
 
 const std::array<DispositionEntry, kBuiltInCallStatusCount> kBuiltIns = {{
@@ -212,3 +214,5 @@ std::string* GetSessionSharedText() {
 void DestroySessionSharedText() {
   gSessionText.Destroy();
 }
+
+}  // namespace foundation

@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+namespace foundation {
+
 template <class T>
 class SingletonHolder {
  public:
@@ -22,3 +24,5 @@ class SingletonHolder {
   std::mutex mutex_;
   T* instance_ = nullptr;
 };
+
+}  // namespace foundation

@@ -9,6 +9,8 @@
 
 #include "platform/text.h"
 
+namespace foundation {
+
 CFileException::CFileException(const std::string& path, int error)
     : std::runtime_error(path + ": " + std::strerror(error)), error_(error) {}
 
@@ -254,3 +256,5 @@ void CUTF16File::AppendLine(const std::string& line) {
   SeekToEnd();
   WriteBytes(EncodeForFile(text));
 }
+
+}  // namespace foundation

@@ -10,6 +10,8 @@
 
 #include "xml_file_io.h"
 
+namespace foundation {
+
 namespace {
 
 // The file is read with the declaration, comments and processing instructions kept, so a save
@@ -300,3 +302,5 @@ bool XmlDocument::Save(const std::string& path) {
   m_path = path;
   return true;
 }
+
+}  // namespace foundation

@@ -10,6 +10,8 @@
 #include <ctime>
 #include <vector>
 
+namespace foundation {
+
 namespace xml_file_io {
 namespace {
 
@@ -151,3 +153,5 @@ bool MoveFileAside(const std::string& path) {
 }
 
 }  // namespace xml_file_io
+
+}  // namespace foundation

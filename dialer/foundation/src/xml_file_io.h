@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace foundation {
+
 namespace xml_file_io {
 
 enum class ReadResult {
@@ -29,3 +31,5 @@ void RemoveStaleTemporaries(const std::string& path);
 bool MoveFileAside(const std::string& path);
 
 }  // namespace xml_file_io
+
+}  // namespace foundation

@@ -7,6 +7,8 @@
 #include "foundation/callback_store.h"
 #include "foundation/locked_queues.h"
 
+using namespace foundation;
+
 namespace {
 
 TEST(AgentListTest, PickFreeAgentTakesTheLeastBusyAvailableAgent) {

@@ -4,6 +4,8 @@
 
 #include <set>
 
+using namespace foundation;
+
 namespace {
 
 TEST(ContactRecordTest, EscapeQuotesDoublesQuotesInTheContactTextsOnly) {

@@ -8,6 +8,8 @@
 
 #include "file_test_support.h"
 
+using namespace foundation;
+
 namespace {
 
 using file_test::ReadBytes;
@@ -155,15 +157,18 @@ TEST_F(ContactStoreTest, QuotesRoundTripThroughEveryWrite) {
   EXPECT_EQ(rows[0]["callduration"], q + "d");
   EXPECT_EQ(rows[0]["email"], "email" + q);
 
-  ASSERT_TRUE(store_.UpdateEditedFields(0x1f, "F'", "L'", "P'", "E'", "Co'", "J'", "S'", "Ci'",
-                                        "St'", "Cy'", "Z'", "W'", "Fx'", "O'", "N'", "R'", "D'"));
-  rows = Rows(store_.GetDatabasePath());
   const std::map<std::string, std::string> edited = {
       {"fname", "F'"},       {"lname", "L'"},    {"phone", "P'"},  {"email", "E'"},
       {"company", "Co'"},    {"jobtitle", "J'"}, {"street", "S'"}, {"city", "Ci'"},
       {"state", "St'"},      {"country", "Cy'"}, {"zip", "Z'"},    {"website", "W'"},
       {"fax", "Fx'"},        {"others", "O'"},   {"note", "N'"},   {"callresult", "R'"},
       {"callduration", "D'"}};
+  ContactRecord editedRecord;
+  // Only the edited texts are set: the others (mobilephone...) must stay as they are in the row.
+  for (const auto& field : ContactTextFields())
+    if (edited.count(field.name)) editedRecord.*field.member = edited.at(field.name);
+  ASSERT_TRUE(store_.UpdateEditedFields(0x1f, editedRecord));
+  rows = Rows(store_.GetDatabasePath());
   for (const auto& [column, text] : edited) EXPECT_EQ(rows[0][column], text) << column;
   EXPECT_EQ(rows[0]["mobilephone"], "mobilephone" + q);
 

@@ -8,6 +8,8 @@
 #include "foundation/contact_store.h"
 #include "foundation/cppsqlite3.h"
 
+using namespace foundation;
+
 namespace {
 
 // The statement every campaign database so far was created with; the map must keep making it.

@@ -4,6 +4,8 @@
 
 #include "file_test_support.h"
 
+using namespace foundation;
+
 namespace {
 
 using file_test::ReadBytes;

@@ -9,6 +9,8 @@
 #include "foundation/utf16_file.h"
 #include "platform/text.h"
 
+using namespace foundation;
+
 namespace {
 
 using file_test::ReadBytes;

@@ -4,6 +4,8 @@
 
 #include <thread>
 
+using namespace foundation;
+
 namespace {
 
 TEST(ContactQueueTest, PopOnEmptyLeavesTheOutputAlone) {

@@ -5,6 +5,8 @@
 #include "foundation/callback_time_range.h"
 #include "settings_test_support.h"
 
+using namespace foundation;
+
 namespace {
 
 using settings_test::ReadFile;

@@ -5,6 +5,8 @@
 #include "foundation/import_settings.h"
 #include "settings_test_support.h"
 
+using namespace foundation;
+
 namespace {
 
 using settings_test::Exists;

@@ -6,6 +6,8 @@
 
 #include "foundation/contact_list.h"
 
+using namespace foundation;
+
 namespace {
 
 TEST(DispositionListTest, BuiltInsAreVerbatimAndWinOverStoredOnes) {

@@ -5,6 +5,8 @@
 #include "file_test_support.h"
 #include "platform/text.h"
 
+using namespace foundation;
+
 namespace file_test {
 std::string Utf16Bytes(const std::string& utf8, bool bigEndian) {
   std::string bytes = platform::Utf8ToUtf16LeBytes(utf8);

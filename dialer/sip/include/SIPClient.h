@@ -25,7 +25,11 @@
 #include "platform/messages.h"
 #include "sip/sip_types.h"
 
+namespace foundation {
 class DialerSettings;
+}  // namespace foundation
+
+namespace dialer::sip {
 class MyAccount;
 class MyCall;
 
@@ -134,7 +138,7 @@ class CSipClient {
 
   bool Start();
   void DestroyLibrary();
-  void CreateTransports(DialerSettings& settings);
+  void CreateTransports(foundation::DialerSettings& settings);
   void Register(bool always_use_proxy);
   // The call for an operation: the given one when it is in the list and active, else (0) the
   // first call when active; null otherwise.
@@ -148,7 +152,7 @@ class CSipClient {
   pj::TransportConfig m_transportConfig;
   std::unique_ptr<MyAccount> m_account;
   int m_udpTransport = -1, m_tcpTransport = -1, m_tlsTransport = -1;
-  DialerSettings* m_settings = nullptr;
+  foundation::DialerSettings* m_settings = nullptr;
   SipCallbacks m_callbacks;
   SipErrorCallback m_errorCallback;
   SipServiceHooks m_hooks;
@@ -188,3 +192,5 @@ std::string BuildSipUri(const std::string& domain, const std::string& user);
 inline constexpr size_t kSipTextLimit = 259;
 inline constexpr size_t kSipBodyLimit = 8191;
 inline constexpr size_t kSipDtmfLimit = 5;
+
+}  // namespace dialer::sip

@@ -9,6 +9,12 @@
 #include "sip/call.h"
 #include "sip_text.h"
 
+using namespace dialer::audio;
+
+namespace dialer::sip {
+
+using namespace foundation;
+
 MyAccount::MyAccount(CSipClient& client) : m_client(client) {}
 
 MyAccount::~MyAccount() {
@@ -276,3 +282,5 @@ bool CSipClient::SendInstantMessage(const std::string& target, const std::string
     return false;  // a failed message is silent
   }
 }
+
+}  // namespace dialer::sip

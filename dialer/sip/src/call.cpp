@@ -10,6 +10,12 @@
 #include "sip/account.h"
 #include "sip/media_player.h"
 
+namespace dialer::sip {
+
+using namespace foundation;
+
+using namespace dialer::audio;
+
 namespace {
 std::atomic<CallId> g_lastCallId{0};
 
@@ -265,3 +271,5 @@ void MyCall::EndSpeechSession() {
 void MyCall::NotifySpeechPlaybackFinished() {
   if (auto session = m_speechSession.load()) session->PlaybackFinished();
 }
+
+}  // namespace dialer::sip

@@ -9,6 +9,12 @@
 #include "sip/call.h"
 #include "sip/media_player.h"
 
+using namespace dialer::audio;
+
+using namespace foundation;
+
+namespace dialer::sip {
+
 namespace {
 constexpr char kUnsupportedFile[] =
     "Error: The audio file is unsupported. \nPlease click Tarvix menu 'Tools' > 'Record Voice "
@@ -266,3 +272,5 @@ void MyCall::ReleaseMedia() {
   }
   RemoveCapture();
 }
+
+}  // namespace dialer::sip

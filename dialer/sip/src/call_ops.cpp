@@ -7,6 +7,12 @@
 #include "sip/call.h"
 #include "sip_text.h"
 
+namespace dialer::sip {
+
+using namespace foundation;
+
+using namespace dialer::audio;
+
 namespace {
 
 pj::CallOpParam AudioOnlyParam() {
@@ -273,3 +279,5 @@ bool CSipClient::NotifySpeechPlaybackFinished(CallId id) {
   call->NotifySpeechPlaybackFinished();
   return true;
 }
+
+}  // namespace dialer::sip

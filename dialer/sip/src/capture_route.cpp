@@ -1,5 +1,7 @@
 #include "capture_route.h"
 
+namespace dialer::sip {
+
 CaptureRoute RouteCapturedFrame(bool transferCall, bool usesSpeechSession) {
   CaptureRoute route;
   route.toneDecoder = transferCall;
@@ -7,3 +9,5 @@ CaptureRoute RouteCapturedFrame(bool transferCall, bool usesSpeechSession) {
   route.answerDetector = !usesSpeechSession;
   return route;
 }
+
+}  // namespace dialer::sip

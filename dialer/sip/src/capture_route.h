@@ -3,6 +3,8 @@
 // the call's legacy answer detector.
 #pragma once
 
+namespace dialer::sip {
+
 struct CaptureRoute {
   bool toneDecoder = false;
   bool speechSession = false;
@@ -11,3 +13,5 @@ struct CaptureRoute {
 };
 
 CaptureRoute RouteCapturedFrame(bool transferCall, bool usesSpeechSession);
+
+}  // namespace dialer::sip

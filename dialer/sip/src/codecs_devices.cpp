@@ -5,6 +5,12 @@
 #include "platform/text.h"
 #include "sip_text.h"
 
+using namespace dialer::audio;
+
+using namespace foundation;
+
+namespace dialer::sip {
+
 namespace {
 
 constexpr size_t kMaxListed = 64;
@@ -122,3 +128,5 @@ int SelectSoundDevices(const std::string& captureName, const std::string& playba
     return PJ_SUCCESS;
   return pjsua_set_snd_dev(capture, playback);
 }
+
+}  // namespace dialer::sip

@@ -2,6 +2,10 @@
 
 #include "audio/wave_player.h"
 
+namespace dialer::sip {
+
+using namespace dialer::audio;
+
 MyAudioMediaPlayer::MyAudioMediaPlayer(CallId call, std::string path)
     : m_call(call), m_path(std::move(path)) {}
 
@@ -42,3 +46,5 @@ bool MyAudioMediaPlayer::onEof() {
   m_stopped = true;
   return false;
 }
+
+}  // namespace dialer::sip

@@ -12,6 +12,12 @@
 #include "SIPClient.h"
 #include "platform/dialogs.h"
 
+using namespace dialer::audio;
+
+using namespace foundation;
+
+namespace dialer::sip {
+
 namespace port_owner {
 namespace {
 
@@ -133,3 +139,5 @@ bool CSipClient::CheckUdpPortOwner(int port) {
 bool CSipClient::CheckTcpPortOwner(int port) {
   return ReportPortOwners(true, port);
 }
+
+}  // namespace dialer::sip

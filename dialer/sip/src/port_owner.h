@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace dialer::sip {
+
 namespace port_owner {
 
 struct Owner {
@@ -17,3 +19,5 @@ struct Owner {
 std::vector<std::optional<Owner>> FindOwners(bool tcp, int port);
 
 }  // namespace port_owner
+
+}  // namespace dialer::sip

@@ -10,6 +10,12 @@
 #include "sip/call.h"
 #include "sip_text.h"
 
+using namespace dialer::audio;
+
+namespace dialer::sip {
+
+using namespace foundation;
+
 namespace {
 CSipClient* g_client = nullptr;
 }
@@ -172,3 +178,5 @@ void CSipClient::Shutdown() {
   if (m_speechLibraryReady && m_hooks.shutdownSpeechLibrary) m_hooks.shutdownSpeechLibrary();
   m_speechLibraryReady = false;
 }
+
+}  // namespace dialer::sip

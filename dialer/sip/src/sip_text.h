@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace dialer::sip {
+
 namespace sip_text {
 
 // True and `out` = text when it fits in `limit` bytes; false (out empty) otherwise.
@@ -26,3 +28,5 @@ std::string Lower(const std::string& text);
 bool Contains(const std::string& text, const char* part);
 
 }  // namespace sip_text
+
+}  // namespace dialer::sip

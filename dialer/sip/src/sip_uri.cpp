@@ -5,6 +5,12 @@
 
 #include "platform/text.h"
 
+using namespace dialer::audio;
+
+using namespace foundation;
+
+namespace dialer::sip {
+
 namespace sip_text {
 
 std::string Lower(const std::string& text) {
@@ -42,3 +48,5 @@ std::string SenderNameFromUri(const std::string& fromUri) {
   if (colon == std::string::npos || colon == 0) return fromUri.substr(0, at);
   return fromUri.substr(colon + 1, at - colon - 1);
 }
+
+}  // namespace dialer::sip

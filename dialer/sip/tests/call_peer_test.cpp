@@ -11,6 +11,12 @@
 #include "platform/dialogs.h"
 #include "sip_client_fixture.h"
 
+using namespace dialer::sip;
+
+using namespace foundation;
+
+using namespace dialer::audio;
+
 class CallTest : public SipClientTest {
  protected:
   // kamailio, a registered dialer (1001) and baresip (1002) playing `calleeWav`; returns the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace dialer::sip;
+
 TEST(CaptureRoute, ToneDecoderBySettingThenSpeechSessionOrAnswerDetector) {
   const struct {
     bool transferCall, speech;

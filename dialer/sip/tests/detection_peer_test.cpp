@@ -6,6 +6,12 @@
 #include "sip/call.h"
 #include "sip_client_fixture.h"
 
+using namespace dialer::audio;
+
+using namespace foundation;
+
+using namespace dialer::sip;
+
 namespace {
 
 class CountingSession : public ICallSpeechSession {

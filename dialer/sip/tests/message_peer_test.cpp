@@ -3,6 +3,12 @@
 #include "foundation/agent_protocol.h"
 #include "sip_client_fixture.h"
 
+using namespace dialer::audio;
+
+using namespace dialer::sip;
+
+using namespace foundation;
+
 class AgentMessageTest : public SipClientTest {
  protected:
   void SetUp() override {

@@ -9,6 +9,12 @@
 
 #include "sip_client_fixture.h"
 
+using namespace dialer::audio;
+
+using namespace foundation;
+
+using namespace dialer::sip;
+
 namespace {
 
 // A registrar on loopback that answers every request with "408 Request Timeout".

@@ -16,6 +16,8 @@
 #include "sip/account.h"
 #include "siptest/peers.h"
 
+namespace dialer::sip {
+
 struct RegistrationReport {
   bool registered;
   std::string text;
@@ -71,7 +73,7 @@ class Reports {
 class SipClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DialerSettings& s = *GetSettings();
+    foundation::DialerSettings& s = *GetSettings();
     s.sipport = siptest::FreePortBlock(3);  // the SIP port and the ports after it
     s.sipmic = "none";
     s.sipspk = "none";
@@ -126,7 +128,7 @@ class SipClientTest : public ::testing::Test {
 
   // Account settings for `user` at kamailio (password "secret").
   static void UseKamailio(const siptest::Kamailio& kam, const std::string& user) {
-    DialerSettings& s = *GetSettings();
+    foundation::DialerSettings& s = *GetSettings();
     s.sipuser = user;
     s.sipdomain = kam.HostPort();
     s.sipauthoruser = user;
@@ -168,3 +170,5 @@ class SipClientTest : public ::testing::Test {
   std::vector<WindowMessage> messages_;  // test thread only
   Reports reports_;
 };
+
+}  // namespace dialer::sip

@@ -4,6 +4,12 @@
 #include "SIPClient.h"
 #include "sip/account.h"
 
+using namespace dialer::audio;
+
+using namespace foundation;
+
+using namespace dialer::sip;
+
 TEST(BuildSipUri, FormsUriFromDomainAndUser) {
   struct Case {
     const char* domain;

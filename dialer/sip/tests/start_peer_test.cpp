@@ -5,6 +5,12 @@
 #include "platform/dialogs.h"
 #include "sip_client_fixture.h"
 
+using namespace dialer::audio;
+
+using namespace foundation;
+
+using namespace dialer::sip;
+
 namespace {
 
 int Priority(CSipClient& client, const std::string& id) {

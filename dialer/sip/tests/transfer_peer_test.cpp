@@ -6,6 +6,12 @@
 #include "sip/call.h"
 #include "sip_client_fixture.h"
 
+using namespace foundation;
+
+using namespace dialer::sip;
+
+using namespace dialer::audio;
+
 class TransferTest : public SipClientTest {
  protected:
   // The callee 1002 (baresip) answered, and the agent `agentUser` ready: linphonec for 1003, else

@@ -9,6 +9,8 @@
 
 #include "softphone/command_queue.h"
 
+namespace dialer::softphone {
+
 namespace softphone_wire {
 
 namespace {
@@ -173,3 +175,5 @@ void SkypeApiConnection::WriteLoop() {
     if (fd_ >= 0) softphone_wire::WriteFrame(fd_, softphone_wire::kText, command);
   }
 }
+
+}  // namespace dialer::softphone

@@ -17,6 +17,8 @@
 
 #include "platform/messages.h"
 
+namespace dialer::softphone {
+
 class SkypeCommandQueue;
 
 namespace softphone_wire {
@@ -62,3 +64,5 @@ class SkypeApiConnection {
   std::thread reader_;
   std::thread writer_;
 };
+
+}  // namespace dialer::softphone

@@ -12,6 +12,12 @@
 #include "foundation/dialer_settings.h"
 #include "softphone/softphone_messages.h"
 
+namespace dialer::softphone {
+
+using namespace foundation;
+
+using namespace dialer::audio;
+
 // ---- port pair
 
 namespace {
@@ -216,3 +222,5 @@ void DestroySkypeAudioBridge() {
   if (bridge->OutputSockets().EntryCount() > 0) bridge->OutputSockets().Stop();
   delete bridge;
 }
+
+}  // namespace dialer::softphone

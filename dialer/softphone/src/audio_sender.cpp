@@ -13,6 +13,10 @@
 #include "softphone/media_file_info.h"
 #include "softphone/softphone_messages.h"
 
+namespace dialer::softphone {
+
+using namespace dialer::audio;
+
 namespace {
 
 constexpr uint32_t kTargetRate = 16000;
@@ -432,3 +436,5 @@ void DestroySkypeAudioSender() {
   delete g_sender;
   g_sender = nullptr;
 }
+
+}  // namespace dialer::softphone

@@ -7,6 +7,8 @@
 #include "platform/named_objects.h"
 #include "platform/text.h"
 
+namespace dialer::softphone {
+
 namespace {
 constexpr std::chrono::milliseconds kLockWait(2000);
 }
@@ -195,3 +197,5 @@ void DestroyRecordingChannel() {
   delete g_recording;
   g_recording = nullptr;
 }
+
+}  // namespace dialer::softphone

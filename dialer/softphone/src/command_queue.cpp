@@ -1,5 +1,7 @@
 #include "softphone/command_queue.h"
 
+namespace dialer::softphone {
+
 bool SkypeCommandQueue::Push(const std::string& text) {
   {
     std::lock_guard hold(mutex_);
@@ -61,3 +63,5 @@ void DestroySkypeCommandQueue() {
   delete g_queue;
   g_queue = nullptr;
 }
+
+}  // namespace dialer::softphone

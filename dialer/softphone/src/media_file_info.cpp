@@ -4,6 +4,8 @@
 #include <fstream>
 #include <vector>
 
+namespace dialer::softphone {
+
 namespace {
 
 const int kBitRates[2][3][16] = {
@@ -161,3 +163,5 @@ void MediaFileInfo::ReadMpegAudio(const std::string& path) {
   sampleRate = first.sampleRate;
   bitRate = first.bitRate / 1000;
 }
+
+}  // namespace dialer::softphone

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace dialer::softphone {
+
 namespace {
 
 constexpr uint32_t kDitherSeed = 0xA8B9FF7Eu;
@@ -103,3 +105,5 @@ void mp3dec_finish(Mp3DecodeContext* context) {
   mad_frame_finish(&context->frame);
   mad_stream_finish(&context->stream);
 }
+
+}  // namespace dialer::softphone

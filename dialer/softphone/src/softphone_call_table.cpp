@@ -7,6 +7,8 @@
 #include "platform/text.h"
 #include "softphone/command_queue.h"
 
+namespace dialer::softphone {
+
 namespace {
 
 bool IsLive(int s) {
@@ -260,3 +262,5 @@ void DestroySkypeCallInfoList() {
   delete g_infoList;
   g_infoList = nullptr;
 }
+
+}  // namespace dialer::softphone

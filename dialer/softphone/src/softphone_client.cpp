@@ -18,7 +18,13 @@
 #include "softphone/command_queue.h"
 #include "softphone/softphone_messages.h"
 
-using namespace softphone;
+using namespace dialer::audio;
+
+namespace dialer::softphone {
+
+using namespace foundation;
+
+using namespace dialer::softphone;
 using platform::HWND;
 using platform::LPARAM;
 using platform::LRESULT;
@@ -694,3 +700,5 @@ void DestroySkypeClient() {
   delete g_client;
   g_client = nullptr;
 }
+
+}  // namespace dialer::softphone

@@ -21,6 +21,8 @@
 #include "platform/text.h"
 #include "softphone/softphone_client.h"
 
+namespace dialer::softphone {
+
 // ---- processes
 
 namespace {
@@ -328,3 +330,5 @@ void CSkypeClient::SendHangUpKeys() {
   }
   XFlush(d);
 }
+
+}  // namespace dialer::softphone

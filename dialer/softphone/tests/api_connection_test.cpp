@@ -14,7 +14,7 @@
 #include "softphone/softphone_messages.h"
 #include "test_support.h"
 
-using namespace softphone;
+using namespace dialer::softphone;
 
 namespace {
 

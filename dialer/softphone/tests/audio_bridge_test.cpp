@@ -8,7 +8,11 @@
 #include "softphone/softphone_messages.h"
 #include "test_support.h"
 
-using namespace softphone;
+using namespace dialer::audio;
+
+using namespace foundation;
+
+using namespace dialer::softphone;
 
 namespace {
 

@@ -9,7 +9,9 @@
 #include "softphone/softphone_messages.h"
 #include "test_support.h"
 
-using namespace softphone;
+using namespace dialer::audio;
+
+using namespace dialer::softphone;
 
 namespace {
 

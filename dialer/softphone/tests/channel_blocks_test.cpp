@@ -9,6 +9,8 @@
 #include "softphone/channel_blocks.h"
 #include "test_support.h"
 
+using namespace dialer::softphone;
+
 namespace {
 
 TEST(ChannelBlocks, AnotherProcessReadsTheStatusByte) {

@@ -10,6 +10,8 @@
 #include "softphone/mp3_decode_step.h"
 #include "test_support.h"
 
+using namespace dialer::softphone;
+
 namespace {
 
 struct DecodeRun {

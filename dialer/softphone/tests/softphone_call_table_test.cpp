@@ -3,6 +3,8 @@
 #include "softphone/softphone_call_table.h"
 #include "softphone/command_queue.h"
 
+using namespace dialer::softphone;
+
 namespace {
 
 class CallTableTest : public ::testing::Test {

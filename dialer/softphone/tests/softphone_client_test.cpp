@@ -11,7 +11,9 @@
 #include "softphone/softphone_messages.h"
 #include "test_support.h"
 
-using namespace softphone;
+using namespace foundation;
+
+using namespace dialer::softphone;
 using Commands = std::vector<std::string>;
 using Messages = std::vector<RecordedMessage>;
 

@@ -16,6 +16,8 @@
 #include "softphone/window_automation.h"
 #include "test_support.h"
 
+using namespace dialer::softphone;
+
 namespace {
 
 std::vector<std::string> ReadLines(const std::string& path) {

@@ -11,7 +11,9 @@
 #include "controls/LabelEx.h"
 #include "ui/dialog.h"
 
+namespace foundation {
 class ImportSettings;
+}  // namespace foundation
 namespace lumtrex {
 class ContactStore;
 class MySqlSession;
@@ -55,9 +57,9 @@ class CLumtrexDlg : public CDialog {
 
   std::unique_ptr<lumtrex::MySqlSession> m_session;
   lumtrex::ContactStore* m_store = nullptr;
-  ImportSettings* m_settings = nullptr;
+  foundation::ImportSettings* m_settings = nullptr;
   lumtrex::ConnectionFields m_fields;
-  CLabelEx m_status;
+  dialer::controls::CLabelEx m_status;
   DialogImportChoices m_choices{this};
   std::unique_ptr<lumtrex::ImportRun> m_run;
   // Set while the members are pushed into the fields, whose change notifications would

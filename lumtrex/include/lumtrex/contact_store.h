@@ -37,7 +37,7 @@ class ContactStore {
   // not written.
   bool Open(const std::string& campaignPath);
   // One row: unID "c" + the record's key in lower-case hexadecimal, the 21 texts, the agent.
-  bool Insert(const ContactRecord& record);
+  bool Insert(const foundation::ContactRecord& record);
   bool BeginTransaction();
   // Makes the pending index of a new table, then commits.
   bool CommitTransaction();
@@ -56,10 +56,10 @@ class ContactStore {
 
   std::string campaignPath_;
   std::string databasePath_;
-  XmlDocument document_;
+  foundation::XmlDocument document_;
   mutable std::mutex mutex_;
-  CppSQLite3DB db_;
-  CppSQLite3Statement insert_;
+  foundation::CppSQLite3DB db_;
+  foundation::CppSQLite3Statement insert_;
   bool insertReady_ = false;
   bool indexPending_ = false;
   ErrorReporter reporter_;

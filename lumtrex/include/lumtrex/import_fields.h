@@ -15,15 +15,15 @@ namespace lumtrex {
 // A contact field as the column dialog lists it, and the record text it fills.
 struct PredefinedField {
   const char* name;
-  std::string ContactRecord::*member;
+  std::string foundation::ContactRecord::*member;
 };
 
 // "First Name", "Last Name", "Phone Number", ... "Other", in the order the dialog lists them.
 std::span<const PredefinedField> PredefinedFields();
 // The record text of the predefined field; nullptr for an unknown name.
-std::string ContactRecord::*PredefinedMember(const std::string& predefinedName);
+std::string foundation::ContactRecord::*PredefinedMember(const std::string& predefinedName);
 // Sets the record text of the predefined field; false for an unknown name.
-bool SetPredefinedField(ContactRecord& record, const std::string& predefinedName,
+bool SetPredefinedField(foundation::ContactRecord& record, const std::string& predefinedName,
                         const std::string& value);
 
 // Table column name -> predefined field name, walked in the map's own (sorted) order.

@@ -20,7 +20,9 @@
 
 #include "lumtrex/import_fields.h"
 
+namespace foundation {
 class ImportSettings;
+}  // namespace foundation
 
 namespace sql {
 class ResultSet;
@@ -76,7 +78,7 @@ struct ImportResult {
 
 class ImportRun {
  public:
-  ImportRun(ImportSettings& settings, ContactStore& store, MySqlSession& session,
+  ImportRun(foundation::ImportSettings& settings, ContactStore& store, MySqlSession& session,
             ImportChoices& choices);
 
   // The clock that names the campaign (default: the current time).
@@ -100,7 +102,7 @@ class ImportRun {
   // Ends a failed write: drops its rows and removes the files the run created.
   void DiscardCampaign(const std::string& path, bool campaignExisted, bool databaseExisted);
 
-  ImportSettings& settings_;
+  foundation::ImportSettings& settings_;
   ContactStore& store_;
   MySqlSession& session_;
   ImportChoices& choices_;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace dialer::audio {
+
 class CBeepDetector {
  public:
   struct Entry {
@@ -46,3 +48,5 @@ class CBeepDetector {
  private:
   bool TestTone(const int16_t* samples, size_t count, double frequency, int rate) const;
 };
+
+}  // namespace dialer::audio

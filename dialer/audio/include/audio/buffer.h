@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace dialer::audio {
+
 class CBuffer {
  public:
   // Allocates `size` bytes; when that fails, data stays null and size 0.
@@ -15,3 +17,5 @@ class CBuffer {
   uint32_t size = 0;
   bool ownsData = false;
 };
+
+}  // namespace dialer::audio

@@ -18,6 +18,8 @@
 
 #include "audio/beep_detector.h"
 
+namespace dialer::audio {
+
 enum VadResult { VadMachine = 0, VadHuman = 1, VadGreetingEnd = 2, VadSpeechBegin = 3 };
 
 enum VadStatus {
@@ -94,3 +96,5 @@ class LegacyAnswerDetector {
   std::atomic<int> m_greetingSilenceFrames{0};
   std::atomic<int> m_greetingVoiceRun{0};
 };
+
+}  // namespace dialer::audio

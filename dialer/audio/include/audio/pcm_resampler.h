@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace dialer::audio {
+
 class PcmResampler {
  public:
   PcmResampler() = default;
@@ -28,3 +30,5 @@ class PcmResampler {
 // output[i] = input[2i] while 2i < inputCount and i < outputCapacity; returns the samples written.
 size_t TakeLeftChannel(const int16_t* input, size_t inputCount, int16_t* output,
                        size_t outputCapacity);
+
+}  // namespace dialer::audio

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace dialer::audio {
+
 class CBuffer;
 
 class PcmRingBuffer {
@@ -28,3 +30,5 @@ class PcmRingBuffer {
   uint32_t readPos = 0;
   uint32_t writePos = 0;
 };
+
+}  // namespace dialer::audio

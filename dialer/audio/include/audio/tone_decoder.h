@@ -19,7 +19,11 @@
 #include "audio/tone_decoder_interface.h"
 #include "platform/messages.h"
 
+namespace dialer::sip {
 class MyCall;  // the SIP call object; only its address travels in the message
+}  // namespace dialer::sip
+
+namespace dialer::audio {
 
 // A key pressed by the callee: wParam = the key's character code, lParam = the call.
 inline constexpr platform::UINT WM_DTMF_DIGIT = 3367;
@@ -105,7 +109,7 @@ class CToneDecoder {
   // tone_decoder_interface.h). On failure shows the message box "Interface initialize failed,
   // please reinstall Tarvix!" (caption "Error", OK button; platform::ShowMessageBox) and returns
   // false; the call then runs without in-band DTMF.
-  bool Start(MyCall* call, int formatCode);
+  bool Start(dialer::sip::MyCall* call, int formatCode);
   // Hands a captured frame to the component: only non-null bytes, 0 < length <= 1500, and only
   // once started. Runs on the media thread.
   void Feed(const uint8_t* bytes, size_t length);
@@ -118,5 +122,7 @@ class CToneDecoder {
   ToneDecoderServices m_services;
   std::mutex m_lock;  // the client is used from the SIP worker and the media thread
   std::unique_ptr<CToneDecoderClient> m_client;
-  std::atomic<MyCall*> m_call{nullptr};
+  std::atomic<dialer::sip::MyCall*> m_call{nullptr};
 };
+
+}  // namespace dialer::audio

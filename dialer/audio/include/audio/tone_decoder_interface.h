@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace tonedec {
+namespace dialer::audio::tonedec {
 
 using HRESULT = int32_t;
 using DISPID = int32_t;
@@ -145,4 +145,4 @@ inline constexpr const char* kToneDecoderLibrary = "libtonedecoder.so";
 inline constexpr const char* kCreateFunctionName = "PhoneToneDecoderCreate";
 using CreateFunction = HRESULT (*)(const IID* iid, void** object);
 
-}  // namespace tonedec
+}  // namespace dialer::audio::tonedec

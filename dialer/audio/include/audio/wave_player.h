@@ -13,6 +13,8 @@
 
 #include "platform/audio/audio_device.h"
 
+namespace dialer::audio {
+
 class CWave {
  public:
   using StreamOpener = std::function<std::unique_ptr<platform::audio::Stream>(
@@ -68,3 +70,5 @@ class CWave {
   std::atomic<bool> m_finished{false};
   std::atomic<int> m_stopped{1};
 };
+
+}  // namespace dialer::audio

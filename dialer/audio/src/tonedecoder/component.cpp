@@ -10,7 +10,7 @@
 #include "audio/tone_decoder_interface.h"
 #include "dtmf_decoder.h"
 
-namespace tonedec {
+namespace dialer::audio::tonedec {
 namespace {
 
 bool FormatOf(int32_t code, int& rate, int& channels) {
@@ -178,11 +178,11 @@ class PhoneToneDecoder final : public IPhoneToneDecoder, public IConnectionPoint
 };
 
 }  // namespace
-}  // namespace tonedec
+}  // namespace dialer::audio::tonedec
 
-extern "C" __attribute__((visibility("default"))) tonedec::HRESULT PhoneToneDecoderCreate(
-    const tonedec::IID* iid, void** object) {
-  using namespace tonedec;
+extern "C" __attribute__((visibility("default"))) dialer::audio::tonedec::HRESULT
+PhoneToneDecoderCreate(const dialer::audio::tonedec::IID* iid, void** object) {
+  using namespace dialer::audio::tonedec;
   if (iid == nullptr || object == nullptr) return E_POINTER;
   *object = nullptr;
   auto* decoder = new (std::nothrow) PhoneToneDecoder;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace tonedec {
+namespace dialer::audio::tonedec {
 namespace {
 
 constexpr double kFrequencies[8] = {697, 770, 852, 941, 1209, 1336, 1477, 1633};
@@ -109,4 +109,4 @@ char DtmfDecoder::AnalyseBlock() const {
   return kKeys[row][column];
 }
 
-}  // namespace tonedec
+}  // namespace dialer::audio::tonedec

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace tonedec {
+namespace dialer::audio::tonedec {
 
 class DtmfDecoder {
  public:
@@ -36,4 +36,4 @@ class DtmfDecoder {
   char m_reported = 0;     // the digit reported last, until it has ended
 };
 
-}  // namespace tonedec
+}  // namespace dialer::audio::tonedec

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace dialer::controller {
+
 enum class EndNotice {
   None,  // the main window is not told
   Post,  // WM_CALL_ENDED posted
@@ -28,3 +30,5 @@ EndDecision DecideCallEnd(int sipCode, std::int32_t status, std::int32_t single)
 // 200, 202 or 487): finished when the hand-over succeeded, failed when it was under way or
 // failed, nothing otherwise.
 EndDecision DecideHandOverEnd(std::int32_t status, std::int32_t single);
+
+}  // namespace dialer::controller

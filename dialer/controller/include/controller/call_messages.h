@@ -4,6 +4,8 @@
 
 #include "platform/messages.h"
 
+namespace dialer::controller {
+
 inline constexpr platform::UINT WM_VAD_VERDICT = 1300;  // wParam 0 machine, 1 human; lParam call
 inline constexpr platform::UINT WM_VAD_GREETING_END = 1301;        // lParam call
 inline constexpr platform::UINT WM_VAD_SPEECH_BEGIN = 1302;        // lParam call
@@ -23,3 +25,5 @@ inline constexpr platform::UINT WM_TRANSFER_CALL_TO_AGENT = 3383;  // lParam cal
 inline constexpr int kCallResultFailed = 4;
 inline constexpr int kCallResultFinished = 9;
 inline constexpr int kCallResultBusy = 12;
+
+}  // namespace dialer::controller

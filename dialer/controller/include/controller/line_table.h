@@ -18,6 +18,8 @@
 #include "foundation/contact_record.h"  // CallKey
 #include "sip/sip_types.h"              // CallId
 
+namespace dialer::controller {
+
 // Where a call stands. One value per record; the controller keeps one more for the single line.
 enum LineStatus : std::int32_t {
   LineIdle = 2304,  // no record (what a call without a record reports; a new record's value)
@@ -60,9 +62,10 @@ enum PromptPurpose : std::int32_t {
 };
 
 struct LineRecord {
-  CallId call = 0;
-  CallId consultCall = 0;  // the second call of a three-way hand-over; hung up with the first
-  CallKey key = 0;
+  dialer::sip::CallId call = 0;
+  dialer::sip::CallId consultCall =
+      0;  // the second call of a three-way hand-over; hung up with the first
+  foundation::CallKey key = 0;
   std::int32_t vadStarted = 0;
   std::int32_t messagePlayed = 0;
   std::int32_t answerReported = 0;
@@ -96,50 +99,50 @@ class CLineTable {
 
   // --- keyed operations: the first record matching wins; getters on a missing record return the
   // default shown, setters do nothing ---
-  void AddLine(CallKey key, CallId call);
-  bool HasLine(CallKey key) const;
-  void RemoveLine(CallKey key);
-  CallKey GetCallKey(CallId call) const;  // 0
-  CallId GetCall(CallKey key) const;      // 0
+  void AddLine(foundation::CallKey key, dialer::sip::CallId call);
+  bool HasLine(foundation::CallKey key) const;
+  void RemoveLine(foundation::CallKey key);
+  foundation::CallKey GetCallKey(dialer::sip::CallId call) const;  // 0
+  dialer::sip::CallId GetCall(foundation::CallKey key) const;      // 0
   // False (and `consult` untouched) without a record.
-  bool GetConsultCall(CallId call, CallId& consult) const;
-  void SetConsultCall(CallId call, CallId consult);
-  int IsVadStarted(CallKey key) const;
-  void SetVadStarted(CallKey key, int value);
-  int HasPlayedMessage(CallKey key) const;
-  void SetMessagePlayed(CallKey key, int value);
-  int IsAnswerReported(CallKey key) const;
-  void SetAnswerReported(CallKey key, int value);
-  std::int64_t GetStartTime(CallKey key) const;  // the current time
-  void MarkStartTime(CallKey key);
-  std::uint64_t GetAnswerTimer(CallId call) const;
-  void SetAnswerTimer(CallId call, std::uint64_t id);
-  CallId FindCallByAnswerTimer(std::uint64_t id) const;
-  std::uint64_t GetKeyWaitTimer(CallId call) const;
-  void SetKeyWaitTimer(CallId call, std::uint64_t id);
-  CallId FindCallByKeyWaitTimer(std::uint64_t id) const;
-  std::uint64_t GetVadTimer(CallId call) const;
-  void SetVadTimer(CallId call, std::uint64_t id);
-  CallId FindCallByVadTimer(std::uint64_t id) const;
-  std::string GetPressedKeys(CallId call) const;
+  bool GetConsultCall(dialer::sip::CallId call, dialer::sip::CallId& consult) const;
+  void SetConsultCall(dialer::sip::CallId call, dialer::sip::CallId consult);
+  int IsVadStarted(foundation::CallKey key) const;
+  void SetVadStarted(foundation::CallKey key, int value);
+  int HasPlayedMessage(foundation::CallKey key) const;
+  void SetMessagePlayed(foundation::CallKey key, int value);
+  int IsAnswerReported(foundation::CallKey key) const;
+  void SetAnswerReported(foundation::CallKey key, int value);
+  std::int64_t GetStartTime(foundation::CallKey key) const;  // the current time
+  void MarkStartTime(foundation::CallKey key);
+  std::uint64_t GetAnswerTimer(dialer::sip::CallId call) const;
+  void SetAnswerTimer(dialer::sip::CallId call, std::uint64_t id);
+  dialer::sip::CallId FindCallByAnswerTimer(std::uint64_t id) const;
+  std::uint64_t GetKeyWaitTimer(dialer::sip::CallId call) const;
+  void SetKeyWaitTimer(dialer::sip::CallId call, std::uint64_t id);
+  dialer::sip::CallId FindCallByKeyWaitTimer(std::uint64_t id) const;
+  std::uint64_t GetVadTimer(dialer::sip::CallId call) const;
+  void SetVadTimer(dialer::sip::CallId call, std::uint64_t id);
+  dialer::sip::CallId FindCallByVadTimer(std::uint64_t id) const;
+  std::string GetPressedKeys(dialer::sip::CallId call) const;
   // Keeps at most kPressedKeysLimit characters.
-  void SetPressedKeys(CallId call, const std::string& keys);
-  std::string GetTarget(CallId call) const;
-  void SetTarget(CallId call, const std::string& target);
-  int GetHangUpAfterPlayback(CallId call) const;
-  void SetHangUpAfterPlayback(CallId call, int value);
-  int IsPromptHandled(CallId call) const;
-  void SetPromptHandled(CallId call, int value);
-  int GetPlaybackPercent(CallId call) const;
-  void SetPlaybackPercent(CallId call, int value);
-  std::int32_t GetPurpose(CallId call) const;  // PromptNone
-  void SetPurpose(CallId call, std::int32_t purpose);
-  std::int32_t GetStatus(CallId call) const;  // LineIdle
+  void SetPressedKeys(dialer::sip::CallId call, const std::string& keys);
+  std::string GetTarget(dialer::sip::CallId call) const;
+  void SetTarget(dialer::sip::CallId call, const std::string& target);
+  int GetHangUpAfterPlayback(dialer::sip::CallId call) const;
+  void SetHangUpAfterPlayback(dialer::sip::CallId call, int value);
+  int IsPromptHandled(dialer::sip::CallId call) const;
+  void SetPromptHandled(dialer::sip::CallId call, int value);
+  int GetPlaybackPercent(dialer::sip::CallId call) const;
+  void SetPlaybackPercent(dialer::sip::CallId call, int value);
+  std::int32_t GetPurpose(dialer::sip::CallId call) const;  // PromptNone
+  void SetPurpose(dialer::sip::CallId call, std::int32_t purpose);
+  std::int32_t GetStatus(dialer::sip::CallId call) const;  // LineIdle
   // Changes the first record of the call whose status differs from `status`; an unchanged status
   // writes nothing.
-  void SetStatus(CallId call, std::int32_t status);
+  void SetStatus(dialer::sip::CallId call, std::int32_t status);
   // Takes the prompt-handled flag of the call: its value, and the flag cleared, in one step.
-  int TakePromptHandled(CallId call);
+  int TakePromptHandled(dialer::sip::CallId call);
 
  private:
   mutable std::mutex m_lock;
@@ -150,3 +153,5 @@ class CLineTable {
 CLineTable* GetLineTable();
 // Frees every record and the table; nothing when there is none.
 void DestroyLineTable();
+
+}  // namespace dialer::controller

@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <string>
 
+namespace foundation {
 class DialerSettings;
 class TransferRuleList;
+}  // namespace foundation
+
+namespace dialer::controller {
 
 struct PromptStep {
   enum Kind { None, Play, Transfer, Distribute };
@@ -19,14 +23,15 @@ struct PromptStep {
 
 // The step after a prompt of `purpose` played to its end. `pressedKeys` are the call's keys,
 // `singleLineKeys` the last key of the line, `target` the call's transfer or distribution target.
-PromptStep NextPromptStep(std::int32_t purpose, const DialerSettings& settings,
-                          const TransferRuleList& rules, const std::string& pressedKeys,
+PromptStep NextPromptStep(std::int32_t purpose, const foundation::DialerSettings& settings,
+                          const foundation::TransferRuleList& rules, const std::string& pressedKeys,
                           const std::string& singleLineKeys, const std::string& target);
 
 // The destination of a transfer that a start prompt preceded, chosen by the transfer-type
 // settings ("ttspecified", "ttavaiable", "ttspecinum"); Play for the failure prompt when no
 // agent was named; None when nothing is to happen.
-PromptStep TransferAfterStartPrompt(const DialerSettings& settings, const TransferRuleList& rules,
+PromptStep TransferAfterStartPrompt(const foundation::DialerSettings& settings,
+                                    const foundation::TransferRuleList& rules,
                                     const std::string& keys, const std::string& target);
 
 struct KeyAction {
@@ -37,5 +42,8 @@ struct KeyAction {
 };
 
 // A key the callee pressed, with the call's line status and the line's single status.
-KeyAction DecideKeyAction(const DialerSettings& settings, const TransferRuleList& rules, char key,
-                          std::int32_t status, std::int32_t single);
+KeyAction DecideKeyAction(const foundation::DialerSettings& settings,
+                          const foundation::TransferRuleList& rules, char key, std::int32_t status,
+                          std::int32_t single);
+
+}  // namespace dialer::controller

@@ -31,16 +31,22 @@
 #include "platform/messages.h"
 #include "sip/sip_types.h"
 
+namespace dialer::sip {
 class CSipClient;
+}  // namespace dialer::sip
+namespace foundation {
 class CLockedPtrList;
 class DialerSettings;
 class TransferRuleList;
+}  // namespace foundation
+
+namespace dialer::controller {
 class WindowRegistry;
 
 class CSessionController : private ISoftphoneControllerHost {
  public:
   struct PlayRequest {
-    CallId call = 0;  // 0: the single line
+    dialer::sip::CallId call = 0;  // 0: the single line
     std::string path;
     bool hangUpAfterPlayback = false;
     std::int32_t purpose = PromptNone;
@@ -48,7 +54,7 @@ class CSessionController : private ISoftphoneControllerHost {
     int senderOption = 0;              // desktop softphone only
   };
   struct TransferRequest {
-    CallId call = 0;
+    dialer::sip::CallId call = 0;
     std::string target;
   };
 
@@ -80,73 +86,74 @@ class CSessionController : private ISoftphoneControllerHost {
 
   // Installs the controller's callbacks (and the main window's registration callback) in the
   // SIP client; every call created later takes them.
-  void InstallSipCallbacks(SipRegistrationCallback registration);
-  void RegisterSipAccount(SipErrorCallback errorCallback);
-  void ReRegisterSipAccount(SipErrorCallback errorCallback);
+  void InstallSipCallbacks(dialer::sip::SipRegistrationCallback registration);
+  void RegisterSipAccount(dialer::sip::SipErrorCallback errorCallback);
+  void ReRegisterSipAccount(dialer::sip::SipErrorCallback errorCallback);
 
   // --- calls ---
   // Places a SIP call to the cleaned number under `key`. False when no call could be created
   // (no usable account): then no line is added. False for the desktop softphone.
-  bool MakeCall(CallKey key, const std::string& number);
+  bool MakeCall(foundation::CallKey key, const std::string& number);
   // Hangs the call up (0: every call of the line).
-  void EndCall(CallId call);
-  bool MuteCall(bool mute, CallId call);
-  void SendDtmf(const std::string& digits, CallKey key);
+  void EndCall(dialer::sip::CallId call);
+  bool MuteCall(bool mute, dialer::sip::CallId call);
+  void SendDtmf(const std::string& digits, foundation::CallKey key);
   bool SendInstantMessage(const std::string& destination, const std::string& body);
   std::string GetDialedNumber() const { return m_dialedNumber; }
-  std::string GetPressedKeys(CallId call) const;
+  std::string GetPressedKeys(dialer::sip::CallId call) const;
   bool IsIdle();
   int GetActiveCallCount();
   bool HasSoundDevices();
 
-  bool IsTransferring(CallId call) const;
-  bool IsDistributing(CallId call) const;
-  bool IsIvr(CallId call) const;
-  bool IsScreenedNoTransfer(CallId call) const;
-  bool IsPlaybackTimeout(CallId call) const;
-  bool IsNoHuman(CallId call) const;
+  bool IsTransferring(dialer::sip::CallId call) const;
+  bool IsDistributing(dialer::sip::CallId call) const;
+  bool IsIvr(dialer::sip::CallId call) const;
+  bool IsScreenedNoTransfer(dialer::sip::CallId call) const;
+  bool IsPlaybackTimeout(dialer::sip::CallId call) const;
+  bool IsNoHuman(dialer::sip::CallId call) const;
   std::int32_t SingleLineStatus() const { return m_singleLineStatus; }
   std::int32_t SingleLinePurpose() const { return m_singleLinePurpose; }
 
   // --- playback ---
   // Shows a message box and returns false when the file does not exist.
   bool PlayFile(const PlayRequest& request);
-  bool StopPlayback(CallId call);
-  void AddSpeechPlayback(CallId call);
-  bool RemoveSpeechPlayback(CallId call);
+  bool StopPlayback(dialer::sip::CallId call);
+  void AddSpeechPlayback(dialer::sip::CallId call);
+  bool RemoveSpeechPlayback(dialer::sip::CallId call);
 
   // --- detection and recording (forwarded to the SIP client) ---
-  bool StartVoiceDetection(CallId call);
-  bool FinishVoiceDetection(CallId call);
-  bool StartGreetingEndDetection(CallId call);
-  bool StartRecording(CallId call, const std::string& path);
-  bool StopRecording(CallId call);
-  void StartKeyWaitTimer(CallId call);
+  bool StartVoiceDetection(dialer::sip::CallId call);
+  bool FinishVoiceDetection(dialer::sip::CallId call);
+  bool StartGreetingEndDetection(dialer::sip::CallId call);
+  bool StartRecording(dialer::sip::CallId call, const std::string& path);
+  bool StopRecording(dialer::sip::CallId call);
+  void StartKeyWaitTimer(dialer::sip::CallId call);
 
   // --- transfer and distribution ---
   void TransferCall(const TransferRequest& request);
   void DistributeCall(const TransferRequest& request);
-  void QueueForTransfer(CallId call);
-  void QueueForDistribution(CallId call);
-  void ExecuteTransfer(CallId call, const std::string& target);
-  void ExecuteDistribution(CallId call, const std::string& target);
-  void OnKeyPressed(CallId call, char key);
+  void QueueForTransfer(dialer::sip::CallId call);
+  void QueueForDistribution(dialer::sip::CallId call);
+  void ExecuteTransfer(dialer::sip::CallId call, const std::string& target);
+  void ExecuteDistribution(dialer::sip::CallId call, const std::string& target);
+  void OnKeyPressed(dialer::sip::CallId call, char key);
 
   // --- events, handled on the user-interface thread ---
-  void OnSipCallState(CallId call, int state, int statusCode);
-  void OnPlaybackProgress(CallId call, int percent);
-  void OnPlaybackEnd(CallId call);
-  void OnVadResult(CallId call, int result);
-  void OnBlindTransferStatus(CallId call, int statusCode);
-  void OnConsultCallStatus(CallId firstCall, CallId consultCall, int state, int statusCode);
+  void OnSipCallState(dialer::sip::CallId call, int state, int statusCode);
+  void OnPlaybackProgress(dialer::sip::CallId call, int percent);
+  void OnPlaybackEnd(dialer::sip::CallId call);
+  void OnVadResult(dialer::sip::CallId call, int result);
+  void OnBlindTransferStatus(dialer::sip::CallId call, int statusCode);
+  void OnConsultCallStatus(dialer::sip::CallId firstCall, dialer::sip::CallId consultCall,
+                           int state, int statusCode);
   void OnWaitTimer(platform::UINT_PTR id);
   void OnTimer(platform::UINT_PTR id);
 
  private:
   struct SipEvent {
     enum Kind { CallState, Progress, PlaybackEnd, Vad, BlindTransfer, Consult } kind;
-    CallId call = 0;
-    CallId other = 0;
+    dialer::sip::CallId call = 0;
+    dialer::sip::CallId other = 0;
     int a = 0;
     int b = 0;
     std::uint64_t generation = 0;  // PlaybackEnd: the playback that ended
@@ -158,19 +165,19 @@ class CSessionController : private ISoftphoneControllerHost {
   void Enqueue(const SipEvent& event);
   void DrainEvents();
   void HandleEvent(const SipEvent& event);
-  void HandlePlaybackEnd(CallId call, std::uint64_t generation);
-  void ContinuePromptChain(CallId call);
-  bool PlayPrompt(CallId call, const std::string& path, std::int32_t purpose);
-  void HandOver(CallId call, char key, const std::string& destination);
-  void FailHandOver(CallId call);
-  void Notify(const EndDecision& decision, CallId call);
+  void HandlePlaybackEnd(dialer::sip::CallId call, std::uint64_t generation);
+  void ContinuePromptChain(dialer::sip::CallId call);
+  bool PlayPrompt(dialer::sip::CallId call, const std::string& path, std::int32_t purpose);
+  void HandOver(dialer::sip::CallId call, char key, const std::string& destination);
+  void FailHandOver(dialer::sip::CallId call);
+  void Notify(const EndDecision& decision, dialer::sip::CallId call);
   void Post(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam);
-  void ForgetEndedCall(CallId call);
-  void KillCallTimers(CallId call);
+  void ForgetEndedCall(dialer::sip::CallId call);
+  void KillCallTimers(dialer::sip::CallId call);
   bool IsSip() const;
 
   // What the desktop-softphone branch needs of the controller.
-  DialerSettings& Settings() override { return *m_settings; }
+  foundation::DialerSettings& Settings() override { return *m_settings; }
   void PostToMainWindow(platform::UINT message, platform::WPARAM wParam,
                         platform::LPARAM lParam) override {
     Post(message, wParam, lParam);
@@ -180,12 +187,12 @@ class CSessionController : private ISoftphoneControllerHost {
   void StopSingleLinePlayback() override { StopPlayback(0); }
   void EndSingleLine() override { EndCall(0); }
 
-  CSipClient* m_sip = nullptr;
-  TransferRuleList* m_transferRules = nullptr;
-  DialerSettings* m_settings = nullptr;
+  dialer::sip::CSipClient* m_sip = nullptr;
+  foundation::TransferRuleList* m_transferRules = nullptr;
+  foundation::DialerSettings* m_settings = nullptr;
   WindowRegistry* m_windowRegistry = nullptr;
-  CLockedPtrList* m_transferQueue = nullptr;
-  CLockedPtrList* m_distributionQueue = nullptr;
+  foundation::CLockedPtrList* m_transferQueue = nullptr;
+  foundation::CLockedPtrList* m_distributionQueue = nullptr;
   CLineTable* m_lineTable = nullptr;
 
   std::int32_t m_singleLineStatus = LineEnded;
@@ -198,11 +205,11 @@ class CSessionController : private ISoftphoneControllerHost {
   std::unique_ptr<SoftphoneSessionBranch> m_softphone;
 
   std::mutex m_speechPlaybackLock;
-  std::set<CallId> m_speechPlaybackCalls;
+  std::set<dialer::sip::CallId> m_speechPlaybackCalls;
 
   std::mutex m_eventLock;  // guards m_events and m_playGeneration
   std::deque<SipEvent> m_events;
-  std::map<CallId, std::uint64_t> m_playGeneration;
+  std::map<dialer::sip::CallId, std::uint64_t> m_playGeneration;
   std::uint64_t m_lastGeneration = 0;
 
   std::uint64_t m_answerTimerCounter = 0;
@@ -224,3 +231,5 @@ inline constexpr platform::UINT WM_CONTROLLER_SIP_EVENTS = platform::WM_APP + 0x
 // Posted after an ended call's WM_CALL_ENDED, so its reason text is forgotten only after the
 // main window has read it.
 inline constexpr platform::UINT WM_CONTROLLER_FORGET_CALL = platform::WM_APP + 0x0121;
+
+}  // namespace dialer::controller

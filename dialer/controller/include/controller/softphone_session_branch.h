@@ -47,17 +47,23 @@
 
 #include "platform/messages.h"
 
+namespace dialer::softphone {
 class CSkypeAudioSender;
 class CSkypeCallTable;
 class CSkypeClient;
+}  // namespace dialer::softphone
+namespace foundation {
 class DialerSettings;
+}  // namespace foundation
+
+namespace dialer::controller {
 
 // What the branch needs of the controller.
 class ISoftphoneControllerHost {
  public:
   virtual ~ISoftphoneControllerHost() = default;
   virtual platform::HWND HiddenWindow() const = 0;
-  virtual DialerSettings& Settings() = 0;
+  virtual foundation::DialerSettings& Settings() = 0;
   // The controller's Post: to the main window, nothing while there is none.
   virtual void PostToMainWindow(platform::UINT message, platform::WPARAM wParam,
                                 platform::LPARAM lParam) = 0;
@@ -153,12 +159,14 @@ class SoftphoneSessionBranch {
 
   ISoftphoneControllerHost& host_;
   SoftphoneSingleLine line_;
-  CSkypeClient* client_ = nullptr;
-  CSkypeCallTable* table_ = nullptr;
-  CSkypeAudioSender* sender_ = nullptr;
+  dialer::softphone::CSkypeClient* client_ = nullptr;
+  dialer::softphone::CSkypeCallTable* table_ = nullptr;
+  dialer::softphone::CSkypeAudioSender* sender_ = nullptr;
   std::atomic<bool> externalAnswered_{false};
   mutable std::mutex pathLock_;  // the dial thread finds the path
   std::string softphonePath_;
   std::thread dialThread_;
   std::atomic<int> dialProcess_{0};  // the program the dial thread started (0 = none)
 };
+
+}  // namespace dialer::controller

@@ -15,15 +15,21 @@
 #include "sip/sip_types.h"
 #include "voxtrel.h"
 
+namespace foundation {
 class DialerSettings;
+}  // namespace foundation
+namespace dialer::sip {
 class MyCall;
+}  // namespace dialer::sip
+
+namespace dialer::controller {
 
 static_assert(sizeof(vx_event) == 848, "the event record crosses to the main window as 848 bytes");
 
 // One speech result on its way to the main window: the call and a copy of the library's event.
 // Posted as lParam of WM_SPEECH_RESULT; whoever takes it last frees it (TakeSpeechResult).
 struct SpeechResultMessage {
-  CallId call = 0;
+  dialer::sip::CallId call = 0;
   vx_event event{};
 };
 
@@ -38,7 +44,8 @@ struct SpeechInitPlan {
   std::string modelFolder;  // "vxmoonshinemodel", or the program folder's model for the language
   bool supported = false;   // the language is one the library's engine speaks ("en", "es")
 };
-SpeechInitPlan PlanSpeechInit(const DialerSettings& settings, const std::string& exeFolder);
+SpeechInitPlan PlanSpeechInit(const foundation::DialerSettings& settings,
+                              const std::string& exeFolder);
 
 // Loads the library from `libraryPath` (default: libVoxtrel.so in the program folder) and
 // initialises it once per process; later calls return the first outcome. True when ready.
@@ -51,7 +58,7 @@ void SpeechLog(const std::string& line);
 
 // A call's session of the speech library. Feed runs on the media clock thread while Destroy may
 // run on another: the session's lock keeps a frame from reaching a destroyed handle.
-class CSpeechSession : public ICallSpeechSession {
+class CSpeechSession : public dialer::sip::ICallSpeechSession {
  public:
   CSpeechSession() = default;
   ~CSpeechSession() override;
@@ -59,19 +66,19 @@ class CSpeechSession : public ICallSpeechSession {
   CSpeechSession& operator=(const CSpeechSession&) = delete;
 
   // Creates the library's session for audio at `sampleRate`; results go to `window` with `call`.
-  bool Start(int sampleRate, platform::HWND window, CallId call);
+  bool Start(int sampleRate, platform::HWND window, dialer::sip::CallId call);
   void Feed(const std::uint8_t* frame, std::size_t bytes) override;
   void PlaybackFinished() override;
   void Destroy();
 
   platform::HWND Window() const { return m_window; }
-  CallId Call() const { return m_call; }
+  dialer::sip::CallId Call() const { return m_call; }
 
  private:
   std::mutex m_lock;  // guards m_handle against Feed racing Destroy
   vx_handle m_handle = nullptr;
   platform::HWND m_window = 0;
-  CallId m_call = 0;
+  dialer::sip::CallId m_call = 0;
 };
 
 // The session's callback, on the library's session thread: copies the event and posts it.
@@ -79,7 +86,9 @@ void OnSpeechResult(void* user, const vx_event* event);
 
 // A session for an answered call, posting to the window registered as "WND001"; null when it
 // cannot start (the call then falls back to the legacy detector).
-std::unique_ptr<ICallSpeechSession> StartSpeechSession(MyCall& call);
+std::unique_ptr<dialer::sip::ICallSpeechSession> StartSpeechSession(dialer::sip::MyCall& call);
 
 // The hooks that connect the SIP client to this client and to the window registry.
-SipServiceHooks MakeSpeechServiceHooks();
+dialer::sip::SipServiceHooks MakeSpeechServiceHooks();
+
+}  // namespace dialer::controller

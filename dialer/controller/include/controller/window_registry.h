@@ -10,6 +10,8 @@
 #include "foundation/locked_queues.h"
 #include "platform/messages.h"
 
+namespace dialer::controller {
+
 struct NamedWindow {
   std::string name;
   platform::HWND window = 0;
@@ -17,7 +19,7 @@ struct NamedWindow {
 };
 
 // Names are compared without regard to case; the first registration of a name wins.
-class WindowRegistry : public CLockedPairList<NamedWindow> {
+class WindowRegistry : public foundation::CLockedPairList<NamedWindow> {
  public:
   void Register(const std::string& name, platform::HWND window);
   // The handle of the first pair whose name matches; 0 when none.
@@ -32,7 +34,9 @@ inline constexpr const char* kControllerWindowName = "WND001";
 WindowRegistry* GetWindowRegistry();
 
 // The waiting queues, created empty on first use; they hold call ids (CallId), each at most once.
-CLockedPtrList* GetTransferQueue();
-CLockedPtrList* GetDistributionQueue();
+foundation::CLockedPtrList* GetTransferQueue();
+foundation::CLockedPtrList* GetDistributionQueue();
 void DestroyTransferQueue();
 void DestroyDistributionQueue();
+
+}  // namespace dialer::controller

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace dialer::controls {
+
 class CLabelEx : public CWnd {
  public:
   CLabelEx();
@@ -64,3 +66,5 @@ class CLabelEx : public CWnd {
   COLORREF m_iconMaskColour = 0;
   CFont m_font;
 };
+
+}  // namespace dialer::controls

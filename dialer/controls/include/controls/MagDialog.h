@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace dialer::controls {
+
 // The window-position record of a position change.
 struct WINDOWPOS {
   int x = 0;
@@ -60,3 +62,5 @@ class CMagDialog : public CDialog {
   int m_offsetY = 0;
   std::vector<Attached> m_attached;
 };
+
+}  // namespace dialer::controls

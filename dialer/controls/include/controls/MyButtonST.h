@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace dialer::controls {
+
 // Button messages the control answers itself.
 constexpr UINT WM_GETDLGCODE = 0x0087;
 constexpr UINT BM_GETCHECK = 0x00F0;
@@ -86,3 +88,5 @@ class CMyButtonST : public CWnd {
   bool m_mouseDown = false;
   bool m_pressedUnderMouse = false;
 };
+
+}  // namespace dialer::controls

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace dialer::controls {
+
 // The record an owner-drawn item carries as its item data (both icons 0 in every menu of the
 // program).
 struct CXPMenuItem {
@@ -14,7 +16,6 @@ struct CXPMenuItem {
   std::string caption;
 };
 
-namespace dialer::controls {
 // How an item is drawn, decided without drawing.
 struct XPMenuItemLook {
   bool frame = false;  // one-pixel black frame around the highlight
@@ -28,7 +29,6 @@ XPMenuItemLook LookOfItem(UINT itemState, const CXPMenuItem& item, COLORREF menu
 // Item width from the caption's measured width and the check-mark width; height is 22.
 UINT XPMenuItemWidth(int captionWidth, int checkMarkWidth);
 constexpr UINT kXPMenuItemHeight = 22;
-}  // namespace dialer::controls
 
 class CXPMenu : public CMenu {
  public:
@@ -43,3 +43,5 @@ class CXPMenu : public CMenu {
   COLORREF m_clrHighlight;
   COLORREF m_clrHighlightText;
 };
+
+}  // namespace dialer::controls

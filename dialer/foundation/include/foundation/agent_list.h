@@ -8,6 +8,8 @@
 
 #include "foundation/locked_list.h"
 
+namespace foundation {
+
 struct AgentRecord {
   std::string displayName;
   std::string userName;  // the agent's SIP user name
@@ -40,3 +42,5 @@ class CAgentList : public LockedList<AgentRecord> {
 
 CAgentList* GetAgentList();
 void DestroyAgentList();
+
+}  // namespace foundation

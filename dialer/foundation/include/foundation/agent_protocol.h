@@ -12,6 +12,8 @@
 
 #include "foundation/contact_record.h"
 
+namespace foundation {
+
 class CAgentList;
 class CallbackStore;
 class ContactQueue;
@@ -88,3 +90,5 @@ void DestroyAgentMessageHandler();
 
 // The SIP layer's entry: GetAgentMessageHandler()->ParseAgentMessage(sender, body).
 bool ParseAgentMessage(const std::string& sender, const std::string& body);
+
+}  // namespace foundation

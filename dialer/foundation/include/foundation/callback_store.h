@@ -14,6 +14,8 @@
 #include "foundation/contact_record.h"
 #include "foundation/cppsqlite3.h"
 
+namespace foundation {
+
 class CallbackStore {
  public:
   using ErrorReporter = std::function<void(const std::string& text)>;
@@ -91,3 +93,5 @@ class CallbackStore {
 
 CallbackStore* GetCallbackStore();
 void DestroyCallbackStore();
+
+}  // namespace foundation

@@ -15,6 +15,8 @@
 #include "foundation/setting_values.h"
 #include "foundation/settings_file.h"
 
+namespace foundation {
+
 class CallbackTimeRange : public SettingsFile {
  public:
   CallbackTimeRange();
@@ -41,3 +43,5 @@ class CallbackTimeRange : public SettingsFile {
 // The one object, created with the construction values on first use; never null.
 CallbackTimeRange* GetCallbackTimeRange();
 void DestroyCallbackTimeRange();
+
+}  // namespace foundation

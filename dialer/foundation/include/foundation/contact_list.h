@@ -12,6 +12,8 @@
 
 #include "foundation/contact_record.h"
 
+namespace foundation {
+
 class ContactList {
  public:
   int GetCount() const;
@@ -58,3 +60,5 @@ class ContactList {
 
 ContactList* GetContactList();
 void DestroyContactList();
+
+}  // namespace foundation

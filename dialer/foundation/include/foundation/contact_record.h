@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+namespace foundation {
+
 // The identity of a contact row and of its call while the dialer runs.
 using CallKey = std::uint32_t;
 
@@ -63,3 +65,5 @@ struct ContactFieldInfo {
 
 // The 21 texts in record order (fname .. recfilepath, others).
 std::span<const ContactFieldInfo> ContactTextFields();
+
+}  // namespace foundation

@@ -19,6 +19,8 @@
 #include "foundation/cppsqlite3.h"
 #include "foundation/xml_document.h"
 
+namespace foundation {
+
 class ContactStore {
  public:
   using ErrorReporter = std::function<void(const std::string& text)>;
@@ -49,15 +51,9 @@ class ContactStore {
   bool UpdateBasicFields(CallKey key, const std::string& fname, const std::string& lname,
                          const std::string& phone, const std::string& note,
                          const std::string& callresult, const std::string& callduration);
-  bool UpdateEditedFields(CallKey key, const std::string& fname, const std::string& lname,
-                          const std::string& phone, const std::string& email,
-                          const std::string& company, const std::string& jobtitle,
-                          const std::string& street, const std::string& city,
-                          const std::string& state, const std::string& country,
-                          const std::string& zip, const std::string& website,
-                          const std::string& fax, const std::string& others,
-                          const std::string& note, const std::string& callresult,
-                          const std::string& callduration);
+  // Writes the texts the contact editor changes (every text but mobilephone, otherphone,
+  // callstart, recfilepath and agent) into the row keyed by `key`.
+  bool UpdateEditedFields(CallKey key, const ContactRecord& edited);
   bool SetCallResult(CallKey key, const std::string& text);
   bool SetCallStart(CallKey key, const std::string& text);
   bool SetCallDuration(CallKey key, const std::string& text);
@@ -108,3 +104,5 @@ void DestroyContactStore();
 
 // "c" followed by the key in lower-case hexadecimal without leading zeros.
 std::string ContactRowKey(CallKey key);
+
+}  // namespace foundation

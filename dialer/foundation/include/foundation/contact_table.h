@@ -10,6 +10,8 @@
 
 #include "foundation/contact_record.h"
 
+namespace foundation {
+
 enum class ContactTableLayout {
   Dialer,     // unID, the 21 texts (22 columns)
   WithAgent,  // the same and `agent` (23 columns), as the import program writes it
@@ -31,3 +33,5 @@ std::string ContactUpdateSql();
 std::span<std::string ContactRecord::*const> ContactTableTexts();
 // The column (1..21) that keeps this record text; -1 for a member that is not one of the texts.
 int ContactTableColumnOf(std::string ContactRecord::*member);
+
+}  // namespace foundation

@@ -12,6 +12,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace foundation {
+
 class CppSQLite3Exception : public std::runtime_error {
  public:
   CppSQLite3Exception(int errorCode, const std::string& message);
@@ -153,3 +155,5 @@ class CppSQLite3DB {
   sqlite3* db_ = nullptr;
   int busyTimeoutMs_ = 60000;
 };
+
+}  // namespace foundation

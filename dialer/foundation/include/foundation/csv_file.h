@@ -7,6 +7,8 @@
 
 #include "foundation/utf16_file.h"
 
+namespace foundation {
+
 class CCSVFile : public CUTF16File {
  public:
   // forWriting: create (emptied), write-only; otherwise read-only, classified by byte-order mark.
@@ -22,3 +24,5 @@ class CCSVFile : public CUTF16File {
   // field, and an empty line gives no fields.
   bool ReadRow(std::vector<std::string>& fields);
 };
+
+}  // namespace foundation

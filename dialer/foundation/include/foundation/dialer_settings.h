@@ -17,6 +17,8 @@
 #include "foundation/setting_values.h"
 #include "foundation/settings_file.h"
 
+namespace foundation {
+
 class DialerSettings : public SettingsFile {
  public:
   // Every member at its default (see the key table in dialer_settings.cpp). The eight prompt
@@ -173,3 +175,5 @@ void LoadSettings();
 // False when the file was not written (a full disk, no permission, a file that could not be read
 // at load); the file on disk then stays as it was, and the caller tells the user.
 bool SaveSettings();
+
+}  // namespace foundation

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace foundation {
+
 class DncNumberList {
  public:
   DncNumberList();
@@ -70,3 +72,5 @@ void DestroyDncNumberList();
 // Appends `number` and "\r\n" to the Do-Not-Call file in the file's own encoding (a new file is
 // UTF-16 little-endian with FF FE). Throws CFileException when the file cannot be written.
 void AppendNumberToDncFile(const std::string& path, const std::string& number);
+
+}  // namespace foundation

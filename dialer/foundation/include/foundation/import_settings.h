@@ -20,6 +20,8 @@
 
 #include "foundation/xml_document.h"
 
+namespace foundation {
+
 class ImportSettings {
  public:
   ImportSettings();
@@ -76,3 +78,5 @@ class ImportSettings {
 // The one object, created with the construction values on first use; never null.
 ImportSettings* GetImportSettings();
 void DestroyImportSettings();
+
+}  // namespace foundation

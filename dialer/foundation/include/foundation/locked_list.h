@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace foundation {
+
 template <class T>
 class LockedList {
  public:
@@ -105,3 +107,5 @@ class CLockedPairList : public LockedList<Pair> {
   // A copy of the pair at `index`; an empty pair when the index is outside the list.
   void GetTextPairAt(int index, Pair& out) const { this->GetAt(index, out); }
 };
+
+}  // namespace foundation

@@ -12,6 +12,8 @@
 #include "foundation/contact_record.h"
 #include "foundation/locked_list.h"
 
+namespace foundation {
+
 class ContactQueue {
  public:
   // Appends a copy at the back; true.
@@ -78,3 +80,5 @@ using SkypeTextPairList = CLockedPairList<TextPair>;
 
 SkypeTextPairList* GetSkypeTextPairList();
 void DestroySkypeTextPairList();
+
+}  // namespace foundation

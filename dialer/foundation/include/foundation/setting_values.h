@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace foundation {
+
 using SettingFlag = std::atomic<bool>;
 using SettingNumber = std::atomic<int32_t>;
 
@@ -46,3 +48,5 @@ class SettingText {
   mutable std::mutex m_lock;
   std::string m_value;
 };
+
+}  // namespace foundation

@@ -9,6 +9,8 @@
 
 #include "foundation/xml_document.h"
 
+namespace foundation {
+
 class SettingsFile {
  public:
   SettingsFile(const SettingsFile&) = delete;
@@ -29,3 +31,5 @@ class SettingsFile {
   XmlDocument m_document;
   std::string m_path;
 };
+
+}  // namespace foundation

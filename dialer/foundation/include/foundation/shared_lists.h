@@ -12,6 +12,8 @@
 #include "foundation/contact_record.h"
 #include "foundation/locked_list.h"
 
+namespace foundation {
+
 // The built-in call status codes; users may add further codes.
 enum CallStatusCode : std::int32_t {
   CallConnecting = 0,
@@ -156,3 +158,5 @@ void DestroySoftphoneAttachState();
 // A text the call-session controller takes when it is created and frees when it is destroyed.
 std::string* GetSessionSharedText();
 void DestroySessionSharedText();
+
+}  // namespace foundation

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace foundation {
+
 // Raised when a file cannot be opened, read or written.
 class CFileException : public std::runtime_error {
  public:
@@ -93,3 +95,5 @@ class CUTF16File {
   std::string oddByte_;  // a UTF-16 byte whose partner is in the next block
   std::string lastBreak_;
 };
+
+}  // namespace foundation

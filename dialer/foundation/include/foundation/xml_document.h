@@ -25,6 +25,8 @@ struct xml_node_struct;
 class xml_document;
 }  // namespace pugi
 
+namespace foundation {
+
 // Raised by GetRoot and GetChild when there is no document or an element cannot be created or
 // appended. The settings objects catch it around a whole read or write.
 class XmlError : public std::runtime_error {
@@ -151,3 +153,5 @@ class XmlDocument {
   LoadState m_loadState = LoadState::kNew;
   unsigned m_fileMode = 0600;
 };
+
+}  // namespace foundation

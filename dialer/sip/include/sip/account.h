@@ -15,6 +15,8 @@
 #include "pjsua2.hpp"
 #include "sip/sip_types.h"
 
+namespace dialer::sip {
+
 class CSipClient;
 class MyCall;
 
@@ -69,3 +71,5 @@ class MyBuddy : public pj::Buddy {
 // scheme's ':' and the '@'); the whole URI when it holds no '@' or begins with it; empty when
 // the URI is empty.
 std::string SenderNameFromUri(const std::string& fromUri);
+
+}  // namespace dialer::sip

@@ -22,6 +22,8 @@
 #include "pjsua2.hpp"
 #include "sip/sip_types.h"
 
+namespace dialer::sip {
+
 class MyAccount;
 class MyAudioMediaPlayer;
 
@@ -75,7 +77,7 @@ class MyCall : public pj::Call {
   void StartVoiceDetection();
   void FinishVoiceDetection();
   void StartGreetingEndDetection();
-  LegacyAnswerDetector& AnswerDetector() { return m_detector; }
+  dialer::audio::LegacyAnswerDetector& AnswerDetector() { return m_detector; }
 
   // Speech-library session.
   void EndSpeechSession();
@@ -131,15 +133,15 @@ class MyCall : public pj::Call {
   bool m_progressStop = false;
 
   // Capture of the far end's audio.
-  std::uint8_t m_captureFrame[LegacyAnswerDetector::kFrameBytes] = {};
+  std::uint8_t m_captureFrame[dialer::audio::LegacyAnswerDetector::kFrameBytes] = {};
   pj_caching_pool m_capturePoolFactory{};
   pj_pool_t* m_capturePool = nullptr;
   pjmedia_port* m_capturePort = nullptr;
   int m_captureSlot = PJSUA_INVALID_ID;
   std::atomic<bool> m_narrowband{false};
 
-  LegacyAnswerDetector m_detector;
-  CToneDecoder m_toneDecoder;
+  dialer::audio::LegacyAnswerDetector m_detector;
+  dialer::audio::CToneDecoder m_toneDecoder;
 
   std::atomic<bool> m_useSpeechLibrary{false};
   // The session is set on the SIP thread and used on the media clock's: a shared pointer behind
@@ -167,3 +169,5 @@ class MyCall : public pj::Call {
   SharedSession m_speechSession;
   std::atomic<bool> m_ended{false};
 };
+
+}  // namespace dialer::sip

@@ -10,7 +10,11 @@
 #include "pjsua2.hpp"
 #include "sip/sip_types.h"
 
+namespace dialer::audio {
 class CWave;
+}  // namespace dialer::audio
+
+namespace dialer::sip {
 
 class MyAudioMediaPlayer : public pj::AudioMediaPlayer {
  public:
@@ -38,6 +42,8 @@ class MyAudioMediaPlayer : public pj::AudioMediaPlayer {
   std::atomic<bool> m_playing{false};
   CallId m_call;
   std::atomic<bool> m_localLoaded{false};
-  std::unique_ptr<CWave> m_local;
+  std::unique_ptr<dialer::audio::CWave> m_local;
   std::string m_path;
 };
+
+}  // namespace dialer::sip

@@ -16,6 +16,8 @@
 #include "audio/legacy_answer_detector.h"  // VadResult
 #include "platform/messages.h"
 
+namespace dialer::sip {
+
 using CallId = std::uint64_t;
 
 // (call, library call state 0..6, last SIP status code); 5 = answered, 6 = ended.
@@ -30,7 +32,7 @@ using PlaybackProgressCallback = std::function<void(CallId call, int percent)>;
 // (call): a message file played to its end.
 using PlaybackEndCallback = std::function<void(CallId call)>;
 // (call, verdict of the legacy answer detector).
-using VadResultCallback = std::function<void(CallId call, VadResult result)>;
+using VadResultCallback = std::function<void(CallId call, dialer::audio::VadResult result)>;
 // (call, status code of the transfer's NOTIFY).
 using TransferStatusCallback = std::function<void(CallId call, int statusCode)>;
 // (main call, consult call, consult call's state, last status code).
@@ -72,3 +74,5 @@ struct SipServiceHooks {
   // The window registered as "WND001" (the controller's hidden window); 0 when none.
   std::function<platform::HWND()> findControllerWindow;
 };
+
+}  // namespace dialer::sip

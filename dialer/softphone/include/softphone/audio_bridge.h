@@ -14,7 +14,11 @@
 #include "platform/messages.h"
 #include "softphone/channel_blocks.h"
 
+namespace dialer::audio {
 class CToneDecoder;
+}  // namespace dialer::audio
+
+namespace dialer::softphone {
 
 // The two local ports the softphone is told to use.
 struct SkypePortPair {
@@ -109,7 +113,7 @@ class CSkypeAudioBridge {
   SkypeSocketSet captureSockets_;
   SkypeSocketSet outputSockets_;
   platform::HWND notifyWindow_ = 0;
-  std::unique_ptr<CToneDecoder> toneDecoder_;
+  std::unique_ptr<dialer::audio::CToneDecoder> toneDecoder_;
   StatusChannel audioStatus_;
   StatusChannel vadStatus_;
   int verdictState_ = kIdle;
@@ -124,3 +128,5 @@ class CSkypeAudioBridge {
 
 CSkypeAudioBridge* GetSkypeAudioBridge();
 void DestroySkypeAudioBridge();
+
+}  // namespace dialer::softphone

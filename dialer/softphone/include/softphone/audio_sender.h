@@ -18,6 +18,8 @@
 #include "platform/messages.h"
 #include "softphone/mp3_decode_step.h"
 
+namespace dialer::softphone {
+
 // Takes each converted block; the dialer's sink accepts every block and does nothing else.
 using SkypeBlockSink = std::function<bool(const uint8_t* bytes, size_t size)>;
 
@@ -57,8 +59,8 @@ class SkypeMp3Feeder {
   std::atomic<bool> stop_{false};
   uint32_t blockCounter_ = 0;
   int64_t mark_ = 0;
-  PcmResampler resampler_;
-  PcmRingBuffer ring_;
+  dialer::audio::PcmResampler resampler_;
+  dialer::audio::PcmRingBuffer ring_;
 };
 
 class SkypeWavFeeder {
@@ -74,7 +76,7 @@ class SkypeWavFeeder {
   std::atomic<bool> stop_{false};
   bool reportProgress_ = true;
   platform::HWND window_ = 0;
-  PcmResampler resampler_;
+  dialer::audio::PcmResampler resampler_;
 };
 
 class CSkypeAudioSender {
@@ -120,3 +122,5 @@ class CSkypeAudioSender {
 CSkypeAudioSender* GetSkypeAudioSender(platform::HWND notifyWindow);
 CSkypeAudioSender* GetSkypeAudioSender();
 void DestroySkypeAudioSender();
+
+}  // namespace dialer::softphone

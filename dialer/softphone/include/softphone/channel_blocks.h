@@ -14,6 +14,8 @@ class FileMapping;
 class NamedMutex;
 }  // namespace platform
 
+namespace dialer::softphone {
+
 class StatusChannel {
  public:
   StatusChannel();
@@ -111,3 +113,5 @@ GreetingChannel* GetGreetingChannel();
 void DestroyGreetingChannel();
 RecordingChannel* GetRecordingChannel();
 void DestroyRecordingChannel();
+
+}  // namespace dialer::softphone

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace dialer::softphone {
+
 class SkypeCommandQueue {
  public:
   // Appends a non-empty text while the queue accepts; true when appended.
@@ -33,3 +35,5 @@ class SkypeCommandQueue {
 // The one queue shared by the client, the call table and the call-info list.
 SkypeCommandQueue* GetSkypeCommandQueue();
 void DestroySkypeCommandQueue();
+
+}  // namespace dialer::softphone

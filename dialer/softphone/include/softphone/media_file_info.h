@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace dialer::softphone {
+
 class MpegAudioError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -64,3 +66,5 @@ class MediaFileInfo {
   int duration = 0;
   int bitRate = 0;
 };
+
+}  // namespace dialer::softphone

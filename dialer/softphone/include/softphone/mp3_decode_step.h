@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace dialer::softphone {
+
 constexpr uint32_t kMp3InputChunk = 46080;
 constexpr uint32_t kMp3GuardBytes = 8;
 constexpr uint32_t kMp3InputBufferSize = kMp3InputChunk + kMp3GuardBytes;
@@ -47,3 +49,5 @@ int mp3dec_init(uint8_t* outputBlock, Mp3DecodeContext* context);
 int mp3dec_decode_step(uint8_t* inputBuffer, uint8_t* outputBlock, Mp3DecodeContext* context,
                        Mp3StepStatus* status);
 void mp3dec_finish(Mp3DecodeContext* context);
+
+}  // namespace dialer::softphone

@@ -8,6 +8,8 @@
 #include <list>
 #include <string>
 
+namespace dialer::softphone {
+
 class SkypeCommandQueue;
 
 // The status index of a softphone call, computed from its CALL STATUS notifications.
@@ -99,3 +101,5 @@ class SkypeCallInfoList {
 
 SkypeCallInfoList* GetSkypeCallInfoList();
 void DestroySkypeCallInfoList();
+
+}  // namespace dialer::softphone

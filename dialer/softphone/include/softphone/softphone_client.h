@@ -13,6 +13,8 @@
 #include "platform/messages.h"
 #include "platform/waitable.h"
 
+namespace dialer::softphone {
+
 class SkypeCommandQueue;
 class CSkypeCallTable;
 class SkypeCallInfoList;
@@ -181,3 +183,5 @@ class CSkypeClient {
 CSkypeClient* GetSkypeClient(platform::HWND notifyWindow, bool flag);
 CSkypeClient* GetSkypeClientInstance();
 void DestroySkypeClient();
+
+}  // namespace dialer::softphone

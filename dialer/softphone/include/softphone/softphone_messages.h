@@ -6,7 +6,7 @@
 
 #include "platform/messages.h"
 
-namespace softphone {
+namespace dialer::softphone {
 
 inline constexpr platform::UINT WM_SKYPE_CONNECTED = 1524;
 inline constexpr platform::UINT WM_SKYPE_ERROR = 1528;
@@ -37,4 +37,4 @@ struct CopyData {
   const void* lpData = nullptr;
 };
 
-}  // namespace softphone
+}  // namespace dialer::softphone

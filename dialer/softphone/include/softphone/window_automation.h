@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace dialer::softphone {
+
 class CSkypeClient;
 
 // The softphone program's file name, compared without regard to case.
@@ -27,3 +29,5 @@ unsigned long FindSkypeWindowProc(int pid);
 // The automation thread: narrows and lengthens the window, then clicks six points near its lower
 // edge, twice. Returns 1.
 int SkypeWindowAutomation(CSkypeClient* client);
+
+}  // namespace dialer::softphone
