@@ -96,14 +96,14 @@ class ImportRunTest : public ::testing::Test {
   // The campaign as the dialer reads it, rows in table order.
   std::vector<ContactRecord> ReadCampaign(const std::string& path) {
     std::vector<ContactRecord> records;
-    ::ContactStore dialer;
+    foundation::ContactStore dialer;
     dialer.SetErrorReporter([](const std::string& text) { ADD_FAILURE() << text; });
     dialer.Open(path);
     CppSQLite3Query rows;
     if (!dialer.SelectAll(rows)) return records;
     for (; !rows.eof(); rows.nextRow()) {
       ContactRecord record;
-      ::ContactStore::ReadRow(rows, record);
+      foundation::ContactStore::ReadRow(rows, record);
       records.push_back(record);
     }
     return records;
@@ -502,7 +502,7 @@ TEST_F(ImportRunTest, AStoreErrorStopsTheRunWithoutNotifyingTheDialer) {
   {
     CppSQLite3DB db;
     db.open(clash);
-    db.execDML(::ContactStore::kCreateTableSql);
+    db.execDML(foundation::ContactStore::kCreateTableSql);
   }
   result = run_.Run(fields_);
   EXPECT_EQ(result.outcome, ImportOutcome::Stopped);

@@ -15,6 +15,9 @@
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
 
+using namespace foundation;
+using namespace dialer;
+
 namespace {
 
 constexpr int kContacts = 100000;

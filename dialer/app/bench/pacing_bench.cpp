@@ -17,6 +17,9 @@
 #include "foundation/dnc_number_list.h"
 #include "foundation/shared_lists.h"
 
+using namespace foundation;
+using namespace dialer;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

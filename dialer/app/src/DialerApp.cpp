@@ -7,6 +7,8 @@
 
 namespace dialer {
 
+using namespace ::foundation;
+
 CDialerApp::CDialerApp() : CWinAppEx("TarvixDialer") {}
 
 bool ShowRunningDialer() {

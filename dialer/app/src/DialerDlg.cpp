@@ -34,6 +34,10 @@
 #include "ui/resources.h"
 
 namespace dialer {
+
+using namespace ::foundation;
+using namespace controller;
+using namespace sip;
 namespace {
 
 constexpr const char* kBoxCaption = "Tarvix Auto Dialer";

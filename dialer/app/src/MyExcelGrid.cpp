@@ -6,6 +6,8 @@
 #include "foundation/dialer_settings.h"
 
 namespace dialer {
+
+using namespace ::foundation;
 namespace {
 constexpr int kContactColumnWidth = 110;
 }  // namespace

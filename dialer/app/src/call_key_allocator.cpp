@@ -7,6 +7,8 @@
 
 namespace dialer {
 
+using namespace ::foundation;
+
 CallKey CallKeyAllocator::Next() {
   CallKey key = last_.fetch_add(1) + 1;
   // A run would need four billion rows to wrap; skip 0 should it ever happen.

@@ -10,6 +10,8 @@
 
 namespace dialer {
 
+using namespace ::foundation;
+
 int LoadCampaignRows(ContactStore& store, ContactList& contacts,
                      const std::function<void(ContactBatch&&)>& deliver,
                      const std::atomic<bool>& cancel, size_t firstBatch, size_t batch) {

@@ -3,6 +3,8 @@
 #include "app/call_key_allocator.h"
 
 namespace dialer {
+
+using namespace ::foundation;
 namespace {
 
 struct SelectableColumn {

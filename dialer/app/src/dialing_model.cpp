@@ -14,6 +14,8 @@
 #include "platform/dialogs.h"
 
 namespace dialer {
+
+using namespace ::foundation;
 namespace {
 
 constexpr const char* kCaption = "Tarvix Auto Dialer";

@@ -5,6 +5,10 @@
 
 namespace dialer {
 
+using namespace ::foundation;
+using namespace controller;
+using namespace sip;
+
 bool SessionDialingLines::MakeCall(CallKey key, const std::string& dialString) {
   return controller_.MakeCall(key, dialString);
 }

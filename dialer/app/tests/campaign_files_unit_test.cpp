@@ -9,6 +9,8 @@
 #include "dialing_fixture.h"
 
 namespace dialer {
+
+using namespace ::foundation;
 namespace {
 
 using testing::TempFolder;

@@ -13,6 +13,10 @@
 #include "siptest/peers.h"
 
 namespace dialer {
+
+using namespace ::foundation;
+using namespace controller;
+using namespace sip;
 namespace {
 
 // The session's lines, with the numbers dialled kept in order. The test machine has no sound

@@ -8,6 +8,8 @@
 #include "app/contact_grid_model.h"
 
 namespace dialer {
+
+using namespace ::foundation;
 namespace {
 
 std::vector<std::string> Titles(const ContactGridModel& grid) {

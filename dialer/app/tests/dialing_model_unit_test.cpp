@@ -7,6 +7,8 @@
 #include "platform/dialogs.h"
 
 namespace dialer {
+
+using namespace ::foundation;
 namespace {
 
 using testing::DialingFixture;

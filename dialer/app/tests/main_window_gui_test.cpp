@@ -30,6 +30,8 @@
 extern char** environ;
 
 namespace dialer {
+
+using namespace ::foundation;
 namespace {
 
 namespace fs = std::filesystem;

@@ -14,6 +14,8 @@
 #include "platform/folders.h"
 #include "settings_test_support.h"
 
+using namespace foundation;
+
 namespace {
 
 using settings_test::PermissionBits;

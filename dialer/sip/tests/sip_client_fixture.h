@@ -73,7 +73,7 @@ class Reports {
 class SipClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    foundation::DialerSettings& s = *GetSettings();
+    foundation::DialerSettings& s = *foundation::GetSettings();
     s.sipport = siptest::FreePortBlock(3);  // the SIP port and the ports after it
     s.sipmic = "none";
     s.sipspk = "none";
@@ -128,7 +128,7 @@ class SipClientTest : public ::testing::Test {
 
   // Account settings for `user` at kamailio (password "secret").
   static void UseKamailio(const siptest::Kamailio& kam, const std::string& user) {
-    foundation::DialerSettings& s = *GetSettings();
+    foundation::DialerSettings& s = *foundation::GetSettings();
     s.sipuser = user;
     s.sipdomain = kam.HostPort();
     s.sipauthoruser = user;

@@ -20,6 +20,8 @@
 
 namespace dialer {
 
+using namespace ::foundation;
+
 inline constexpr UINT IDD_DIALER_DIALOG = 102;
 inline constexpr int IDC_CONTACT_GRID = 1287;
 inline constexpr int IDC_CAMPAIGN_LINE = 1169;
@@ -105,9 +107,9 @@ class CDialerDlg : public CDialog, private DialingView {
   LRESULT OnEndDialer(WPARAM, LPARAM);
 
   CMyExcelGrid grid_;
-  CLabelEx campaignLine_;
-  CLabelEx connectStatus_;
-  CLabelEx sipStatus_;
+  controls::CLabelEx campaignLine_;
+  controls::CLabelEx connectStatus_;
+  controls::CLabelEx sipStatus_;
   CDlgDialingControl bar_;
   CTrayIcon tray_;
   std::unique_ptr<DialingLines> lines_;

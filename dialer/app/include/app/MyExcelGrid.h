@@ -14,6 +14,8 @@ class wxGrid;
 
 namespace dialer {
 
+using namespace ::foundation;
+
 class ContactGridTable;
 
 class CMyExcelGrid : public CWnd {

@@ -10,9 +10,13 @@
 
 #include "foundation/contact_record.h"
 
+namespace foundation {
 class ContactStore;
+}  // namespace foundation
 
 namespace dialer {
+
+using namespace ::foundation;
 
 class CallKeyAllocator {
  public:

@@ -9,10 +9,14 @@
 
 #include "foundation/contact_record.h"
 
+namespace foundation {
 class ContactList;
 class ContactStore;
+}  // namespace foundation
 
 namespace dialer {
+
+using namespace ::foundation;
 
 // Reads every row of the open campaign, gives it a new CallKey (renaming its row in the database
 // to "c%x" of that key, in one transaction), appends it to the contact list and hands the records

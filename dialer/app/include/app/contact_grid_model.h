@@ -16,6 +16,8 @@
 
 namespace dialer {
 
+using namespace ::foundation;
+
 struct GridColumn {
   std::string title;
   int width = 0;  // pixels; 0 keeps the grid's default width

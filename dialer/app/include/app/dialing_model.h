@@ -18,13 +18,17 @@
 #include "foundation/contact_record.h"
 #include "platform/messages.h"
 
+namespace foundation {
 class ContactList;
 class ContactStore;
 class DialerSettings;
 class DncNumberList;
 class PendingCallList;
+}  // namespace foundation
 
 namespace dialer {
+
+using namespace ::foundation;
 
 enum DialingState : int {
   DialingAutoRunning = 768,

@@ -3,10 +3,16 @@
 
 #include "app/dialing_model.h"
 
+namespace dialer::controller {
 class CSessionController;
 class CLineTable;
+}  // namespace dialer::controller
 
 namespace dialer {
+
+using namespace ::foundation;
+using controller::CLineTable;
+using controller::CSessionController;
 
 class SessionDialingLines : public DialingLines {
  public:
