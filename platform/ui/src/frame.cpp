@@ -1,6 +1,7 @@
 #include "ui/frame.h"
 
 #include "ui/docview.h"
+#include "ui/msgbox.h"
 
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
@@ -10,6 +11,7 @@
 #include <wx/statusbr.h>
 
 #include <algorithm>
+#include <exception>
 
 namespace ui {
 
@@ -110,10 +112,17 @@ BOOL CFrameWnd::CreateFrame(const std::string& title, CSize size) {
   Attach(frame);
   m_aui = std::make_unique<wxAuiManager>(frame, wxAUI_MGR_DEFAULT);
   frame->Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
-    if (!RouteCommand(static_cast<UINT>(e.GetId()))) e.Skip();
+    // No exception may leave a toolkit callback: a command that fails says so and ends.
+    try {
+      if (!RouteCommand(ui::CommandFromWxId(e.GetId()))) e.Skip();
+    } catch (const std::exception& error) {
+      AfxMessageBox(error.what(), MB_OK | MB_ICONEXCLAMATION);
+    } catch (...) {
+      AfxMessageBox("The command failed.", MB_OK | MB_ICONEXCLAMATION);
+    }
   });
   frame->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
-    CCmdUI ui(static_cast<UINT>(e.GetId()));
+    CCmdUI ui(ui::CommandFromWxId(e.GetId()));
     RouteCommandUI(&ui);
     if (ui.m_enableSet) e.Enable(ui.m_enabled);
     if (ui.m_checkSet && e.IsCheckable()) e.Check(ui.m_checked != 0);
@@ -184,7 +193,8 @@ void CFrameWnd::SetAccelerators(const std::vector<ACCEL>& table) {
   std::vector<wxAcceleratorEntry> entries;
   for (const ACCEL& a : table) {
     const int key = ui::WxKeyFromVirtualKey(a.key);
-    if (key) entries.emplace_back(ui::WxModifiersFromAccel(a.fVirt), key, a.cmd);
+    if (key)
+      entries.emplace_back(ui::WxModifiersFromAccel(a.fVirt), key, ui::WxIdFromCommand(a.cmd));
   }
   wxAcceleratorTable accel(static_cast<int>(entries.size()), entries.data());
   m_wx->SetAcceleratorTable(accel);
@@ -222,6 +232,11 @@ std::string CFrameWnd::GetPaneText(int index) const {
 CDocument* CFrameWnd::GetActiveDocument() const {
   CView* view = GetActiveView();
   return view ? view->GetDocument() : nullptr;
+}
+
+BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == 0) return RouteCommand(LOWORD(wParam));
+  return CWnd::OnCommand(wParam, lParam);
 }
 
 BOOL CFrameWnd::RouteCommand(UINT id) {

@@ -76,6 +76,14 @@ int WxKeyFromVirtualKey(WORD vk);
 int WxModifiersFromAccel(BYTE fVirt);
 // The names of the panes a saved layout (the docking manager's perspective text) describes.
 std::vector<std::string> PaneNamesOfLayout(const std::string& layout);
+// Command ids run from 0x8000 up, toolkit item ids stay below it: commands become item ids of
+// menus, tools and accelerators by dropping that bit, and come back by setting it.
+inline int WxIdFromCommand(UINT command) {
+  return command >= 0x8000 ? static_cast<int>(command - 0x8000) : static_cast<int>(command);
+}
+inline UINT CommandFromWxId(int id) {
+  return id >= 0 && id < 0x8000 ? static_cast<UINT>(id) + 0x8000 : static_cast<UINT>(id);
+}
 // Runs fn from the event loop once it runs again (at once without one).
 void RunLater(std::function<void()> fn);
 }  // namespace ui
@@ -185,6 +193,8 @@ class CFrameWnd : public CWnd, public CCmdTarget {
 
   // The frame's close: asks the documents to save, then destroys the window.
   void OnClose() override;
+  // Commands posted or sent to the frame take the same route as menu commands.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  protected:
   std::unique_ptr<wxAuiManager> m_aui;
