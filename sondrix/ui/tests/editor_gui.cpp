@@ -107,7 +107,7 @@ TEST_F(EditorTest, FirstStartShowsACentredFrameWithFiveTopBars) {
   EXPECT_EQ(editor.Frame().GetOptions(), COptionsInfo::Defaults());
   EXPECT_EQ(editor.Frame().MDIGetActive(), nullptr);  // no empty document at start
   ui::testing::Spin(300);
-  ui::testing::Screenshot(&editor.Frame(), "sondrix_first_start");
+  ui::testing::ScreenshotOfWindows({&editor.Frame()}, "sondrix_first_start");
 }
 
 TEST_F(EditorTest, BarLayoutSurvivesARestartUnlessItNamesAMissingBar) {
@@ -157,7 +157,7 @@ TEST_F(EditorTest, StartedWithAWaveFileOpensIt) {
   EXPECT_EQ(editor.Frame().GetPaneText(1), "16-bit");
   EXPECT_EQ(editor.Frame().GetPaneText(3), "44100 Hz");
   ui::testing::Spin(400);
-  ui::testing::Screenshot(&editor.Frame(), "sondrix_open_wav");
+  ui::testing::ScreenshotOfWindows({&editor.Frame()}, "sondrix_open_wav");
 
   // Closing the last document leaves no active view and empty format panes.
   editor.Frame().RouteCommand(ID_FILE_CLOSE);
@@ -261,7 +261,7 @@ TEST(ProgressDialog, NestedDialogUsesTheTopDialogsSecondBar) {
   EXPECT_EQ(top.GetDlgItemText(IDC_PROGRESS_CAPTION), "Spectrum");
   EXPECT_EQ(inner.m_Progress.GetPos(), 40);
   ui::testing::Spin(400);
-  ui::testing::Screenshot(&top, "sondrix_progress_nested");
+  ui::testing::ScreenshotOfWindows({&top}, "sondrix_progress_nested");
   top.OnCancel();
   EXPECT_TRUE(top.IsCanceled());
   EXPECT_TRUE(inner.IsCanceled());
