@@ -26,6 +26,7 @@ void RegisterProgressTemplates() {
     auto make = [](int cy, bool dual, bool cancel) {
       DialogTemplate t;
       t.caption = "Progress";
+      t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
       t.cx = 186;
       t.cy = cy;
       t.items.push_back({K::Progress, IDC_PROGRESS, "", 7, 7, 172, 12, 0, false});
@@ -92,7 +93,6 @@ BOOL CProgressDlg::Create(CWnd* parent) {
     m_Progress.SetRange32(0, 100);
   } else {
     m_Progress.SubclassDlgItem(IDC_PROGRESS, this);
-    ShowWindow(SW_SHOW);
   }
   return TRUE;
 }

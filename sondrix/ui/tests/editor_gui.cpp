@@ -252,6 +252,7 @@ TEST(ProgressDialog, NestedDialogUsesTheTopDialogsSecondBar) {
   CProgressDlg top(IDD_PROGRESS_DUAL);
   ASSERT_TRUE(top.Create());
   top.SetWindowText("Batch");
+  EXPECT_TRUE(top.IsWindowVisible());
   CProgressDlg inner(IDD_PROGRESS);
   ASSERT_TRUE(inner.Create());
   EXPECT_TRUE(inner.IsNested());
