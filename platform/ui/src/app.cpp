@@ -99,6 +99,10 @@ CWnd* AfxGetMainWnd() {
 
 namespace ui {
 
+void SetRunningApp(CWinApp* app) {
+  RunningApp() = app;
+}
+
 std::string ApplicationName() {
   CWinApp* app = RunningApp();
   return app && !app->m_pszAppName.empty() ? app->m_pszAppName : std::string("Error");

@@ -73,6 +73,9 @@ namespace ui {
 // TRUE and a window is open, then app.ExitInstance; answers the exit code. Installs the window
 // messages of the UI thread and the real message boxes.
 int RunApplication(CWinApp& app, int argc, char** argv);
+// Makes the object the running application without starting the window system (null: none), so
+// that a test program that started the window system itself can drive an application object.
+void SetRunningApp(CWinApp* app);
 // The program's name for captions: the application's, else "Error".
 std::string ApplicationName();
 }  // namespace ui

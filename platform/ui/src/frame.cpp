@@ -1,0 +1,576 @@
+#include "ui/frame.h"
+
+#include "ui/docview.h"
+#include "ui/msgbox.h"
+
+#include <wx/aui/aui.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+
+#include <algorithm>
+#include <exception>
+
+namespace ui {
+
+int WxKeyFromVirtualKey(WORD vk) {
+  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return vk;
+  if (vk >= VK_F1 && vk <= VK_F24) return WXK_F1 + (vk - VK_F1);
+  switch (vk) {
+    case VK_BACK: return WXK_BACK;
+    case VK_ESCAPE: return WXK_ESCAPE;
+    case VK_SPACE: return WXK_SPACE;
+    case VK_END: return WXK_END;
+    case VK_HOME: return WXK_HOME;
+    case VK_INSERT: return WXK_INSERT;
+    case VK_DELETE: return WXK_DELETE;
+    case VK_OEM_PLUS: return '=';
+    case VK_OEM_MINUS: return '-';
+    case VK_OEM_4: return '[';
+    case VK_OEM_5: return '\\';
+    case VK_OEM_6: return ']';
+    default: return 0;
+  }
+}
+
+int WxModifiersFromAccel(BYTE fVirt) {
+  int flags = wxACCEL_NORMAL;
+  if (fVirt & FSHIFT) flags |= wxACCEL_SHIFT;
+  if (fVirt & FCONTROL) flags |= wxACCEL_CTRL;
+  if (fVirt & FALT) flags |= wxACCEL_ALT;
+  return flags;
+}
+
+std::vector<std::string> PaneNamesOfLayout(const std::string& layout) {
+  // Pane records are separated by '|', their fields by ';'; a backslash escapes either.
+  std::vector<std::string> names;
+  std::vector<std::string> records(1);
+  for (size_t i = 0; i < layout.size(); ++i) {
+    if (layout[i] == '\\' && i + 1 < layout.size()) {
+      records.back() += layout.substr(i, 2);
+      ++i;
+    } else if (layout[i] == '|') {
+      records.emplace_back();
+    } else {
+      records.back() += layout[i];
+    }
+  }
+  for (const std::string& record : records) {
+    size_t start = 0;
+    while (start <= record.size()) {
+      size_t end = start;
+      while (end < record.size() && record[end] != ';') end += record[end] == '\\' ? 2 : 1;
+      const std::string field = record.substr(start, end - start);
+      if (field.rfind("name=", 0) == 0) names.push_back(field.substr(5));
+      start = end + 1;
+    }
+  }
+  return names;
+}
+
+// Runs fn from the event loop later (objects whose window events may still be on the stack
+// are deleted this way).
+void RunLater(std::function<void()> fn) {
+  if (wxTheApp)
+    wxTheApp->CallAfter(std::move(fn));
+  else
+    fn();
+}
+
+}  // namespace ui
+
+// --- CCmdTarget -----------------------------------------------------------------------------
+
+BOOL CCmdTarget::OnCmdMsg(UINT id) {
+  auto it = m_cmds.find(id);
+  if (it == m_cmds.end()) return FALSE;
+  auto fn = it->second;  // the handler may remap or destroy the target
+  fn();
+  return TRUE;
+}
+
+BOOL CCmdTarget::OnUpdateCmdMsg(CCmdUI* ui) {
+  auto it = m_updates.find(ui->m_nID);
+  if (it == m_updates.end()) return FALSE;
+  it->second(ui);
+  return TRUE;
+}
+
+// --- CFrameWnd ------------------------------------------------------------------------------
+
+CFrameWnd::CFrameWnd() = default;
+
+CFrameWnd::~CFrameWnd() {
+  if (m_wx) DestroyWindow();
+}
+
+BOOL CFrameWnd::CreateFrame(const std::string& title, CSize size) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(title), wxDefaultPosition,
+                            wxSize(size.cx, size.cy));
+  Attach(frame);
+  m_aui = std::make_unique<wxAuiManager>(frame, wxAUI_MGR_DEFAULT);
+  frame->Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
+    // No exception may leave a toolkit callback: a command that fails says so and ends.
+    try {
+      if (!RouteCommand(ui::CommandFromWxId(e.GetId()))) e.Skip();
+    } catch (const std::exception& error) {
+      AfxMessageBox(error.what(), MB_OK | MB_ICONEXCLAMATION);
+    } catch (...) {
+      AfxMessageBox("The command failed.", MB_OK | MB_ICONEXCLAMATION);
+    }
+  });
+  frame->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+    CCmdUI ui(ui::CommandFromWxId(e.GetId()));
+    RouteCommandUI(&ui);
+    if (ui.m_enableSet) e.Enable(ui.m_enabled);
+    if (ui.m_checkSet && e.IsCheckable()) e.Check(ui.m_checked != 0);
+    if (ui.m_textSet) e.SetText(wxString::FromUTF8(ui.m_text));
+  });
+  frame->Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+    e.Skip();
+    if (m_wx && !m_destroying) UpdateStatusPanes();
+  });
+  if (OnCreate() == -1) {
+    DestroyWindow();
+    return FALSE;
+  }
+  m_aui->Update();
+  return TRUE;
+}
+
+int CFrameWnd::OnCreate() {
+  return 0;
+}
+
+BOOL CFrameWnd::DestroyWindow() {
+  if (!m_wx || m_destroying) return FALSE;
+  m_destroying = true;
+  auto* frame = static_cast<wxFrame*>(m_wx);
+  if (m_aui) m_aui->UnInit();
+  wxMenuBar* shown = frame->GetMenuBar();
+  for (wxMenuBar* bar : m_menuBars)
+    if (bar != shown) delete bar;
+  m_menuBars.clear();
+  return CWnd::DestroyWindow();
+}
+
+bool CFrameWnd::ShowPane(const std::string& name, bool show) {
+  wxAuiPaneInfo& pane = m_aui->GetPane(wxString::FromUTF8(name));
+  if (!pane.IsOk()) return false;
+  pane.Show(show);
+  m_aui->Update();
+  return true;
+}
+
+bool CFrameWnd::IsPaneShown(const std::string& name) const {
+  const wxAuiPaneInfo& pane = m_aui->GetPane(wxString::FromUTF8(name));
+  return pane.IsOk() && pane.IsShown();
+}
+
+std::string CFrameWnd::SaveBarLayout() const {
+  return m_aui->SavePerspective().utf8_string();
+}
+
+bool CFrameWnd::LoadBarLayout(const std::string& layout) {
+  return m_aui->LoadPerspective(wxString::FromUTF8(layout), true);
+}
+
+void CFrameWnd::SetMenuBar(wxMenuBar* menuBar) {
+  if (menuBar && std::find(m_menuBars.begin(), m_menuBars.end(), menuBar) == m_menuBars.end())
+    m_menuBars.push_back(menuBar);
+  auto* frame = static_cast<wxFrame*>(m_wx);
+  if (frame->GetMenuBar() != menuBar) frame->SetMenuBar(menuBar);
+}
+
+wxMenuBar* CFrameWnd::GetMenuBar() const {
+  return m_wx ? static_cast<wxFrame*>(m_wx)->GetMenuBar() : nullptr;
+}
+
+void CFrameWnd::SetAccelerators(const std::vector<ACCEL>& table) {
+  m_accel = table;
+  std::vector<wxAcceleratorEntry> entries;
+  for (const ACCEL& a : table) {
+    const int key = ui::WxKeyFromVirtualKey(a.key);
+    if (key)
+      entries.emplace_back(ui::WxModifiersFromAccel(a.fVirt), key, ui::WxIdFromCommand(a.cmd));
+  }
+  wxAcceleratorTable accel(static_cast<int>(entries.size()), entries.data());
+  m_wx->SetAcceleratorTable(accel);
+}
+
+BOOL CFrameWnd::CreateStatusBar(const std::vector<UINT>& indicators,
+                                const std::vector<std::string>& sampleTexts) {
+  auto* frame = static_cast<wxFrame*>(m_wx);
+  wxStatusBar* bar = frame->CreateStatusBar(static_cast<int>(indicators.size()));
+  if (!bar) return FALSE;
+  m_indicators = indicators;
+  std::vector<int> widths;
+  for (size_t i = 0; i < indicators.size(); ++i) {
+    const std::string sample = i < sampleTexts.size() ? sampleTexts[i] : std::string();
+    widths.push_back(indicators[i] == 0 ? -1
+                                        : bar->GetTextExtent(wxString::FromUTF8(sample)).x + 16);
+  }
+  bar->SetStatusWidths(static_cast<int>(widths.size()), widths.data());
+  return TRUE;
+}
+
+void CFrameWnd::SetPaneText(int index, const std::string& text) {
+  auto* frame = static_cast<wxFrame*>(m_wx);
+  if (frame && frame->GetStatusBar() && index < frame->GetStatusBar()->GetFieldsCount())
+    frame->GetStatusBar()->SetStatusText(wxString::FromUTF8(text), index);
+}
+
+std::string CFrameWnd::GetPaneText(int index) const {
+  auto* frame = static_cast<wxFrame*>(m_wx);
+  if (!frame || !frame->GetStatusBar() || index >= frame->GetStatusBar()->GetFieldsCount())
+    return {};
+  return frame->GetStatusBar()->GetStatusText(index).utf8_string();
+}
+
+CDocument* CFrameWnd::GetActiveDocument() const {
+  CView* view = GetActiveView();
+  return view ? view->GetDocument() : nullptr;
+}
+
+BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == 0) return RouteCommand(LOWORD(wParam));
+  return CWnd::OnCommand(wParam, lParam);
+}
+
+BOOL CFrameWnd::RouteCommand(UINT id) {
+  if (CView* view = GetActiveView()) {
+    if (view->OnCmdMsg(id)) return TRUE;
+    if (CDocument* doc = view->GetDocument(); doc && doc->OnCmdMsg(id)) return TRUE;
+    if (CMDIChildWnd* child = view->GetParentFrame(); child && child->OnCmdMsg(id)) return TRUE;
+  }
+  if (OnCmdMsg(id)) return TRUE;
+  if (CWnd::OnCommand(MAKEWPARAM(static_cast<WORD>(id), 0), 0)) return TRUE;
+  return OnStandardCommand(id);
+}
+
+void CFrameWnd::RouteCommandUI(CCmdUI* ui) {
+  if (CView* view = GetActiveView()) {
+    if (view->OnUpdateCmdMsg(ui)) return;
+    if (CDocument* doc = view->GetDocument(); doc && doc->OnUpdateCmdMsg(ui)) return;
+    if (CMDIChildWnd* child = view->GetParentFrame(); child && child->OnUpdateCmdMsg(ui)) return;
+  }
+  OnUpdateCmdMsg(ui);
+}
+
+void CFrameWnd::UpdateStatusPanes() {
+  for (size_t i = 0; i < m_indicators.size(); ++i) {
+    if (m_indicators[i] == 0) continue;
+    CCmdUI ui(m_indicators[i]);
+    RouteCommandUI(&ui);
+    if (ui.m_textSet && GetPaneText(static_cast<int>(i)) != ui.m_text)
+      SetPaneText(static_cast<int>(i), ui.m_text);
+  }
+}
+
+void CFrameWnd::RecalcLayout() {
+  if (m_aui) m_aui->Update();
+}
+
+BOOL CFrameWnd::OnStandardCommand(UINT id) {
+  CDocManager* manager = AfxGetDocManager();
+  switch (id) {
+    case ID_APP_EXIT: OnClose(); return TRUE;
+    case ID_FILE_OPEN:
+      if (manager) manager->OnFileOpen();
+      return manager != nullptr;
+    case ID_FILE_NEW:
+      if (manager) manager->OnFileNew();
+      return manager != nullptr;
+    case ID_VIEW_STATUS_BAR: {
+      auto* frame = static_cast<wxFrame*>(m_wx);
+      if (wxStatusBar* bar = frame->GetStatusBar()) {
+        bar->Show(!bar->IsShown());
+        frame->SendSizeEvent();
+      }
+      return TRUE;
+    }
+    default: return FALSE;
+  }
+}
+
+void CFrameWnd::OnClose() {
+  CDocManager* manager = AfxGetDocManager();
+  if (manager && !manager->SaveAllModified()) return;
+  if (manager) manager->CloseAllDocuments(FALSE);
+  DestroyWindow();
+}
+
+// --- CMDIChildWnd ---------------------------------------------------------------------------
+
+CMDIChildWnd::~CMDIChildWnd() = default;
+
+BOOL CMDIChildWnd::LoadFrame(CMDIFrameWnd* frame, CDocument* document,
+                             std::function<CView*()> newView) {
+  m_frame = frame;
+  auto* panel = new wxPanel(frame->GetClient(), wxID_ANY);
+  panel->Hide();
+  Attach(panel);
+  m_view.reset(newView ? newView() : nullptr);
+  if (m_view) {
+    m_view->m_frame = this;
+    if (document) document->AddView(m_view.get());
+    m_view->CreateView(this);
+  }
+  if (OnCreate() == -1) {
+    if (m_view && document) document->RemoveView(m_view.get());
+    CWnd::DestroyWindow();
+    return FALSE;
+  }
+  BuildLayout();
+  frame->AddChild(this, panel, document ? document->GetTitle() : std::string());
+  return TRUE;
+}
+
+int CMDIChildWnd::OnCreate() {
+  return m_view ? 0 : -1;
+}
+
+void CMDIChildWnd::BuildLayout() {
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  for (CWnd* bar : m_topBars) column->Add(bar->GetWx(), 0, wxEXPAND);
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  for (CWnd* bar : m_leftBars) row->Add(bar->GetWx(), 0, wxEXPAND);
+  if (m_view && m_view->GetWx()) row->Add(m_view->GetWx(), 1, wxEXPAND);
+  column->Add(row, 1, wxEXPAND);
+  m_wx->SetSizer(column);
+}
+
+void CMDIChildWnd::AddTopBar(CWnd* bar) {
+  m_topBars.push_back(bar);
+}
+
+void CMDIChildWnd::AddLeftBar(CWnd* bar) {
+  m_leftBars.push_back(bar);
+}
+
+void CMDIChildWnd::ShowBar(CWnd* bar, bool show) {
+  if (!bar || !bar->GetWx()) return;
+  bar->GetWx()->Show(show);
+  RecalcLayout();
+}
+
+void CMDIChildWnd::ActivateFrame(int nCmdShow) {
+  if (nCmdShow == SW_HIDE) return;
+  m_frame->MDIActivate(this);
+}
+
+void CMDIChildWnd::OnMDIActivate(BOOL, CWnd*, CWnd*) {}
+
+void CMDIChildWnd::RecalcLayout() {
+  if (m_wx) m_wx->Layout();
+}
+
+CDocument* CMDIChildWnd::GetActiveDocument() const {
+  return m_view ? m_view->GetDocument() : nullptr;
+}
+
+void CMDIChildWnd::SetTitle(const std::string& title) {
+  wxAuiNotebook* client = m_frame ? m_frame->GetClient() : nullptr;
+  if (!client || !m_wx) return;
+  const int index = client->GetPageIndex(m_wx);
+  if (index != wxNOT_FOUND)
+    client->SetPageText(static_cast<size_t>(index), wxString::FromUTF8(title));
+}
+
+std::string CMDIChildWnd::GetTitle() const {
+  wxAuiNotebook* client = m_frame ? m_frame->GetClient() : nullptr;
+  if (!client || !m_wx) return {};
+  const int index = client->GetPageIndex(m_wx);
+  return index == wxNOT_FOUND ? std::string()
+                              : client->GetPageText(static_cast<size_t>(index)).utf8_string();
+}
+
+BOOL CMDIChildWnd::DestroyWindow() {
+  if (!m_wx) return FALSE;
+  if (CDocument* doc = GetActiveDocument()) doc->RemoveView(m_view.get());
+  if (m_view) m_view->m_pDocument = nullptr;
+  m_frame->RemoveChild(this);
+  return TRUE;
+}
+
+void CMDIChildWnd::OnClose() {
+  CDocument* doc = GetActiveDocument();
+  if (doc && !doc->CanCloseFrame(this)) return;
+  if (doc && doc->GetViews().size() == 1)
+    doc->OnCloseDocument();
+  else
+    DestroyWindow();
+}
+
+// --- CMDIFrameWnd ---------------------------------------------------------------------------
+
+CMDIFrameWnd::CMDIFrameWnd() = default;
+
+CMDIFrameWnd::~CMDIFrameWnd() {
+  if (m_wx) DestroyWindow();
+}
+
+int CMDIFrameWnd::OnCreate() {
+  m_client = new wxAuiNotebook(m_wx, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                               wxAUI_NB_DEFAULT_STYLE & ~wxAUI_NB_TAB_EXTERNAL_MOVE);
+  m_aui->AddPane(m_client, wxAuiPaneInfo().Name("MDIClient").CenterPane().PaneBorder(false));
+  m_client->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent& e) {
+    e.Skip();
+    OnPageChanged();
+  });
+  m_client->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, [this](wxAuiNotebookEvent& e) {
+    // The document decides (it may ask to save); the page goes when its window is destroyed.
+    e.Veto();
+    wxWindow* page = m_client->GetPage(static_cast<size_t>(e.GetSelection()));
+    for (auto& child : m_children)
+      if (child->GetWx() == page) {
+        child->OnClose();
+        break;
+      }
+  });
+  return 0;
+}
+
+BOOL CMDIFrameWnd::DestroyWindow() {
+  if (!m_wx || m_destroying) return FALSE;
+  m_active = nullptr;
+  m_rearranging = true;
+  return CFrameWnd::DestroyWindow();
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const {
+  if (!m_client) return nullptr;
+  const int selection = m_client->GetSelection();
+  if (selection < 0) return nullptr;
+  wxWindow* page = m_client->GetPage(static_cast<size_t>(selection));
+  for (const auto& child : m_children)
+    if (child->GetWx() == page) return child.get();
+  return nullptr;
+}
+
+std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildren() const {
+  std::vector<CMDIChildWnd*> children;
+  for (const auto& child : m_children) children.push_back(child.get());
+  return children;
+}
+
+CView* CMDIFrameWnd::GetActiveView() const {
+  return m_active ? m_active->GetActiveView() : nullptr;
+}
+
+void CMDIFrameWnd::MDIActivate(CMDIChildWnd* child) {
+  const int index = m_client->GetPageIndex(child->GetWx());
+  if (index == wxNOT_FOUND) return;
+  m_rearranging = true;
+  m_client->SetSelection(static_cast<size_t>(index));
+  m_rearranging = false;
+  OnPageChanged();
+}
+
+void CMDIFrameWnd::AddChild(CMDIChildWnd* child, wxWindow* page, const std::string& title) {
+  m_children.emplace_back(child);
+  m_rearranging = true;
+  m_client->AddPage(page, wxString::FromUTF8(title), false);
+  m_rearranging = false;
+  UpdateMenus();
+}
+
+void CMDIFrameWnd::RemoveChild(CMDIChildWnd* child) {
+  auto it = std::find_if(m_children.begin(), m_children.end(),
+                         [child](const auto& c) { return c.get() == child; });
+  if (it == m_children.end()) return;
+  if (child == m_active) {
+    m_active = nullptr;
+    child->OnMDIActivate(FALSE, nullptr, child);
+  }
+  std::shared_ptr<CMDIChildWnd> dying(std::move(*it));
+  m_children.erase(it);
+  const int index = m_client ? m_client->GetPageIndex(child->GetWx()) : wxNOT_FOUND;
+  const bool wasRearranging = m_rearranging;
+  m_rearranging = true;
+  if (index != wxNOT_FOUND)
+    m_client->DeletePage(static_cast<size_t>(index));
+  else if (child->GetWx())
+    child->GetWx()->Destroy();
+  m_rearranging = wasRearranging;
+  // Its window events may still be on the stack: the object goes once the loop runs again.
+  ui::RunLater([dying] {});
+  if (!m_destroying) {
+    OnPageChanged();
+    UpdateMenus();
+  }
+}
+
+void CMDIFrameWnd::OnPageChanged() {
+  if (m_rearranging) return;
+  CMDIChildWnd* now = MDIGetActive();
+  if (now == m_active) return;
+  CMDIChildWnd* old = m_active;
+  m_active = now;
+  if (old) old->OnMDIActivate(FALSE, now, old);
+  if (now) now->OnMDIActivate(TRUE, now, old);
+}
+
+void CMDIFrameWnd::MDICascade() {
+  const size_t count = m_client->GetPageCount();
+  if (count < 2) return;
+  std::vector<std::pair<wxWindow*, wxString>> pages;
+  for (size_t i = 0; i < count; ++i)
+    pages.emplace_back(m_client->GetPage(i), m_client->GetPageText(i));
+  wxWindow* active = m_active ? m_active->GetWx() : nullptr;
+  m_rearranging = true;
+  for (size_t i = count; i-- > 0;) m_client->RemovePage(i);
+  for (const auto& [page, text] : pages) m_client->AddPage(page, text, page == active);
+  m_rearranging = false;
+  OnPageChanged();
+}
+
+void CMDIFrameWnd::MDITile(bool horizontal) {
+  MDICascade();
+  const size_t count = m_client->GetPageCount();
+  m_rearranging = true;
+  for (size_t i = 1; i < count; ++i) m_client->Split(i, horizontal ? wxBOTTOM : wxRIGHT);
+  // Splitting selects the page moved last: the window active before stays active.
+  if (m_active) {
+    const int index = m_client->GetPageIndex(m_active->GetWx());
+    if (index != wxNOT_FOUND) m_client->SetSelection(static_cast<size_t>(index));
+  }
+  m_rearranging = false;
+  OnPageChanged();
+}
+
+void CMDIFrameWnd::SetMenus(wxMenuBar* frameMenu, wxMenuBar* documentMenu) {
+  m_frameMenu = frameMenu;
+  m_docMenu = documentMenu;
+  if (frameMenu && std::find(m_menuBars.begin(), m_menuBars.end(), frameMenu) == m_menuBars.end())
+    m_menuBars.push_back(frameMenu);
+  if (documentMenu &&
+      std::find(m_menuBars.begin(), m_menuBars.end(), documentMenu) == m_menuBars.end())
+    m_menuBars.push_back(documentMenu);
+  UpdateMenus();
+}
+
+void CMDIFrameWnd::UpdateMenus() {
+  if (!m_frameMenu || m_destroying) return;
+  SetMenuBar(m_children.empty() || !m_docMenu ? m_frameMenu : m_docMenu);
+}
+
+BOOL CMDIFrameWnd::OnStandardCommand(UINT id) {
+  switch (id) {
+    case ID_WINDOW_CASCADE: MDICascade(); return TRUE;
+    case ID_WINDOW_TILE_HORZ: MDITile(true); return TRUE;
+    case ID_WINDOW_TILE_VERT: MDITile(false); return TRUE;
+    case ID_WINDOW_ARRANGE: return TRUE;  // no window is ever minimised inside the client
+    case ID_WINDOW_NEW: {
+      CDocument* doc = GetActiveDocument();
+      CDocTemplate* docTemplate = doc ? doc->GetDocTemplate() : nullptr;
+      if (!docTemplate) return TRUE;
+      if (CMDIChildWnd* child = docTemplate->CreateNewFrame(doc))
+        docTemplate->InitialUpdateFrame(child, doc);
+      return TRUE;
+    }
+    default: return CFrameWnd::OnStandardCommand(id);
+  }
+}

@@ -1,0 +1,123 @@
+// Frames and the document/view pattern: key translation, saved layouts, and a multi-document
+// frame opening, activating, arranging and closing documents.
+#include "ui/docview.h"
+#include "ui/testing.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/aui/aui.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+TEST(FrameKeys, VirtualKeysBecomeToolkitKeys) {
+  const struct {
+    WORD vk;
+    int wx;
+  } cases[] = {{'A', 'A'},
+               {'0', '0'},
+               {VK_F1 + 2, WXK_F3},
+               {VK_SPACE, WXK_SPACE},
+               {VK_OEM_4, '['},
+               {VK_OEM_5, '\\'},
+               {VK_OEM_PLUS, '='},
+               {VK_DELETE, WXK_DELETE},
+               {VK_INSERT, WXK_INSERT},
+               {VK_BACK, WXK_BACK},
+               {0x07, 0}};
+  for (const auto& c : cases) EXPECT_EQ(ui::WxKeyFromVirtualKey(c.vk), c.wx) << c.vk;
+  EXPECT_EQ(ui::WxModifiersFromAccel(FVIRTKEY | FCONTROL | FSHIFT), wxACCEL_CTRL | wxACCEL_SHIFT);
+}
+
+TEST(FrameLayout, PaneNamesIgnoreEscapedSeparators) {
+  const std::string layout =
+      "layout2|name=Toolbar;caption=Tool\\|bar\\;x;state=1|name=Meters;caption=M|"
+      "dock_size(1,0,0)=22|";
+  EXPECT_EQ(ui::PaneNamesOfLayout(layout), (std::vector<std::string>{"Toolbar", "Meters"}));
+  EXPECT_TRUE(ui::PaneNamesOfLayout("").empty());
+}
+
+class TextDoc : public CDocument {
+ public:
+  BOOL OnOpenDocument(const std::string& path) override {
+    if (!CDocument::OnOpenDocument(path)) return FALSE;
+    std::ifstream in(path);
+    std::getline(in, text);
+    return text != "bad";
+  }
+  std::string text;
+};
+
+struct Program {
+  Program() {
+    frame.CreateFrame("Kit", CSize(500, 300));
+    auto* t = new CDocTemplate(
+        1, "\nText\nText\nText Files (*.txt)\n.txt\n", [] { return new TextDoc; },
+        [] { return new CMDIChildWnd; }, [] { return new CView; });
+    t->SetMainFrame(&frame);
+    manager.AddDocTemplate(t);
+    AfxSetDocManager(&manager);
+    frame.ShowWindow(SW_SHOW);
+  }
+  ~Program() {
+    manager.CloseAllDocuments(TRUE);
+    frame.DestroyWindow();
+    AfxSetDocManager(nullptr);
+    ui::testing::Spin(50);
+  }
+  CMDIFrameWnd frame;
+  CDocManager manager;
+};
+
+std::string WriteFile(const std::string& name, const std::string& text) {
+  const auto path = std::filesystem::temp_directory_path() / name;
+  std::ofstream(path) << text << "\n";
+  return path.string();
+}
+
+TEST(MdiFrame, OpensActivatesArrangesAndClosesDocuments) {
+  Program p;
+  const std::string a = WriteFile("kit_a.txt", "alpha");
+  const std::string b = WriteFile("kit_b.txt", "beta");
+  const std::string bad = WriteFile("kit_bad.txt", "bad");
+
+  auto* docA = dynamic_cast<TextDoc*>(p.manager.OpenDocumentFile(a));
+  ASSERT_NE(docA, nullptr);
+  EXPECT_EQ(docA->GetTitle(), "kit_a.txt");
+  auto* docB = p.manager.OpenDocumentFile(b);
+  ASSERT_NE(docB, nullptr);
+  EXPECT_EQ(p.frame.GetActiveDocument(), docB);
+  // Opening the same file again activates its window instead of a second copy.
+  EXPECT_EQ(p.manager.OpenDocumentFile(a), docA);
+  EXPECT_EQ(p.frame.GetActiveDocument(), docA);
+  // A document that fails to load leaves no window or document behind.
+  EXPECT_EQ(p.manager.OpenDocumentFile(bad), nullptr);
+  EXPECT_EQ(p.manager.GetOpenDocumentCount(), 2);
+  EXPECT_EQ(p.frame.GetChildren().size(), 2u);
+
+  for (UINT id : {ID_WINDOW_TILE_VERT, ID_WINDOW_TILE_HORZ, ID_WINDOW_CASCADE}) {
+    EXPECT_TRUE(p.frame.RouteCommand(id));
+    EXPECT_EQ(p.frame.GetClient()->GetPageCount(), 2u);
+    EXPECT_EQ(p.frame.GetActiveDocument(), docA);
+  }
+  p.frame.RouteCommand(ID_WINDOW_TILE_VERT);
+  ui::testing::Spin(100);
+  ui::testing::Screenshot(&p.frame, "kit_mdi_tiled");
+
+  // A second window on one document; closing one keeps the document.
+  EXPECT_TRUE(p.frame.RouteCommand(ID_WINDOW_NEW));
+  EXPECT_EQ(docA->GetViews().size(), 2u);
+  p.frame.MDIGetActive()->OnClose();
+  EXPECT_EQ(docA->GetViews().size(), 1u);
+  EXPECT_EQ(p.manager.GetOpenDocumentCount(), 2);
+
+  EXPECT_TRUE(p.frame.RouteCommand(ID_FILE_CLOSE));
+  EXPECT_TRUE(p.frame.RouteCommand(ID_FILE_CLOSE));
+  EXPECT_EQ(p.manager.GetOpenDocumentCount(), 0);
+  EXPECT_EQ(p.frame.MDIGetActive(), nullptr);
+  EXPECT_EQ(p.frame.GetActiveView(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// The editor's multi-document main window: tool bars and panels docked around the document
+// windows (their layout kept from one run to the next), menus, accelerators, status panes, the
+// live options and how they reach the running components.
+#pragma once
+
+#include "sondrix/OptionsInfo.h"
+#include "sondrix/engine_names.h"
+#include "ui/frame.h"
+
+#include <string>
+#include <vector>
+
+class CUndoManager;
+class wxFileHistory;
+
+namespace sondrix {
+
+class CSondrixView;
+class CChildFrame;
+
+// Private messages of the editor.
+constexpr UINT UWM_HANDLE_DLG_KEY = 0x8000 + 1;
+constexpr UINT UWM_RECORD_DLG_CLOSED = 0x8000 + 4;
+constexpr UINT UWM_START_RECORD_MODE = 0x8000 + 7;
+
+// Bars of the frame: control ids, pane names (their captions).
+struct BarInfo {
+  UINT id;
+  UINT toggleCommand;
+  const char* caption;
+};
+extern const BarInfo kBars[9];
+
+// The frame's accelerator table (43 entries).
+const std::vector<ACCEL>& MainFrameAccelerators();
+
+// A saved bar layout can be used only when every pane it names is a bar of the frame.
+bool VerifyBarState(const std::string& layout, const std::vector<std::string>& barNames);
+
+class CMainFrame : public CMDIFrameWnd {
+ public:
+  static constexpr int kInitialWidth = 600;
+  static constexpr int kInitialHeight = 300;
+
+  CMainFrame();
+  ~CMainFrame() override;
+
+  // The running program's main frame, null when none exists.
+  static CMainFrame* Get();
+
+  BOOL Create();
+  int OnCreate() override;
+  BOOL DestroyWindow() override;
+  void OnShowWindow(BOOL bShow, UINT nStatus) override;
+  void OnDestroy() override;
+
+  const COptionsInfo& GetOptions() const { return m_Options; }
+  COptionsInfo& GetOptions() { return m_Options; }
+  CSondrixView* GetActiveSondrixView() const { return m_pActiveView; }
+  CUndoManager* GetActiveUndoManager() const;
+  void UpdateHistoryBar() {}
+  void UpdateBars() {}
+  void OnActivateView(CSondrixView* view);
+  void OnDestroyView(CSondrixView* view);
+  void SetStatusText(const std::string& text) { SetPaneText(4, text); }
+  void ApplyOptions(const COptionsInfo& previous);
+  void ShowChannelBar(bool show);
+  bool IsChannelBarShown() const { return m_bShowChannelBar; }
+  // Adds the file to the recent-file list of the File menus.
+  void AddToRecentFileList(const std::string& path);
+
+  // Names of the bars the frame has (pane names).
+  static std::vector<std::string> BarNames();
+
+ private:
+  wxMenuBar* BuildFrameMenu();
+  wxMenuBar* BuildDocumentMenu();
+  void CreateBars();
+  void ToggleBar(const std::string& name);
+  void OnUpdateFormatPane(CCmdUI* ui, int& shown, int which);
+
+  bool m_bPlacementRestored = false;
+  bool m_bShowChannelBar = true;
+  CSondrixView* m_pActiveView = nullptr;
+  COptionsInfo m_Options;
+  int m_shownSampleSize = -1;
+  int m_shownChannels = -1;
+  int m_shownSampleRate = -1;
+  wxFileHistory* m_history = nullptr;
+};
+
+}  // namespace sondrix

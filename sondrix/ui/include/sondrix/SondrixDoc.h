@@ -1,0 +1,45 @@
+// The document: one open sound file with its audio, file format, metadata and undo history,
+// loaded and saved through the wave engine.
+#pragma once
+
+#include "engine/UndoManager.h"
+#include "engine/WaveProcess.h"
+#include "sondrix/engine_names.h"
+#include "ui/docview.h"
+
+#include <string>
+
+namespace sondrix {
+
+class CSondrixDoc : public CDocument {
+ public:
+  // Undo notifications drive the modified flag and the main frame's history list.
+  class CMyUndoManager : public CUndoManager {
+   public:
+    explicit CMyUndoManager(CSondrixDoc* document);
+    void OnModify(bool modified) override;
+    void OnUpdateTitles() override;
+    CSondrixDoc* m_pDocument;
+  };
+
+  CSondrixDoc();
+
+  BOOL OnOpenDocument(const std::string& path) override;
+  // Writes through the engine in the format the document manager holds; the engine writes a
+  // temporary file beside the target and renames it, so a failed save keeps the old file. The
+  // modified flag is cleared only when the file was written.
+  BOOL OnSaveDocument(const std::string& path) override;
+  // Starts Save and Save As from the file's own format; files of read-only formats (AAC, MP4)
+  // go through Save As.
+  BOOL DoSave(const std::string& path, BOOL bReplace = TRUE) override;
+
+  // True for the extensions that can be read but not written: .aac, .mp4, .m4a in any case.
+  static bool IsReadOnlyFormat(const std::string& path);
+
+  CWaveProcess m_Wave;
+  CMyUndoManager m_UndoMgr;
+  int m_FormatCode = 0;  // 0 own RIFF, a sound-file major format, or the MP3 code
+  CStringArray m_Metadata;
+};
+
+}  // namespace sondrix

@@ -1,0 +1,125 @@
+#include "sondrix/DocManagerEx.h"
+
+#include "sondrix/Resources.h"
+#include "ui/app.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace sondrix {
+
+std::string CDocManagerEx::GetFormatPattern(int majorFormat, const std::string& ext) {
+  std::string pattern = "*." + ext;
+  if (majorFormat == 0x20000) pattern += ";*.aifc;*.aif";
+  if (majorFormat == 0x200000) pattern += ";*.ogg";
+  return pattern;
+}
+
+std::string CDocManagerEx::GetAllFilesFilter() {
+  return LoadString(IDS_ALL_FILES) + "|*.*||";
+}
+
+namespace {
+
+std::string DisplayForm(std::string patterns) {
+  std::string out;
+  for (char c : patterns) {
+    out += c;
+    if (c == ';') out += ' ';
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string CDocManagerEx::MakeOpenFilter(const CSndFileFormatArray& formats) {
+  std::string list;
+  for (const CSndFileFormat& f : formats) {
+    if (!list.empty()) list += ";";
+    list += GetFormatPattern(f.m_Code, f.m_Ext);
+  }
+  list += ";*.mp1;*.mp2;*.mp3;*.mpa";
+  list += ";*.aac;*.mp4;*.m4a";
+  return LoadString(IDS_AUDIO_FILES) + " (" + DisplayForm(list) + ")|" + list + "|" +
+         GetAllFilesFilter();
+}
+
+std::string CDocManagerEx::MakeSaveFilter(const CSndFileFormatArray& formats) {
+  std::string filter;
+  for (const CSndFileFormat& f : formats) {
+    const std::string pattern = GetFormatPattern(f.m_Code, f.m_Ext);
+    filter += f.m_Name + " (" + DisplayForm(pattern) + ")|" + pattern + "|";
+  }
+  return filter + "|";
+}
+
+bool CDocManagerEx::BuildFilter(std::string& filter, bool open, CSndFileFormatArray* formats) {
+  CSndFileLib lib;
+  if (!lib.Load()) return false;
+  CSndFileFormatArray list;
+  const unsigned flags =
+      open ? CSndFileLib::GMF_WAVE_FIRST : CSndFileLib::GMF_WAVE_FIRST | CSndFileLib::GMF_ADD_MP3;
+  if (!lib.GetMajorFormats(list, flags)) return false;
+  filter = open ? MakeOpenFilter(list) : MakeSaveFilter(list);
+  if (formats) *formats = list;
+  return true;
+}
+
+std::string CDocManagerEx::RenameExtension(const std::string& name, const std::string& ext) {
+  std::filesystem::path path(name);
+  path.replace_extension(ext);
+  return path.string();
+}
+
+void CDocManagerEx::CFileDialogEx::OnTypeChange() {
+  if (!m_pFormats || m_ofn.nFilterIndex < 1 ||
+      m_ofn.nFilterIndex > static_cast<DWORD>(m_pFormats->GetSize()))
+    return;
+  m_defaultExt = "." + (*m_pFormats)[static_cast<int>(m_ofn.nFilterIndex) - 1].m_Ext;
+}
+
+BOOL CDocManagerEx::DoPromptFileName(std::string& fileName, UINT nIDSTitle, DWORD lFlags,
+                                     BOOL bOpenFileDialog, CDocTemplate* pTemplate) {
+  std::string filter;
+  CSndFileFormatArray formats;
+  if (!BuildFilter(filter, bOpenFileDialog != FALSE, &formats))
+    return CDocManager::DoPromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate);
+  std::string defaultExt = std::filesystem::path(fileName).extension().string();
+  if (defaultExt.empty()) defaultExt = ".wav";
+  DWORD filterIndex = 1;
+  if (!bOpenFileDialog) {
+    const int index = formats.FindFormat(m_SaveFormatCode);
+    if (index >= 0) {
+      filterIndex = static_cast<DWORD>(index) + 1;
+      defaultExt = "." + formats[index].m_Ext;
+      if (!fileName.empty()) fileName = RenameExtension(fileName, defaultExt);
+    }
+  }
+  CFileDialogEx dialog(bOpenFileDialog, defaultExt, fileName,
+                       lFlags | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, AfxGetMainWnd());
+  dialog.m_pFormats = bOpenFileDialog ? nullptr : &formats;
+  dialog.m_ofn.nFilterIndex = filterIndex;
+  if (nIDSTitle) dialog.m_ofn.lpstrTitle = LoadString(nIDSTitle);
+  if (dialog.DoModal() != IDOK) return FALSE;
+  fileName = dialog.GetPathName();
+  if (!bOpenFileDialog) {
+    const DWORD chosen = dialog.m_ofn.nFilterIndex;
+    if (chosen >= 1 && chosen <= static_cast<DWORD>(formats.GetSize()))
+      m_SaveFormatCode = formats[static_cast<int>(chosen) - 1].m_Code;
+  }
+  return TRUE;
+}
+
+bool CDocManagerEx::PromptForFiles(std::vector<std::string>& paths, UINT titleId) {
+  std::string filter;
+  if (!BuildFilter(filter, true)) filter.clear();
+  CFileDialog dialog(TRUE, ".wav", {}, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_EXPLORER,
+                     filter, AfxGetMainWnd());
+  dialog.m_ofn.lpstrTitle = LoadString(titleId);
+  if (dialog.DoModal() != IDOK) return false;
+  paths.insert(paths.end(), dialog.GetPathNames().begin(), dialog.GetPathNames().end());
+  std::sort(paths.begin(), paths.end());
+  return true;
+}
+
+}  // namespace sondrix

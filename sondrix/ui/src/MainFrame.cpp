@@ -1,0 +1,540 @@
+#include "sondrix/MainFrame.h"
+
+#include "sondrix/AppHelpers.h"
+#include "sondrix/ChildFrame.h"
+#include "sondrix/FrameResources.h"
+#include "sondrix/Persist.h"
+#include "sondrix/Resources.h"
+#include "sondrix/SondrixDoc.h"
+#include "sondrix/SondrixView.h"
+#include "ui/app.h"
+#include "ui/docview.h"
+#include "ui/profile.h"
+#include "ui/resources.h"
+
+#include <wx/artprov.h>
+#include <wx/aui/aui.h>
+#include <wx/filehistory.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+
+namespace sondrix {
+
+namespace {
+
+CMainFrame*& TheFrame() {
+  static CMainFrame* frame = nullptr;
+  return frame;
+}
+
+constexpr const char* kSection = "Settings";
+constexpr const char* kBarLayoutEntry = "BarLayout";
+constexpr const char* kClientPane = "MDIClient";
+constexpr UINT ID_INDICATOR_CHANNELS = 32806;
+constexpr UINT ID_INDICATOR_MOUSE = 32807;
+constexpr UINT ID_INDICATOR_SAMPLE_SIZE = 32808;
+constexpr UINT ID_INDICATOR_SAMPLE_RATE = 32809;
+constexpr UINT ID_VIEW_CHANNEL_BAR = 32836;
+constexpr UINT ID_CHECK_FOR_UPDATES = 32771;
+constexpr UINT ID_EDIT_OPTIONS = 32803;
+constexpr int kRecentFiles = 4;
+
+wxBitmap ToolBitmap(const char* themeName, const wxArtID& fallback) {
+  wxBitmap bitmap = wxArtProvider::GetBitmap(themeName, wxART_TOOLBAR, wxSize(16, 16));
+  if (!bitmap.IsOk()) bitmap = wxArtProvider::GetBitmap(fallback, wxART_TOOLBAR, wxSize(16, 16));
+  if (!bitmap.IsOk())
+    bitmap = wxArtProvider::GetBitmap(wxART_MISSING_IMAGE, wxART_TOOLBAR, wxSize(16, 16));
+  return bitmap;
+}
+
+std::string ShortName(UINT id) {
+  const std::string text = ui::GetResources().String(id);
+  const size_t newline = text.find('\n');
+  return newline == std::string::npos ? std::string() : text.substr(newline + 1);
+}
+
+void Append(wxMenu* menu, UINT id, const char* text) {
+  menu->Append(ui::WxIdFromCommand(id), wxString::FromUTF8(text));
+}
+
+void AppendCheck(wxMenu* menu, UINT id, const char* text) {
+  menu->AppendCheckItem(ui::WxIdFromCommand(id), wxString::FromUTF8(text));
+}
+
+wxMenu* TransportMenu() {
+  auto* m = new wxMenu;
+  Append(m, 32832, "&Play/Pause");
+  Append(m, 32835, "&Stop");
+  Append(m, 32834, "Re&wind");
+  AppendCheck(m, 32830, "&Loop");
+  Append(m, 32833, "&Record");
+  return m;
+}
+
+wxMenu* ViewMenu(bool document) {
+  auto* m = new wxMenu;
+  AppendCheck(m, ID_VIEW_TOOLBAR, "&Toolbar");
+  AppendCheck(m, ID_VIEW_STATUS_BAR, "&Status Bar");
+  auto* more = new wxMenu;
+  AppendCheck(more, 32854, "&Transport Bar");
+  AppendCheck(more, 32849, "&Navigation Bar");
+  AppendCheck(more, 32855, "&Volume Bar");
+  AppendCheck(more, 32850, "&Pitch Bar");
+  more->AppendSeparator();
+  AppendCheck(more, 32852, "&Results Bar");
+  AppendCheck(more, 32847, "&History Bar");
+  AppendCheck(more, 32848, "&Meter Bar");
+  AppendCheck(more, 32853, "&Spectrum Bar");
+  more->AppendSeparator();
+  AppendCheck(more, ID_VIEW_CHANNEL_BAR, "&Channel Bar");
+  m->AppendSubMenu(more, "More &Bars");
+  if (document) {
+    m->AppendSeparator();
+    Append(m, 32856, "Zoom &In");
+    Append(m, 32857, "Zoom &Out");
+    Append(m, 32846, "&Fit in Window");
+    Append(m, 32845, "Fit &Vertically");
+  }
+  return m;
+}
+
+}  // namespace
+
+const BarInfo kBars[9] = {
+    {59392, ID_VIEW_TOOLBAR, "Toolbar"},
+    {59424, 32854, "Transport"},
+    {59425, 32849, "Navigation"},
+    {59426, 32855, "Volume"},
+    {59427, 32850, "Pitch"},
+    {59428, 32852, "Results"},
+    {59429, 32847, "History"},
+    {59430, 32848, "Meters"},
+    {59431, 32853, "Spectrum"},
+};
+
+const std::vector<ACCEL>& MainFrameAccelerators() {
+  constexpr BYTE V = FVIRTKEY | FNOINVERT;
+  constexpr BYTE C = V | FCONTROL;
+  constexpr BYTE S = V | FSHIFT;
+  constexpr BYTE A = V | FALT;
+  static const std::vector<ACCEL> table = {
+      {C, '0', 32846},          {S, '0', 32845},       {C, VK_OEM_PLUS, 32856},
+      {C, VK_OEM_MINUS, 32857}, {V, VK_OEM_4, 32789},  {C, VK_OEM_4, 32799},
+      {C, VK_OEM_5, 32797},     {V, VK_OEM_6, 32792},  {C, VK_OEM_6, 32798},
+      {C, 'A', 57642},          {C, 'C', 57634},       {C, 'E', 32804},
+      {C, 'F', 57636},          {V, 'L', 32830},       {C, 'L', 32811},
+      {S, 'M', 32802},          {C, 'N', 57600},       {C, 'O', 57601},
+      {S, 'O', 32803},          {C, 'R', 32833},       {V, 'S', 32835},
+      {C, 'S', 57603},          {C, 'V', 57637},       {A, VK_BACK, 57643},
+      {V, VK_DELETE, 32790},    {S, VK_DELETE, 57635}, {C, VK_END, 32796},
+      {V, VK_ESCAPE, 32791},    {V, VK_F1 + 2, 32793}, {V, VK_F1 + 4, 32851},
+      {V, VK_F1 + 5, 57680},    {S, VK_F1 + 5, 57681}, {C, VK_HOME, 32795},
+      {V, VK_INSERT, 32800},    {C, VK_INSERT, 57634}, {A, VK_INSERT, 32801},
+      {S, VK_INSERT, 57637},    {V, VK_SPACE, 32832},  {V, 'W', 32834},
+      {C, 'X', 57635},          {C, 'Y', 57644},       {V, 'Z', 32794},
+      {C, 'Z', 57643},
+  };
+  return table;
+}
+
+bool VerifyBarState(const std::string& layout, const std::vector<std::string>& barNames) {
+  const std::vector<std::string> names = ui::PaneNamesOfLayout(layout);
+  if (names.empty()) return false;
+  for (const std::string& name : names)
+    if (name != kClientPane && std::find(barNames.begin(), barNames.end(), name) == barNames.end())
+      return false;
+  return true;
+}
+
+std::vector<std::string> CMainFrame::BarNames() {
+  std::vector<std::string> names;
+  for (const BarInfo& bar : kBars) names.emplace_back(bar.caption);
+  return names;
+}
+
+CMainFrame::CMainFrame() : m_Options(COptionsInfo::Defaults()) {
+  TheFrame() = this;
+  RegisterFrameResources();
+  m_Options.Load([](bool) { return std::vector<std::string>(); });
+  if (CWinApp* app = AfxGetApp())
+    m_bShowChannelBar = app->GetProfileInt(kSection, "ShowChannelBar", 1) != 0;
+
+  MapUpdateFn(ID_INDICATOR_SAMPLE_SIZE,
+              [this](CCmdUI* ui) { OnUpdateFormatPane(ui, m_shownSampleSize, 0); });
+  MapUpdateFn(ID_INDICATOR_CHANNELS,
+              [this](CCmdUI* ui) { OnUpdateFormatPane(ui, m_shownChannels, 1); });
+  MapUpdateFn(ID_INDICATOR_SAMPLE_RATE,
+              [this](CCmdUI* ui) { OnUpdateFormatPane(ui, m_shownSampleRate, 2); });
+  MapCmdFn(ID_VIEW_CHANNEL_BAR, [this] { ShowChannelBar(!m_bShowChannelBar); });
+  MapUpdateFn(ID_VIEW_CHANNEL_BAR, [this](CCmdUI* ui) { ui->SetCheck(m_bShowChannelBar ? 1 : 0); });
+  for (const BarInfo& bar : kBars) {
+    const std::string name = bar.caption;
+    MapCmdFn(bar.toggleCommand, [this, name] { ToggleBar(name); });
+    MapUpdateFn(bar.toggleCommand, [this, name](CCmdUI* ui) { ui->SetCheck(IsPaneShown(name)); });
+  }
+  MapUpdateFn(ID_VIEW_STATUS_BAR, [this](CCmdUI* ui) {
+    auto* frame = static_cast<wxFrame*>(m_wx);
+    ui->SetCheck(frame->GetStatusBar() && frame->GetStatusBar()->IsShown());
+  });
+  MapCmdFn(ID_CHECK_FOR_UPDATES, [] {});  // nothing in the editor checks for updates
+  for (int i = 0; i < kRecentFiles; ++i) {
+    MapCmdFn(ID_FILE_MRU_FILE1 + static_cast<UINT>(i), [this, i] {
+      if (!m_history || static_cast<size_t>(i) >= m_history->GetCount()) return;
+      const std::string path = m_history->GetHistoryFile(static_cast<size_t>(i)).utf8_string();
+      if (CDocManager* manager = AfxGetDocManager(); manager && !manager->OpenDocumentFile(path))
+        m_history->RemoveFileFromHistory(static_cast<size_t>(i));
+    });
+  }
+}
+
+CMainFrame::~CMainFrame() {
+  if (m_wx) DestroyWindow();
+  if (CWinApp* app = AfxGetApp()) {
+    app->WriteProfileInt(kSection, "ShowChannelBar", m_bShowChannelBar ? 1 : 0);
+    m_Options.Store();
+  }
+  delete m_history;
+  if (TheFrame() == this) TheFrame() = nullptr;
+}
+
+CMainFrame* CMainFrame::Get() {
+  return TheFrame();
+}
+
+BOOL CMainFrame::Create() {
+  return CreateFrame(LoadString(IDS_APP_TITLE), CSize(kInitialWidth, kInitialHeight));
+}
+
+int CMainFrame::OnCreate() {
+  if (CMDIFrameWnd::OnCreate() == -1) return -1;
+  auto* frame = static_cast<wxFrame*>(m_wx);
+  frame->SetIcon(ui::GetResources().Icon(IDR_MAINFRAME));
+  if (!CreateStatusBar({0, ID_INDICATOR_SAMPLE_SIZE, ID_INDICATOR_CHANNELS,
+                        ID_INDICATOR_SAMPLE_RATE, ID_INDICATOR_MOUSE},
+                       {"", "00-bit", "Stereo", "000000 Hz", "00000000000000"}))
+    return -1;
+  CreateBars();
+  // A saved layout that names a bar the frame does not have is ignored as a whole.
+  std::string layout;
+  if (CWinApp* app = AfxGetApp()) layout = app->GetProfileString(kSection, kBarLayoutEntry);
+  if (!layout.empty() && VerifyBarState(layout, BarNames())) LoadBarLayout(layout);
+
+  m_history = new wxFileHistory(kRecentFiles, ui::WxIdFromCommand(ID_FILE_MRU_FILE1));
+  if (CWinApp* app = AfxGetApp())
+    for (int i = kRecentFiles; i >= 1; --i) {
+      const std::string path =
+          app->GetProfileString("Recent File List", "File" + std::to_string(i));
+      if (!path.empty()) m_history->AddFileToHistory(wxString::FromUTF8(path));
+    }
+  SetMenus(BuildFrameMenu(), BuildDocumentMenu());
+  SetAccelerators(MainFrameAccelerators());
+
+  frame->DragAcceptFiles(true);
+  frame->Bind(wxEVT_DROP_FILES, [](wxDropFilesEvent& e) {
+    CDocManager* manager = AfxGetDocManager();
+    for (int i = 0; manager && i < e.GetNumberOfFiles(); ++i)
+      manager->OpenDocumentFile(e.GetFiles()[i].utf8_string());
+  });
+  SetPaneText(4, {});
+  ApplyOptions(COptionsInfo::Defaults());
+  m_aui->Update();
+  CenterWindow();
+  return 0;
+}
+
+void CMainFrame::CreateBars() {
+  auto* frame = static_cast<wxFrame*>(m_wx);
+  const long toolStyle = wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER;
+  auto* tools = new wxAuiToolBar(frame, static_cast<wxWindowID>(1), wxDefaultPosition,
+                                 wxDefaultSize, toolStyle);
+  const struct {
+    int id;
+    const char* theme;
+    wxArtID fallback;
+  } toolButtons[] = {{57600, "document-new", wxART_NEW},
+                     {57601, "document-open", wxART_FILE_OPEN},
+                     {57603, "document-save", wxART_FILE_SAVE},
+                     {0, nullptr, {}},
+                     {57635, "edit-cut", wxART_CUT},
+                     {57634, "edit-copy", wxART_COPY},
+                     {57637, "edit-paste", wxART_PASTE},
+                     {0, nullptr, {}},
+                     {57643, "edit-undo", wxART_UNDO},
+                     {57644, "edit-redo", wxART_REDO},
+                     {0, nullptr, {}},
+                     {57664, "help-about", wxART_HELP}};
+  for (const auto& b : toolButtons) {
+    if (!b.id) {
+      tools->AddSeparator();
+      continue;
+    }
+    tools->AddTool(ui::WxIdFromCommand(static_cast<UINT>(b.id)), wxString(),
+                   ToolBitmap(b.theme, b.fallback),
+                   wxString::FromUTF8(ShortName(static_cast<UINT>(b.id))));
+  }
+  tools->Realize();
+  m_aui->AddPane(
+      tools,
+      wxAuiPaneInfo().Name("Toolbar").Caption("Toolbar").ToolbarPane().Top().Row(0).Position(0));
+
+  auto* transport = new wxAuiToolBar(frame, static_cast<wxWindowID>(2), wxDefaultPosition,
+                                     wxDefaultSize, toolStyle);
+  const struct {
+    int id;
+    const char* theme;
+    wxArtID fallback;
+    const char* tip;
+  } transportButtons[] = {{32832, "media-playback-start", wxART_GO_FORWARD, "Play"},
+                          {32835, "media-playback-stop", wxART_CROSS_MARK, "Stop"},
+                          {32834, "media-skip-backward", wxART_GOTO_FIRST, "Rewind"},
+                          {32830, "media-playlist-repeat", wxART_REDO, "Loop"},
+                          {32833, "media-record", wxART_TICK_MARK, "Record"}};
+  // Play and Pause share one place: Pause is not shown while Play is.
+  for (const auto& b : transportButtons)
+    transport->AddTool(ui::WxIdFromCommand(static_cast<UINT>(b.id)), wxString(),
+                       ToolBitmap(b.theme, b.fallback), b.tip);
+  transport->Realize();
+  m_aui->AddPane(transport, wxAuiPaneInfo()
+                                .Name("Transport")
+                                .Caption("Transport")
+                                .ToolbarPane()
+                                .Top()
+                                .Row(0)
+                                .Position(1));
+
+  // The dialog bars: their controls come with the navigation, volume and pitch bars.
+  const struct {
+    const char* name;
+    int row;
+    int position;
+  } dialogBars[] = {{"Navigation", 0, 2}, {"Volume", 0, 3}, {"Pitch", 1, 0}};
+  for (const auto& d : dialogBars) {
+    auto* panel = new wxPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(96, 26));
+    new wxStaticText(panel, wxID_ANY, wxString::FromUTF8(d.name), wxPoint(6, 5));
+    m_aui->AddPane(panel, wxAuiPaneInfo()
+                              .Name(d.name)
+                              .Caption(d.name)
+                              .ToolbarPane()
+                              .Top()
+                              .Row(d.row)
+                              .Position(d.position)
+                              .TopDockable()
+                              .BottomDockable()
+                              .LeftDockable(false)
+                              .RightDockable(false)
+                              .MinSize(96, 26));
+  }
+  // The sizing panels, hidden at first.
+  const struct {
+    const char* name;
+    int side;
+  } panels[] = {{"Results", wxAUI_DOCK_RIGHT},
+                {"History", wxAUI_DOCK_LEFT},
+                {"Meters", wxAUI_DOCK_RIGHT},
+                {"Spectrum", wxAUI_DOCK_BOTTOM}};
+  for (const auto& p : panels) {
+    auto* panel = new wxPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(200, 150));
+    m_aui->AddPane(
+        panel,
+        wxAuiPaneInfo().Name(p.name).Caption(p.name).Direction(p.side).BestSize(200, 150).Hide());
+  }
+}
+
+wxMenuBar* CMainFrame::BuildFrameMenu() {
+  auto* bar = new wxMenuBar;
+  auto* file = new wxMenu;
+  Append(file, ID_FILE_NEW, "&New");
+  Append(file, ID_FILE_OPEN, "&Open...");
+  file->AppendSeparator();
+  m_history->UseMenu(file);
+  m_history->AddFilesToMenu(file);
+  file->AppendSeparator();
+  Append(file, ID_APP_EXIT, "E&xit");
+  bar->Append(file, "&File");
+  auto* edit = new wxMenu;
+  Append(edit, ID_EDIT_OPTIONS, "&Options...");
+  bar->Append(edit, "&Edit");
+  bar->Append(TransportMenu(), "&Transport");
+  bar->Append(ViewMenu(false), "&View");
+  auto* audio = new wxMenu;
+  Append(audio, 32778, "&Generate...");
+  bar->Append(audio, "&Audio");
+  auto* help = new wxMenu;
+  Append(help, ID_APP_ABOUT, "&About Sondrix...");
+  bar->Append(help, "&Help");
+  return bar;
+}
+
+wxMenuBar* CMainFrame::BuildDocumentMenu() {
+  auto* bar = new wxMenuBar;
+  auto* file = new wxMenu;
+  Append(file, ID_FILE_NEW, "&New");
+  Append(file, ID_FILE_OPEN, "&Open...");
+  Append(file, ID_FILE_CLOSE, "&Close");
+  Append(file, ID_FILE_SAVE, "&Save");
+  Append(file, ID_FILE_SAVE_AS, "Save &As...");
+  file->AppendSeparator();
+  Append(file, 32805, "File &Info...");
+  Append(file, 32804, "&Export...");
+  file->AppendSeparator();
+  m_history->UseMenu(file);
+  m_history->AddFilesToMenu(file);
+  file->AppendSeparator();
+  Append(file, ID_APP_EXIT, "E&xit");
+  bar->Append(file, "&File");
+
+  auto* edit = new wxMenu;
+  Append(edit, 57643, "&Undo");
+  Append(edit, 57644, "&Redo");
+  edit->AppendSeparator();
+  Append(edit, 57635, "Cu&t");
+  Append(edit, 57634, "&Copy");
+  Append(edit, 57637, "&Paste");
+  Append(edit, 32800, "&Insert...");
+  Append(edit, 32801, "Insert &Silence...");
+  Append(edit, 32790, "&Delete");
+  edit->AppendSeparator();
+  Append(edit, 32789, "&Begin Selection");
+  Append(edit, 32792, "&End Selection");
+  Append(edit, 57642, "Select &All");
+  Append(edit, 32791, "Dese&lect");
+  edit->AppendSeparator();
+  auto* go = new wxMenu;
+  Append(go, 32795, "&First Frame");
+  Append(go, 32796, "&Last Frame");
+  go->AppendSeparator();
+  Append(go, 32797, "&Cursor");
+  Append(go, 32799, "Selection &Start");
+  Append(go, 32798, "Selection &End");
+  edit->AppendSubMenu(go, "&Go To");
+  Append(edit, 57636, "&Find...");
+  Append(edit, 32793, "Find &Next");
+  Append(edit, 32794, "Find &Zero Crossing");
+  edit->AppendSeparator();
+  Append(edit, ID_EDIT_OPTIONS, "&Options...");
+  Append(edit, 32802, "&Metadata...");
+  bar->Append(edit, "&Edit");
+  bar->Append(TransportMenu(), "&Transport");
+  bar->Append(ViewMenu(true), "&View");
+
+  auto* audio = new wxMenu;
+  const struct {
+    UINT id;
+    const char* text;
+  } audioItems[] = {
+      {32773, "&Amplify..."},         {32775, "E&xtract..."},  {32776, "&Fade..."},
+      {32777, "Find &Clipping..."},   {32774, "F&ormat..."},   {32778, "&Generate..."},
+      {32779, "Insert C&hannel..."},  {32780, "&Invert"},      {32781, "&Normalize..."},
+      {32782, "&Peak Statistics..."}, {32783, "R&esample..."}, {32784, "&Reverse"},
+      {32785, "R&MS Statistics..."},  {32786, "Spea&kers..."}, {32787, "&Spectrum..."},
+      {32788, "S&wap Channels"}};
+  for (const auto& item : audioItems) Append(audio, item.id, item.text);
+  bar->Append(audio, "&Audio");
+  auto* window = new wxMenu;
+  Append(window, ID_WINDOW_NEW, "&New Window");
+  Append(window, ID_WINDOW_CASCADE, "&Cascade");
+  Append(window, ID_WINDOW_TILE_HORZ, "Tile &Horizontally");
+  Append(window, ID_WINDOW_TILE_VERT, "Tile &Vertically");
+  Append(window, ID_WINDOW_ARRANGE, "&Arrange Icons");
+  bar->Append(window, "&Window");
+  auto* help = new wxMenu;
+  Append(help, ID_APP_ABOUT, "&About Sondrix...");
+  bar->Append(help, "&Help");
+  return bar;
+}
+
+BOOL CMainFrame::DestroyWindow() {
+  if (!m_wx || m_destroying) return FALSE;
+  if (CWinApp* app = AfxGetApp()) {
+    app->WriteProfileString(kSection, kBarLayoutEntry, SaveBarLayout());
+    if (m_history)
+      for (size_t i = 0; i < static_cast<size_t>(kRecentFiles); ++i)
+        app->WriteProfileString(
+            "Recent File List", "File" + std::to_string(i + 1),
+            i < m_history->GetCount() ? m_history->GetHistoryFile(i).utf8_string() : std::string());
+  }
+  return CMDIFrameWnd::DestroyWindow();
+}
+
+void CMainFrame::OnShowWindow(BOOL bShow, UINT) {
+  if (bShow && !m_bPlacementRestored) {
+    m_bPlacementRestored = true;
+    CPersist::LoadWnd(kSection, this, "MainFrame", CPersist::LW_RESTORE_MINIMIZED);
+  }
+}
+
+void CMainFrame::OnDestroy() {
+  CPersist::SaveWnd(kSection, this, "MainFrame");
+}
+
+CUndoManager* CMainFrame::GetActiveUndoManager() const {
+  auto* doc = m_pActiveView ? dynamic_cast<CSondrixDoc*>(m_pActiveView->GetDocument()) : nullptr;
+  return doc ? &doc->m_UndoMgr : nullptr;
+}
+
+void CMainFrame::OnActivateView(CSondrixView* view) {
+  m_pActiveView = view;
+}
+
+void CMainFrame::OnDestroyView(CSondrixView* view) {
+  if (m_pActiveView == view) m_pActiveView = nullptr;
+}
+
+void CMainFrame::AddToRecentFileList(const std::string& path) {
+  if (m_history) m_history->AddFileToHistory(wxString::FromUTF8(path));
+}
+
+void CMainFrame::ToggleBar(const std::string& name) {
+  ShowPane(name, !IsPaneShown(name));
+}
+
+void CMainFrame::ShowChannelBar(bool show) {
+  m_bShowChannelBar = show;
+  for (CMDIChildWnd* child : GetChildren())
+    if (auto* frame = dynamic_cast<CChildFrame*>(child)) frame->ShowChannelBar(show);
+}
+
+void CMainFrame::OnUpdateFormatPane(CCmdUI* ui, int& shown, int which) {
+  int value = 0;
+  if (m_pActiveView) {
+    if (auto* doc = dynamic_cast<CSondrixDoc*>(m_pActiveView->GetDocument())) {
+      const CWave& wave = doc->m_Wave;
+      value = static_cast<int>(which == 0   ? wave.GetSampleBits()
+                               : which == 1 ? wave.GetChannels()
+                                            : wave.GetSampleRate());
+    }
+  }
+  // The text is rebuilt only when the value changes: this runs on every idle pass.
+  if (value == shown) return;
+  shown = value;
+  std::string text;
+  if (value)
+    text = which == 0   ? CWaveEdit::GetSampleSizeString(value)
+           : which == 1 ? CWaveEdit::GetChannelCountString(value)
+                        : CWaveEdit::GetSampleRateString(value);
+  ui->SetText(text);
+}
+
+void CMainFrame::ApplyOptions(const COptionsInfo& previous) {
+  CDocManager* manager = AfxGetDocManager();
+  std::vector<CDocument*> docs = manager ? manager->GetDocuments() : std::vector<CDocument*>();
+  if (m_Options.UndoLevels != previous.UndoLevels)
+    for (CDocument* doc : docs)
+      if (auto* wave = dynamic_cast<CSondrixDoc*>(doc))
+        wave->m_UndoMgr.SetLevels(m_Options.UndoLevels);
+  LPARAM hint = 0;
+  if (m_Options.TimeInFrames != previous.TimeInFrames) hint |= 2;
+  if (m_Options.MaxDensity != previous.MaxDensity) hint |= 1;
+  if (m_Options.ShowChannelNames != previous.ShowChannelNames) hint |= 8;
+  for (CDocument* doc : docs) doc->UpdateAllViews(nullptr, hint);
+  if (!previous.CheckForUpdates && m_Options.CheckForUpdates)
+    PostMessage(WM_COMMAND, ID_CHECK_FOR_UPDATES);
+  if (auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp()))
+    app->SetCustomTempFolder(m_Options.GetTempFolderPath());
+}
+
+}  // namespace sondrix

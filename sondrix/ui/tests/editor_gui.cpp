@@ -1,0 +1,275 @@
+// The editor as a program: first start, bar layout from one run to the next, opening and saving
+// documents through the engine, a save that fails, and the progress dialog's nesting.
+#include "sondrix/ChildFrame.h"
+#include "sondrix/DocManagerEx.h"
+#include "sondrix/MainFrame.h"
+#include "sondrix/ProgressDlg.h"
+#include "sondrix/SondrixApp.h"
+#include "sondrix/SondrixDoc.h"
+#include "platform/dialogs.h"
+#include "ui/app.h"
+#include "ui/testing.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <wx/aui/aui.h>
+#include <wx/display.h>
+
+#include <csignal>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace sondrix {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh settings folder and working folder per test.
+class EditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() /
+            ("sondrix_gui_" + std::to_string(getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir / "config");
+    setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(m_dir);
+  }
+  // A stereo 16-bit 44.1 kHz tone of `frames` frames.
+  std::string WriteWav(const std::string& name, int frames) {
+    CWave wave;
+    wave.SetFormat(2, 44100, 16);
+    wave.SetFrameCount(frames);
+    for (int f = 0; f < frames; ++f) {
+      wave.SetSample(0, f, static_cast<int32_t>(12000 * std::sin(f / 30.0) * std::sin(f / 9000.0)));
+      wave.SetSample(1, f, static_cast<int32_t>(8000 * std::sin(f / 50.0)));
+    }
+    const std::string path = (m_dir / name).string();
+    wave.Write(path);
+    return path;
+  }
+  fs::path m_dir;
+};
+
+// Runs the application's start and end as the program does, inside the test program.
+struct Editor {
+  explicit Editor(std::vector<std::string> args = {}) : app(std::move(args)) {
+    ui::SetRunningApp(&app);
+    started = app.InitInstance() != FALSE;
+    ui::testing::Spin(150);
+  }
+  ~Editor() {
+    if (app.GetDocManager()) app.GetDocManager()->CloseAllDocuments(TRUE);
+    ui::testing::Spin(50);
+    app.ExitInstance();
+    ui::SetRunningApp(nullptr);
+    ui::testing::Spin(50);
+  }
+  CMainFrame& Frame() { return *app.GetMainFrame(); }
+  CSondrixDoc* Open(const std::string& path) {
+    return dynamic_cast<CSondrixDoc*>(app.GetDocManager()->OpenDocumentFile(path));
+  }
+  CSondrixApp app;
+  bool started = false;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(EditorTest, FirstStartShowsACentredFrameWithFiveTopBars) {
+  Editor editor;
+  ASSERT_TRUE(editor.started);
+  CRect rect;
+  editor.Frame().GetWindowRect(&rect);
+  EXPECT_EQ(rect.Width(), CMainFrame::kInitialWidth);
+  EXPECT_EQ(rect.Height(), CMainFrame::kInitialHeight);
+  const wxRect area = wxDisplay(static_cast<unsigned>(0)).GetClientArea();
+  EXPECT_NEAR(rect.left + rect.Width() / 2, area.x + area.width / 2, 2);
+  EXPECT_NEAR(rect.top + rect.Height() / 2, area.y + area.height / 2, 2);
+  wxAuiManager& aui = editor.Frame().GetAuiManager();
+  for (const char* name : {"Toolbar", "Transport", "Navigation", "Volume", "Pitch"}) {
+    EXPECT_TRUE(editor.Frame().IsPaneShown(name)) << name;
+    EXPECT_EQ(aui.GetPane(name).dock_direction, wxAUI_DOCK_TOP) << name;
+  }
+  for (const char* name : {"Results", "History", "Meters", "Spectrum"})
+    EXPECT_FALSE(editor.Frame().IsPaneShown(name)) << name;
+  EXPECT_EQ(editor.Frame().GetOptions(), COptionsInfo::Defaults());
+  EXPECT_EQ(editor.Frame().MDIGetActive(), nullptr);  // no empty document at start
+  ui::testing::Spin(300);
+  ui::testing::ScreenshotOfWindows({&editor.Frame()}, "sondrix_first_start");
+}
+
+TEST_F(EditorTest, BarLayoutSurvivesARestartUnlessItNamesAMissingBar) {
+  {
+    Editor editor;
+    ASSERT_TRUE(editor.started);
+    editor.Frame().RouteCommand(32848);  // Meter Bar
+    editor.Frame().RouteCommand(32850);  // Pitch Bar
+    EXPECT_TRUE(editor.Frame().IsPaneShown("Meters"));
+  }
+  std::string saved;
+  {
+    Editor editor;
+    EXPECT_TRUE(editor.Frame().IsPaneShown("Meters"));
+    EXPECT_FALSE(editor.Frame().IsPaneShown("Pitch"));
+    saved = editor.app.GetProfileString("Settings", "BarLayout");
+  }
+  {
+    // A layout written when the program had one more bar is dropped as a whole.
+    CSondrixApp writer;
+    const size_t meters = saved.find("name=Meters");
+    ASSERT_NE(meters, std::string::npos);
+    writer.WriteProfileString("Settings", "BarLayout",
+                              saved.substr(0, meters) + "name=Ghost;" + saved.substr(meters + 11));
+  }
+  Editor editor;
+  EXPECT_FALSE(editor.Frame().IsPaneShown("Meters"));
+  EXPECT_TRUE(editor.Frame().IsPaneShown("Pitch"));
+  EXPECT_TRUE(editor.Frame().IsPaneShown("Toolbar"));
+}
+
+TEST_F(EditorTest, StartedWithAWaveFileOpensIt) {
+  const std::string path = WriteWav("some.wav", 44100 * 2);
+  Editor editor({path});
+  ASSERT_TRUE(editor.started);
+  CDocManager* manager = editor.app.GetDocManager();
+  ASSERT_EQ(manager->GetOpenDocumentCount(), 1);
+  auto* doc = dynamic_cast<CSondrixDoc*>(manager->GetDocuments().front());
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetTitle(), "some.wav");
+  EXPECT_EQ(doc->m_FormatCode, 0);
+  EXPECT_EQ(doc->m_Wave.GetFrameCount(), 44100 * 2);
+  EXPECT_NE(editor.Frame().GetActiveSondrixView(), nullptr);
+  // The panes follow the active document whenever the program becomes idle.
+  editor.Frame().UpdateStatusPanes();
+  EXPECT_EQ(editor.Frame().GetPaneText(2), "Stereo");
+  EXPECT_EQ(editor.Frame().GetPaneText(1), "16-bit");
+  EXPECT_EQ(editor.Frame().GetPaneText(3), "44100 Hz");
+  ui::testing::Spin(400);
+  ui::testing::ScreenshotOfWindows({&editor.Frame()}, "sondrix_open_wav");
+
+  // Closing the last document leaves no active view and empty format panes.
+  editor.Frame().RouteCommand(ID_FILE_CLOSE);
+  EXPECT_EQ(editor.Frame().GetActiveSondrixView(), nullptr);
+  editor.Frame().UpdateStatusPanes();
+  EXPECT_EQ(editor.Frame().GetPaneText(2), "");
+}
+
+TEST_F(EditorTest, StartedWithAMissingFileEnds) {
+  platform::ScriptedMessageBoxes boxes;
+  Editor editor({(m_dir / "missing.wav").string()});
+  EXPECT_FALSE(editor.started);
+  EXPECT_FALSE(boxes.Boxes().empty());
+}
+
+TEST_F(EditorTest, FormatCodeFollowsTheFileRead) {
+  Editor editor;
+  const std::string wav = WriteWav("tone.wav", 44100);
+  CSondrixDoc* doc = editor.Open(wav);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->m_FormatCode, 0);
+  // An MP3 made by the editor's own encoder reads back as MPEG audio.
+  const std::string mp3 = (m_dir / "tone.mp3").string();
+  ASSERT_TRUE(doc->m_Wave.Write(mp3, 0, nullptr));
+  CSondrixDoc* mp3Doc = editor.Open(mp3);
+  ASSERT_NE(mp3Doc, nullptr);
+  EXPECT_EQ(mp3Doc->m_FormatCode, CWaveEdit::MP3_FORMAT_CODE);
+}
+
+// A document manager whose Save As prompt answers with a prepared name.
+class PromptingManager : public CDocManagerEx {
+ public:
+  BOOL DoPromptFileName(std::string& fileName, UINT, DWORD, BOOL open, CDocTemplate*) override {
+    asked.push_back(fileName);
+    if (open || answer.empty()) return FALSE;
+    fileName = answer;
+    return TRUE;
+  }
+  std::vector<std::string> asked;
+  std::string answer;
+};
+
+TEST_F(EditorTest, SaveOfAReadOnlyFormatGoesThroughSaveAs) {
+  Editor editor;
+  CSondrixDoc* doc = editor.Open(WriteWav("in.wav", 1000));
+  ASSERT_NE(doc, nullptr);
+  PromptingManager prompt;
+  AfxSetDocManager(&prompt);
+  const struct {
+    const char* path;
+    bool asks;
+  } cases[] = {{"x.M4A", true}, {"x.aac", true}, {"x.mp4", true}, {"x.wav", false}, {"x", false}};
+  for (const auto& c : cases) {
+    prompt.asked.clear();
+    prompt.answer = (m_dir / "answer.wav").string();
+    doc->SetPathName((m_dir / c.path).string());
+    doc->SetModifiedFlag(TRUE);
+    EXPECT_TRUE(doc->DoFileSave()) << c.path;
+    EXPECT_EQ(!prompt.asked.empty(), c.asks) << c.path;
+    EXPECT_FALSE(doc->IsModified()) << c.path;
+  }
+  AfxSetDocManager(editor.app.GetDocManager());
+}
+
+TEST_F(EditorTest, AFailedSaveKeepsTheFileAndTheModifiedFlag) {
+  Editor editor;
+  const std::string path = WriteWav("keep.wav", 1000);
+  const std::string before = ReadAll(path);
+  CSondrixDoc* doc = editor.Open(path);
+  ASSERT_NE(doc, nullptr);
+  // The document grows past what the file system lets the program write.
+  doc->m_Wave.InsertSilence(0, 200000);
+  doc->SetModifiedFlag(TRUE);
+  platform::ScriptedMessageBoxes boxes;
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 64 * 1024;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const BOOL saved = doc->DoFileSave();
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_FALSE(boxes.Boxes().empty());
+  // Nothing is left behind in the folder but the file itself.
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
+}
+
+TEST(ProgressDialog, NestedDialogUsesTheTopDialogsSecondBar) {
+  CProgressDlg top(IDD_PROGRESS_DUAL);
+  ASSERT_TRUE(top.Create());
+  top.SetWindowText("Batch");
+  EXPECT_TRUE(top.IsWindowVisible());
+  CProgressDlg inner(IDD_PROGRESS);
+  ASSERT_TRUE(inner.Create());
+  EXPECT_TRUE(inner.IsNested());
+  EXPECT_FALSE(inner.IsWindowVisible());
+  inner.SetWindowText("Spectrum");
+  inner.SetPos(40);
+  EXPECT_EQ(top.GetDlgItemText(IDC_PROGRESS_CAPTION), "Spectrum");
+  EXPECT_EQ(inner.m_Progress.GetPos(), 40);
+  ui::testing::Spin(400);
+  ui::testing::ScreenshotOfWindows({&top}, "sondrix_progress_nested");
+  top.OnCancel();
+  EXPECT_TRUE(top.IsCanceled());
+  EXPECT_TRUE(inner.IsCanceled());
+  inner.DestroyWindow();
+  top.DestroyWindow();
+  EXPECT_EQ(CProgressDlg::GetTopDialog(), nullptr);
+}
+
+}  // namespace
+}  // namespace sondrix
