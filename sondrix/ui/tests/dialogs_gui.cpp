@@ -35,6 +35,12 @@ class TempDir {
   fs::path path;
 };
 
+// Lets a closed dialog leave the screen before the next one is photographed.
+class SondrixDialogsGui : public ::testing::Test {
+ protected:
+  void TearDown() override { ui::testing::Spin(300); }
+};
+
 class ExportDlgUnderTest : public CExportDlg {
  public:
   using CExportDlg::CExportDlg;
@@ -42,11 +48,11 @@ class ExportDlgUnderTest : public CExportDlg {
   using CExportDlg::m_subtype;
 };
 
-TEST(SondrixDialogsGui, ExportOffersTheWavesOwnWidthAndKeepsItAcrossFormats) {
+TEST_F(SondrixDialogsGui, ExportOffersTheWavesOwnWidthAndKeepsItAcrossFormats) {
   ExportDlgUnderTest dialog(2, 44100, 3);
   int flacCode = 0;
   ui::testing::RunSoon([&] {
-    ui::testing::Spin(200);
+    ui::testing::Spin(600);
     EXPECT_EQ(dialog.GetFormat() & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_24);
     for (int i = 0; i < dialog.m_major.GetCount(); ++i) {
       if (dialog.m_major.GetLBText(i).rfind("FLAC", 0) == 0) {
@@ -65,14 +71,14 @@ TEST(SondrixDialogsGui, ExportOffersTheWavesOwnWidthAndKeepsItAcrossFormats) {
   EXPECT_NE(dialog.m_filter.find("|*.flac|All Files (*.*)|*.*||"), std::string::npos);
 }
 
-TEST(SondrixDialogsGui, EncoderSettingsFollowTheModeAndAreRemembered) {
+TEST_F(SondrixDialogsGui, EncoderSettingsFollowTheModeAndAreRemembered) {
   TempDir dir;
   auto store = ui::ProfileStore::AtPath((dir.path / "sondrix.ini").string());
   engine::LAME_ENC_SETTINGS settings;
   {
     CMP3EncoderDlg dialog(nullptr, store.get());
     ui::testing::RunSoon([&] {
-      ui::testing::Spin(200);
+      ui::testing::Spin(600);
       EXPECT_FALSE(dialog.GetDlgItem(CMP3EncoderDlg::IDC_MP3_BITRATE)->IsWindowEnabled())
           << "variable mode: no bit rate";
       EXPECT_FALSE(ui::testing::Screenshot(&dialog, "sondrix_mp3_encoder_dlg").empty());
@@ -93,12 +99,12 @@ TEST(SondrixDialogsGui, EncoderSettingsFollowTheModeAndAreRemembered) {
   EXPECT_EQ(remembered.m_settings.BitRateMode, CMP3EncoderSettings::MODE_CONSTANT);
 }
 
-TEST(SondrixDialogsGui, SweepRefusesZeroAndAcceptsARange) {
+TEST_F(SondrixDialogsGui, SweepRefusesZeroAndAcceptsARange) {
   CSweepDlg dialog;
   dialog.m_sweep = {10, 20000, 20, 1};
   platform::ScriptedMessageBoxes boxes;
   ui::testing::RunSoon([&] {
-    ui::testing::Spin(200);
+    ui::testing::Spin(600);
     EXPECT_FALSE(ui::testing::Screenshot(&dialog, "sondrix_sweep_dlg").empty());
     ui::testing::SetText(&dialog, CSweepDlg::IDC_SWEEP_START, "0");
     ui::testing::ClickButton(&dialog, IDOK);
@@ -115,7 +121,7 @@ TEST(SondrixDialogsGui, SweepRefusesZeroAndAcceptsARange) {
 }
 
 // A library tree: a matching file in upper case that another user can change, then a good one.
-TEST(SondrixDialogsGui, SearchOffersOnlyTrustedCandidatesAndTakesTheOneAccepted) {
+TEST_F(SondrixDialogsGui, SearchOffersOnlyTrustedCandidatesAndTakesTheOneAccepted) {
   TempDir dir;
   fs::create_directories(dir.path / "a");
   fs::create_directories(dir.path / "b");
@@ -139,7 +145,7 @@ TEST(SondrixDialogsGui, SearchOffersOnlyTrustedCandidatesAndTakesTheOneAccepted)
       },
       platform::PresenterThread::Calling);
   ui::testing::RunSoon([&] {
-    ui::testing::Spin(200);
+    ui::testing::Spin(600);
     EXPECT_FALSE(ui::testing::Screenshot(&dialog, "sondrix_missing_library_dlg").empty());
     ui::testing::ClickButton(&dialog, CMissingLibraryDlg::IDC_MISSING_SEARCH);
     if (dialog.GetPath().empty()) dialog.EndDialog(IDCANCEL);  // the search failed: no hang
@@ -155,7 +161,7 @@ TEST(SondrixDialogsGui, SearchOffersOnlyTrustedCandidatesAndTakesTheOneAccepted)
     EXPECT_NE(shown[i].find("can be changed by another user"), std::string::npos) << shown[i];
 }
 
-TEST(SondrixDialogsGui, TheSearchWindowShowsWhereItIsAndCancelEndsIt) {
+TEST_F(SondrixDialogsGui, TheSearchWindowShowsWhereItIsAndCancelEndsIt) {
   class EndlessSearch : public CFileSearchDlg {
    public:
     using CFileSearchDlg::CFileSearchDlg;
@@ -172,6 +178,7 @@ TEST(SondrixDialogsGui, TheSearchWindowShowsWhereItIsAndCancelEndsIt) {
   ui::testing::RunSoon([&] {
     EXPECT_TRUE(ui::testing::RunUntil(
         [&] { return !dialog.GetDlgItemText(CFileSearchDlg::IDC_FILE_SEARCH_STATUS).empty(); }));
+    ui::testing::Spin(600);
     EXPECT_FALSE(ui::testing::Screenshot(&dialog, "sondrix_file_search_dlg").empty());
     ui::testing::ClickButton(&dialog, IDCANCEL);
   });
