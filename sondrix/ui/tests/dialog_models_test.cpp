@@ -1,6 +1,7 @@
 // The decisions of the editor's dialogs without a display: the sweep, the spectrum export, the
 // file search over a real folder tree, the export formats against the installed libsndfile, the
 // library checks and the MP3 encoder settings.
+#include "sondrix/DialogValues.h"
 #include "sondrix/ExportFormats.h"
 #include "sondrix/FileSearch.h"
 #include "sondrix/LibraryCheck.h"
@@ -355,6 +356,40 @@ TEST(MP3Encoder, TheProgramFolderComesFirstThenARememberedTrustedPath) {
 
   Touch(dir.path / "prog" / "libmp3lame.so.0");
   EXPECT_EQ(FindLameLibrary(prog, *store, message), prog + "libmp3lame.so.0");
+}
+
+}  // namespace
+}  // namespace sondrix
+
+namespace sondrix {
+namespace {
+
+TEST(OptionsHotKeys, AltAndShiftTradePlacesAndTheExtendedBitIsDropped) {
+  const struct {
+    uint32_t option;
+    uint16_t control;
+  } cases[] = {
+      {0x00010041, 0x0441},  // Alt+A
+      {0x00040041, 0x0141},  // Shift+A
+      {0x00020041, 0x0241},  // Ctrl+A
+      {0x00070070, 0x0770},  // Ctrl+Alt+Shift+F1
+      {0x00000041, 0x0041},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HotKeyToControl(c.option), c.control) << std::hex << c.option;
+    EXPECT_EQ(HotKeyFromControl(c.control), c.option) << std::hex << c.control;
+  }
+  EXPECT_EQ(HotKeyFromControl(0x0E2E), 0x0006002Eu) << "Ctrl+Alt+extended Delete";
+}
+
+TEST(MetadataDialog, TenValuesOrNoneWhenAllAreEmpty) {
+  EXPECT_TRUE(MetadataFromRows(std::vector<std::string>(10)).empty());
+  EXPECT_TRUE(MetadataFromRows({}).empty());
+  const auto kept = MetadataFromRows({"Greeting", "", "", "Front desk"});
+  ASSERT_EQ(kept.size(), 10u);
+  EXPECT_EQ(kept[0], "Greeting");
+  EXPECT_EQ(kept[3], "Front desk");
+  EXPECT_STREQ(GetMetadataRowName(8), "Track Number");
 }
 
 }  // namespace
