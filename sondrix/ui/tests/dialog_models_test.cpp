@@ -379,7 +379,7 @@ TEST(OptionsHotKeys, AltAndShiftTradePlacesAndTheExtendedBitIsDropped) {
     EXPECT_EQ(HotKeyToControl(c.option), c.control) << std::hex << c.option;
     EXPECT_EQ(HotKeyFromControl(c.control), c.option) << std::hex << c.control;
   }
-  EXPECT_EQ(HotKeyFromControl(0x0E2E), 0x0006002Eu) << "Ctrl+Alt+extended Delete";
+  EXPECT_EQ(HotKeyFromControl(0x0E2E), 0x0003002Eu) << "Ctrl+Alt+extended Delete";
 }
 
 TEST(MetadataDialog, TenValuesOrNoneWhenAllAreEmpty) {
