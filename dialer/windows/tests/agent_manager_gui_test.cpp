@@ -36,6 +36,8 @@ const DialogTemplate kMainWindow{
     {{DlgItemKind::Static, IDC_STATIC, "Campaign contacts", 7, 7, 120, 10},
      {DlgItemKind::ListView, 1201, "", 7, 20, 246, 176, LVS_REPORT}}};
 
+const DialogTemplate kHolder{"", 10, 10, WS_CAPTION, 0, {}};
+
 // The main window's stand-in: counts the "accounts applied" messages it gets.
 class CMainWindow : public CDialog {
  public:
@@ -81,6 +83,12 @@ TEST_F(AgentManagerWindow, DockedToTheMainWindowWithStatusesThenApplies) {
   owner.MoveWindow(80, 80, 460, 380);
   CDlgAgentManager manager(&owner, Environment());
   ASSERT_TRUE(manager.Create(&owner));
+  // The main window is no docking dialog itself: a hidden one stands in for it and holds the
+  // docked agent manager, as the main window does.
+  CMagDialog holder(&kHolder, &owner);
+  ASSERT_TRUE(holder.Create(&kHolder));
+  holder.AttachDialog(&manager, TRUE, dialer::controls::kDockRight);
+  manager.SetDockOffset(0, 0);
   manager.SetOwner(dialer::controls::kDockRight, &owner);
   ASSERT_TRUE(ui::testing::RunUntil([&] { return owner.IsWindowVisible() != FALSE; }));
 
@@ -127,6 +135,7 @@ TEST_F(AgentManagerWindow, DockedToTheMainWindowWithStatusesThenApplies) {
   EXPECT_TRUE(manager.IsWindow());
   EXPECT_TRUE(ui::testing::RunUntil([&] { return manager.IsWindowVisible() == FALSE; }));
   manager.DestroyWindow();
+  holder.DestroyWindow();
   owner.DestroyWindow();
 }
 
