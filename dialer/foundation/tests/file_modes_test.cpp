@@ -16,6 +16,7 @@
 
 namespace {
 
+using namespace foundation;
 using settings_test::PermissionBits;
 using settings_test::TempFolder;
 

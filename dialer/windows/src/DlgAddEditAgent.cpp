@@ -5,6 +5,8 @@
 #include "windows/agent_manager_model.h"
 #include "windows/agent_manager_resources.h"
 
+using namespace foundation;
+
 namespace dialer {
 
 CDlgAddEditAgent::CDlgAddEditAgent(CAgentList& agents, const std::string& localAddress,

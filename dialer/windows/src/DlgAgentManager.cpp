@@ -12,6 +12,9 @@
 #include "windows/agent_manager_resources.h"
 #include "windows/local_address.h"
 
+using namespace foundation;
+using namespace dialer::controls;
+
 namespace dialer {
 namespace {
 

@@ -12,6 +12,8 @@
 
 #include "platform/folders.h"
 
+using namespace foundation;
+
 namespace dialer {
 namespace {
 

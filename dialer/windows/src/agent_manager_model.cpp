@@ -5,6 +5,8 @@
 #include "platform/processes.h"
 #include "windows/agent_accounts_file.h"
 
+using namespace foundation;
+
 namespace dialer {
 
 AgentManagerEnvironment DefaultAgentManagerEnvironment() {

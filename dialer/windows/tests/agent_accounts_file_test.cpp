@@ -9,6 +9,8 @@
 
 #include "test_https_server.h"
 
+using namespace foundation;
+
 namespace dialer {
 namespace {
 

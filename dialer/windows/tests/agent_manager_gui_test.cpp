@@ -20,6 +20,9 @@
 #include "windows/agent_accounts_file.h"
 #include "windows/agent_manager_resources.h"
 
+using namespace foundation;
+using namespace dialer::controls;
+
 namespace dialer {
 namespace {
 

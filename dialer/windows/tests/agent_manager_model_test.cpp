@@ -13,6 +13,8 @@
 #include "test_https_server.h"
 #include "windows/agent_accounts_file.h"
 
+using namespace foundation;
+
 namespace dialer {
 namespace {
 

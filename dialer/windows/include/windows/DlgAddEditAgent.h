@@ -11,7 +11,8 @@ namespace dialer {
 
 class CDlgAddEditAgent : public CDialog {
  public:
-  CDlgAddEditAgent(CAgentList& agents, const std::string& localAddress, CWnd* pParent = nullptr);
+  CDlgAddEditAgent(foundation::CAgentList& agents, const std::string& localAddress,
+                   CWnd* pParent = nullptr);
 
   std::string m_displayName;
   std::string m_userName;
@@ -27,7 +28,7 @@ class CDlgAddEditAgent : public CDialog {
   void OnChangeUserName();
   void OnChangeField();
 
-  CAgentList& m_agents;
+  foundation::CAgentList& m_agents;
   bool m_ready = false;
 };
 

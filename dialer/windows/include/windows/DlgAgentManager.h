@@ -14,7 +14,7 @@ class wxImageList;
 
 namespace dialer {
 
-class CDlgAgentManager : public CMagDialog {
+class CDlgAgentManager : public controls::CMagDialog {
  public:
   // The environment decides where "Apply Settings" writes and what it starts; the dialer's own
   // when not given.

@@ -34,7 +34,7 @@ std::string AccountRefusal(const std::string& userName, const std::string& passw
 
 // Adds an agent (empty display name, status 0) for every account of the file; a file that cannot
 // be read adds none. False when it could not be read.
-bool ReadAccountsFile(const std::string& path, CAgentList& agents);
+bool ReadAccountsFile(const std::string& path, foundation::CAgentList& agents);
 
 struct WriteResult {
   bool ok = false;
@@ -43,7 +43,7 @@ struct WriteResult {
 // Writes every agent of the list, replacing the file as a whole (a new file next to it, renamed
 // over it), mode 0600, or 0640 and owned by `group` when a group is given. Refuses a list holding
 // an account that AccountRefusal refuses; the old file stays then.
-WriteResult WriteAccountsFile(const std::string& path, const CAgentList& agents,
+WriteResult WriteAccountsFile(const std::string& path, const foundation::CAgentList& agents,
                               const std::string& group = {});
 
 }  // namespace dialer

@@ -33,7 +33,7 @@ struct ApplyOutcome {
 
 class AgentManagerModel {
  public:
-  AgentManagerModel(CAgentList& agents, AgentManagerEnvironment environment);
+  AgentManagerModel(foundation::CAgentList& agents, AgentManagerEnvironment environment);
 
   // Reads the accounts file into the agent list and makes one row per agent; both "-" and
   // "Apply Settings" start disabled.
@@ -57,7 +57,7 @@ class AgentManagerModel {
   ApplyOutcome Apply();
 
  private:
-  CAgentList& m_agents;
+  foundation::CAgentList& m_agents;
   AgentManagerEnvironment m_environment;
   std::vector<std::string> m_rows;
   bool m_applyEnabled = false;
@@ -77,8 +77,8 @@ bool StartsWithDigit(const std::string& userId);
 // Adds the account to the list (status 0) and answers the empty text, or answers why it was
 // refused: an ID that exists already (letter case aside), or characters that would forge
 // another account's lines in the accounts file.
-std::string Save(CAgentList& agents, const std::string& displayName, const std::string& userId,
-                 const std::string& password);
+std::string Save(foundation::CAgentList& agents, const std::string& displayName,
+                 const std::string& userId, const std::string& password);
 
 }  // namespace add_agent
 
