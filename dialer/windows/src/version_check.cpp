@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "foundation/dialer_settings.h"
 #include "platform/dialogs.h"
 #include "platform/processes.h"
 
@@ -31,6 +32,14 @@ int VersionCheckThreadProc(std::stop_token stop, const VersionCheckRequest& requ
     }
   }
   return result;
+}
+
+std::jthread StartVersionCheck(platform::HWND mainWindow) {
+  VersionCheckRequest request;
+  request.owner = mainWindow;
+  request.baseAddress = foundation::GetSettings()->GetUpdateAddress();
+  return std::jthread(
+      [request](std::stop_token stop) { VersionCheckThreadProc(std::move(stop), request); });
 }
 
 }  // namespace dialer

@@ -167,6 +167,11 @@ TEST(VersionCheckThread, AStopDuringTheWaitEndsItWithoutACheck) {
   std::jthread check([&] { stop.request_stop(); });
   check.join();
   EXPECT_EQ(VersionCheckThreadProc(stop.get_token(), request), 0);
+
+  // The main window's thread object stops the 36-second wait when it goes.
+  const auto started = std::chrono::steady_clock::now();
+  { std::jthread running = StartVersionCheck(0); }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 #include <stop_token>
 #include <string>
+#include <thread>
 
 #include "platform/messages.h"
 #include "windows/auto_updater.h"
@@ -31,5 +32,9 @@ struct VersionCheckRequest {
 // newer build asks the user; OK opens baseAddress + "upgrade.html". Every other result is
 // silent. Answers the check's result, 0 when stopped before it.
 int VersionCheckThreadProc(std::stop_token stop, const VersionCheckRequest& request);
+
+// Starts the check on its own thread with the maker's address from the settings ("updateurl")
+// and the main window as owner. Destroying the thread object stops a check still waiting.
+std::jthread StartVersionCheck(platform::HWND mainWindow);
 
 }  // namespace dialer
