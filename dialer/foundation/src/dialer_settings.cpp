@@ -128,6 +128,8 @@ const Key kKeys[] = {
     Text("cbweeks", &D::cbweeks, kDefault),
     Text("cbtstart", &D::cbtstart, kDefault, "9:00:00"),
     Text("cbtend", &D::cbtend, kDefault, "18:00:00"),
+    Text("updateurl", &D::updateurl, kDefault, "https://www.tarvix.com/dialer/"),
+    Text("enginegroup", &D::enginegroup, kStay),
     Key{"conntype", &D::conntype, 2, "", false, kDefault, 0, 0, false},
 };
 

@@ -18,6 +18,7 @@ using namespace foundation;
 
 namespace {
 
+using namespace foundation;
 using settings_test::PermissionBits;
 using settings_test::TempFolder;
 

@@ -176,6 +176,8 @@ TEST_F(DialerSettingsTest, FirstStartSavesEveryKeyAtItsDefault) {
       {"cbweeks", ""},
       {"cbtstart", "9:00:00"},
       {"cbtend", "18:00:00"},
+      {"updateurl", "https://www.tarvix.com/dialer/"},
+      {"enginegroup", ""},
   };
   SavedFile file(Path());
   ASSERT_TRUE(file.ok);

@@ -59,6 +59,8 @@ class DialerSettings : public SettingsFile {
   std::string GetSpeechRulesFile() const { return vxrules.Get(); }
   std::string GetSpeechLanguage() const { return vxlanguage.Get(); }
   std::string GetSpeechModelFolder() const { return vxmoonshinemodel.Get(); }
+  std::string GetUpdateAddress() const { return updateurl.Get(); }
+  std::string GetEngineGroup() const { return enginegroup.Get(); }
 
   SettingText countrycode;      // country or region code put in front of every dialled number
   SettingNumber waitforanswer;  // seconds to wait for an answer
@@ -157,6 +159,8 @@ class DialerSettings : public SettingsFile {
   SettingNumber vxvmmaxwait;  // 3000 to 60000
   SettingFlag vxvmtimeoutleave;
   SettingFlag sautohangupivr;
+  SettingText updateurl;    // the maker's web site ("/" at the end): build tag and upgrade page
+  SettingText enginegroup;  // group of the telephony engine that may read the agent accounts
 
  private:
   friend void LoadSettings();
