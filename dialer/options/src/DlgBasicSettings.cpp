@@ -7,6 +7,8 @@
 
 namespace dialer {
 
+using namespace foundation;
+
 namespace {
 
 void ExchangeCheck(CDataExchange* pDX, int id, bool& value) {

@@ -5,6 +5,8 @@
 
 namespace dialer {
 
+using namespace foundation;
+
 CDlgDialingSettings::CDlgDialingSettings(CWnd* parent) : COptionsPage(IDD_GENERAL_PAGE, parent) {
   RegisterOptionsResources();
 }

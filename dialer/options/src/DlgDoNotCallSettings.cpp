@@ -6,6 +6,8 @@
 
 namespace dialer {
 
+using namespace foundation;
+
 CDlgDoNotCallSettings::CDlgDoNotCallSettings(CWnd* parent)
     : COptionsPage(IDD_DO_NOT_CALL_PAGE, parent) {
   RegisterOptionsResources();

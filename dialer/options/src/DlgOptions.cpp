@@ -11,6 +11,8 @@
 
 namespace dialer {
 
+using namespace foundation;
+
 namespace {
 
 constexpr UINT kPageTemplates[CDlgOptions::kTabCount] = {

@@ -9,6 +9,9 @@
 
 namespace dialer {
 
+using namespace foundation;
+using namespace dialer::sip;
+
 namespace {
 
 // The names of the sound devices: from the running SIP layer, else from the audio-device layer.

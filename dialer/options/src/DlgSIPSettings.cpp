@@ -6,6 +6,8 @@
 
 namespace dialer {
 
+using namespace foundation;
+
 CDlgSIPSettings::CDlgSIPSettings(CWnd* parent) : COptionsPage(IDD_SIP_ACCOUNT_PAGE, parent) {
   RegisterOptionsResources();
   MapCommand(IDC_SIP_VIA_DOMAIN, &CDlgSIPSettings::OnViaDomain);

@@ -2,6 +2,8 @@
 
 namespace dialer {
 
+using namespace foundation;
+
 void AdvancedPageModel::Load(const DialerSettings& settings) {
   autoRecord = settings.autorec;
   recordFolder = settings.GetRecordingFolder();

@@ -2,6 +2,8 @@
 
 namespace dialer {
 
+using namespace foundation;
+
 void DoNotCallModel::Load(const DialerSettings& settings) {
   enabled = settings.donotcall;
   file = settings.GetDoNotCallFile();

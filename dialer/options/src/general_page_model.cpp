@@ -2,6 +2,8 @@
 
 namespace dialer {
 
+using namespace foundation;
+
 void GeneralPageModel::Load(const DialerSettings& settings) {
   countryCode = settings.GetCountryCode();
   waitForAnswer = settings.waitforanswer;

@@ -5,6 +5,8 @@
 
 namespace dialer {
 
+using namespace foundation;
+
 namespace {
 
 // SaveSettings reports a failed write on branches where it answers bool; where it answers

@@ -2,6 +2,8 @@
 
 namespace dialer {
 
+using namespace foundation;
+
 int SipAccountModel::EncryptionIndex(int code) {
   for (int i = 0; i < static_cast<int>(std::size(kEncryptions)); ++i)
     if (kEncryptions[i].code == code) return i;

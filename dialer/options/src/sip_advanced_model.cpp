@@ -6,6 +6,8 @@
 
 namespace dialer {
 
+using namespace foundation;
+
 std::vector<std::string> SplitList(const std::string& text) {
   std::vector<std::string> pieces;
   size_t start = 0;

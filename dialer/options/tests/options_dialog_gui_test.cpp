@@ -17,6 +17,8 @@
 namespace dialer {
 namespace {
 
+using namespace foundation;
+
 using options_test::SettingsFixtureFile;
 
 const DialogTemplate kOwnerTemplate{"Tarvix Auto Dialer", 200, 80, WS_CAPTION | WS_SYSMENU, 0, {}};

@@ -18,6 +18,8 @@
 namespace dialer {
 namespace {
 
+using namespace foundation;
+
 using options_test::SettingsFixtureFile;
 
 // A page that notes what OK does with it.

@@ -15,6 +15,8 @@
 
 namespace options_test {
 
+using namespace foundation;
+
 class SettingsFixtureFile {
  public:
   SettingsFixtureFile() {

@@ -11,6 +11,8 @@
 
 namespace dialer {
 
+using foundation::DialerSettings;
+
 class OptionsPageModel {
  public:
   virtual ~OptionsPageModel() = default;

@@ -10,6 +10,8 @@
 
 namespace dialer {
 
+using foundation::DialerSettings;
+
 // The pieces of a ';'-separated list, empty pieces left out.
 std::vector<std::string> SplitList(const std::string& text);
 std::string JoinList(const std::vector<std::string>& pieces);
