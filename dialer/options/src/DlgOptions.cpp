@@ -41,7 +41,8 @@ BOOL CDlgOptions::OnInitDialog() {
   for (int tab = 0; tab < kTabCount; ++tab) m_tabs.InsertItem(tab, kTabTexts[tab]);
   m_initialDncFile = GetSettings()->GetDoNotCallFile();
 
-  const CRect place = MapDialogRect(CRect(10, 20, 10, 20));
+  // Pages sit just below the tabs' row (which this toolkit draws taller than 15 dialog units).
+  const CRect place = MapDialogRect(CRect(10, 24, 10, 24));
   for (int tab = 0; tab < kTabCount; ++tab) {
     COptionsPage& page = *m_pages[tab];
     page.Create(kPageTemplates[tab], this);

@@ -1,10 +1,5 @@
 #include "options/OptionsPage.h"
 
-#include <wx/button.h>
-#include <wx/checkbox.h>
-#include <wx/radiobut.h>
-#include <wx/statbox.h>
-#include <wx/stattext.h>
 #include <wx/window.h>
 
 namespace dialer {
@@ -17,12 +12,10 @@ BOOL COptionsPage::OnInitDialog() {
 void ApplyWhitePageLook(CWnd* page) {
   wxWindow* window = page ? page->GetWx() : nullptr;
   if (!window) return;
+  // Texts, check boxes, radio buttons and group boxes draw on their parent's background here, so
+  // the white page shows through them; giving them a colour of their own would also paint over
+  // the theme's check marks.
   window->SetBackgroundColour(*wxWHITE);
-  for (wxWindow* child : window->GetChildren()) {
-    const bool onPage = dynamic_cast<wxStaticText*>(child) || dynamic_cast<wxCheckBox*>(child) ||
-                        dynamic_cast<wxRadioButton*>(child) || dynamic_cast<wxStaticBox*>(child);
-    if (onPage) child->SetBackgroundColour(*wxWHITE);
-  }
   window->Refresh();
 }
 

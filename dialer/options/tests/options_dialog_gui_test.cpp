@@ -142,29 +142,34 @@ class CDlgOptionsOpenAt : public CDlgOptions {
   int m_tab;
 };
 
-TEST_F(OptionsDialogTest, EveryTabShowsItsPage) {
+// One tab per test: ctest runs each test in a program of its own, and a program's first dialog
+// is the one whose pixels the screen reliably shows.
+class OptionsTabTest : public OptionsDialogTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OptionsTabTest, TheTabShowsItsPage) {
   file_.StartWith(
       "<countrycode>1</countrycode><sipdisplay>Sales</sipdisplay><sipuser>1001</sipuser>"
       "<sipdomain>pbx.example</sipdomain><sippsd>s3cret</sippsd><donotcall>true</donotcall>"
       "<donotcallfile>/home/ann/dnc.csv</donotcallfile><autorec>true</autorec>"
       "<recfolder>/home/ann/Records/</recfolder>");
-  for (int tab = 0; tab < CDlgOptions::kTabCount; ++tab) {
-    CDlgOptionsOpenAt dialog(&owner_, tab);
-    std::string name =
-        std::string("options_tab_") + std::to_string(tab) + "_" + CDlgOptions::kTabTexts[tab];
-    for (char& c : name)
-      if (c == ' ' || c == '-') c = '_';
-    int shown = -1;
-    ui::testing::RunSoon([&] {
-      ui::testing::Spin(100);
-      shown = dialog.GetShownPage();
-      EXPECT_FALSE(ui::testing::Screenshot(&dialog, name).empty()) << name;
-      ui::testing::ClickButton(&dialog, IDCANCEL);
-    });
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(shown, tab);
-  }
+  const int tab = GetParam();
+  CDlgOptionsOpenAt dialog(&owner_, tab);
+  std::string name =
+      std::string("options_tab_") + std::to_string(tab) + "_" + CDlgOptions::kTabTexts[tab];
+  for (char& c : name)
+    if (c == ' ' || c == '-') c = '_';
+  int shown = -1;
+  ui::testing::RunSoon([&] {
+    ui::testing::Spin(100);
+    shown = dialog.GetShownPage();
+    EXPECT_FALSE(ui::testing::Screenshot(&dialog, name).empty()) << name;
+    ui::testing::ClickButton(&dialog, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(shown, tab);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryTab, OptionsTabTest, ::testing::Range(0, CDlgOptions::kTabCount));
 
 TEST_F(OptionsDialogTest, TheAdvancedSipDialogAppliesAPortChange) {
   file_.StartWith("<sipport>5060</sipport><stunserver>stun.example.net</stunserver>");

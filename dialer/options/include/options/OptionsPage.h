@@ -19,8 +19,8 @@ class COptionsPage : public CDialog {
   BOOL OnInitDialog() override;
 };
 
-// The white background of the option pages: the page and its texts, check boxes, radio buttons
-// and group boxes on white; edits, lists and push buttons keep their own colours.
+// The white background of the option pages: texts, check boxes, radio buttons and group boxes
+// show it; edits, lists and push buttons keep their own colours.
 void ApplyWhitePageLook(CWnd* page);
 
 }  // namespace dialer
