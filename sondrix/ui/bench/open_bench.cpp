@@ -12,6 +12,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace sondrix::engine;
+
 namespace {
 
 long ResidentBytes() {

@@ -471,7 +471,7 @@ void CMainFrame::OnDestroy() {
   CPersist::SaveWnd(kSection, this, "MainFrame");
 }
 
-CUndoManager* CMainFrame::GetActiveUndoManager() const {
+engine::CUndoManager* CMainFrame::GetActiveUndoManager() const {
   auto* doc = m_pActiveView ? dynamic_cast<CSondrixDoc*>(m_pActiveView->GetDocument()) : nullptr;
   return doc ? &doc->m_UndoMgr : nullptr;
 }

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace sondrix::engine {
 class CUndoManager;
+}  // namespace sondrix::engine
 class wxFileHistory;
 
 namespace sondrix {
@@ -57,7 +59,7 @@ class CMainFrame : public CMDIFrameWnd {
   const COptionsInfo& GetOptions() const { return m_Options; }
   COptionsInfo& GetOptions() { return m_Options; }
   CSondrixView* GetActiveSondrixView() const { return m_pActiveView; }
-  CUndoManager* GetActiveUndoManager() const;
+  engine::CUndoManager* GetActiveUndoManager() const;
   void UpdateHistoryBar() {}
   void UpdateBars() {}
   void OnActivateView(CSondrixView* view);
