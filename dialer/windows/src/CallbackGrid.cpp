@@ -6,7 +6,7 @@
 
 namespace dialer {
 namespace {
-constexpr int kDefaultColumnWidth = 100;
+constexpr int kDefaultColumnWidth = 110;  // fits "Phone Number" and a full number
 }  // namespace
 
 wxGrid* CCallbackGrid::Grid() const {
@@ -72,8 +72,8 @@ void CCallbackGrid::SetRow(int row, const std::vector<std::string>& texts, bool 
   int columns = std::min<int>(grid->GetNumberCols(), static_cast<int>(texts.size()));
   for (int c = 0; c < columns; ++c) grid->SetCellValue(row, c, wxString::FromUTF8(texts[c]));
   if (grid->GetNumberCols() > 0) {
-    grid->SetCellBackgroundColour(row, 0,
-                                  hasColour ? ToWxColour(colour) : grid->GetDefaultCellBackgroundColour());
+    grid->SetCellBackgroundColour(
+        row, 0, hasColour ? ToWxColour(colour) : grid->GetDefaultCellBackgroundColour());
     grid->SetCellAlignment(row, 0, wxALIGN_CENTRE, wxALIGN_CENTRE);
   }
   grid->RefreshBlock(row, 0, row, std::max(0, grid->GetNumberCols() - 1));

@@ -29,8 +29,8 @@ const DialogTemplate kTemplate{
         {DlgItemKind::Static, IDC_STATIC, "File Path:", 7, 28, 45, 10},
         {DlgItemKind::Edit, CDlgRecorder::IDC_FILE_PATH, "", 55, 26, 247, 13,
          ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP},
-        {DlgItemKind::Static, IDC_STATIC, "The recomend greeting length is more than 10 sec", 7,
-         46, 200, 10},
+        {DlgItemKind::Static, IDC_STATIC, "The recomend greeting length is more than 10 sec", 7, 46,
+         200, 10},
         {DlgItemKind::Button, IDOK, "Apply", 252, 43, 50, 15, BS_DEFPUSHBUTTON | WS_TABSTOP},
     }};
 
@@ -82,12 +82,16 @@ void CDlgRecorder::OnStartStop() {
     m_recording = true;
     SetDlgItemText(IDC_START_STOP, "Stop recording");
     m_thread = std::thread(&CDlgRecorder::RecordingThread, this, m_devices[selected].id);
-    for (int id : {static_cast<int>(IDC_MICROPHONE), static_cast<int>(IDC_PLAY), static_cast<int>(IDOK)}) GetDlgItem(id)->EnableWindow(FALSE);
+    for (int id :
+         {static_cast<int>(IDC_MICROPHONE), static_cast<int>(IDC_PLAY), static_cast<int>(IDOK)})
+      GetDlgItem(id)->EnableWindow(FALSE);
     return;
   }
   StopRecording();
   SetDlgItemText(IDC_START_STOP, "Start recording");
-  for (int id : {static_cast<int>(IDC_MICROPHONE), static_cast<int>(IDC_PLAY), static_cast<int>(IDOK)}) GetDlgItem(id)->EnableWindow(TRUE);
+  for (int id :
+       {static_cast<int>(IDC_MICROPHONE), static_cast<int>(IDC_PLAY), static_cast<int>(IDOK)})
+    GetDlgItem(id)->EnableWindow(TRUE);
 }
 
 void CDlgRecorder::StopRecording() {
@@ -121,9 +125,9 @@ void CDlgRecorder::OnOK() {
     EndDialog(IDOK);
     return;
   }
-  platform::ShowMessageBox(kCaption,
-                           "Please press 'Start recording' button to record the voice message file!",
-                           platform::MB_OK, GetSafeHwnd());
+  platform::ShowMessageBox(
+      kCaption, "Please press 'Start recording' button to record the voice message file!",
+      platform::MB_OK, GetSafeHwnd());
 }
 
 void CDlgRecorder::OnCancel() {

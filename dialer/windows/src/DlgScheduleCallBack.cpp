@@ -18,9 +18,9 @@ const DialogTemplate kTemplate{
     0,
     {
         {DlgItemKind::Static, IDC_STATIC, "Call Back Time:", 10, 12, 70, 10},
-        {DlgItemKind::DateTime, CDlgScheduleCallBack::IDC_CALLBACK_DATE, "", 85, 9, 110, 15,
+        {DlgItemKind::DateTime, CDlgScheduleCallBack::IDC_CALLBACK_DATE, "", 85, 9, 100, 15,
          WS_TABSTOP},
-        {DlgItemKind::DateTime, CDlgScheduleCallBack::IDC_CALLBACK_TIME, "", 200, 9, 80, 15,
+        {DlgItemKind::DateTime, CDlgScheduleCallBack::IDC_CALLBACK_TIME, "", 190, 9, 116, 15,
          DTS_TIMEFORMAT | WS_TABSTOP},
         {DlgItemKind::Static, IDC_STATIC, "Phone:", 10, 34, 70, 10},
         {DlgItemKind::Edit, CDlgScheduleCallBack::IDC_PHONE, "", 85, 31, 140, 14,

@@ -3,6 +3,9 @@
 #include <chrono>
 #include <ctime>
 
+#include <wx/display.h>
+#include <wx/window.h>
+
 #include "foundation/callback_store.h"
 #include "foundation/callback_time_range.h"
 #include "foundation/dialer_settings.h"
@@ -40,8 +43,8 @@ const DialogTemplate kTemplate{
          WS_TABSTOP},
         {DlgItemKind::Button, CDlgScheduledCallBacks::IDC_CALL_NOW, "Call Now", 474, 7, 52, 15,
          WS_TABSTOP},
-        {DlgItemKind::Custom, CDlgScheduledCallBacks::IDC_CALLBACK_GRID, "CallBacksList", 7, 28, 606,
-         186, WS_TABSTOP},
+        {DlgItemKind::Custom, CDlgScheduledCallBacks::IDC_CALLBACK_GRID, "CallBacksList", 7, 28,
+         606, 186, WS_TABSTOP},
         {DlgItemKind::Static, CDlgScheduledCallBacks::IDC_LEGEND_UPCOMING, "Upcoming", 7, 221, 60,
          13},
         {DlgItemKind::Static, CDlgScheduledCallBacks::IDC_LEGEND_MISSED, "Missed", 72, 221, 60, 13},
@@ -75,6 +78,21 @@ bool QueryDayCallbacks(std::time_t day, std::vector<DayCallback>& out) {
 }
 
 }  // namespace
+
+// Centred on the main window, but never partly off the screen (a hidden or small owner would
+// otherwise push the wide window over the edge).
+void CDlgScheduledCallBacks::CentreOnOwner() {
+  CenterWindow(m_pParentWnd);
+  wxWindow* window = GetWx();
+  if (!window) return;
+  int display = wxDisplay::GetFromWindow(window);
+  wxRect area =
+      wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  wxRect rect = window->GetScreenRect();
+  int x = std::max(area.x, std::min(rect.x, area.GetRight() - rect.width + 1));
+  int y = std::max(area.y, std::min(rect.y, area.GetBottom() - rect.height + 1));
+  window->Move(x, y);
+}
 
 CDlgScheduledCallBacks::CDlgScheduledCallBacks(CWnd* owner, std::string programFolder)
     : CDialog(&kTemplate, owner),
@@ -125,7 +143,7 @@ BOOL CDlgScheduledCallBacks::OnInitDialog() {
   m_from.SetTime(now);
   m_to.SetTime(now);
   OnSearch();
-  CenterWindow(m_pParentWnd);
+  CentreOnOwner();
 
   if (!m_wakeSemaphore) m_wakeSemaphore = platform::NamedSemaphore::Create("cbwait", 0, 1);
   CallbackRefresher::Hooks hooks;
@@ -243,7 +261,7 @@ void CDlgScheduledCallBacks::MarkRow(CallKey uid, CallbackState state) {
     return;
   }
   if (result.showWindow) {
-    CenterWindow(m_pParentWnd);
+    CentreOnOwner();
     ShowWindow(SW_SHOWNORMAL);
     SetForegroundWindow();
   }

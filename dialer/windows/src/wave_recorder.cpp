@@ -21,7 +21,8 @@ void PutTag(std::vector<uint8_t>& out, const char* tag) {
 }  // namespace
 
 WaveRecorder::WaveRecorder(StreamOpener opener) : opener_(std::move(opener)) {
-  if (!opener_) opener_ = [](const audio::StreamConfig& config, std::string* error) {
+  if (!opener_)
+    opener_ = [](const audio::StreamConfig& config, std::string* error) {
       return audio::OpenStream(config, error);
     };
   for (auto& buffer : buffers_) buffer.assign(kBufferBytes, 0);

@@ -20,13 +20,12 @@ std::string At(std::time_t t) {
 TEST(RefreshPass, MarksCalledMissedAndUpcomingCallbacks) {
   const std::time_t now = std::time(nullptr);
   const std::vector<DayCallback> day = {
-      {1, At(now + 120), ""},  {2, At(now - 60), ""},   {3, At(now - 10), ""},
-      {4, At(now + 900), ""},  {5, At(now + 60), "x"}, {6, "not a time", ""},
+      {1, At(now + 120), ""}, {2, At(now - 60), ""},  {3, At(now - 10), ""},
+      {4, At(now + 900), ""}, {5, At(now + 60), "x"}, {6, "not a time", ""},
   };
-  EXPECT_EQ(RefreshPass(day, {}, now),
-            (std::vector<CallbackMark>{{1, CallbackState::Upcoming},
-                                       {2, CallbackState::Missed},
-                                       {5, CallbackState::Finished}}));
+  EXPECT_EQ(RefreshPass(day, {}, now), (std::vector<CallbackMark>{{1, CallbackState::Upcoming},
+                                                                  {2, CallbackState::Missed},
+                                                                  {5, CallbackState::Finished}}));
   TimeRangeSnapshot noDay{true, "", "0:00:00", "23:59:59"};
   EXPECT_TRUE(RefreshPass(day, noDay, now).empty()) << "outside the range nothing is marked";
 }

@@ -26,10 +26,10 @@ TEST(CallbackState, ColourThresholds) {
     CallbackState expected;
   };
   const Case cases[] = {
-      {-31, "", CallbackState::Missed},     {-30, "", CallbackState::None},
-      {-20, "", CallbackState::None},       {0, "", CallbackState::None},
-      {1, "", CallbackState::Upcoming},     {120, "", CallbackState::Upcoming},
-      {300, "", CallbackState::Upcoming},   {301, "", CallbackState::None},
+      {-31, "", CallbackState::Missed},      {-30, "", CallbackState::None},
+      {-20, "", CallbackState::None},        {0, "", CallbackState::None},
+      {1, "", CallbackState::Upcoming},      {120, "", CallbackState::Upcoming},
+      {300, "", CallbackState::Upcoming},    {301, "", CallbackState::None},
       {-3600, "x", CallbackState::Finished}, {120, "2026-03-05 14:00:00", CallbackState::Finished},
   };
   for (const Case& c : cases) {

@@ -145,13 +145,12 @@ TEST_F(CallbacksWindow, ADueCallbackColoursItsRowAndTheReminderReloads) {
   ui::testing::RunSoon([&] {
     CDialog* dialog = ModalDialog("Schedule Call Back");
     ASSERT_NE(dialog, nullptr);
-    for (int id : {CDlgScheduleCallBack::IDC_CALLBACK_DATE, CDlgScheduleCallBack::IDC_CALLBACK_TIME})
+    for (int id :
+         {CDlgScheduleCallBack::IDC_CALLBACK_DATE, CDlgScheduleCallBack::IDC_CALLBACK_TIME})
       dynamic_cast<CDateTimeCtrl*>(dialog->GetDlgItem(id))->SetTime(due);
     ui::testing::SetText(dialog, CDlgScheduleCallBack::IDC_PHONE, "5550142");
     ui::testing::SetText(dialog, CDlgScheduleCallBack::IDC_FIRST_NAME, "Dana");
     ui::testing::SetText(dialog, CDlgScheduleCallBack::IDC_NOTES, "wants the new price list");
-    ui::testing::Spin(100);
-    ui::testing::Screenshot(dialog, "schedule_callback");
     ui::testing::ClickButton(dialog, IDOK);
   });
   ui::testing::ClickButton(&window, CDlgScheduledCallBacks::IDC_ADD_CALLBACK);
@@ -173,19 +172,25 @@ TEST_F(CallbacksWindow, ADueCallbackColoursItsRowAndTheReminderReloads) {
     // dialer.
     EXPECT_TRUE(ui::testing::RunUntil([] { return DialerStarts() >= 1; }, 10000));
   }
+}
 
-  // More rows, one of each state, for the picture.
+// The window alone in its test program, so that the picture shows only it.
+TEST_F(CallbacksWindow, ScreenshotWithRowsOfEachState) {
   const std::time_t now = std::time(nullptr);
+  Insert(now + 120, "Dana", "5550142");
   Insert(now - 3600, "Missed", "5550100");
   Insert(now - 1800, "Finished", "5550101", FormatLocal(now - 1700, "%Y-%m-%d %H:%M:%S"));
   Insert(now + 7200, "Later", "5550102");
-  ui::testing::ClickButton(&window, CDlgScheduledCallBacks::IDC_SEARCH);
+  COwner owner;
+  CDlgScheduledCallBacks window(&owner, (GuiWorld::root / "no-programs").string() + "/");
+  ASSERT_TRUE(window.Create());
   ASSERT_EQ(window.Model().RowCount(), 4);
   const COLORREF expected[] = {CDlgScheduledCallBacks::kUpcomingColour,
                                CDlgScheduledCallBacks::kMissedColour,
                                CDlgScheduledCallBacks::kFinishedColour};
   for (int row = 0; row < 3; ++row) EXPECT_EQ(window.Grid().GetFirstCellColour(row), expected[row]);
-  ui::testing::Spin(300);
+  window.ShowWindow(SW_SHOW);
+  ui::testing::Spin(500);
   EXPECT_FALSE(ui::testing::Screenshot(&window, "scheduled_callbacks").empty());
 }
 
@@ -265,7 +270,8 @@ TEST_F(CallbacksWindow, CallNowEditAndDelete) {
 
   boxes.Answer(platform::IDYES);
   ui::testing::ClickButton(&window, CDlgScheduledCallBacks::IDC_DELETE_CALLBACK);
-  EXPECT_EQ(boxes.Boxes().back().request.text, "Are you sure you want to delete the selected item?");
+  EXPECT_EQ(boxes.Boxes().back().request.text,
+            "Are you sure you want to delete the selected item?");
   EXPECT_EQ(window.Model().RowCount(), 0);
   EXPECT_EQ(window.Grid().GetRowCount(), 0);
   EXPECT_EQ(window.Model().SelectedRow(), -1);

@@ -35,8 +35,8 @@ TEST(ScheduledCallbacksModel, ColumnsFollowTheSettings) {
   // Only digits other than 0 show a column; "x" is no digit.
   model.SetupColumns(true, "0x110000000001");
   EXPECT_EQ(Titles(model),
-            (std::vector<std::string>{"", "Scheduled Time", "Called Time", "Phone Number",
-                                      "Email", "Other", "Notes", "Set Time"}));
+            (std::vector<std::string>{"", "Scheduled Time", "Called Time", "Phone Number", "Email",
+                                      "Other", "Notes", "Set Time"}));
   EXPECT_EQ(model.Columns()[0].width, 40);
   EXPECT_EQ(model.Columns()[6].width, 220);
 }

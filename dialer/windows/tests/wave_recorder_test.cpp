@@ -58,13 +58,13 @@ class WaveRecording : public ::testing::Test {
 
 TEST(WaveHeader, BytesOfTheHeader) {
   const uint8_t expected[46] = {
-      'R', 'I', 'F', 'F', 0x26, 0x7D, 0x00, 0x00, 'W', 'A', 'V', 'E',  // 38 + 32000
-      'f', 'm', 't', ' ', 18, 0, 0, 0,                                 // fmt chunk of 18 bytes
-      1, 0, 1, 0,                                                      // PCM, mono
-      0x80, 0x3E, 0, 0,                                                // 16000 Hz
-      0x00, 0x7D, 0, 0,                                                // 32000 bytes/s
-      2, 0, 16, 0, 0, 0,                                               // block 2, 16 bits, extra 0
-      'd', 'a', 't', 'a', 0x00, 0x7D, 0x00, 0x00,                      // 32000 bytes of samples
+      'R',  'I',  'F', 'F', 0x26, 0x7D, 0x00, 0x00, 'W', 'A', 'V', 'E',  // 38 + 32000
+      'f',  'm',  't', ' ', 18,   0,    0,    0,                         // fmt chunk of 18 bytes
+      1,    0,    1,   0,                                                // PCM, mono
+      0x80, 0x3E, 0,   0,                                                // 16000 Hz
+      0x00, 0x7D, 0,   0,                                                // 32000 bytes/s
+      2,    0,    16,  0,   0,    0,                 // block 2, 16 bits, extra 0
+      'd',  'a',  't', 'a', 0x00, 0x7D, 0x00, 0x00,  // 32000 bytes of samples
   };
   EXPECT_EQ(WaveRecorder::Header(32000), std::vector<uint8_t>(expected, expected + 46));
 }

@@ -87,6 +87,7 @@ class CDlgScheduledCallBacks : public CDialog {
   void OnTimeRange();
   LRESULT OnGridClick(WPARAM wParam, LPARAM lParam);
   LRESULT OnMarkRow(WPARAM wParam, LPARAM lParam);
+  void CentreOnOwner();
   void BuildHeader();
   void ShowRow(int row);
   void ShowAllRows();

@@ -21,7 +21,7 @@ struct CallbackColumn {
 class ScheduledCallbacksModel {
  public:
   static constexpr int kNumberColumnWidth = 40;
-  static constexpr int kTimeColumnWidth = 120;
+  static constexpr int kTimeColumnWidth = 140;  // a whole "%Y-%m-%d %H:%M:%S" at the dialog font
   static constexpr int kNotesColumnWidth = 220;
 
   struct Row {
