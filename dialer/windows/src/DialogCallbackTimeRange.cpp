@@ -7,6 +7,8 @@
 #include "windows/callback_times.h"
 
 namespace dialer {
+
+using namespace foundation;
 namespace {
 
 // The weekday boxes from IDC_MONDAY on, with the digit each stands for (0 = Sunday).

@@ -8,6 +8,8 @@
 #include "windows/schedule_callback.h"
 
 namespace dialer {
+
+using namespace foundation;
 namespace {
 
 const DialogTemplate kTemplate{

@@ -16,6 +16,8 @@
 #include "windows/DlgScheduleCallBack.h"
 
 namespace dialer {
+
+using namespace foundation;
 namespace {
 
 constexpr const char* kCaption = "Tarvix Auto Dialer";
@@ -129,7 +131,7 @@ void CDlgScheduledCallBacks::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgScheduledCallBacks::OnInitDialog() {
   CDialog::OnInitDialog();
-  const std::pair<CLabelEx*, COLORREF> legends[] = {
+  const std::pair<controls::CLabelEx*, COLORREF> legends[] = {
       {&m_upcoming, kUpcomingColour}, {&m_missed, kMissedColour}, {&m_finished, kFinishedColour}};
   for (auto [label, colour] : legends) {
     label->m_bCenter = TRUE;

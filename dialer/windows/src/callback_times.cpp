@@ -6,6 +6,8 @@
 
 namespace dialer {
 
+using namespace foundation;
+
 std::optional<std::time_t> ParseCallbackTime(const std::string& text) {
   std::tm tm{};
   int n = std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,

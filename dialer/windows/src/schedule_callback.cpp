@@ -5,6 +5,8 @@
 
 namespace dialer {
 
+using namespace foundation;
+
 std::time_t InitialCallbackTime(const ContactRecord& record, bool newMode, std::time_t now) {
   if (newMode) return now;
   return ParseCallbackTime(record.cbTime).value_or(now);

@@ -24,6 +24,8 @@
 #include "windows/reminder_link.h"
 
 namespace dialer {
+
+using namespace foundation;
 namespace {
 
 namespace fs = std::filesystem;

@@ -10,6 +10,8 @@
 #include "windows/callback_times.h"
 
 namespace dialer {
+
+using namespace foundation;
 namespace {
 
 namespace fs = std::filesystem;

@@ -12,6 +12,9 @@
 
 namespace dialer {
 
+using foundation::CallKey;
+using foundation::ContactRecord;
+
 class CDlgScheduleCallBack : public CDialog {
  public:
   enum : int {

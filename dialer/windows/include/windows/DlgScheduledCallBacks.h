@@ -100,9 +100,9 @@ class CDlgScheduledCallBacks : public CDialog {
   CCallbackGrid m_grid;
   CDateTimeCtrl m_from;
   CDateTimeCtrl m_to;
-  CLabelEx m_upcoming;
-  CLabelEx m_missed;
-  CLabelEx m_finished;
+  controls::CLabelEx m_upcoming;
+  controls::CLabelEx m_missed;
+  controls::CLabelEx m_finished;
   std::unique_ptr<platform::NamedSemaphore> m_wakeSemaphore;  // "cbwait"
   // Without the named semaphore (no runtime folder) the thread waits on this instead.
   std::mutex m_wakeLock;

@@ -15,6 +15,9 @@
 
 namespace dialer {
 
+using foundation::CallKey;
+using foundation::ContactRecord;
+
 // The columns of one call-back that a pass looks at.
 struct DayCallback {
   CallKey uid = 0;

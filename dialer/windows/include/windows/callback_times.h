@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
+namespace foundation {
 class CallbackTimeRange;
+}  // namespace foundation
 
 namespace dialer {
 
@@ -33,7 +35,7 @@ struct TimeRangeSnapshot {
   std::string start = "9:00:00";
   std::string end = "18:00:00";
 };
-TimeRangeSnapshot ReadTimeRange(const CallbackTimeRange& range);
+TimeRangeSnapshot ReadTimeRange(const foundation::CallbackTimeRange& range);
 
 // A time-of-day text ("9:00:00", "18:30:00", "7:05") as hour, minute and second; nothing when it
 // does not read as a time of day.

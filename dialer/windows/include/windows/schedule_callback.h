@@ -7,9 +7,13 @@
 
 #include "foundation/contact_record.h"
 
+namespace foundation {
 class CallbackStore;
+}  // namespace foundation
 
 namespace dialer {
+
+using foundation::ContactRecord;
 
 struct ScheduleCallbackValues {
   std::string phone;
@@ -34,7 +38,7 @@ enum class ScheduleSaveResult { NeedPhone, Saved, StoreFailed };
 // or updated by the record's key (edit).
 // StoreFailed when the store refused: the store has already reported it.
 ScheduleSaveResult SaveScheduledCallback(const ScheduleCallbackValues& values, bool newMode,
-                                         std::time_t now, CallbackStore& store,
+                                         std::time_t now, foundation::CallbackStore& store,
                                          ContactRecord& record, std::string& displayText);
 
 }  // namespace dialer

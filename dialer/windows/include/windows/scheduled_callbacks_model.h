@@ -12,6 +12,9 @@
 
 namespace dialer {
 
+using foundation::CallKey;
+using foundation::ContactRecord;
+
 struct CallbackColumn {
   std::string title;
   int width = 0;                                 // pixels at 96 DPI; 0 the grid's default
