@@ -1,17 +1,38 @@
-// Starts the window system once for the whole test program; windowed tests need a display
-// (scripts/test runs ctest under xvfb-run).
-#include "ui/testing.h"
+// One private world for the windowed tests: their own home, data, configuration and runtime
+// folders (the platform fixes its runtime folder at its first use, so they are set before the
+// window system starts), then the window system.
+#include "gui_world.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ui/testing.h"
+
+namespace fs = std::filesystem;
+
+fs::path GuiWorld::root;
 
 namespace {
 
 class GuiEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    GuiWorld::root = fs::temp_directory_path() / ("windows-world-" + std::to_string(getpid()));
+    fs::remove_all(GuiWorld::root);
+    for (const char* sub : {"home", "data", "config", "run", "bin", "data/Tarvix"})
+      fs::create_directories(GuiWorld::root / sub);
+    chmod((GuiWorld::root / "run").c_str(), 0700);
+    setenv("HOME", (GuiWorld::root / "home").c_str(), 1);
+    setenv("XDG_DATA_HOME", (GuiWorld::root / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (GuiWorld::root / "config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (GuiWorld::root / "run").c_str(), 1);
     ASSERT_TRUE(ui::testing::StartGui()) << "no display: run the tests under xvfb-run";
   }
-  void TearDown() override { ui::testing::StopGui(); }
+  void TearDown() override {
+    ui::testing::StopGui();
+    fs::remove_all(GuiWorld::root);
+  }
 };
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
