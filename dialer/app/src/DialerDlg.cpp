@@ -26,6 +26,7 @@
 #include "foundation/import_settings.h"
 #include "foundation/locked_queues.h"
 #include "foundation/shared_lists.h"
+#include "options/DlgOptions.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/window_handle_exchange.h"
@@ -471,8 +472,10 @@ LRESULT CDialerDlg::OnGridDeleteRows(WPARAM row, LPARAM) {
 }
 
 void CDialerDlg::OnOptions() {
-  platform::ShowMessageBox(kBoxCaption, "The options pages are not available in this version.",
-                           platform::MB_OK | platform::MB_ICONINFORMATION, GetSafeHwnd());
+  CDlgOptions options(this);
+  if (options.DoModal() != IDOK) return;
+  // The account may have changed: install the callbacks again and register with the new values.
+  if (GetSessionControllerInstance()) StartSip();
 }
 
 void CDialerDlg::OnTimer(UINT_PTR id) {

@@ -15,12 +15,15 @@
 #include <sstream>
 #include <thread>
 #include <wx/grid.h>
+#include <wx/toplevel.h>
 
 #include "app/DialerDlg.h"
 #include "app/dialer_messages.h"
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
 #include "foundation/dialer_settings.h"
+#include "options/DlgOptions.h"
+#include "options/options_resources.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/named_objects.h"
@@ -350,4 +353,32 @@ TEST(DialerProgramTest, StartsOnAFreshHomeAndEndsThroughExit) {
 }
 
 }  // namespace
+// The toolbar's Options button opens the options dialog; OK writes the changed SIP server into the
+// settings file, and the main window then registers again with it.
+TEST(DialerMainWindowTest, TheOptionsCommandOpensTheOptionsAndOkSavesTheNewSipServer) {
+  CDialerDlg::RegisterTemplates();
+  CDialerDlg dialog;
+  bool edited = false;
+  ui::testing::RunSoon([&] {
+    ui::testing::RunSoon([&] {
+      CDlgOptions* options = nullptr;
+      for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* found = dynamic_cast<CDlgOptions*>(CWnd::FromWx(window))) options = found;
+      }
+      ASSERT_NE(options, nullptr);
+      options->ShowPage(CDlgOptions::kSipAccount);
+      ASSERT_TRUE(ui::testing::SetText(options->GetPage(CDlgOptions::kSipAccount), IDC_SIP_DOMAIN,
+                                       "sip.options.example"));
+      edited = true;
+      ui::testing::ClickButton(options, IDOK);
+    });
+    dialog.SendMessage(WM_COMMAND, IDC_OPTIONS_BUTTON, 0);
+    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+  });
+  dialog.DoModal();
+  ASSERT_TRUE(edited);
+  const std::string text = ReadFile(platform::GetUserDataFolder() + "confserver.xml");
+  EXPECT_NE(text.find("<sipdomain>sip.options.example</sipdomain>"), std::string::npos) << text;
+}
+
 }  // namespace dialer
