@@ -7,7 +7,7 @@
 #include "sondrix/LibraryCheck.h"
 #include "sondrix/MP3EncoderSettings.h"
 #include "sondrix/RecursiveFileFind.h"
-#include "sondrix/SpectrumExport.h"
+#include "sondrix/FrequencyTableExport.h"
 #include "sondrix/WaveGenModel.h"
 
 #include "ui/profile.h"

@@ -1,4 +1,4 @@
-#include "sondrix/SpectrumExport.h"
+#include "sondrix/FrequencyTableExport.h"
 
 #include <charconv>
 #include <fstream>
