@@ -47,7 +47,7 @@ endfunction()
 function(tarvix_test name)
   cmake_parse_arguments(A "SERIAL" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} tarvix_test_support GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_compile_definitions(${name} PRIVATE
     TARVIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -92,7 +92,9 @@ function(tarvix_add_folders)
     endif()
   endforeach()
   foreach(folder IN LISTS TARVIX_FOLDERS)
-    if((TARVIX_ONLY AND NOT folder IN_LIST TARVIX_ONLY) OR folder IN_LIST TARVIX_SKIP)
+    # The test helpers are kept in every build: each test program links them.
+    if(NOT folder STREQUAL "testing" AND
+       ((TARVIX_ONLY AND NOT folder IN_LIST TARVIX_ONLY) OR folder IN_LIST TARVIX_SKIP))
       continue()
     endif()
     add_subdirectory(${folder})

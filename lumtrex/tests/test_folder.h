@@ -1,47 +1,17 @@
-// A temporary folder for one test, removed with everything in it afterwards.
+// Scratch folders and file helpers for the Lumtrex tests.
 #pragma once
 
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "test_support/temp_folder.h"
 
 namespace lumtrex_test {
 
-class TestFolder {
- public:
-  TestFolder() {
-    char pattern[] = "/tmp/lumtrex-test-XXXXXX";
-    path_ = mkdtemp(pattern) ? pattern : "";
-  }
-  ~TestFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TestFolder(const TestFolder&) = delete;
-  TestFolder& operator=(const TestFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
+using TestFolder = test_support::TempFolder;
+using test_support::ReadFile;
+using test_support::WriteFile;
 
 inline unsigned PermissionBits(const std::string& path) {
   struct stat info {};

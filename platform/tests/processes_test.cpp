@@ -46,9 +46,9 @@ TEST(Processes, FindsARunningProgramByItsFileNameInAnyCase) {
 TEST(Processes, ProcessesOfOtherUsersAreNotSeen) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to start a program as another user";
   platform_test::TempFolder temp;
-  std::filesystem::permissions(temp.Path(), std::filesystem::perms(0755));
+  std::filesystem::permissions(temp.Dir(), std::filesystem::perms(0755));
   const std::string name = "tarvix-other-user-" + std::to_string(getpid());
-  const std::string copy = temp.Path() + name;
+  const std::string copy = temp.Dir() + name;
   std::filesystem::copy_file(HelperPath(), copy);
   std::filesystem::permissions(copy, std::filesystem::perms(0755));
   const passwd* nobody = getpwnam("nobody");
@@ -73,15 +73,15 @@ TEST(Processes, ProcessesOfOtherUsersAreNotSeen) {
 
 TEST(Processes, StartsProgramsByArgumentVector) {
   platform_test::TempFolder temp;
-  const std::string marker = temp.Path() + "made by; touch";  // would split in a shell
+  const std::string marker = temp.Dir() + "made by; touch";  // would split in a shell
   ChildProcess touch(SpawnProcess({"touch", marker}));
   ASSERT_GT(touch.Pid(), 0);
   EXPECT_EQ(touch.Wait(), 0);
   EXPECT_TRUE(std::filesystem::exists(marker));
-  EXPECT_FALSE(std::filesystem::exists(temp.Path() + "made by"));
+  EXPECT_FALSE(std::filesystem::exists(temp.Dir() + "made by"));
 
   EXPECT_GT(StartProgram({"/bin/true"}), 0);
-  EXPECT_EQ(StartProgram({temp.Path() + "missing-program"}), 0);
+  EXPECT_EQ(StartProgram({temp.Dir() + "missing-program"}), 0);
   EXPECT_EQ(StartProgram({}), 0);
 }
 

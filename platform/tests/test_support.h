@@ -1,5 +1,5 @@
-// Small helpers for the platform tests: a temporary folder and environment variables that are
-// restored when the test ends.
+// Small helpers for the platform tests: environment variables that are restored when the test
+// ends, a private runtime folder, waiting for a condition.
 #pragma once
 
 #include <sys/wait.h>
@@ -17,27 +17,11 @@
 #include <utility>
 #include <vector>
 
+#include "test_support/temp_folder.h"
+
 namespace platform_test {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tarvix-platform-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  // The folder with a trailing '/'.
-  std::string Path() const { return path_ + "/"; }
-
- private:
-  std::string path_;
-};
+using test_support::TempFolder;
 
 class ScopedEnv {
  public:

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "rules_classifier.h"
+#include "test_support/temp_folder.h"
 
 extern char** environ;
 
@@ -20,23 +21,7 @@ namespace fs = std::filesystem;
 
 const std::string kFixture = std::string(TARVIX_TEST_DATA_DIR) + "/rules.tsv";
 
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/voxtrel-rules-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  std::string Write(const std::string& name, const std::string& content) const {
-    const std::string file = path_ + "/" + name;
-    std::ofstream(file, std::ios::binary) << content;
-    return file;
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using test_support::TempFolder;
 
 TEST(NormalizeText, FoldsCaseDropsQuotesAndSpacesNonAscii) {
   const struct {

@@ -65,16 +65,6 @@ std::vector<uint8_t> Bytes(const Samples& samples) {
   return out;
 }
 
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "dialer-audio-XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) m_path = pattern + "/";
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
-}
-
 bool Run(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "test_support/temp_folder.h"
 
 namespace fixtures {
 
@@ -19,15 +20,7 @@ void Append(Samples& to, const Samples& more);
 std::vector<uint8_t> Bytes(const Samples& samples);
 
 // A folder under the temporary folder, removed with everything in it by the destructor.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  const std::string& Path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
+using test_support::TempFolder;
 
 // Runs a program by argv (no shell); true when it exits with 0.
 bool Run(const std::vector<std::string>& argv);

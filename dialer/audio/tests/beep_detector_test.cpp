@@ -65,7 +65,7 @@ TEST(BeepDetector, OneFrameWithoutTheToneRestartsTheCount) {
 TEST(BeepDetector, SilenceNoiseAndSpeechAreNoBeep) {
   TempFolder folder;
   const Samples speech = Speak(
-      "Hello, you have reached the Smith family, we cannot take your call.", 8000, folder.Path());
+      "Hello, you have reached the Smith family, we cannot take your call.", 8000, folder.Dir());
   ASSERT_FALSE(speech.empty());
   CBeepDetector d = CallDetector();
   EXPECT_EQ(FrameOfFirstHit(d, Silence(400 * 20), 8000), 0);

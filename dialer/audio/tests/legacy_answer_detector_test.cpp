@@ -273,7 +273,7 @@ TEST(LegacyAnswerDetectorLive, HelloFollowedBySilenceIsAHuman) {
   for (int rate : {8000, 16000}) {
     SCOPED_TRACE(rate);
     UseSettings(2, false);
-    const Samples hello = Speak("Hello?", rate, folder.Path());
+    const Samples hello = Speak("Hello?", rate, folder.Dir());
     ASSERT_FALSE(hello.empty()) << "espeak-ng or sox failed";
     LiveHarness h;
     h.detector.SetNarrowband(rate == 8000);
@@ -306,7 +306,7 @@ TEST(LegacyAnswerDetectorLive, VoicemailGreetingIsAMachineAndEndsAtTheBeep) {
     for (bool detectBeep : {true, false}) {
       SCOPED_TRACE(testing::Message() << rate << " Hz, detectbeep " << detectBeep);
       UseSettings(2, detectBeep);
-      const Samples speech = Speak(greeting, rate, folder.Path());
+      const Samples speech = Speak(greeting, rate, folder.Dir());
       ASSERT_GT(speech.size(), static_cast<size_t>(rate) * 6) << "espeak-ng or sox failed";
       LiveHarness h;
       h.detector.SetNarrowband(rate == 8000);

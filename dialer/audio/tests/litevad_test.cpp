@@ -32,7 +32,7 @@ TEST(LiteVad, SpeechIsFramedByOneBeginAndOneEnd) {
   TempFolder folder;
   for (int rate : {8000, 16000}) {
     SCOPED_TRACE(rate);
-    const Samples hello = Speak("Hello, who is calling?", rate, folder.Path());
+    const Samples hello = Speak("Hello, who is calling?", rate, folder.Dir());
     ASSERT_FALSE(hello.empty());
     Samples audio = Silence(static_cast<size_t>(rate));
     Append(audio, hello);

@@ -173,7 +173,7 @@ TEST(ToneDecoder, SpeechAndNoiseGiveNoKeys) {
   TempFolder folder;
   const Samples speech =
       Speak("Hello, this is Mary. Please press one to talk to an agent, or nine to opt out.", 8000,
-            folder.Path());
+            folder.Dir());
   ASSERT_FALSE(speech.empty()) << "espeak-ng or sox failed";
   DigitWindow window;
   platform::ScriptedMessageBoxes messages;

@@ -59,7 +59,7 @@ std::vector<uint8_t> Riff(const std::vector<std::vector<uint8_t>>& chunks, int64
 
 std::string WriteFile(const fixtures::TempFolder& folder, const std::string& name,
                       const std::vector<uint8_t>& bytes) {
-  const std::string path = folder.Path() + name;
+  const std::string path = folder.Dir() + name;
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
@@ -179,7 +179,7 @@ TEST(WaveReader, RefusesWhatIsNotAPcmWaveFile) {
     EXPECT_TRUE(wave.Play()) << "nothing to play is no failure";
   }
   CWave wave("none");
-  EXPECT_FALSE(wave.Load(folder.Path() + "missing.wav"));
+  EXPECT_FALSE(wave.Load(folder.Dir() + "missing.wav"));
 }
 
 TEST(WavePlayer, PlaysTheDataOnceAndRestartsOnlyAfterStop) {

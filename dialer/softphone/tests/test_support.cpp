@@ -55,16 +55,6 @@ bool MessageRecorder::PumpUntil(const std::function<bool()>& done, int maxMs) {
   return done();
 }
 
-TempFolder::TempFolder() {
-  char pattern[] = "/tmp/softphone-test-XXXXXX";
-  path_ = ::mkdtemp(pattern);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 void WriteToneWav(const std::string& path, uint32_t rate, uint16_t channels, uint16_t bits,
                   uint32_t frames) {
   std::ofstream out(path, std::ios::binary);

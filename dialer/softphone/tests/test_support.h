@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/messages.h"
+#include "test_support/temp_folder.h"
 
 struct RecordedMessage {
   platform::UINT message;
@@ -33,16 +34,7 @@ class MessageRecorder {
   platform::HWND window_ = 0;
 };
 
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using test_support::TempFolder;
 
 // A PCM WAV file holding `frames` sample frames of a 440 Hz tone.
 void WriteToneWav(const std::string& path, uint32_t rate, uint16_t channels, uint16_t bits,

@@ -39,16 +39,18 @@ LocalWebServer::LocalWebServer(const std::string& root, bool tls) : m_tls(tls) {
   if (tls) {
     m_certificate = parent + "cert.pem";
     const std::string key = parent + "key.pem";
-    if (!RunAndWait({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
-                     "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
-                     key, "-out", m_certificate}))
+    if (!RunAndWait({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                     "ec_paramgen_curve:prime256v1", "-nodes", "-days", "1", "-subj",
+                     "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key,
+                     "-out", m_certificate}))
       return;
     argv.push_back(m_certificate);
     argv.push_back(key);
   }
   m_pid = platform::SpawnProcess(argv);
   if (m_pid <= 0) return;
-  for (int i = 0; i < 200 && m_port == 0; ++i) {
+  // A loaded machine can take seconds to start the interpreter; wait up to 30 s for the port.
+  for (int i = 0; i < 1200 && m_port == 0; ++i) {
     std::ifstream in(portFile);
     if (!(in >> m_port)) {
       m_port = 0;

@@ -8,6 +8,7 @@
 #include "engine/Exceptions.h"
 #include "engine/FileInfo.h"
 #include "engine/Object.h"
+#include "test_support/temp_folder.h"
 
 using namespace sondrix::engine;
 
@@ -122,9 +123,9 @@ TEST(ByteArrayEx, InsertAndRemoveMoveTheTail) {
 }
 
 TEST(FileInfo, VersionFromLibraryFileName) {
-  char pattern[] = "/tmp/sondrix-fileinfo-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  test_support::TempFolder temp("sondrix-fileinfo");
+  const std::string dir = temp.Path();
+  ASSERT_FALSE(dir.empty());
   const std::string real = dir + "/libcodec.so.3.100.2";
   fclose(fopen(real.c_str(), "w"));
   std::filesystem::create_symlink(real, dir + "/libcodec.so");
@@ -140,7 +141,6 @@ TEST(FileInfo, VersionFromLibraryFileName) {
   EXPECT_FALSE(GetFixedFileInfo((dir + "/plain.bin").c_str(), info));
   EXPECT_EQ(0, memcmp(&info, &zero, sizeof info));
   EXPECT_FALSE(GetFixedFileInfo((dir + "/missing.so.1").c_str(), info));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

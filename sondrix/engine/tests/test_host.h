@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/EngineHost.h"
+#include "test_support/temp_folder.h"
 
 using namespace sondrix::engine;
 
@@ -121,19 +122,16 @@ inline std::unique_ptr<IProgressDialog> CTestHost::CreateProgressDialog() {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/sondrix-engine-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder = pattern;
+    folder = temp.Path();
+    ASSERT_FALSE(folder.empty());
     host.options.CustomTempFolder = folder + "/scratch";
     std::filesystem::create_directory(host.options.CustomTempFolder);
     SetEngineHost(&host);
   }
-  void TearDown() override {
-    SetEngineHost(nullptr);
-    std::filesystem::remove_all(folder);
-  }
-  std::string Path(const std::string& name) const { return folder + "/" + name; }
+  void TearDown() override { SetEngineHost(nullptr); }
+  std::string Path(const std::string& name) const { return temp.File(name); }
 
+  test_support::TempFolder temp{"sondrix-engine-test"};
   CTestHost host;
   std::string folder;
 };

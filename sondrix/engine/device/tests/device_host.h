@@ -15,6 +15,7 @@
 
 #include "engine/EngineHost.h"
 #include "platform/messages.h"
+#include "test_support/temp_folder.h"
 
 using namespace sondrix::engine;
 
@@ -59,9 +60,8 @@ class CDeviceTestHost : public IEngineHost {
 class DeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/sondrix-device-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder = pattern;
+    folder = temp.Path();
+    ASSERT_FALSE(folder.empty());
     SetEngineHost(&host);
     owner = platform::CreateMessageWindow([this](platform::HWND, platform::UINT message,
                                                  platform::WPARAM wParam,
@@ -74,15 +74,15 @@ class DeviceTest : public ::testing::Test {
   void TearDown() override {
     platform::DestroyMessageWindow(owner);
     SetEngineHost(nullptr);
-    std::filesystem::remove_all(folder);
   }
-  std::string Path(const std::string& name) const { return folder + "/" + name; }
+  std::string Path(const std::string& name) const { return temp.File(name); }
   int CountPosted(platform::UINT message) const {
     int n = 0;
     for (const auto& m : posted) n += m.first == message;
     return n;
   }
 
+  test_support::TempFolder temp{"sondrix-device-test"};
   CDeviceTestHost host;
   std::string folder;
   platform::HWND owner = 0;

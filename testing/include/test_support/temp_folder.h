@@ -1,0 +1,37 @@
+// Scratch space for tests: a fresh folder that only its owner may enter, removed with everything
+// in it when the object goes, and whole-file reads and writes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+class TempFolder {
+ public:
+  // Makes "<system temporary folder>/<prefix>-XXXXXX"; Path() is empty when that failed.
+  explicit TempFolder(const std::string& prefix = "tarvix-test");
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // The folder without a trailing '/'.
+  const std::string& Path() const { return path_; }
+  // The folder with a trailing '/', for code that appends file names.
+  std::string Dir() const { return path_ + "/"; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  // Writes `content` to the file `name` in the folder and answers its path.
+  std::string Write(const std::string& name, const std::string& content = "x") const;
+  // Names of the entries in the folder, sorted.
+  std::vector<std::string> Entries() const;
+
+ private:
+  std::string path_;
+};
+
+// The whole file as bytes; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+// Replaces the file with `bytes`.
+void WriteFile(const std::string& path, const std::string& bytes);
+
+}  // namespace test_support
