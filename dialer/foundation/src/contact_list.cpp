@@ -1,5 +1,7 @@
 #include "foundation/contact_list.h"
 
+#include <algorithm>
+
 #include "platform/text.h"
 #include "singleton_holder.h"
 
@@ -30,8 +32,32 @@ bool ContactList::GetAt(int index, ContactRecord& record) const {
 
 int ContactList::FindLocked(CallKey key) const {
   auto it = byKey_.find(key);
-  if (it == byKey_.end() || it->second.empty()) return -1;
-  return *it->second.begin();
+  return it == byKey_.end() ? -1 : it->second.first;
+}
+
+void ContactList::IndexKeyLocked(CallKey key, int index) {
+  auto [it, added] = byKey_.try_emplace(key, KeyPlace{index, 1});
+  if (added) return;
+  ++it->second.count;
+  if (index < it->second.first) it->second.first = index;
+}
+
+void ContactList::UnindexKeyLocked(CallKey key, int index) {
+  auto it = byKey_.find(key);
+  if (it == byKey_.end()) return;
+  if (--it->second.count == 0) {
+    byKey_.erase(it);
+    return;
+  }
+  if (it->second.first != index) return;
+  // The first of several records with the key changed: the next one is later in the list (when
+  // keys are handed out row by row it is the very next record).
+  for (size_t i = static_cast<size_t>(index) + 1; i < records_.size(); ++i) {
+    if (records_[i].key == key) {
+      it->second.first = static_cast<int>(i);
+      return;
+    }
+  }
 }
 
 bool ContactList::FindByKey(CallKey key, ContactRecord& record) const {
@@ -43,8 +69,18 @@ bool ContactList::FindByKey(CallKey key, ContactRecord& record) const {
 }
 
 bool ContactList::ContainsPhone(const std::string& number) const {
+  // Numbers are nearly always digits and signs, which lower-casing leaves as they are: those are
+  // looked up without making a folded copy.
+  const bool folds = std::any_of(number.begin(), number.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+  });
+  if (!folds) {
+    std::lock_guard lock(mutex_);
+    return numbers_.find(std::string_view(number)) != numbers_.end();
+  }
+  const std::string folded = platform::ToLowerUtf8(number);
   std::lock_guard lock(mutex_);
-  return numbers_.contains(platform::ToLowerUtf8(number));
+  return numbers_.contains(folded);
 }
 
 void ContactList::CountNumbers(const ContactRecord& record, int delta) {
@@ -59,7 +95,7 @@ void ContactList::CountNumbers(const ContactRecord& record, int delta) {
 bool ContactList::Append(const ContactRecord& record) {
   std::lock_guard lock(mutex_);
   records_.push_back(record);
-  byKey_[record.key].insert(static_cast<int>(records_.size() - 1));
+  IndexKeyLocked(record.key, static_cast<int>(records_.size() - 1));
   CountNumbers(record, +1);
   return true;
 }
@@ -68,11 +104,11 @@ bool ContactList::SetKeyAt(int index, CallKey key) {
   std::lock_guard lock(mutex_);
   if (index < 0 || static_cast<size_t>(index) >= records_.size()) return false;
   ContactRecord& r = records_[index];
-  auto old = byKey_.find(r.key);
-  old->second.erase(index);
-  if (old->second.empty()) byKey_.erase(old);
-  r.key = key;
-  byKey_[key].insert(index);
+  if (r.key == key) return true;
+  const CallKey old = r.key;
+  r.key = key;  // before the old key's first place is searched again
+  UnindexKeyLocked(old, index);
+  IndexKeyLocked(key, index);
   return true;
 }
 
@@ -165,7 +201,7 @@ void ContactList::ClearAllCallResults() {
 
 void ContactList::RebuildIndexLocked() {
   byKey_.clear();
-  for (size_t i = 0; i < records_.size(); ++i) byKey_[records_[i].key].insert(static_cast<int>(i));
+  for (size_t i = 0; i < records_.size(); ++i) IndexKeyLocked(records_[i].key, static_cast<int>(i));
 }
 
 bool ContactList::RemoveByKey(CallKey key) {

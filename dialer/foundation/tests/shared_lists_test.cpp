@@ -197,6 +197,31 @@ TEST(ContactListTest, KeyedChangesFindTheFirstRecordWithTheKey) {
   EXPECT_EQ(list.GetCount(), 0);
 }
 
+// Rows are appended before their keys are handed out, so many records share a key for a while;
+// re-keying one of them must keep "the first record with the key" right.
+TEST(ContactListTest, ReKeyingFollowsTheFirstOfSeveralRecordsWithAKey) {
+  ContactList list;
+  for (const char* phone : {"100", "101", "102", "103"}) list.Append(Contact(0, phone));
+  ContactRecord r;
+  ASSERT_TRUE(list.SetKeyAt(0, 5));
+  ASSERT_TRUE(list.FindByKey(0, r));
+  EXPECT_EQ(r.phone, "101");
+  ASSERT_TRUE(list.SetKeyAt(2, 6));
+  ASSERT_TRUE(list.SetKeyAt(1, 7));
+  ASSERT_TRUE(list.FindByKey(0, r));
+  EXPECT_EQ(r.phone, "103");  // the next holder is found past a re-keyed row
+  ASSERT_TRUE(list.SetKeyAt(3, 5));
+  EXPECT_FALSE(list.FindByKey(0, r));
+  ASSERT_TRUE(list.FindByKey(5, r));
+  EXPECT_EQ(r.phone, "100");  // an earlier holder stays first
+  ASSERT_TRUE(list.SetKeyAt(0, 8));
+  ASSERT_TRUE(list.FindByKey(5, r));
+  EXPECT_EQ(r.phone, "103");
+  ASSERT_TRUE(list.SetKeyAt(1, 7));  // the same key again changes nothing
+  ASSERT_TRUE(list.FindByKey(7, r));
+  EXPECT_EQ(r.phone, "101");
+}
+
 TEST(ContactListTest, UpdatesChangeExactlyTheirMembers) {
   ContactList list;
   ContactRecord stored = Contact(5, "555");

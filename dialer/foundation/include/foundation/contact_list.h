@@ -4,10 +4,11 @@
 // walks the list.
 #pragma once
 
+#include <functional>
 #include <mutex>
-#include <set>
-#include <unordered_map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/contact_record.h"
@@ -48,14 +49,28 @@ class ContactList {
   template <class Change>
   bool UpdateByKey(CallKey key, bool changesNumbers, Change&& change);
   int FindLocked(CallKey key) const;
+  void IndexKeyLocked(CallKey key, int index);
+  void UnindexKeyLocked(CallKey key, int index);
   void RebuildIndexLocked();
   void CountNumbers(const ContactRecord& record, int delta);
 
+  // Where the records with one key are: the first one's index and how many there are. Keys are
+  // unique in practice, so one flat entry per key keeps a look-up to a single probe.
+  struct KeyPlace {
+    int first;
+    int count;
+  };
+  // Finds std::string keys from a std::string_view without making a string.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+
   mutable std::mutex mutex_;
   std::vector<ContactRecord> records_;
-  std::unordered_map<CallKey, std::set<int>> byKey_;  // the indexes of the records with each key
+  std::unordered_map<CallKey, KeyPlace> byKey_;
   // How often each number (phone, mobilephone, otherphone; lower-cased) occurs in the records.
-  std::unordered_map<std::string, int> numbers_;
+  std::unordered_map<std::string, int, TextHash, std::equal_to<>> numbers_;
 };
 
 ContactList* GetContactList();
