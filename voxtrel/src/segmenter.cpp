@@ -27,6 +27,35 @@ Segmenter::Segmenter(int rate, const EngineConfig& config, SpeechStartHandler on
   Init(config);
 }
 
+void FrameHistory::Reset(size_t frames, size_t frameSize) {
+  frameSize_ = frameSize;
+  capacity_ = frameSize == 0 ? 0 : frames;
+  samples_.assign(capacity_ * frameSize_, 0);
+  Clear();
+}
+
+void FrameHistory::Push(const int16_t* frame) {
+  if (capacity_ == 0) return;
+  size_t slot;
+  if (count_ < capacity_) {
+    slot = (first_ + count_) % capacity_;
+    ++count_;
+  } else {
+    slot = first_;
+    first_ = (first_ + 1) % capacity_;
+  }
+  std::copy(frame, frame + frameSize_,
+            samples_.begin() + static_cast<std::ptrdiff_t>(slot * frameSize_));
+}
+
+void FrameHistory::AppendTo(std::vector<int16_t>& out) const {
+  for (size_t i = 0; i < count_; ++i) {
+    const auto from =
+        samples_.begin() + static_cast<std::ptrdiff_t>(((first_ + i) % capacity_) * frameSize_);
+    out.insert(out.end(), from, from + static_cast<std::ptrdiff_t>(frameSize_));
+  }
+}
+
 void Segmenter::Init(const EngineConfig& config) {
   frameMs_ = config.frameMs;
   if (frameMs_ != 10 && frameMs_ != 20 && frameMs_ != 30) frameMs_ = 10;
@@ -40,6 +69,7 @@ void Segmenter::Init(const EngineConfig& config) {
   if (!detector) return;
   frameBuffer_.reserve(static_cast<size_t>(frameSize_));
   preRollCapacity_ = static_cast<size_t>(std::max(config.preRollMs, 0) / frameMs_);
+  preRoll_.Reset(preRollCapacity_, static_cast<size_t>(frameSize_));
   ready_ = true;
 }
 
@@ -71,19 +101,18 @@ void Segmenter::ProcessFrame(const int16_t* frame) {
 
   if (!inSpeech_) {
     if (!voiced) {
-      preRoll_.emplace_back(frame, frame + n);
-      while (preRoll_.size() > preRollCapacity_) preRoll_.pop_front();
+      preRoll_.Push(frame);
       return;
     }
     inSpeech_ = true;
     voicedMs_ = frameMs_;
     silenceMs_ = 0;
     segmentBuffer_.clear();
-    for (const auto& f : preRoll_) segmentBuffer_.insert(segmentBuffer_.end(), f.begin(), f.end());
+    preRoll_.AppendTo(segmentBuffer_);
     segmentBuffer_.insert(segmentBuffer_.end(), frame, frame + n);
-    const int64_t start = t0 - static_cast<int64_t>(preRoll_.size()) * frameMs_;
+    const int64_t start = t0 - static_cast<int64_t>(preRoll_.Size()) * frameMs_;
     segmentStartMs_ = start > 0 ? start : 0;
-    preRoll_.clear();
+    preRoll_.Clear();
     if (onSpeechStart_) onSpeechStart_(segmentStartMs_);
     return;
   }
@@ -107,10 +136,8 @@ void Segmenter::ProcessFrame(const int16_t* frame) {
       tail.assign(segmentBuffer_.end() - static_cast<std::ptrdiff_t>(overlap),
                   segmentBuffer_.end());
     CloseSegment(0);
-    preRoll_.clear();
-    for (size_t pos = 0; pos + n <= tail.size(); pos += n)
-      preRoll_.emplace_back(tail.begin() + static_cast<std::ptrdiff_t>(pos),
-                            tail.begin() + static_cast<std::ptrdiff_t>(pos + n));
+    preRoll_.Clear();
+    for (size_t pos = 0; pos + n <= tail.size(); pos += n) preRoll_.Push(tail.data() + pos);
   }
 }
 

@@ -3,7 +3,6 @@
 // an energy floor, a pre-roll before speech, an end-of-speech pause and a length cap.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -18,6 +17,26 @@ struct Segment {
   int64_t startMs = 0;  // frame time of the segmenter (frames x frame length)
   int64_t endMs = 0;
   int32_t voicedMs = 0;
+};
+
+// The last few unvoiced frames, kept in one flat buffer so that each silent frame costs a copy,
+// not an allocation.
+class FrameHistory {
+ public:
+  void Reset(size_t frames, size_t frameSize);
+  // Adds a frame of the frame size, dropping the oldest when full.
+  void Push(const int16_t* frame);
+  // Appends the frames, oldest first.
+  void AppendTo(std::vector<int16_t>& out) const;
+  size_t Size() const { return count_; }
+  void Clear() { count_ = first_ = 0; }
+
+ private:
+  std::vector<int16_t> samples_;
+  size_t frameSize_ = 0;
+  size_t capacity_ = 0;
+  size_t first_ = 0;
+  size_t count_ = 0;
 };
 
 class Segmenter {
@@ -62,7 +81,7 @@ class Segmenter {
 
   std::vector<int16_t> frameBuffer_;
   int64_t frameCount_ = 0;
-  std::deque<std::vector<int16_t>> preRoll_;
+  FrameHistory preRoll_;
   size_t preRollCapacity_ = 0;
 
   bool inSpeech_ = false;

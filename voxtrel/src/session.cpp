@@ -49,6 +49,7 @@ Session::~Session() = default;
 void Session::Feed(const int16_t* samples, int count) {
   if (samples == nullptr || count < 1 || !running_.load(std::memory_order_acquire)) return;
   ring_.Write(samples, static_cast<uint32_t>(count));  // what does not fit is dropped
+  Wake();
   if (fedSamples_ == 0)
     WriteLogLine("handle=%p first PCM frame (rate=%d)", static_cast<void*>(this), rate_);
   fedSamples_ += count;
@@ -70,6 +71,7 @@ void Session::Stop() {
                static_cast<double>(audioTimeMs_.load(std::memory_order_relaxed)) / 1000.0);
   callbacksEnabled_.store(false, std::memory_order_release);
   running_.store(false, std::memory_order_release);
+  Wake();
   // From inside the session's own callback the worker cannot wait for itself; it leaves
   // its loop after the current step and is joined when the session is destroyed.
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
@@ -87,17 +89,25 @@ void Session::SessionThread() {
   std::unique_ptr<int16_t[]> buffer(new int16_t[kStepSamples]);
   int64_t audioTime = 0;
   while (running_.load(std::memory_order_acquire)) {
+    // Read the count before looking for work, so a wake-up that comes meanwhile is not lost.
+    uint32_t seen;
+    {
+      std::lock_guard lock(wakeLock_);
+      seen = wakes_;
+    }
     const uint32_t n = ring_.Read(buffer.get(), kStepSamples);
     if (n > 0) {
       engine_->Feed(buffer.get(), n);
       audioTime += static_cast<int64_t>(n) * 1000 / rate_;
       audioTimeMs_.store(audioTime, std::memory_order_release);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (playbackFinished_.exchange(false, std::memory_order_acq_rel))
-      engine_->PlaybackFinished(audioTime);
+    const bool finished = playbackFinished_.exchange(false, std::memory_order_acq_rel);
+    if (finished) engine_->PlaybackFinished(audioTime);
     engine_->Tick(audioTime);
+    if (n == 0 && !finished) {
+      std::unique_lock lock(wakeLock_);
+      wakeUp_.wait(lock, [&] { return wakes_ != seen; });
+    }
   }
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "session_ring.h"
@@ -26,7 +28,10 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   void Feed(const int16_t* samples, int count);
-  void PlaybackFinished() { playbackFinished_.store(true, std::memory_order_release); }
+  void PlaybackFinished() {
+    playbackFinished_.store(true, std::memory_order_release);
+    Wake();
+  }
   bool SetLanguage(const char* language);
   // Stops once: no callback after it returns; joins the worker unless called on it.
   void Stop();
@@ -42,6 +47,14 @@ class Session {
  private:
   Session(const vx_config& config);
   void SessionThread();
+  // Tells the worker that audio, the end of playback or the stop arrived.
+  void Wake() {
+    {
+      std::lock_guard lock(wakeLock_);
+      ++wakes_;
+    }
+    wakeUp_.notify_one();
+  }
   void OnSegmentEvent(const Segment& segment);
   void OnAsrEvent(const AsrResult& result, const Verdict& verdict);
   void OnActionEvent(const Action& action);
@@ -55,6 +68,12 @@ class Session {
   std::atomic<bool> stopped_{false};
   std::atomic<bool> playbackFinished_{false};
   std::atomic<bool> callbacksEnabled_{true};
+  // Counts the wake-ups; the worker sleeps on it while it has nothing to do (audio time does
+  // not move without audio, so there is nothing to judge meanwhile). A condition variable, not
+  // an atomic wait: that one spins and yields first, which cost more than the analysis.
+  std::mutex wakeLock_;
+  std::condition_variable wakeUp_;
+  uint32_t wakes_ = 0;  // guarded by wakeLock_
   SessionRing ring_;
   int rate_;
   std::atomic<int64_t> audioTimeMs_{0};

@@ -14,7 +14,11 @@ class SessionRing {
   static constexpr uint32_t kCapacity = 131072;
   static constexpr uint32_t kMask = kCapacity - 1;
 
-  SessionRing() : samples_(new int16_t[kCapacity]()) {}
+  // Left uninitialised: only samples already written are ever read, and zeroing 256 KiB per call
+  // cost more than the call's whole analysis.
+  SessionRing() : samples_(new int16_t[kCapacity]) {}
+  SessionRing(const SessionRing&) = delete;
+  SessionRing& operator=(const SessionRing&) = delete;
 
   // Producer: copies as many samples as fit; the rest is dropped. Returns the number kept.
   uint32_t Write(const int16_t* samples, uint32_t count) {
