@@ -112,16 +112,37 @@ void BM_Fade(benchmark::State& state) {
 void BM_Reverse(benchmark::State& state) {
   Compare(state, [](CWaveProcess& w) { return w.Reverse(kAll); }, {"reverse"});
 }
+// Each windowed-sinc quality beside the sox quality it matches: best with "-v" (very high),
+// medium with sox's default (high), fastest with "-q" (quick).
+void Resample(benchmark::State& state, uint32_t rate, int type) {
+  const char* soxQuality = type == SRC_SINC_BEST_QUALITY     ? "-v"
+                           : type == SRC_SINC_MEDIUM_QUALITY ? "-h"
+                                                             : "-q";
+  Compare(state, [&](CWaveProcess& w) { return w.Resample(rate, type); },
+          {"rate", soxQuality, std::to_string(rate)});
+}
 void BM_Resample48k(benchmark::State& state) {
-  Compare(state, [](CWaveProcess& w) { return w.Resample(48000, SRC_SINC_BEST_QUALITY); },
-          {"rate", "-v", "48000"});
+  Resample(state, 48000, static_cast<int>(state.range(0)));
+}
+void BM_Resample8k(benchmark::State& state) {
+  Resample(state, 8000, static_cast<int>(state.range(0)));
 }
 
 BENCHMARK(BM_Amplify)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Normalize)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fade)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reverse)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Resample48k)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+// Argument: 0 best, 1 medium, 2 fastest.
+BENCHMARK(BM_Resample48k)
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resample8k)
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

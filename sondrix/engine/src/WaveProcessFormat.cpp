@@ -1,5 +1,6 @@
 // Format change, resampling and channel operations.
 #include <samplerate.h>
+#include <soxr.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,20 +117,89 @@ bool CWaveProcess::Resample(uint32_t newSampleRate, int quality) {
 
 CSampleRateConverter::~CSampleRateConverter() {
   if (m_state) src_delete(static_cast<SRC_STATE*>(m_state));
+  if (m_sinc) soxr_delete(static_cast<soxr_t>(m_sinc));
 }
 
 bool CSampleRateConverter::Create(int type, uint32_t channels) {
   if (m_state) src_delete(static_cast<SRC_STATE*>(m_state));
+  if (m_sinc) soxr_delete(static_cast<soxr_t>(m_sinc));
+  m_sinc = nullptr;
+  // The sample-rate library checks the type and channel count and answers its own error numbers;
+  // its state also converts when the windowed-sinc converter cannot take a ratio.
   m_state = src_new(type, static_cast<int>(channels), &m_error);
+  m_type = type;
+  m_channels = channels;
   return m_state != nullptr;
 }
 
+namespace {
+
+bool IsWindowedSinc(int type) {
+  return type == SRC_SINC_BEST_QUALITY || type == SRC_SINC_MEDIUM_QUALITY ||
+         type == SRC_SINC_FASTEST;
+}
+
+// The three windowed-sinc qualities run on the SoX resampler, whose recipes for them match the
+// sample-rate library's passband and attenuation and run several times faster; zero-order hold
+// and linear stay with the sample-rate library.
+void* CreateWindowedSinc(int type, double inRate, double outRate, uint32_t channels) {
+  const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+  const unsigned long recipe = type == SRC_SINC_BEST_QUALITY     ? SOXR_LSR0Q
+                               : type == SRC_SINC_MEDIUM_QUALITY ? SOXR_LSR1Q
+                                                                 : SOXR_LSR2Q;
+  const soxr_quality_spec_t quality = soxr_quality_spec(recipe, 0);
+  const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+  soxr_error_t error = nullptr;
+  soxr_t resampler = soxr_create(inRate, outRate, channels, &error, &io, &quality, &runtime);
+  if (error) {
+    soxr_delete(resampler);
+    return nullptr;
+  }
+  return resampler;
+}
+
+}  // namespace
+
+long CSampleRateConverter::ProcessBlock(const float* in, long frames, bool last, double ratio,
+                                        int32_t block, long& used) {
+  if (m_sinc) {
+    size_t taken = 0, made = 0;
+    const soxr_error_t error = soxr_process(
+        static_cast<soxr_t>(m_sinc), frames == 0 && last ? nullptr : in,
+        static_cast<size_t>(frames), &taken, m_out.GetData(), static_cast<size_t>(block), &made);
+    if (error) {
+      GetEngineHost().MessageBox(error, IEngineHost::MB_OK);
+      return -1;
+    }
+    used = static_cast<long>(taken);
+    return static_cast<long>(made);
+  }
+  SRC_DATA data{};
+  data.data_in = in;
+  data.input_frames = frames;
+  data.data_out = m_out.GetData();
+  data.output_frames = block;
+  data.src_ratio = ratio;
+  data.end_of_input = last ? 1 : 0;
+  const int err = src_process(static_cast<SRC_STATE*>(m_state), &data);
+  if (err) {
+    GetEngineHost().MessageBox(src_strerror(err), IEngineHost::MB_OK);
+    return -1;
+  }
+  used = data.input_frames_used;
+  return data.output_frames_gen;
+}
+
 bool CSampleRateConverter::Convert(const CWave& source, CWave& dest, uint32_t newRate) {
-  auto* state = static_cast<SRC_STATE*>(m_state);
   const uint32_t channels = source.GetChannels();
   dest.Empty();
   dest.SetFormat(channels, newRate, source.GetSampleBits(), source.GetChannelMask());
   const double ratio = static_cast<double>(newRate) / source.GetSampleRate();
+  if (m_sinc) soxr_delete(static_cast<soxr_t>(m_sinc));
+  m_sinc = nullptr;
+  // A ratio the sample-rate library refuses goes to it, so the user reads its message.
+  if (IsWindowedSinc(m_type) && src_is_valid_ratio(ratio) && channels == m_channels)
+    m_sinc = CreateWindowedSinc(m_type, source.GetSampleRate(), newRate, channels);
   const auto budget = static_cast<int64_t>(std::nearbyint(ratio * source.GetFrameCount()));
   if (budget > INT32_MAX) ThrowWaveFileException(EngineString::TooManyFrames);
   dest.SetFrameCount(static_cast<int32_t>(budget));
@@ -176,21 +246,9 @@ bool CSampleRateConverter::Convert(const CWave& source, CWave& dest, uint32_t ne
           static_cast<int>(std::nearbyint(static_cast<double>(produced) / budget * 100)));
   };
   auto process = [&](const float* in, long frames, bool last, long& used) {
-    SRC_DATA data{};
-    data.data_in = in;
-    data.input_frames = frames;
-    data.data_out = m_out.GetData();
-    data.output_frames = block;
-    data.src_ratio = ratio;
-    data.end_of_input = last ? 1 : 0;
-    const int err = src_process(state, &data);
-    if (err) {
-      GetEngineHost().MessageBox(src_strerror(err), IEngineHost::MB_OK);
-      return -1L;
-    }
-    used = data.input_frames_used;
-    emit(data.output_frames_gen);
-    return data.output_frames_gen;
+    const long made = ProcessBlock(in, frames, last, ratio, block, used);
+    if (made > 0) emit(made);
+    return made;
   };
 
   const int32_t total = source.GetFrameCount();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include <samplerate.h>
 
@@ -385,6 +386,52 @@ TEST_F(ProcessTest, ResampleKeepsTheToneAndReportsLibraryErrors) {
   EXPECT_EQ(far.GetFrameCount(), 300);
   EXPECT_FALSE(far.Resample(48000, 9));
   EXPECT_EQ(host.Messages().size(), 2u);
+}
+
+// The windowed-sinc qualities run on a faster converter than zero-order hold and linear; their
+// output must stay what the sample-rate library itself gives, within 16-bit accuracy.
+TEST_F(ProcessTest, WindowedSincQualitiesMatchTheSampleRateLibrary) {
+  for (int type : {SRC_SINC_BEST_QUALITY, SRC_SINC_MEDIUM_QUALITY, SRC_SINC_FASTEST}) {
+    for (uint32_t rate : {48000u, 8000u}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << " to " << rate);
+      CWaveProcess wave(2, 44100, 16);
+      const int32_t frames = 44100;
+      wave.SetFrameCount(frames);
+      std::vector<float> input(static_cast<size_t>(frames) * 2);
+      for (int32_t f = 0; f < frames; ++f) {
+        const double t = static_cast<double>(f) / 44100;
+        const double left = 0.4 * std::sin(2 * std::numbers::pi * 440 * t) +
+                            0.3 * std::sin(2 * std::numbers::pi * 2500 * t);
+        const double right = 0.5 * std::sin(2 * std::numbers::pi * 1000 * t);
+        wave.SetSample(0, f, static_cast<int32_t>(std::lround(left * 32767)));
+        wave.SetSample(1, f, static_cast<int32_t>(std::lround(right * 32767)));
+        input[2 * static_cast<size_t>(f)] = static_cast<float>(wave.GetSample(0, f) / 32768.0);
+        input[2 * static_cast<size_t>(f) + 1] = static_cast<float>(wave.GetSample(1, f) / 32768.0);
+      }
+      std::vector<float> expected(static_cast<size_t>(frames) * 2 * rate / 44100 + 64);
+      SRC_DATA data{};
+      data.data_in = input.data();
+      data.input_frames = frames;
+      data.data_out = expected.data();
+      data.output_frames = static_cast<long>(expected.size() / 2);
+      data.src_ratio = static_cast<double>(rate) / 44100;
+      ASSERT_EQ(src_simple(&data, type, 2), 0);
+
+      ASSERT_TRUE(wave.Resample(rate, type));
+      ASSERT_EQ(wave.GetSampleRate(), rate);
+      ASSERT_NEAR(wave.GetFrameCount(), data.output_frames_gen, 2);
+      // Away from the ends, where the two converters prime their filters differently.
+      int32_t worst = 0;
+      const int32_t edge = static_cast<int32_t>(rate / 50);
+      for (int32_t f = edge; f < wave.GetFrameCount() - edge; ++f)
+        for (uint32_t c = 0; c < 2; ++c) {
+          const auto want =
+              static_cast<int32_t>(std::lround(expected[2 * static_cast<size_t>(f) + c] * 32768.0));
+          worst = std::max(worst, std::abs(wave.GetSample(c, f) - want));
+        }
+      EXPECT_LE(worst, 4);
+    }
+  }
 }
 
 TEST_F(ProcessTest, ChannelOperations) {

@@ -167,7 +167,15 @@ class CSampleRateConverter {
   int GetError() const { return m_error; }
 
  private:
-  void* m_state = nullptr;
+  // One block through the converter (`in` null: the input has ended); -1 after an error, whose
+  // text has been shown. `used` gets the input frames taken.
+  long ProcessBlock(const float* in, long frames, bool last, double ratio, int32_t block,
+                    long& used);
+
+  void* m_state = nullptr;  // the windowed-sinc types run on m_sinc once a rate is known
+  void* m_sinc = nullptr;
+  int m_type = 0;
+  uint32_t m_channels = 0;
   int m_error = 0;
   CArrayEx<float, float> m_in;
   CArrayEx<float, float> m_out;
