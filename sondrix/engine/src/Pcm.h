@@ -59,7 +59,10 @@ inline int32_t RoundClamp(double x, int32_t lo, int32_t hi) {
   if (!(x >= lo))  // also catches NaN
     return lo;
   if (x > hi) return hi;
-  return static_cast<int32_t>(std::nearbyint(x));
+  // Adding and taking away 1.5 * 2^52 rounds to the nearest integer, ties to even, in the
+  // current rounding mode as nearbyint does, but without a library call per sample.
+  constexpr double kRounder = 6755399441055744.0;
+  return static_cast<int32_t>((x + kRounder) - kRounder);
 }
 
 }  // namespace sondrix::engine

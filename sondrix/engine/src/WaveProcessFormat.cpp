@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "Pcm.h"
 #include "engine/EngineStrings.h"
@@ -299,15 +300,29 @@ bool CWaveProcess::SwapChannels(const CFrameRange& range, uint32_t channelA, uin
           ThrowWaveFileException(EngineString::ChannelOutOfRange);
         const uint32_t lowChannel = std::min(channelA, channelB),
                        highChannel = std::max(channelA, channelB);
+        // The two channels' bytes change places, block by block.
+        constexpr int32_t kBlock = 4096;
+        const uint32_t frameSize = GetFrameSize();
+        uint8_t* data = GetData().GetData();
         w.SetRange(range.Start, range.End);
-        for (int32_t f = range.Start; f < range.End; ++f) {
-          w.SetPos(f);
-          if (w.GetStopRequest()) return false;
-          const int32_t a = GetSample(lowChannel, f);
-          SetSample(lowChannel, f, GetSample(highChannel, f));
-          SetSample(highChannel, f, a);
-        }
-        return true;
+        return WithSampleSize(GetSampleSize(), [&](auto pcm) {
+          constexpr int kSize = decltype(pcm)::kSize;
+          for (int32_t first = range.Start; first < range.End; first += kBlock) {
+            w.SetPos(first);
+            if (w.GetStopRequest()) return false;
+            const int32_t end = std::min(range.End, first + kBlock);
+            uint8_t* low = data + GetSampleOffset(lowChannel, first);
+            uint8_t* high = data + GetSampleOffset(highChannel, first);
+            for (int32_t f = first; f < end; ++f, low += frameSize, high += frameSize) {
+              uint8_t held[kSize];
+              std::memcpy(held, low, kSize);
+              std::memcpy(low, high, kSize);
+              std::memcpy(high, held, kSize);
+            }
+          }
+          w.SetPos(range.End);
+          return true;
+        });
       },
       LoadEngineString(EngineString::SwappingChannels).c_str());
 }

@@ -20,20 +20,26 @@ void CWaveProcess::RequireRange(const CFrameRange& range) const {
 }
 
 namespace {
-// Runs `scale(pcm, frame pointer, relative frame)` for each frame of the range with the job
-// contract: position = relative frame, stop request tested before each frame.
+// Runs `perFrame(pcm, frame pointer, relative frame)` for each frame of the range with the job
+// contract: position = relative frame, a stop request honoured between frames. Position and stop
+// request are looked at once per block of frames, so the per-frame work runs as a plain loop
+// the compiler can vectorise.
 template <class F>
 bool ForEachFrame(CWave& wave, CProgressWorker& worker, const CFrameRange& range, F perFrame) {
+  constexpr int32_t kBlock = 4096;
   const int32_t n = range.Length();
   worker.SetRange(0, n);
   uint8_t* base = wave.GetData().GetData() + wave.GetSampleOffset(0, range.Start);
   const uint32_t frameSize = wave.GetFrameSize();
   return WithSampleSize(wave.GetSampleSize(), [&](auto pcm) {
-    for (int32_t i = 0; i < n; ++i) {
-      worker.SetPos(i);
+    for (int32_t first = 0; first < n; first += kBlock) {
+      worker.SetPos(first);
       if (worker.GetStopRequest()) return false;
-      perFrame(pcm, base + static_cast<int64_t>(i) * frameSize, i);
+      const int32_t end = std::min(n, first + kBlock);
+      for (int32_t i = first; i < end; ++i)
+        perFrame(pcm, base + static_cast<int64_t>(i) * frameSize, i);
     }
+    worker.SetPos(n);
     return true;
   });
 }
