@@ -61,8 +61,12 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }
 
 bool RunSox(const std::vector<std::string>& effect) {
-  std::vector<std::string> args = {"sox", "-q", InputPath(), "-n"};
+  // Output format options ("-b 24") go before the null output, effects after it.
+  std::vector<std::string> args = {"sox", "-q", InputPath()};
+  const bool formatOptions = !effect.empty() && effect.front().starts_with("-");
+  if (!formatOptions) args.push_back("-n");
   args.insert(args.end(), effect.begin(), effect.end());
+  if (formatOptions) args.push_back("-n");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -112,6 +116,13 @@ void BM_Fade(benchmark::State& state) {
 void BM_Reverse(benchmark::State& state) {
   Compare(state, [](CWaveProcess& w) { return w.Reverse(kAll); }, {"reverse"});
 }
+void BM_SwapChannels(benchmark::State& state) {
+  Compare(state, [](CWaveProcess& w) { return w.SwapChannels(kAll, 0, 1); }, {"swap"});
+}
+void BM_To24Bit(benchmark::State& state) {
+  Compare(state, [](CWaveProcess& w) { return w.ChangeFormat(2, kRate, 24); }, {"-b", "24"});
+}
+
 // Each windowed-sinc quality beside the sox quality it matches: best with "-v" (very high),
 // medium with sox's default (high), fastest with "-q" (quick).
 void Resample(benchmark::State& state, uint32_t rate, int type) {
@@ -132,6 +143,8 @@ BENCHMARK(BM_Amplify)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisec
 BENCHMARK(BM_Normalize)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fade)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reverse)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwapChannels)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_To24Bit)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 // Argument: 0 best, 1 medium, 2 fastest.
 BENCHMARK(BM_Resample48k)
     ->DenseRange(0, 2)

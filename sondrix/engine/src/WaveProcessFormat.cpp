@@ -72,20 +72,41 @@ bool CWaveProcess::ChangeFormat(uint32_t channels, uint32_t sampleRate, uint32_t
         const bool grow = newSize > m_sampleSize;
         const uint32_t common = std::min(channels, m_channels);
         w.SetRange(0, m_frameCount);
-        for (int32_t f = 0; f < m_frameCount; ++f) {
-          w.SetPos(f);
-          if (w.GetStopRequest()) return false;
-          // Channels beyond the old count are written as silence (0x80 bytes for 8 bits).
-          for (uint32_t c = 0; c < channels; ++c) {
-            int32_t value = 0;
-            if (c < common) {
-              const int32_t old = GetSample(c, f);
-              value =
-                  grow ? static_cast<int32_t>(static_cast<uint32_t>(old) << shift) : old >> shift;
+        const uint8_t* from = GetData().GetData();
+        uint8_t* to = wave.GetData().GetData();
+        const uint32_t fromFrame = GetFrameSize(), toFrame = wave.GetFrameSize();
+        const int32_t frames = m_frameCount;
+        // Whole blocks of frames between looks at the position and the stop request, with the
+        // two sample sizes fixed at compile time.
+        const bool done = WithSampleSize(GetSampleSize(), [&](auto oldPcm) {
+          return WithSampleSize(newSize, [&](auto newPcm) {
+            using Old = decltype(oldPcm);
+            using New = decltype(newPcm);
+            constexpr int32_t kBlock = 4096;
+            for (int32_t first = 0; first < frames; first += kBlock) {
+              w.SetPos(first);
+              if (w.GetStopRequest()) return false;
+              const int32_t end = std::min(frames, first + kBlock);
+              for (int32_t f = first; f < end; ++f) {
+                const uint8_t* in = from + static_cast<int64_t>(f) * fromFrame;
+                uint8_t* out = to + static_cast<int64_t>(f) * toFrame;
+                // Channels beyond the old count are written as silence (0x80 bytes for 8 bits).
+                for (uint32_t c = 0; c < channels; ++c, out += New::kSize) {
+                  int32_t value = 0;
+                  if (c < common) {
+                    const int32_t old = Old::Get(in + c * Old::kSize);
+                    value = grow ? static_cast<int32_t>(static_cast<uint32_t>(old) << shift)
+                                 : old >> shift;
+                  }
+                  New::Set(out, value);
+                }
+              }
             }
-            wave.SetSample(c, f, value);
-          }
-        }
+            w.SetPos(frames);
+            return true;
+          });
+        });
+        if (!done) return false;
         TakeWave(wave);
         return true;
       },
