@@ -61,12 +61,13 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }
 
 bool RunSox(const std::vector<std::string>& effect) {
-  // Output format options ("-b 24") go before the null output, effects after it.
+  // Output format options ("-b 24") need a real output format, so that sox converts the
+  // samples: a WAV file written to /dev/null. Effects run against the null output.
   std::vector<std::string> args = {"sox", "-q", InputPath()};
   const bool formatOptions = !effect.empty() && effect.front().starts_with("-");
   if (!formatOptions) args.push_back("-n");
   args.insert(args.end(), effect.begin(), effect.end());
-  if (formatOptions) args.push_back("-n");
+  if (formatOptions) args.insert(args.end(), {"-t", "wav", "/dev/null"});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

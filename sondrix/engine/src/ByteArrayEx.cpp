@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "engine/Exceptions.h"
 
@@ -52,6 +53,14 @@ CByteArrayEx& CByteArrayEx::operator=(const CByteArrayEx& other) {
 
 CByteArrayEx::~CByteArrayEx() {
   Free();
+}
+
+void CByteArrayEx::Swap(CByteArrayEx& other) noexcept {
+  std::swap(m_data, other.m_data);
+  std::swap(m_mappedBytes, other.m_mappedBytes);
+  std::swap(m_size, other.m_size);
+  std::swap(m_capacity, other.m_capacity);
+  std::swap(m_growBy, other.m_growBy);
 }
 
 void CByteArrayEx::Free() {

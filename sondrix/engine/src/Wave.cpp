@@ -25,6 +25,19 @@ CWave& CWave::operator=(const CWave& other) {
   return *this;
 }
 
+void CWave::MoveFrom(CWave& other) {
+  if (this == &other) return;
+  m_channels = other.m_channels;
+  m_sampleRate = other.m_sampleRate;
+  m_sampleBits = other.m_sampleBits;
+  m_channelMask = other.m_channelMask;
+  m_sampleSize = other.m_sampleSize;
+  m_frameSize = other.m_frameSize;
+  m_frameCount = other.m_frameCount;
+  m_data.Swap(other.m_data);
+  other.Empty();
+}
+
 void CWave::SetFormat(uint32_t channels, uint32_t sampleRate, uint32_t sampleBits,
                       uint32_t channelMask) {
   m_channels = channels;

@@ -47,8 +47,7 @@ bool FileExists(const std::string& path) {
 }  // namespace
 
 void CWaveProcess::TakeWave(CWave& wave) {
-  CWave::operator=(wave);
-  wave.Empty();
+  MoveFrom(wave);  // a copy would hold the wave three times at the peak
 }
 
 bool CWaveProcess::ChangeFormat(uint32_t channels, uint32_t sampleRate, uint32_t sampleBits) {

@@ -19,6 +19,8 @@ class CByteArrayEx {
   void SetSize(int64_t newSize, int growBy = -1);
   // Frees the buffer.
   void RemoveAll() { SetSize(0); }
+  // Exchanges the buffers of two arrays without copying a byte.
+  void Swap(CByteArrayEx& other) noexcept;
   // Opens a gap of `count` bytes of `value` at `index`, moving the bytes above it up.
   void InsertAt(int64_t index, uint8_t value, int64_t count);
   // Removes `count` bytes at `index`, moving the bytes above them down.

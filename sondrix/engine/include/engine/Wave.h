@@ -87,6 +87,8 @@ class CWave : public WObject {
   virtual ~CWave() = default;
   // Copies the format, the frame count and the data bytes.
   CWave& operator=(const CWave& other);
+  // Takes the format and the samples of `other` without copying them; `other` is left empty.
+  void MoveFrom(CWave& other);
 
   // Stores the format, recomputes sample and frame size and resizes the data to the frame count.
   void SetFormat(uint32_t channels, uint32_t sampleRate, uint32_t sampleBits,
