@@ -152,7 +152,7 @@ wxWindow* CRichEditCtrlGS::CreateReplacement(wxWindow* parent, int id, const std
                                              CRect rect) {
   auto* editor = new wxRichTextCtrl(parent, id, wxEmptyString, wxPoint(rect.left, rect.top),
                                     wxSize(rect.Width(), rect.Height()),
-                                    wxRE_MULTILINE | wxBORDER_SUNKEN | wxWANTS_CHARS);
+                                    wxRE_MULTILINE | wxBORDER_SIMPLE | wxWANTS_CHARS);
   editor->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
     NotifyParentCommand(EN_CHANGE);
     e.Skip();

@@ -2,6 +2,7 @@
 
 #include "options/answer_pages_ids.h"
 #include "options/options_resources.h"
+#include "page_controls.h"
 #include "ui/common_dialogs.h"
 #include "ui/ddx.h"
 #include "ui/msgbox.h"
@@ -48,6 +49,7 @@ BOOL CDlgAddEditGreeting::OnInitDialog() {
 }
 
 void CDlgAddEditGreeting::DoDataExchange(CDataExchange* pDX) {
+  ExchangeGuard guard(m_exchanging);
   CDialog::DoDataExchange(pDX);
   DDX_Text(pDX, IDC_ENTRY_FIRST, m_firstText);
   DDX_Text(pDX, IDC_ENTRY_SECOND, m_secondText);

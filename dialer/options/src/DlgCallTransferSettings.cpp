@@ -79,8 +79,9 @@ BOOL CDlgCallTransferSettings::OnInitDialog() {
 
   m_rules.SubclassDlgItem(kRuleList, this);
   m_rules.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  m_rules.InsertColumn(0, "Key Pressed", LVCFMT_LEFT, 80);
-  m_rules.InsertColumn(1, "Transfer To", LVCFMT_LEFT, 330);
+  // A little wider than 80: the theme's header padding clipped "Key Pressed".
+  m_rules.InsertColumn(0, "Key Pressed", LVCFMT_LEFT, 92);
+  m_rules.InsertColumn(1, "Transfer To", LVCFMT_LEFT, 318);
   TransferRuleList& rules = *GetTransferRuleList();
   for (int i = 0; i < rules.Count(); ++i) {
     TransferRule rule;
@@ -108,6 +109,7 @@ std::string CDlgCallTransferSettings::HowToText() const {
 }
 
 void CDlgCallTransferSettings::DoDataExchange(CDataExchange* pDX) {
+  ExchangeGuard guard(m_exchanging);
   COptionsPage::DoDataExchange(pDX);
   ExchangeCheckBox(pDX, kTransferOn, m_values.transferOn);
   ExchangeCheckBox(pDX, kByKeyRules, m_values.byKeyRules);
@@ -146,7 +148,7 @@ void CDlgCallTransferSettings::OnPrompt(UINT id) {
 }
 
 void CDlgCallTransferSettings::OnExchangeOnly() {
-  UpdateData(TRUE);
+  if (!m_exchanging) UpdateData(TRUE);
 }
 
 void CDlgCallTransferSettings::OnAdd() {

@@ -3,6 +3,7 @@
 #include "options/DlgAddEditGreeting.h"
 #include "options/answer_pages_ids.h"
 #include "options/options_resources.h"
+#include "page_controls.h"
 #include "ui/ddx.h"
 #include "ui/msgbox.h"
 
@@ -73,12 +74,13 @@ BOOL CDlgPresetSettings::OnInitDialog() {
 }
 
 void CDlgPresetSettings::DoDataExchange(CDataExchange* pDX) {
+  ExchangeGuard guard(m_exchanging);
   COptionsPage::DoDataExchange(pDX);
   DDX_Text(pDX, IDC_PRESET_NOTES, m_values.notes);
 }
 
 void CDlgPresetSettings::OnNotesChanged() {
-  UpdateData(TRUE);
+  if (!m_exchanging) UpdateData(TRUE);
 }
 
 void CDlgPresetSettings::EnableButtons(int editId, int deleteId, bool edit, bool del) {

@@ -84,6 +84,7 @@ BOOL CDlgVADsettings::OnInitDialog() {
 }
 
 void CDlgVADsettings::DoDataExchange(CDataExchange* pDX) {
+  ExchangeGuard guard(m_exchanging);
   COptionsPage::DoDataExchange(pDX);
   ExchangeCheckBox(pDX, kDetectionOn, m_values.detectionOn);
   ExchangeCheckBox(pDX, kLeaveMessage, m_values.leaveMessage);
@@ -132,7 +133,7 @@ void CDlgVADsettings::OnHangUpWithoutKey() {
 }
 
 void CDlgVADsettings::OnExchangeOnly() {
-  UpdateData(TRUE);
+  if (!m_exchanging) UpdateData(TRUE);
 }
 
 void CDlgVADsettings::Record(MessageFile which) {

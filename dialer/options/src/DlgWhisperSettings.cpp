@@ -33,6 +33,7 @@ BOOL CDlgWhisperSettings::OnInitDialog() {
 }
 
 void CDlgWhisperSettings::DoDataExchange(CDataExchange* pDX) {
+  ExchangeGuard guard(m_exchanging);
   CDialog::DoDataExchange(pDX);
   DDX_Text(pDX, IDC_AI_MODEL_FOLDER, m_values.modelFolder);
   DDX_Text(pDX, IDC_AI_RULES, m_values.rulesFile);
@@ -106,7 +107,7 @@ void CDlgWhisperSettings::OnRestoreDefaults() {
 }
 
 void CDlgWhisperSettings::OnExchangeOnly() {
-  UpdateData(TRUE);
+  if (!m_exchanging) UpdateData(TRUE);
 }
 
 void CDlgWhisperSettings::OnOK() {

@@ -142,7 +142,7 @@ DialogTemplate SpeechSettingsTemplate() {
                    "human/voicemail/screening classification.",
                    7, 212, 346, 26});
   items.push_back({K::Static, IDC_STATIC, "Status:", 7, 242, 30, 10});
-  items.push_back({K::Static, IDC_AI_STATUS, "", 40, 242, 313, 28});
+  items.push_back({K::Static, IDC_AI_STATUS, "", 40, 242, 313, 30});
   items.push_back({K::Static, IDC_STATIC,
                    "The selected folder must contain encoder_model.ort, "
                    "decoder_model_merged.ort and tokens.txt. ",

@@ -19,6 +19,23 @@ inline void ApplyEnabling(CWnd* page, const EnableChanges& changes) {
     if (CWnd* control = page->GetDlgItem(id)) control->EnableWindow(enable);
 }
 
+// Edits report a change also while data exchange fills them; a handler that exchanged again then
+// would read controls not filled yet and overwrite the values still to be shown. Data exchange
+// holds this guard, and change handlers do nothing while it is held.
+class ExchangeGuard {
+ public:
+  explicit ExchangeGuard(bool& exchanging) : m_flag(exchanging), m_was(exchanging) {
+    exchanging = true;
+  }
+  ~ExchangeGuard() { m_flag = m_was; }
+  ExchangeGuard(const ExchangeGuard&) = delete;
+  ExchangeGuard& operator=(const ExchangeGuard&) = delete;
+
+ private:
+  bool& m_flag;
+  bool m_was;
+};
+
 inline bool IsChecked(const CWnd* page, int id) {
   return page->IsDlgButtonChecked(id) != 0;
 }

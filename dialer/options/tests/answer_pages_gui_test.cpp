@@ -89,6 +89,13 @@ void SelectRow(CWnd* page, int listId, int row) {
   list->GetWx()->GetEventHandler()->ProcessEvent(event);
 }
 
+// A static text as written, without the line breaks the toolkit put in to wrap it.
+std::string Unwrapped(std::string text) {
+  for (char& c : text)
+    if (c == '\n') c = ' ';
+  return text;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;
@@ -101,10 +108,12 @@ TEST(DetectionPageWindow, ClicksEnableTheRowsAndOkStoresTheValues) {
   SettingsFixtureFile file;
   file.StartWith(
       "<vad>false</vad><leavemsgtotam>true</leavemsgtotam><threshold>1</threshold>"
-      "<hangupamline>false</hangupamline>");
+      "<hangupamline>false</hangupamline><voxtrel>true</voxtrel>");
   const INT_PTR answer = WithPage<CDlgVADsettings>(
       CDlgOptions::kDetection,
       [](CDlgOptions&, CDlgVADsettings& page) {
+        // Filling the wait edit must not read the boxes after it before they are filled.
+        EXPECT_TRUE(Checked(&page, kAiDetection));
         EXPECT_FALSE(Enabled(&page, kLeaveMessage));
         EXPECT_FALSE(Enabled(&page, kMachineRecord));
         EXPECT_NE(page.GetDlgItemText(kAfterBeep).find(" 1.2 seconds"), std::string::npos);
@@ -129,6 +138,7 @@ TEST(DetectionPageWindow, ClicksEnableTheRowsAndOkStoresTheValues) {
   EXPECT_FALSE(saved.hangupamline);
   EXPECT_TRUE(saved.hangupnokey);
   EXPECT_EQ(saved.waitpkeysec, 12);
+  EXPECT_TRUE(saved.voxtrel);
 }
 
 TEST(DetectionPageWindow, TheThresholdDialogChangesTheAfterBeepText) {
@@ -146,7 +156,7 @@ TEST(DetectionPageWindow, TheThresholdDialogChangesTheAfterBeepText) {
           auto* slider = static_cast<CSliderCtrl*>(dialog->GetDlgItem(IDC_THRESHOLD_SLIDER));
           slider->SetPos(3);
           dialog->OnHScroll(SB_THUMBPOSITION, 3, slider);
-          note = dialog->GetDlgItemText(IDC_THRESHOLD_NOTE);
+          note = Unwrapped(dialog->GetDlgItemText(IDC_THRESHOLD_NOTE));
           ui::testing::ClickButton(dialog, IDOK);
         });
         page.SendMessage(WM_COMMAND, kThresholdLink, 0);  // the link's click
@@ -177,7 +187,7 @@ TEST(ThresholdDialog, ShowsTheLevelAndItsNote) {
   ui::testing::RunSoon([&] {
     ui::testing::Spin(100);
     level = dialog.GetLevel();
-    note = dialog.GetDlgItemText(IDC_THRESHOLD_NOTE);
+    note = Unwrapped(dialog.GetDlgItemText(IDC_THRESHOLD_NOTE));
     EXPECT_FALSE(ui::testing::Screenshot(&dialog, "options_threshold_dialog").empty());
     ui::testing::ClickButton(&dialog, IDCANCEL);
   });
@@ -324,6 +334,9 @@ TEST(GreetingEntryDialog, EditingADispositionHidesBrowse) {
     EXPECT_EQ(dialog.GetWindowText(), "Edit Call Disposition");
     EXPECT_FALSE(dialog.GetDlgItem(IDC_ENTRY_BROWSE)->IsWindowVisible());
     EXPECT_EQ(dialog.GetDlgItemText(IDC_ENTRY_FIRST_LABEL), "Call Disposition:");
+    // Both texts are shown: filling the first must not read the second before it is filled.
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_ENTRY_FIRST), "Sale");
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_ENTRY_SECOND), "Closed a sale");
     EXPECT_FALSE(ui::testing::Screenshot(&dialog, "options_greeting_entry").empty());
     ui::testing::SetText(&dialog, IDC_ENTRY_FIRST, "Big sale");
     ui::testing::ClickButton(&dialog, IDC_ENTRY_CANCEL);

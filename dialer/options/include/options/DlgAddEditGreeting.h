@@ -23,7 +23,9 @@ class CDlgAddEditGreeting : public CDialog {
   void OnSave();
   void OnBrowse();
   void OnCancelButton() { OnCancel(); }
-  void OnExchangeOnly() { UpdateData(TRUE); }
+  void OnExchangeOnly() {
+    if (!m_exchanging) UpdateData(TRUE);
+  }
 
   std::string& m_first;
   std::string& m_second;
@@ -31,6 +33,7 @@ class CDlgAddEditGreeting : public CDialog {
   std::string m_secondText;
   GreetingEntryMode m_mode;
   bool m_editing;
+  bool m_exchanging = false;
 };
 
 }  // namespace dialer

@@ -49,6 +49,7 @@ class CDlgCallTransferSettings : public COptionsPage {
   CComboBox m_keys;
   controls::CLabelEx m_howTo;
   wxTipWindow* m_tip = nullptr;
+  bool m_exchanging = false;
 };
 
 }  // namespace dialer

@@ -37,6 +37,7 @@ class CDlgPresetSettings : public COptionsPage {
   CListCtrl m_dispositions;
   int m_selectedGreeting = -1;
   int m_selectedDisposition = -1;
+  bool m_exchanging = false;
 };
 
 }  // namespace dialer

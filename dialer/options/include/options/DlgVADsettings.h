@@ -49,6 +49,7 @@ class CDlgVADsettings : public COptionsPage {
   controls::CLabelEx m_thresholdLink;
   controls::CLabelEx m_note;
   controls::CMyButtonST m_thresholdButton;
+  bool m_exchanging = false;
 };
 
 }  // namespace dialer

@@ -36,6 +36,7 @@ class CDlgWhisperSettings : public CDialog {
   DialerSettings* m_settings;
   SpeechSettingsModel m_values;
   std::unique_ptr<audio::CWave> m_player;
+  bool m_exchanging = false;
 };
 
 }  // namespace dialer
