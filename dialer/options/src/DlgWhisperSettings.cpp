@@ -1,16 +1,23 @@
 #include "options/DlgWhisperSettings.h"
 
+#include <wx/dirdlg.h>
+#include <wx/toplevel.h>
+
 #include "options/answer_pages_ids.h"
 #include "options/options_resources.h"
 #include "page_controls.h"
-#include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "ui/common_dialogs.h"
 #include "ui/msgbox.h"
+#include "ui/resources.h"
 
 namespace dialer {
 
 using namespace foundation;
+
+namespace {
+constexpr UINT kApplicationIcon = 128;
+}  // namespace
 
 CDlgWhisperSettings::CDlgWhisperSettings(CWnd* parent, DialerSettings* settings)
     : CDialog(IDD_SPEECH_SETTINGS, parent), m_settings(settings ? settings : GetSettings()) {
@@ -28,6 +35,10 @@ CDlgWhisperSettings::~CDlgWhisperSettings() = default;
 BOOL CDlgWhisperSettings::OnInitDialog() {
   m_values.Open(*m_settings);
   CDialog::OnInitDialog();
+  // The program's icon, when the program registered one.
+  const wxIcon icon = ui::GetResources().Icon(kApplicationIcon);
+  if (auto* frame = dynamic_cast<wxTopLevelWindow*>(GetWx()); frame && icon.IsOk())
+    frame->SetIcon(icon);
   UpdateStatus();
   return TRUE;
 }
@@ -57,7 +68,11 @@ void CDlgWhisperSettings::UpdateStatus() {
 
 void CDlgWhisperSettings::OnModelFolder() {
   if (!UpdateData(TRUE)) return;
-  const std::string folder = platform::BrowseForFolder(GetSafeHwnd());
+  wxDirDialog picker(GetWx(), "Select Moonshine v2 model folder",
+                     wxString::FromUTF8(m_values.modelFolder),
+                     wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+  if (picker.ShowModal() != wxID_OK) return;
+  const std::string folder = picker.GetPath().utf8_string();
   if (folder.empty()) return;
   m_values.modelFolder = folder;
   m_values.language = SpeechSettingsModel::GuessModelLanguage(folder, m_values.language);
