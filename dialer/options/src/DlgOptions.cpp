@@ -3,6 +3,10 @@
 #include <vector>
 
 #include "options/DlgBasicSettings.h"
+#include "options/DlgCallScript.h"
+#include "options/DlgCallTransferSettings.h"
+#include "options/DlgPresetSettings.h"
+#include "options/DlgVADsettings.h"
 #include "options/DlgDialingSettings.h"
 #include "options/DlgDoNotCallSettings.h"
 #include "options/DlgSIPSettings.h"
@@ -26,10 +30,11 @@ CDlgOptions::CDlgOptions(CWnd* parent) : CDialog(IDD_OPTIONS, parent) {
   m_pages[kGeneral] = std::make_unique<CDlgDialingSettings>(this);
   m_pages[kSipAccount] = std::make_unique<CDlgSIPSettings>(this);
   m_pages[kDoNotCall] = std::make_unique<CDlgDoNotCallSettings>(this);
+  m_pages[kDetection] = std::make_unique<CDlgVADsettings>(this);
+  m_pages[kTransfer] = std::make_unique<CDlgCallTransferSettings>(this);
+  m_pages[kPreset] = std::make_unique<CDlgPresetSettings>(this);
+  m_pages[kScript] = std::make_unique<CDlgCallScript>(this);
   m_pages[kAdvanced] = std::make_unique<CDlgBasicSettings>(this);
-  // Pages still to come are empty pages under their tabs.
-  for (int tab = 0; tab < kTabCount; ++tab)
-    if (!m_pages[tab]) m_pages[tab] = std::make_unique<COptionsPage>(kPageTemplates[tab], this);
   MapNotify(TCN_SELCHANGE, IDC_OPTION_TABS, &CDlgOptions::OnTabChanged);
 }
 
@@ -92,8 +97,11 @@ void CDlgOptions::OnOK() {
       tabs.push_back(tab);
     }
   }
-  const OptionsCommitResult commit =
-      CommitOptionsPages(models, *GetSettings(), m_initialDncFile, &SaveDialerSettings);
+  const auto writePageFiles = [this] {
+    for (Tab tab : kSaveOrder) m_pages[tab]->BeforeStore();
+  };
+  const OptionsCommitResult commit = CommitOptionsPages(models, *GetSettings(), m_initialDncFile,
+                                                        &SaveDialerSettings, writePageFiles);
   if (commit.refusedPage >= 0) {
     const Tab tab = tabs[static_cast<size_t>(commit.refusedPage)];
     ShowPage(tab);

@@ -1,6 +1,7 @@
 #include "options/options_page_model.h"
 
 #include <cctype>
+#include <filesystem>
 #include <type_traits>
 
 namespace dialer {
@@ -33,6 +34,11 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
+bool IsExistingFile(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
 bool SaveDialerSettings() {
   return CallSave([] { return SaveSettings(); });
 }
@@ -40,7 +46,8 @@ bool SaveDialerSettings() {
 OptionsCommitResult CommitOptionsPages(const std::vector<const OptionsPageModel*>& pagesInSaveOrder,
                                        DialerSettings& settings,
                                        const std::string& dncFileAtOpening,
-                                       const std::function<bool()>& save) {
+                                       const std::function<bool()>& save,
+                                       const std::function<void()>& beforeStore) {
   OptionsCommitResult result;
   // A refused value must not leave the other pages' values half stored: check all first.
   for (size_t i = 0; i < pagesInSaveOrder.size(); ++i) {
@@ -51,6 +58,7 @@ OptionsCommitResult CommitOptionsPages(const std::vector<const OptionsPageModel*
       return result;
     }
   }
+  if (beforeStore) beforeStore();
   for (const OptionsPageModel* page : pagesInSaveOrder) page->Store(settings);
   result.saved = save ? save() : false;
   result.dncFileChanged = !EqualsIgnoringCase(settings.GetDoNotCallFile(), dncFileAtOpening);

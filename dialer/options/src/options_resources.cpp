@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "options/answer_pages_ids.h"
 #include "options/do_not_call_model.h"
 #include "ui/resources.h"
 
@@ -175,9 +176,7 @@ void RegisterOptionsResources() {
     resources.AddDialog(IDD_SIP_ADVANCED, SipAdvancedTemplate());
     resources.AddDialog(IDD_DO_NOT_CALL_PAGE, DoNotCallTemplate());
     resources.AddDialog(IDD_ADVANCED_PAGE, AdvancedTemplate());
-    // Pages still to come: empty pages under their tabs.
-    for (UINT id : {IDD_DETECTION_PAGE, IDD_TRANSFER_PAGE, IDD_PRESET_PAGE, IDD_CALL_SCRIPT_PAGE})
-      resources.AddDialog(id, Page(350, 277, {}));
+    RegisterAnswerPageResources(resources);
   }
 }
 

@@ -4,6 +4,8 @@
 // of every tab and of the advanced SIP dialog.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "options/DlgOptions.h"
@@ -144,14 +146,37 @@ class CDlgOptionsOpenAt : public CDlgOptions {
 
 // One tab per test: ctest runs each test in a program of its own, and a program's first dialog
 // is the one whose pixels the screen reliably shows.
-class OptionsTabTest : public OptionsDialogTest, public ::testing::WithParamInterface<int> {};
+class OptionsTabTest : public OptionsDialogTest, public ::testing::WithParamInterface<int> {
+ protected:
+  // A short call script beside the settings file.
+  std::string ScriptFile() {
+    const std::string path =
+        std::filesystem::path(file_.Path()).parent_path().string() + "/callscript.rtf";
+    std::ofstream(path)
+        << "{\\rtf1\\ansi{\\fonttbl{\\f0 Sans;}}{\\colortbl ;\\red0\\green0\\blue192;}"
+           "\\pard\\qc\\b\\fs28 Hello \\{$first_name\\}!\\b0\\par"
+           "\\pard\\fs20 This is Ann from \\cf1 Tarvix Sales\\cf0 . Do you have a minute?\\par"
+           "\\pard{\\pntext\\'B7\\tab}{\\*\\pn\\pnlvlblt}\\fi-160\\li360 Ask about the "
+           "\\i spring offer\\i0\\par}";
+    return path;
+  }
+};
 
 TEST_P(OptionsTabTest, TheTabShowsItsPage) {
   file_.StartWith(
       "<countrycode>1</countrycode><sipdisplay>Sales</sipdisplay><sipuser>1001</sipuser>"
       "<sipdomain>pbx.example</sipdomain><sippsd>s3cret</sippsd><donotcall>true</donotcall>"
       "<donotcallfile>/home/ann/dnc.csv</donotcallfile><autorec>true</autorec>"
-      "<recfolder>/home/ann/Records/</recfolder>");
+      "<recfolder>/home/ann/Records/</recfolder><vad>true</vad><leavemsgtotam>true"
+      "</leavemsgtotam><leavemsgtotamfile>/home/ann/voices/LeaveMsg.wav</leavemsgtotamfile>"
+      "<msgtohuman>true</msgtohuman><msgtohumanfile>/home/ann/voices/MsgToHuman.wav"
+      "</msgtohumanfile><transfercall>true</transfercall><enablegreeting>true</enablegreeting>"
+      "<greetingpath>/home/ann/voices/transfer.wav</greetingpath><enscript>true</enscript>"
+      "<callscript>" +
+      ScriptFile() + "</callscript>");
+  GetTransferRuleList()->Add("1", "sip:sales@pbx.example");
+  GetTransferRuleList()->Add("2", "15551234567");
+  GetGreetingFileList()->Add("Spring offer", "/home/ann/voices/spring.wav");
   const int tab = GetParam();
   CDlgOptionsOpenAt dialog(&owner_, tab);
   std::string name =

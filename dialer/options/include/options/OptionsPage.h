@@ -15,6 +15,9 @@ class COptionsPage : public CDialog {
   virtual OptionsPageModel* Model() { return nullptr; }
   // After the page refused its values on OK: the focus goes to the control to correct.
   virtual void FocusRefusedValue() {}
+  // OK accepted every page's values and is about to store them: a page that keeps something in
+  // a file of its own writes it now.
+  virtual void BeforeStore() {}
 
   BOOL OnInitDialog() override;
 };

@@ -35,13 +35,19 @@ struct OptionsCommitResult {
 };
 
 // Checks every page, and only when all accept stores them in the given order and calls save once.
+// `beforeStore` runs after the checks, before anything is stored (pages that write files of
+// their own, such as the call script, do it there).
 OptionsCommitResult CommitOptionsPages(const std::vector<const OptionsPageModel*>& pagesInSaveOrder,
                                        DialerSettings& settings,
                                        const std::string& dncFileAtOpening,
-                                       const std::function<bool()>& save);
+                                       const std::function<bool()>& save,
+                                       const std::function<void()>& beforeStore = {});
 
 // Compares two texts without regard to the case of ASCII letters.
 bool EqualsIgnoringCase(const std::string& a, const std::string& b);
+
+// Whether the path names an existing file (not a folder); wildcards are plain characters here.
+bool IsExistingFile(const std::string& path);
 
 // Writes the settings file; false when it could not be written.
 bool SaveDialerSettings();
