@@ -1,5 +1,6 @@
 #include "sondrix/MainFrame.h"
 
+#include "sondrix/AboutDlg.h"
 #include "sondrix/AppHelpers.h"
 #include "sondrix/ChildFrame.h"
 #include "sondrix/DlgKeys.h"
@@ -65,12 +66,18 @@ std::string ShortName(UINT id) {
   return newline == std::string::npos ? std::string() : text.substr(newline + 1);
 }
 
+// The status-bar prompt of a command: its text before the newline.
+wxString Prompt(UINT id) {
+  const std::string text = ui::GetResources().String(id);
+  return wxString::FromUTF8(text.substr(0, text.find('\n')));
+}
+
 void Append(wxMenu* menu, UINT id, const char* text) {
-  menu->Append(ui::WxIdFromCommand(id), wxString::FromUTF8(text));
+  menu->Append(ui::WxIdFromCommand(id), wxString::FromUTF8(text), Prompt(id));
 }
 
 void AppendCheck(wxMenu* menu, UINT id, const char* text) {
-  menu->AppendCheckItem(ui::WxIdFromCommand(id), wxString::FromUTF8(text));
+  menu->AppendCheckItem(ui::WxIdFromCommand(id), wxString::FromUTF8(text), Prompt(id));
 }
 
 wxMenu* TransportMenu() {
@@ -170,6 +177,8 @@ CMainFrame::CMainFrame() : m_Options(COptionsInfo::Defaults()) {
   RegisterDialogBarTemplates();
   RegisterAccelerators(IDR_MAINFRAME, MainFrameAccelerators());
   MapMessage(UWM_HANDLE_DLG_KEY, &CMainFrame::OnHandleDlgKey);
+  MapMessage(UWM_INSERT_PLUGIN_MENU, &CMainFrame::OnInsertPluginMenu);
+  MapCmdFn(ID_APP_ABOUT, [this] { CAboutDlg(this).DoModal(); });
   m_Options.Load([](bool) { return std::vector<std::string>(); });
   if (CWinApp* app = AfxGetApp())
     m_bShowChannelBar = app->GetProfileInt(kSection, "ShowChannelBar", 1) != 0;
@@ -573,6 +582,21 @@ void CMainFrame::OnTimer(UINT_PTR) {
     m_Player.Play(false);
     m_Player.Rewind();
   }
+}
+
+LRESULT CMainFrame::OnInsertPluginMenu(WPARAM, LPARAM) {
+  wxMenuBar* menus = GetDocumentMenu();
+  if (!menus) return 0;
+  auto* plugins = new wxMenu;
+  for (const CPluginManager::CMenuItem& item : m_PluginMgr.GetMenuItems())
+    plugins->Append(ui::WxIdFromCommand(item.CommandId), wxString::FromUTF8(item.Text));
+  // After the Audio menu.
+  if (!menus->Insert(5, plugins, "&Plugin")) {
+    delete plugins;
+    return 0;
+  }
+  if (m_pActiveView) menus->Refresh();
+  return 0;
 }
 
 // --- keys ------------------------------------------------------------------------------------

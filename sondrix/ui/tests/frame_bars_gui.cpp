@@ -265,5 +265,18 @@ TEST_F(FrameBarsTest, AContextMenuShowsTheStatesOfTheMenuBar) {
   EXPECT_TRUE(menu.IsChecked(ui::WxIdFromCommand(32848)));
 }
 
+TEST_F(FrameBarsTest, MenusCarryPromptsAndThePluginMenuFollowsAudio) {
+  wxMenuBar* documentMenu = Frame().GetDocumentMenu();
+  ASSERT_TRUE(documentMenu);
+  wxMenuItem* newItem = documentMenu->FindItem(ui::WxIdFromCommand(ID_FILE_NEW));
+  ASSERT_TRUE(newItem);
+  EXPECT_EQ(newItem->GetHelp(), "Create a voice file");
+  Frame().SendMessage(UWM_INSERT_PLUGIN_MENU);
+  ASSERT_EQ(documentMenu->GetMenuCount(), 8u);
+  EXPECT_EQ(documentMenu->GetMenuLabel(4), "&Audio");
+  EXPECT_EQ(documentMenu->GetMenuLabel(5), "&Plugin");
+  EXPECT_EQ(documentMenu->GetMenuLabel(6), "&Window");
+}
+
 }  // namespace
 }  // namespace sondrix

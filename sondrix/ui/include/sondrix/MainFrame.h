@@ -4,6 +4,7 @@
 #pragma once
 
 #include "device/DSPlayer.h"
+#include "engine/PluginManager.h"
 #include "sondrix/DialogBars.h"
 #include "sondrix/OptionsInfo.h"
 #include "sondrix/engine_names.h"
@@ -26,6 +27,7 @@ class CChildFrame;
 constexpr UINT UWM_HANDLE_DLG_KEY = 0x8000 + 1;
 constexpr UINT UWM_RECORD_DLG_CLOSED = 0x8000 + 4;
 constexpr UINT UWM_START_RECORD_MODE = 0x8000 + 7;
+constexpr UINT UWM_INSERT_PLUGIN_MENU = 0x8000 + 8;
 
 // Bars of the frame: control ids, pane names (their captions).
 struct BarInfo {
@@ -87,6 +89,7 @@ class CMainFrame : public CMDIFrameWnd {
   CNavBar& GetNavBar() { return m_wndNavBar; }
   CVolumeBar& GetVolumeBar() { return m_wndVolumeBar; }
   CPitchBar& GetPitchBar() { return m_wndPitchBar; }
+  CPluginManager& GetPluginManager() { return m_PluginMgr; }
 
  private:
   wxMenuBar* BuildFrameMenu();
@@ -95,6 +98,7 @@ class CMainFrame : public CMDIFrameWnd {
   void ToggleBar(const std::string& name);
   void OnUpdateFormatPane(CCmdUI* ui, int& shown, int which);
   LRESULT OnHandleDlgKey(WPARAM wParam, LPARAM lParam);
+  LRESULT OnInsertPluginMenu(WPARAM wParam, LPARAM lParam);
   void OnFrameKey(class wxKeyEvent& event);
 
   bool m_bPlacementRestored = false;
@@ -110,6 +114,7 @@ class CMainFrame : public CMDIFrameWnd {
   CPitchBar m_wndPitchBar;
   CDSPlayer m_Player;
   CSondrixView* m_pPlayerView = nullptr;
+  CPluginManager m_PluginMgr;
 };
 
 }  // namespace sondrix
