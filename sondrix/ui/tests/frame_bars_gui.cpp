@@ -17,6 +17,7 @@
 #include <wx/aui/aui.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -175,6 +176,34 @@ TEST_F(FrameBarsTest, KeysInABarReachTheFrameUnlessTheEditBoxKeepsThem) {
   Press(edit, WXK_F3);
   EXPECT_EQ(m_commands[57636], 1);
   EXPECT_EQ(m_commands[32793], 1);
+}
+
+TEST_F(FrameBarsTest, RealKeysTypedIntoABarsEditStayThere) {
+  CDialogBarEx bar;
+  ASSERT_TRUE(
+      bar.Create(&Frame(), IDD_KEY_BAR, 0, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM, 59500, "Volume"));
+  Frame().GetWx()->Raise();
+  ui::testing::Spin(200);
+  auto* edit = dynamic_cast<wxTextCtrl*>(bar.GetWx()->FindWindow(IDC_KEY_EDIT));
+  wxWindow* button = bar.GetWx()->FindWindow(IDC_KEY_BUTTON);
+  ASSERT_TRUE(edit && button);
+  wxUIActionSimulator keyboard;
+  edit->SetFocus();
+  ui::testing::Spin(100);
+  ASSERT_EQ(wxWindow::FindFocus(), edit) << "the X server gave the edit no focus";
+  keyboard.Text("s 1");
+  ui::testing::Spin(200);
+  EXPECT_EQ(edit->GetValue(), "s 1");
+  EXPECT_EQ(m_commands[32835], 0);
+  EXPECT_EQ(m_commands[32832], 0);
+  keyboard.Char('f', wxMOD_CONTROL);
+  ui::testing::Spin(200);
+  EXPECT_EQ(m_commands[57636], 1);
+  button->SetFocus();
+  ui::testing::Spin(100);
+  keyboard.Char(' ');
+  ui::testing::Spin(200);
+  EXPECT_EQ(m_commands[32832], 1) << "Space on the bar's button plays";
 }
 
 TEST_F(FrameBarsTest, ModelessDialogsUseTheFrameKeysOnlyWhenTheyAskForThem) {
