@@ -143,7 +143,12 @@ CRect CDialog::MapDialogRect(const CRect& r) const {
   return CRect(a.x, a.y, b.x, b.y);
 }
 
+bool CDialog::PreTranslateKey(wxKeyEvent&) {
+  return false;
+}
+
 void CDialog::HandleCharHook(wxKeyEvent& event) {
+  if (PreTranslateKey(event)) return;
   const int key = event.GetKeyCode();
   if (key == WXK_ESCAPE) {
     WindowProc(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);

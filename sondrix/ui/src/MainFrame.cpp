@@ -1,7 +1,12 @@
 #include "sondrix/MainFrame.h"
 
+#include "sondrix/AboutDlg.h"
 #include "sondrix/AppHelpers.h"
 #include "sondrix/ChildFrame.h"
+#include "sondrix/DlgKeys.h"
+#include "sondrix/DocIterators.h"
+#include "sondrix/OptionsApply.h"
+#include "sondrix/SondrixApp.h"
 #include "sondrix/FrameResources.h"
 #include "sondrix/Persist.h"
 #include "sondrix/Resources.h"
@@ -9,6 +14,7 @@
 #include "sondrix/SondrixView.h"
 #include "ui/app.h"
 #include "ui/docview.h"
+#include "ui/msgbox.h"
 #include "ui/profile.h"
 #include "ui/resources.h"
 
@@ -21,6 +27,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <exception>
 
 namespace sondrix {
 
@@ -42,6 +49,8 @@ constexpr UINT ID_VIEW_CHANNEL_BAR = 32836;
 constexpr UINT ID_CHECK_FOR_UPDATES = 32771;
 constexpr UINT ID_EDIT_OPTIONS = 32803;
 constexpr int kRecentFiles = 4;
+constexpr UINT_PTR kPositionTimer = 100;
+constexpr UINT kPositionTimerMs = 50;
 
 wxBitmap ToolBitmap(const char* themeName, const wxArtID& fallback) {
   wxBitmap bitmap = wxArtProvider::GetBitmap(themeName, wxART_TOOLBAR, wxSize(16, 16));
@@ -57,12 +66,18 @@ std::string ShortName(UINT id) {
   return newline == std::string::npos ? std::string() : text.substr(newline + 1);
 }
 
+// The status-bar prompt of a command: its text before the newline.
+wxString Prompt(UINT id) {
+  const std::string text = ui::GetResources().String(id);
+  return wxString::FromUTF8(text.substr(0, text.find('\n')));
+}
+
 void Append(wxMenu* menu, UINT id, const char* text) {
-  menu->Append(ui::WxIdFromCommand(id), wxString::FromUTF8(text));
+  menu->Append(ui::WxIdFromCommand(id), wxString::FromUTF8(text), Prompt(id));
 }
 
 void AppendCheck(wxMenu* menu, UINT id, const char* text) {
-  menu->AppendCheckItem(ui::WxIdFromCommand(id), wxString::FromUTF8(text));
+  menu->AppendCheckItem(ui::WxIdFromCommand(id), wxString::FromUTF8(text), Prompt(id));
 }
 
 wxMenu* TransportMenu() {
@@ -159,6 +174,11 @@ std::vector<std::string> CMainFrame::BarNames() {
 CMainFrame::CMainFrame() : m_Options(COptionsInfo::Defaults()) {
   TheFrame() = this;
   RegisterFrameResources();
+  RegisterDialogBarTemplates();
+  RegisterAccelerators(IDR_MAINFRAME, MainFrameAccelerators());
+  MapMessage(UWM_HANDLE_DLG_KEY, &CMainFrame::OnHandleDlgKey);
+  MapMessage(UWM_INSERT_PLUGIN_MENU, &CMainFrame::OnInsertPluginMenu);
+  MapCmdFn(ID_APP_ABOUT, [this] { CAboutDlg(this).DoModal(); });
   m_Options.Load([](bool) { return std::vector<std::string>(); });
   if (CWinApp* app = AfxGetApp())
     m_bShowChannelBar = app->GetProfileInt(kSection, "ShowChannelBar", 1) != 0;
@@ -217,7 +237,7 @@ int CMainFrame::OnCreate() {
                         ID_INDICATOR_SAMPLE_RATE, ID_INDICATOR_MOUSE},
                        {"", "00-bit", "Stereo", "000000 Hz", "00000000000000"}))
     return -1;
-  CreateBars();
+  if (!CreateBars()) return -1;
   // A saved layout that names a bar the frame does not have is ignored as a whole.
   std::string layout;
   if (CWinApp* app = AfxGetApp()) layout = app->GetProfileString(kSection, kBarLayoutEntry);
@@ -232,6 +252,12 @@ int CMainFrame::OnCreate() {
     }
   SetMenus(BuildFrameMenu(), BuildDocumentMenu());
   SetAccelerators(MainFrameAccelerators());
+  // The frame translates its keys itself, before the focused window sees them, so that keys
+  // typed into the dialog bars' edit boxes can stay there (the toolkit's own table would take
+  // them first).
+  frame->SetAcceleratorTable(wxNullAcceleratorTable);
+  frame->Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnFrameKey, this);
+  SetTimer(kPositionTimer, kPositionTimerMs);
 
   frame->DragAcceptFiles(true);
   frame->Bind(wxEVT_DROP_FILES, [](wxDropFilesEvent& e) {
@@ -246,7 +272,7 @@ int CMainFrame::OnCreate() {
   return 0;
 }
 
-void CMainFrame::CreateBars() {
+bool CMainFrame::CreateBars() {
   auto* frame = static_cast<wxFrame*>(m_wx);
   const long toolStyle = wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER;
   auto* tools = new wxAuiToolBar(frame, static_cast<wxWindowID>(1), wxDefaultPosition,
@@ -277,9 +303,8 @@ void CMainFrame::CreateBars() {
                    wxString::FromUTF8(ShortName(static_cast<UINT>(b.id))));
   }
   tools->Realize();
-  m_aui->AddPane(
-      tools,
-      wxAuiPaneInfo().Name("Toolbar").Caption("Toolbar").ToolbarPane().Top().Row(0).Position(0));
+  m_aui->AddPane(tools, wxAuiPaneInfo().Name("Toolbar").Caption("Toolbar").ToolbarPane().Top());
+  CWinAppEx::DockControlBarLeftOf(this, "Toolbar", {});
 
   auto* transport = new wxAuiToolBar(frame, static_cast<wxWindowID>(2), wxDefaultPosition,
                                      wxDefaultSize, toolStyle);
@@ -298,36 +323,16 @@ void CMainFrame::CreateBars() {
     transport->AddTool(ui::WxIdFromCommand(static_cast<UINT>(b.id)), wxString(),
                        ToolBitmap(b.theme, b.fallback), b.tip);
   transport->Realize();
-  m_aui->AddPane(transport, wxAuiPaneInfo()
-                                .Name("Transport")
-                                .Caption("Transport")
-                                .ToolbarPane()
-                                .Top()
-                                .Row(0)
-                                .Position(1));
+  m_aui->AddPane(transport,
+                 wxAuiPaneInfo().Name("Transport").Caption("Transport").ToolbarPane().Top());
+  CWinAppEx::DockControlBarLeftOf(this, "Transport", "Toolbar");
 
-  // The dialog bars: their controls come with the navigation, volume and pitch bars.
-  const struct {
-    const char* name;
-    int row;
-    int position;
-  } dialogBars[] = {{"Navigation", 0, 2}, {"Volume", 0, 3}, {"Pitch", 1, 0}};
-  for (const auto& d : dialogBars) {
-    auto* panel = new wxPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(96, 26));
-    new wxStaticText(panel, wxID_ANY, wxString::FromUTF8(d.name), wxPoint(6, 5));
-    m_aui->AddPane(panel, wxAuiPaneInfo()
-                              .Name(d.name)
-                              .Caption(d.name)
-                              .ToolbarPane()
-                              .Top()
-                              .Row(d.row)
-                              .Position(d.position)
-                              .TopDockable()
-                              .BottomDockable()
-                              .LeftDockable(false)
-                              .RightDockable(false)
-                              .MinSize(96, 26));
-  }
+  // The dialog bars, docked at the top or the bottom only.
+  const DWORD dialogBarSides = CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM;
+  if (!m_wndNavBar.Create(this, IDD_NAVBAR, 0, dialogBarSides, 59425, "Transport") ||
+      !m_wndVolumeBar.Create(this, IDD_VOLUMEBAR, 0, dialogBarSides, 59426, "Navigation") ||
+      !m_wndPitchBar.Create(this, IDD_PITCHBAR, 0, dialogBarSides, 59427))
+    return false;
   // The sizing panels, hidden at first.
   const struct {
     const char* name;
@@ -342,6 +347,7 @@ void CMainFrame::CreateBars() {
         panel,
         wxAuiPaneInfo().Name(p.name).Caption(p.name).Direction(p.side).BestSize(200, 150).Hide());
   }
+  return true;
 }
 
 wxMenuBar* CMainFrame::BuildFrameMenu() {
@@ -469,6 +475,9 @@ void CMainFrame::OnShowWindow(BOOL bShow, UINT) {
 
 void CMainFrame::OnDestroy() {
   CPersist::SaveWnd(kSection, this, "MainFrame");
+  ClosePlayer();
+  m_Player.Destroy();
+  KillTimer(kPositionTimer);
 }
 
 engine::CUndoManager* CMainFrame::GetActiveUndoManager() const {
@@ -481,6 +490,8 @@ void CMainFrame::OnActivateView(CSondrixView* view) {
 }
 
 void CMainFrame::OnDestroyView(CSondrixView* view) {
+  // No sound goes on from a closed document.
+  if (view && m_pPlayerView == view) ClosePlayer();
   if (m_pActiveView == view) m_pActiveView = nullptr;
 }
 
@@ -520,21 +531,94 @@ void CMainFrame::OnUpdateFormatPane(CCmdUI* ui, int& shown, int which) {
 }
 
 void CMainFrame::ApplyOptions(const COptionsInfo& previous) {
-  CDocManager* manager = AfxGetDocManager();
-  std::vector<CDocument*> docs = manager ? manager->GetDocuments() : std::vector<CDocument*>();
-  if (m_Options.UndoLevels != previous.UndoLevels)
-    for (CDocument* doc : docs)
+  const ApplyOptionsSteps steps = PlanApplyOptions(previous, m_Options, m_Player.IsCreated());
+  if (steps.createPlayer && m_Player.Create(m_Options.PlayDevice, GetSafeHwnd())) {
+    m_Player.SetBufferDuration(static_cast<uint32_t>(m_Options.PlayBufferSize));
+    BindPlayer();
+  }
+  // The record dialog resets its device when it exists (steps.resetRecordDevice): it joins the
+  // frame with recording.
+  if (steps.setUndoLevels) {
+    CDocIterator docs;
+    while (CDocument* doc = docs.GetNextDoc())
       if (auto* wave = dynamic_cast<CSondrixDoc*>(doc))
         wave->m_UndoMgr.SetLevels(m_Options.UndoLevels);
-  LPARAM hint = 0;
-  if (m_Options.TimeInFrames != previous.TimeInFrames) hint |= 2;
-  if (m_Options.MaxDensity != previous.MaxDensity) hint |= 1;
-  if (m_Options.ShowChannelNames != previous.ShowChannelNames) hint |= 8;
-  for (CDocument* doc : docs) doc->UpdateAllViews(nullptr, hint);
-  if (!previous.CheckForUpdates && m_Options.CheckForUpdates)
-    PostMessage(WM_COMMAND, ID_CHECK_FOR_UPDATES);
+  }
+  CWinAppEx::UpdateAllViews(nullptr, steps.viewHint);
+  if (steps.checkForUpdates) PostMessage(WM_COMMAND, ID_CHECK_FOR_UPDATES);
+  // The spectrum bar takes new spectrum options (steps.spectrumOptions) once it has its plot.
   if (auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp()))
     app->SetCustomTempFolder(m_Options.GetTempFolderPath());
+}
+
+// --- player ----------------------------------------------------------------------------------
+
+bool CMainFrame::BindPlayer() {
+  m_pPlayerView = m_pActiveView;
+  CSondrixDoc* doc = m_pActiveView ? m_pActiveView->GetDocument() : nullptr;
+  if (!doc) return false;
+  if (doc->m_Wave.GetFrameSize() == 0) {
+    ClosePlayer();
+    return false;
+  }
+  return m_Player.OpenWave(&doc->m_Wave);
+}
+
+void CMainFrame::ClosePlayer() {
+  m_pPlayerView = nullptr;
+  m_Player.Close();
+}
+
+void CMainFrame::OnTimer(UINT_PTR) {
+  // The frame's only timer follows the play position.
+  if (!m_Player.IsPlaying()) return;
+  int32_t frame = 0;
+  if (!m_Player.GetPosition(frame)) {
+    ClosePlayer();
+    return;
+  }
+  const CWave* wave = m_Player.GetWave();
+  if (!m_Player.GetRepeat() && wave && frame >= wave->GetFrameCount()) {
+    m_Player.Play(false);
+    m_Player.Rewind();
+  }
+}
+
+LRESULT CMainFrame::OnInsertPluginMenu(WPARAM, LPARAM) {
+  wxMenuBar* menus = GetDocumentMenu();
+  if (!menus) return 0;
+  auto* plugins = new wxMenu;
+  for (const CPluginManager::CMenuItem& item : m_PluginMgr.GetMenuItems())
+    plugins->Append(ui::WxIdFromCommand(item.CommandId), wxString::FromUTF8(item.Text));
+  // After the Audio menu.
+  if (!menus->Insert(5, plugins, "&Plugin")) {
+    delete plugins;
+    return 0;
+  }
+  if (m_pActiveView) menus->Refresh();
+  return 0;
+}
+
+// --- keys ------------------------------------------------------------------------------------
+
+LRESULT CMainFrame::OnHandleDlgKey(WPARAM wParam, LPARAM) {
+  const auto* key = reinterpret_cast<const DlgKey*>(wParam);
+  return key && CSondrixApp::HandleDlgKey(*key) ? 1 : 0;
+}
+
+void CMainFrame::OnFrameKey(wxKeyEvent& event) {
+  // Keys of the dialog bars arrive here only when neither the bar nor these accelerators took
+  // them (the bar asks first).
+  const DlgKey key = DlgKeyFromEvent(event);
+  if (const WORD cmd = FindAccelerator(GetAccelerators(), key.vk, key.modifiers)) {
+    try {
+      RouteCommand(cmd);
+    } catch (const std::exception& error) {
+      AfxMessageBox(error.what(), MB_OK | MB_ICONEXCLAMATION);
+    }
+    return;
+  }
+  event.Skip();
 }
 
 }  // namespace sondrix

@@ -1,6 +1,9 @@
 #include "sondrix/PersistDlg.h"
 
+#include "sondrix/DialogBarEx.h"
+#include "sondrix/MainFrame.h"
 #include "sondrix/Persist.h"
+#include "sondrix/Resources.h"
 
 #include <wx/display.h>
 #include <wx/settings.h>
@@ -31,7 +34,24 @@ CRect KeepInsideWorkArea(const CRect& window, const CRect& work, int smallIconWi
 }
 
 CPersistDlg::CPersistDlg(UINT templateId, UINT accelId, const std::string& key, CWnd* parent)
-    : CDialog(templateId, parent), m_key(key), m_accelId(accelId) {}
+    : CDialog(templateId, parent),
+      m_key(key),
+      m_accelId(accelId),
+      m_accel(accelId == 0 || accelId == IDR_MAINFRAME ? nullptr : LoadAccelerators(accelId)) {}
+
+bool CPersistDlg::PreTranslateKey(wxKeyEvent& event) {
+  const DlgKey key = DlgKeyFromEvent(event);
+  if (m_accel) {
+    const WORD cmd = FindAccelerator(*m_accel, key.vk, key.modifiers);
+    if (!cmd) return false;
+    SendMessage(WM_COMMAND, MAKEWPARAM(cmd, 0));
+    return true;
+  }
+  if (m_accelId != IDR_MAINFRAME || key.message != WM_KEYDOWN) return false;
+  CMainFrame* frame = CMainFrame::Get();
+  return frame && frame->GetWx() &&
+         frame->SendMessage(UWM_HANDLE_DLG_KEY, reinterpret_cast<WPARAM>(&key)) != 0;
+}
 
 void CPersistDlg::OnShowWindow(BOOL bShow, UINT nStatus) {
   CDialog::OnShowWindow(bShow, nStatus);

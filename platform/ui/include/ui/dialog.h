@@ -44,6 +44,9 @@ class CDialog : public CWnd {
  protected:
   // Adds controls in code after the template's, before OnInitDialog.
   virtual void CreateControls() {}
+  // Sees every key pressed in a top-level dialog before the dialog's own keys (Enter, Escape,
+  // arrows in radio groups) and the focused control; true when it took the key.
+  virtual bool PreTranslateKey(class wxKeyEvent& event);
   // The item the Enter key presses (IDOK unless SetDefID changed it).
   UINT m_defaultId = IDOK;
 

@@ -3,12 +3,17 @@
 #pragma once
 
 #include "ui/app.h"
+#include "ui/message_port.h"
 
 #include <cstdio>
 #include <string>
 
 class CWnd;
 class CDialog;
+class CFrameWnd;
+class CCmdTarget;
+class CView;
+class wxMenu;
 
 namespace sondrix {
 
@@ -49,6 +54,17 @@ class CWinAppEx : public ::CWinAppEx {
   static std::string GetAppFolder();
   // A special folder's path (ending with '/'), without creating it; false for an unknown id.
   static bool GetSpecialFolderPath(int folderId, std::string& path);
+
+  // Docks the bar (a pane name of the frame) on the row of the bar `leftOf`, right beside it;
+  // with an empty `leftOf` at the frame's default place for the bar's allowed sides.
+  static void DockControlBarLeftOf(CFrameWnd* frame, const std::string& bar,
+                                   const std::string& leftOf);
+  // Runs the command-UI of every item of the menu and its submenus against the target (a view
+  // goes on to its document and the main frame), so that a context menu shows the states the
+  // menu bar shows.
+  static void UpdateMenu(CCmdTarget* target, wxMenu* menu);
+  // Passes the hint to every view of every open document of every template.
+  static void UpdateAllViews(CView* sender, LPARAM hint = 0, void* object = nullptr);
 
  private:
   std::string m_customTempFolder;

@@ -3,6 +3,9 @@
 // live options and how they reach the running components.
 #pragma once
 
+#include "device/DSPlayer.h"
+#include "engine/PluginManager.h"
+#include "sondrix/DialogBars.h"
 #include "sondrix/OptionsInfo.h"
 #include "sondrix/engine_names.h"
 #include "ui/frame.h"
@@ -24,6 +27,7 @@ class CChildFrame;
 constexpr UINT UWM_HANDLE_DLG_KEY = 0x8000 + 1;
 constexpr UINT UWM_RECORD_DLG_CLOSED = 0x8000 + 4;
 constexpr UINT UWM_START_RECORD_MODE = 0x8000 + 7;
+constexpr UINT UWM_INSERT_PLUGIN_MENU = 0x8000 + 8;
 
 // Bars of the frame: control ids, pane names (their captions).
 struct BarInfo {
@@ -67,6 +71,7 @@ class CMainFrame : public CMDIFrameWnd {
   void SetStatusText(const std::string& text) { SetPaneText(4, text); }
   void ApplyOptions(const COptionsInfo& previous);
   void ShowChannelBar(bool show);
+  void OnTimer(UINT_PTR nIDEvent) override;
   bool IsChannelBarShown() const { return m_bShowChannelBar; }
   // Adds the file to the recent-file list of the File menus.
   void AddToRecentFileList(const std::string& path);
@@ -74,12 +79,27 @@ class CMainFrame : public CMDIFrameWnd {
   // Names of the bars the frame has (pane names).
   static std::vector<std::string> BarNames();
 
+  // --- player and dialog bars ---------------------------------------------------------------
+  CDSPlayer& GetPlayer() { return m_Player; }
+  CSondrixView* GetPlayerView() const { return m_pPlayerView; }
+  // Makes the active view the player's view and opens its wave in the player.
+  bool BindPlayer();
+  // Forgets the player's view and closes the player.
+  void ClosePlayer();
+  CNavBar& GetNavBar() { return m_wndNavBar; }
+  CVolumeBar& GetVolumeBar() { return m_wndVolumeBar; }
+  CPitchBar& GetPitchBar() { return m_wndPitchBar; }
+  CPluginManager& GetPluginManager() { return m_PluginMgr; }
+
  private:
   wxMenuBar* BuildFrameMenu();
   wxMenuBar* BuildDocumentMenu();
-  void CreateBars();
+  bool CreateBars();
   void ToggleBar(const std::string& name);
   void OnUpdateFormatPane(CCmdUI* ui, int& shown, int which);
+  LRESULT OnHandleDlgKey(WPARAM wParam, LPARAM lParam);
+  LRESULT OnInsertPluginMenu(WPARAM wParam, LPARAM lParam);
+  void OnFrameKey(class wxKeyEvent& event);
 
   bool m_bPlacementRestored = false;
   bool m_bShowChannelBar = true;
@@ -89,6 +109,12 @@ class CMainFrame : public CMDIFrameWnd {
   int m_shownChannels = -1;
   int m_shownSampleRate = -1;
   wxFileHistory* m_history = nullptr;
+  CNavBar m_wndNavBar;
+  CVolumeBar m_wndVolumeBar;
+  CPitchBar m_wndPitchBar;
+  CDSPlayer m_Player;
+  CSondrixView* m_pPlayerView = nullptr;
+  CPluginManager m_PluginMgr;
 };
 
 }  // namespace sondrix

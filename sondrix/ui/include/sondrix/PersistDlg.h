@@ -1,6 +1,7 @@
 // A dialog that keeps its window placement in the settings and stays reachable on the screen.
 #pragma once
 
+#include "sondrix/DlgKeys.h"
 #include "sondrix/engine_names.h"
 #include "ui/dialog.h"
 
@@ -16,16 +17,20 @@ CRect KeepInsideWorkArea(const CRect& window, const CRect& work, int smallIconWi
 
 class CPersistDlg : public CDialog {
  public:
-  // The accelerator id 101 means the main frame's accelerators.
+  // The accelerator id 101 means the main frame's accelerators; 0 none; any other id the
+  // dialog's own table registered under it.
   CPersistDlg(UINT templateId, UINT accelId, const std::string& key, CWnd* parent = nullptr);
 
   void OnShowWindow(BOOL bShow, UINT nStatus) override;
   void OnDestroy() override;
+  // The dialog's own accelerators; without them, with id 101, the main frame's keys.
+  bool PreTranslateKey(wxKeyEvent& event) override;
 
  protected:
   bool m_bShown = false;
   std::string m_key;
   UINT m_accelId;
+  const std::vector<ACCEL>* m_accel = nullptr;
 };
 
 }  // namespace sondrix

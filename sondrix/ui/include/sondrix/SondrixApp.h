@@ -5,6 +5,7 @@
 #include "engine/WaveEdit.h"
 #include "sondrix/AppHelpers.h"
 #include "sondrix/CommandLine.h"
+#include "sondrix/DlgKeys.h"
 #include "sondrix/engine_names.h"
 
 #include <memory>
@@ -33,6 +34,9 @@ class CSondrixApp : public CWinAppEx {
   // Opens the help page of the id's topic in the browser, else the contents; message 206 when
   // the help is missing.
   void WinHelp(unsigned data);
+  // Lets the main frame's accelerators take a key pressed in a modeless dialog or a dialog bar;
+  // true when they did (or, for an Alt key, when the main frame took the focus).
+  static bool HandleDlgKey(const DlgKey& key);
 
   CMainFrame* GetMainFrame() const { return m_mainFrame.get(); }
   CDocManager* GetDocManager() const { return m_docManager.get(); }

@@ -1,0 +1,34 @@
+// Keys of modeless dialogs and dialog bars that the main frame's accelerators take.
+#include "sondrix/MainFrame.h"
+#include "sondrix/SondrixApp.h"
+#include "ui/msgbox.h"
+
+#include <exception>
+
+namespace sondrix {
+
+bool CSondrixApp::HandleDlgKey(const DlgKey& key) {
+  CMainFrame* frame = CMainFrame::Get();
+  if (!frame || !frame->GetWx()) return false;
+  switch (ClassifyDlgKey(key)) {
+    case DlgKeyAction::kFocusFrame:
+      // Alt keys open the frame's menus: the frame takes the focus and with it the keys.
+      frame->SetFocus();
+      return true;
+    case DlgKeyAction::kTranslate: {
+      const WORD cmd = FindAccelerator(frame->GetAccelerators(), key.vk, key.modifiers);
+      if (!cmd) return false;
+      // Called from the toolkit's key handling: no exception may leave it.
+      try {
+        frame->RouteCommand(cmd);
+      } catch (const std::exception& error) {
+        AfxMessageBox(error.what(), MB_OK | MB_ICONEXCLAMATION);
+      }
+      return true;
+    }
+    case DlgKeyAction::kLeave: break;
+  }
+  return false;
+}
+
+}  // namespace sondrix
