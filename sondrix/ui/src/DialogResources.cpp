@@ -6,6 +6,7 @@
 #include "sondrix/MissingLibraryDlg.h"
 #include "sondrix/Resources.h"
 #include "sondrix/SweepDlg.h"
+#include "sondrix/WaveGenDlg.h"
 
 #include "ui/resources.h"
 
@@ -126,6 +127,55 @@ void AddSweep(ui::Resources& r) {
   r.AddDialog(IDD_SWEEP, t.Get());
 }
 
+void AddWaveGen(ui::Resources& r) {
+  using D = CWaveGenDlg;
+  TemplateBuilder t("Audio Generator", 262, 254);
+  t.Add(K::GroupBox, IDC_STATIC, "Format", 7, 7, 120, 82)
+      .Add(K::Static, IDC_STATIC, "&Channels:", 14, 21, 58, 8)
+      .Add(K::Edit, D::IDC_WG_CHANNELS, "", 74, 19, 46, 13)
+      .Add(K::Static, IDC_STATIC, "Sample &rate (Hz):", 14, 37, 58, 8)
+      .Add(K::Edit, D::IDC_WG_SAMPLE_RATE, "", 74, 35, 46, 13)
+      .Add(K::Static, IDC_STATIC, "Sample si&ze (bits):", 14, 53, 58, 8)
+      .Add(K::Edit, D::IDC_WG_SAMPLE_SIZE, "", 74, 51, 46, 13)
+      .Add(K::Static, IDC_STATIC, "&Duration (s):", 14, 69, 58, 8)
+      .Add(K::Edit, D::IDC_WG_DURATION, "", 74, 67, 46, 13)
+      .Add(K::GroupBox, IDC_STATIC, "Envelope", 135, 7, 120, 82)
+      .Add(K::Static, IDC_STATIC, "&Volume (%):", 142, 21, 58, 8)
+      .Add(K::Edit, D::IDC_WG_VOLUME, "", 202, 19, 46, 13)
+      .Add(K::Static, IDC_STATIC, "&Attack (%):", 142, 37, 58, 8)
+      .Add(K::Edit, D::IDC_WG_ATTACK, "", 202, 35, 46, 13)
+      .Add(K::Static, IDC_STATIC, "D&ecay (%):", 142, 53, 58, 8)
+      .Add(K::Edit, D::IDC_WG_DECAY, "", 202, 51, 46, 13)
+      .Add(K::CheckBox, D::IDC_WG_LOG_FADE, "&Logarithmic fade", 142, 70, 106, 10)
+      .Add(K::GroupBox, IDC_STATIC, "Modulation", 7, 94, 248, 32)
+      .Add(K::Static, IDC_STATIC, "&Type:", 14, 108, 30, 8)
+      .Add(K::ComboBox, D::IDC_WG_MOD_TYPE, "", 46, 106, 80, 80, CBS_DROPDOWNLIST)
+      .Add(K::Static, IDC_STATIC, "De&pth (%):", 142, 108, 58, 8)
+      .Add(K::Edit, D::IDC_WG_MOD_DEPTH, "", 202, 106, 46, 13)
+      .Add(K::Tab, D::IDC_WG_TABS, "", 7, 132, 248, 96)
+      .Add(K::Button, D::IDC_WG_RESET, "Reset", 7, 234, 50, 14)
+      .Add(K::Button, D::IDC_WG_SWEEP, "S&weep...", 61, 234, 50, 14)
+      .Add(K::Button, IDOK, "OK", 151, 234, 50, 14, BS_DEFPUSHBUTTON)
+      .Add(K::Button, IDCANCEL, "Cancel", 205, 234, 50, 14);
+  r.AddDialog(IDD_WAVEGEN, t.Get());
+
+  using P = CWaveGenOscDlg;
+  TemplateBuilder page("", 238, 70);
+  page.Add(K::Static, IDC_STATIC, "&Waveform:", 7, 9, 58, 8)
+      .Add(K::ComboBox, P::IDC_OSC_WAVEFORM, "", 68, 7, 80, 100, CBS_DROPDOWNLIST)
+      .Add(K::Static, IDC_STATIC, "&Frequency (Hz):", 7, 27, 58, 8)
+      .Add(K::Edit, P::IDC_OSC_FREQUENCY, "", 68, 25, 50, 13)
+      .Add(K::Static, IDC_STATIC, "P&ulse width (%):", 7, 45, 58, 8)
+      .Add(K::Edit, P::IDC_OSC_PULSE_WIDTH, "", 68, 43, 50, 13)
+      .Add(K::Static, IDC_STATIC, "P&hase (degrees):", 126, 27, 60, 8)
+      .Add(K::Edit, P::IDC_OSC_PHASE, "", 188, 25, 44, 13)
+      .Add(K::Static, IDC_STATIC, "DC &bias (%):", 126, 45, 60, 8)
+      .Add(K::Edit, P::IDC_OSC_BIAS, "", 188, 43, 44, 13);
+  DialogTemplate pageTemplate = page.Get();
+  pageTemplate.style = WS_CHILD;
+  r.AddDialog(IDD_WAVEGEN_OSC, pageTemplate);
+}
+
 }  // namespace
 
 void RegisterDialogResources() {
@@ -138,6 +188,7 @@ void RegisterDialogResources() {
     AddMissingLibrary(r);
     AddMP3Encoder(r);
     AddSweep(r);
+    AddWaveGen(r);
   });
 }
 

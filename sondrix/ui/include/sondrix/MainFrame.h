@@ -3,6 +3,7 @@
 // live options and how they reach the running components.
 #pragma once
 
+#include "engine/Generator.h"
 #include "sondrix/OptionsInfo.h"
 #include "sondrix/engine_names.h"
 #include "ui/frame.h"
@@ -80,6 +81,14 @@ class CMainFrame : public CMDIFrameWnd {
   void CreateBars();
   void ToggleBar(const std::string& name);
   void OnUpdateFormatPane(CCmdUI* ui, int& shown, int which);
+
+  // The Options and Generate commands (MainFrameDialogs.cpp).
+  void MapDialogCommands();
+  void OnEditOptions();
+  void OnAudioGenerate();
+  int m_optionsPage = 0;               // the options page shown last
+  engine::WAVEGEN_PARMS m_genParms{};  // the generator settings accepted last
+  bool m_genParmsUsed = false;
 
   bool m_bPlacementRestored = false;
   bool m_bShowChannelBar = true;
