@@ -201,7 +201,6 @@ BOOL COptsAudioDlg::OnInitDialog() {
   COptsPage::OnInitDialog();
   FillDevices(m_playCombo, m_playDevices, false, m_options->PlayDevice);
   FillDevices(m_recordCombo, m_recordDevices, true, m_options->RecordDevice);
-  m_vbrEdit.SetIntegerOnly(true);
   m_vbrSlider.SetEdit(&m_vbrEdit);
   m_vbrEdit.SetVal(m_options->VBREncodingQuality);
   return TRUE;
@@ -232,6 +231,8 @@ void COptsAudioDlg::OnPageOK() {
   const int record = m_recordCombo.GetCurSel();
   if (record >= 0 && record < static_cast<int>(m_recordDevices.entries.size()))
     m_options->RecordDevice = m_recordDevices.entries[static_cast<size_t>(record)].id;
+  // The text shown, also when it was typed and the edit still has the focus.
+  m_vbrEdit.StrToVal(m_vbrEdit.GetWindowText());
   m_options->VBREncodingQuality = static_cast<int>(std::lround(m_vbrEdit.GetVal()));
 }
 

@@ -5,6 +5,8 @@
 
 #include "ui/ddx.h"
 
+#include <wx/window.h>
+
 namespace sondrix {
 
 namespace {
@@ -146,7 +148,9 @@ void CWaveGenDlg::DoDataExchange(CDataExchange* pDX) {
 
 void CWaveGenDlg::OnOK() {
   if (const int tab = m_tabs.GetCurSel(); tab >= 0) SelectedTab = tab;
-  if (CWnd* focus = CWnd::GetFocus()) FocusedControl = focus->GetDlgCtrlID();
+  // Any focused control counts, also one no class of ours is attached to.
+  if (wxWindow* focus = wxWindow::FindFocus(); focus && focus->GetId() > 0)
+    FocusedControl = focus->GetId();
   CDialog::OnOK();
 }
 

@@ -74,8 +74,8 @@ TEST_F(SondrixGeneratorGui, GeneratorShowsTheDefaultsResetsAndRemembersTabAndFoc
     ui::testing::Spin(300);
     EXPECT_TRUE(again.Page(CWaveGenDlg::TAB_MODULATOR).IsWindowVisible());
     EXPECT_FALSE(again.Page(CWaveGenDlg::TAB_CARRIER).IsWindowVisible());
-    CWnd* focus = CWnd::GetFocus();
-    EXPECT_TRUE(focus && focus->GetDlgCtrlID() == CWaveGenOscDlg::IDC_OSC_PHASE);
+    wxWindow* focus = wxWindow::FindFocus();
+    EXPECT_TRUE(focus && focus->GetId() == CWaveGenOscDlg::IDC_OSC_PHASE);
     ui::testing::ClickButton(&again, IDCANCEL);
   });
   EXPECT_EQ(again.DoModal(), IDCANCEL);

@@ -61,6 +61,7 @@ TEST_F(SondrixOptionsGui, ViewPageStoresOnOKAndKeepsAValueOutOfRangeOnScreen) {
 }
 
 TEST_F(SondrixOptionsGui, EditPageUnlimitedUndoAndTheCustomFolderCheck) {
+  options.UndoLevels = 25;
   COptionsDlg dialog(&options, nullptr, PAGE_EDIT);
   platform::ScriptedMessageBoxes boxes;
   const std::string folder = fs::temp_directory_path().string();
@@ -70,6 +71,11 @@ TEST_F(SondrixOptionsGui, EditPageUnlimitedUndoAndTheCustomFolderCheck) {
     ui::testing::ClickButton(&dialog, COptsEditDlg::IDC_UNDO_UNLIMITED);
     EXPECT_EQ(options.UndoLevels, -1) << "written at once";
     EXPECT_FALSE(page->GetDlgItem(COptsEditDlg::IDC_UNDO_LEVELS)->IsWindowEnabled());
+    EXPECT_EQ(page->GetDlgItemText(COptsEditDlg::IDC_UNDO_LEVELS), "");
+    ui::testing::ClickButton(&dialog, COptsEditDlg::IDC_UNDO_UNLIMITED);
+    EXPECT_EQ(options.UndoLevels, 10);
+    EXPECT_EQ(page->GetDlgItemText(COptsEditDlg::IDC_UNDO_LEVELS), "10");
+    ui::testing::ClickButton(&dialog, COptsEditDlg::IDC_UNDO_UNLIMITED);
     ui::testing::ClickButton(&dialog, COptsEditDlg::IDC_TEMP_CUSTOM);
     EXPECT_TRUE(page->GetDlgItem(COptsEditDlg::IDC_TEMP_FOLDER)->IsWindowEnabled());
     ui::testing::SetText(&dialog, COptsEditDlg::IDC_TEMP_FOLDER, "");
