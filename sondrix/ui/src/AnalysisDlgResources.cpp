@@ -33,12 +33,12 @@ DialogTemplate MetadataTemplate() {
 
 DialogTemplate PeakStatsTemplate() {
   return {"Peak Statistics",
-          380,
+          370,
           90,
           kSizable,
           0,
           {
-              {K::ListView, CPeakStatsDlg::IDC_PEAK_STATS_LIST, "", 0, 0, 380, 90,
+              {K::ListView, CPeakStatsDlg::IDC_PEAK_STATS_LIST, "", 0, 0, 370, 90,
                LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS},
           }};
 }

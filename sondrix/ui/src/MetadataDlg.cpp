@@ -66,7 +66,8 @@ BOOL CMetadataDlg::OnInitDialog() {
       {0, 0}};
   m_resize.AddControlList(this, kResize);
   m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES);
-  m_list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+  // Wide enough for "Track Number" in this font.
+  m_list.InsertColumn(0, "Name", LVCFMT_LEFT, 100);
   m_list.InsertColumn(1, "Value", LVCFMT_LEFT, 250);
   if (CWinApp* app = AfxGetApp()) {
     std::vector<BYTE> data;

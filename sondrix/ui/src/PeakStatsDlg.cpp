@@ -12,11 +12,13 @@ namespace sondrix {
 
 namespace {
 
+// The percentage and level columns are wider than 50 and 60 pixels, so that "-100.00" fits in
+// this font.
 const CReportCtrl::COLUMN kColumns[PEAK_STATS_COLUMNS] = {
     {296, "Channel", LVCFMT_LEFT, 80, 1},   {301, "Min Sample", LVCFMT_RIGHT, 100, 1},
-    {300, "Min %", LVCFMT_RIGHT, 50, 1},    {299, "Max Sample", LVCFMT_RIGHT, 100, 1},
-    {298, "Max %", LVCFMT_RIGHT, 50, 1},    {302, "Peak dB", LVCFMT_RIGHT, 60, 1},
-    {297, "DC Bias", LVCFMT_RIGHT, 100, 1}, {295, "Bias %", LVCFMT_RIGHT, 50, 1},
+    {300, "Min %", LVCFMT_RIGHT, 64, 1},    {299, "Max Sample", LVCFMT_RIGHT, 100, 1},
+    {298, "Max %", LVCFMT_RIGHT, 64, 1},    {302, "Peak dB", LVCFMT_RIGHT, 72, 1},
+    {297, "DC Bias", LVCFMT_RIGHT, 100, 1}, {295, "Bias %", LVCFMT_RIGHT, 64, 1},
 };
 
 }  // namespace
