@@ -9,6 +9,8 @@
 #include "ui/ddx.h"
 #include "ui/msgbox.h"
 
+#include <wx/window.h>
+
 #include <cmath>
 #include <initializer_list>
 
@@ -51,6 +53,9 @@ bool SystemDevices(bool capture, std::vector<DeviceEntry>& devices) {
 // --- COptsPage
 
 BOOL COptsPage::OnInitDialog() {
+  // The page shows white over the tabs' page area; controls that paint their own background
+  // (the slider) take the page's colour, so it must be the white one.
+  if (wxWindow* window = GetWx()) window->SetBackgroundColour(*wxWHITE);
   CDialog::OnInitDialog();
   UpdateControls();
   return TRUE;

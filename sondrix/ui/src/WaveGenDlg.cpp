@@ -76,7 +76,10 @@ BOOL CWaveGenDlg::OnInitDialog() {
   // Just below the row of tabs (which GTK draws taller than 15 dialog units).
   const CRect inset = MapDialogRect(CRect(5, 19, 5, 19));
   for (CWaveGenOscDlg& page : m_page) {
-    if (!page.Create(IDD_WAVEGEN_OSC, this)) return FALSE;
+    if (!page.Create(IDD_WAVEGEN_OSC, this)) {
+      EndDialog(-1);  // without its pages the dialog cannot work
+      return FALSE;
+    }
     CRect rect;
     page.GetWindowRect(&rect);
     page.MoveWindow(tabs.left + inset.left, tabs.top + inset.top, rect.Width(), rect.Height());
