@@ -6,6 +6,7 @@
 #include "sondrix/MissingLibraryDlg.h"
 #include "sondrix/Resources.h"
 #include "sondrix/SweepDlg.h"
+#include "sondrix/WaveGenDlg.h"
 
 #include "ui/resources.h"
 
@@ -126,6 +127,55 @@ void AddSweep(ui::Resources& r) {
   r.AddDialog(IDD_SWEEP, t.Get());
 }
 
+void AddWaveGen(ui::Resources& r) {
+  using D = CWaveGenDlg;
+  TemplateBuilder t("Audio Generator", 300, 254);
+  t.Add(K::GroupBox, IDC_STATIC, "Format", 7, 7, 139, 82)
+      .Add(K::Static, IDC_STATIC, "&Channels:", 14, 21, 74, 8)
+      .Add(K::Edit, D::IDC_WG_CHANNELS, "", 90, 19, 50, 13)
+      .Add(K::Static, IDC_STATIC, "Sample &rate (Hz):", 14, 37, 74, 8)
+      .Add(K::Edit, D::IDC_WG_SAMPLE_RATE, "", 90, 35, 50, 13)
+      .Add(K::Static, IDC_STATIC, "Sample si&ze (bits):", 14, 53, 74, 8)
+      .Add(K::Edit, D::IDC_WG_SAMPLE_SIZE, "", 90, 51, 50, 13)
+      .Add(K::Static, IDC_STATIC, "&Duration (s):", 14, 69, 74, 8)
+      .Add(K::Edit, D::IDC_WG_DURATION, "", 90, 67, 50, 13)
+      .Add(K::GroupBox, IDC_STATIC, "Envelope", 154, 7, 139, 82)
+      .Add(K::Static, IDC_STATIC, "&Volume (%):", 161, 21, 74, 8)
+      .Add(K::Edit, D::IDC_WG_VOLUME, "", 237, 19, 50, 13)
+      .Add(K::Static, IDC_STATIC, "&Attack (%):", 161, 37, 74, 8)
+      .Add(K::Edit, D::IDC_WG_ATTACK, "", 237, 35, 50, 13)
+      .Add(K::Static, IDC_STATIC, "D&ecay (%):", 161, 53, 74, 8)
+      .Add(K::Edit, D::IDC_WG_DECAY, "", 237, 51, 50, 13)
+      .Add(K::CheckBox, D::IDC_WG_LOG_FADE, "&Logarithmic fade", 161, 70, 126, 10)
+      .Add(K::GroupBox, IDC_STATIC, "Modulation", 7, 94, 286, 32)
+      .Add(K::Static, IDC_STATIC, "&Type:", 14, 108, 30, 8)
+      .Add(K::ComboBox, D::IDC_WG_MOD_TYPE, "", 46, 106, 94, 80, CBS_DROPDOWNLIST)
+      .Add(K::Static, IDC_STATIC, "De&pth (%):", 161, 108, 74, 8)
+      .Add(K::Edit, D::IDC_WG_MOD_DEPTH, "", 237, 106, 50, 13)
+      .Add(K::Tab, D::IDC_WG_TABS, "", 7, 132, 286, 96)
+      .Add(K::Button, D::IDC_WG_RESET, "Reset", 7, 234, 50, 14)
+      .Add(K::Button, D::IDC_WG_SWEEP, "S&weep...", 61, 234, 50, 14)
+      .Add(K::Button, IDOK, "OK", 189, 234, 50, 14, BS_DEFPUSHBUTTON)
+      .Add(K::Button, IDCANCEL, "Cancel", 243, 234, 50, 14);
+  r.AddDialog(IDD_WAVEGEN, t.Get());
+
+  using P = CWaveGenOscDlg;
+  TemplateBuilder page("", 276, 70);
+  page.Add(K::Static, IDC_STATIC, "&Waveform:", 7, 9, 70, 8)
+      .Add(K::ComboBox, P::IDC_OSC_WAVEFORM, "", 80, 7, 90, 100, CBS_DROPDOWNLIST)
+      .Add(K::Static, IDC_STATIC, "&Frequency (Hz):", 7, 27, 70, 8)
+      .Add(K::Edit, P::IDC_OSC_FREQUENCY, "", 80, 25, 50, 13)
+      .Add(K::Static, IDC_STATIC, "P&ulse width (%):", 7, 45, 70, 8)
+      .Add(K::Edit, P::IDC_OSC_PULSE_WIDTH, "", 80, 43, 50, 13)
+      .Add(K::Static, IDC_STATIC, "P&hase (degrees):", 146, 27, 70, 8)
+      .Add(K::Edit, P::IDC_OSC_PHASE, "", 218, 25, 50, 13)
+      .Add(K::Static, IDC_STATIC, "DC &bias (%):", 146, 45, 70, 8)
+      .Add(K::Edit, P::IDC_OSC_BIAS, "", 218, 43, 50, 13);
+  DialogTemplate pageTemplate = page.Get();
+  pageTemplate.style = WS_CHILD;
+  r.AddDialog(IDD_WAVEGEN_OSC, pageTemplate);
+}
+
 }  // namespace
 
 void RegisterDialogResources() {
@@ -138,6 +188,7 @@ void RegisterDialogResources() {
     AddMissingLibrary(r);
     AddMP3Encoder(r);
     AddSweep(r);
+    AddWaveGen(r);
   });
 }
 

@@ -201,6 +201,7 @@ CMainFrame::CMainFrame() : m_Options(COptionsInfo::Defaults()) {
     ui->SetCheck(frame->GetStatusBar() && frame->GetStatusBar()->IsShown());
   });
   MapCmdFn(ID_CHECK_FOR_UPDATES, [] {});  // nothing in the editor checks for updates
+  MapDialogCommands();
   for (int i = 0; i < kRecentFiles; ++i) {
     MapCmdFn(ID_FILE_MRU_FILE1 + static_cast<UINT>(i), [this, i] {
       if (!m_history || static_cast<size_t>(i) >= m_history->GetCount()) return;

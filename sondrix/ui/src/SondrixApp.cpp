@@ -2,6 +2,7 @@
 
 #include "platform/processes.h"
 #include "sondrix/ChildFrame.h"
+#include "sondrix/EditorCodecHost.h"
 #include "sondrix/DocManagerEx.h"
 #include "sondrix/FrameResources.h"
 #include "sondrix/MainFrame.h"
@@ -43,8 +44,9 @@ const std::map<unsigned, int>& HelpTable() {
 
 }  // namespace
 
-// Lends the engine message boxes, progress dialogs and option values.
-class CSondrixEngineHost : public IEngineHost {
+// Lends the engine message boxes, progress dialogs and option values, and the codecs their
+// settings and libraries.
+class CSondrixEngineHost : public IEngineHost, public CEditorCodecHost {
  public:
   int MessageBox(const std::string& text, unsigned buttons) override {
     UINT type = MB_ICONEXCLAMATION;

@@ -2,6 +2,7 @@
 // documents through the engine, a save that fails, and the progress dialog's nesting.
 #include "sondrix/ChildFrame.h"
 #include "sondrix/DocManagerEx.h"
+#include "sondrix/MP3EncoderDlg.h"
 #include "sondrix/MainFrame.h"
 #include "sondrix/ProgressDlg.h"
 #include "sondrix/SondrixApp.h"
@@ -16,11 +17,13 @@
 
 #include <wx/aui/aui.h>
 #include <wx/display.h>
+#include <wx/toplevel.h>
 
 #include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -179,9 +182,25 @@ TEST_F(EditorTest, FormatCodeFollowsTheFileRead) {
   CSondrixDoc* doc = editor.Open(wav);
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->m_FormatCode, 0);
-  // An MP3 made by the editor's own encoder reads back as MPEG audio.
+  // An MP3 made by the editor's own encoder reads back as MPEG audio. The export asks for the
+  // encoder settings in the encoder dialog, answered here with OK.
   const std::string mp3 = (m_dir / "tone.mp3").string();
+  bool encoderAsked = false;
+  std::function<void()> answerEncoder = [&] {
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* dialog = dynamic_cast<CMP3EncoderDlg*>(CWnd::FromWx(window));
+      if (dialog && window->IsShown()) {
+        encoderAsked = true;
+        ui::testing::ClickButton(dialog, IDOK);
+        return;
+      }
+    }
+    ui::testing::Spin(20);
+    ui::testing::RunSoon(answerEncoder);
+  };
+  ui::testing::RunSoon(answerEncoder);
   ASSERT_TRUE(doc->m_Wave.Write(mp3, 0, nullptr));
+  EXPECT_TRUE(encoderAsked);
   CSondrixDoc* mp3Doc = editor.Open(mp3);
   ASSERT_NE(mp3Doc, nullptr);
   EXPECT_EQ(mp3Doc->m_FormatCode, CWaveEdit::MP3_FORMAT_CODE);

@@ -2,6 +2,7 @@
 
 #include "engine/DynamicLib.h"
 #include "engine/EngineHost.h"
+#include "engine/LameLib.h"
 
 namespace sondrix::engine {
 
@@ -13,6 +14,10 @@ class CDefaultCodecHost : public ICodecHost {
   std::string GetPluginFolder() override { return GetProgramFolder() + "Plugins"; }
 };
 }  // namespace
+
+std::string ICodecHost::GetLameLibPath() {
+  return GetCodecLibPath(CLameLib::GetLibName());
+}
 
 ICodecHost& GetCodecHost() {
   static CDefaultCodecHost defaults;

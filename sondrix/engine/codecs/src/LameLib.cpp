@@ -282,7 +282,8 @@ void CLameLib::EncodeToFile(const std::string& path, const CWave& wave,
 
 bool ExportMP3(const std::string& path, const CWave& wave, const CStringArray* metadata) {
   CLameLib lame;
-  if (!lame.Load(GetCodecLibPath(CLameLib::GetLibName()))) return false;
+  const std::string library = GetCodecHost().GetLameLibPath();
+  if (library.empty() || !lame.Load(library)) return false;
   LAME_ENC_SETTINGS settings;
   if (!GetCodecHost().GetMP3EncoderSettings(settings)) return false;
   return lame.Encode(path, wave, settings, metadata);

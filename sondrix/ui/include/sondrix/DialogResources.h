@@ -1,4 +1,5 @@
-// Templates and texts of the editor's format, encoder, library, search and sweep dialogs.
+// Templates and texts of the editor's format, encoder, library, search, sweep and generator
+// dialogs.
 #pragma once
 
 #include "ui/types.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "device/DSPlayer.h"
+#include "engine/Generator.h"
 #include "engine/PluginManager.h"
 #include "sondrix/DialogBars.h"
 #include "sondrix/OptionsInfo.h"
@@ -100,6 +101,14 @@ class CMainFrame : public CMDIFrameWnd {
   LRESULT OnHandleDlgKey(WPARAM wParam, LPARAM lParam);
   LRESULT OnInsertPluginMenu(WPARAM wParam, LPARAM lParam);
   void OnFrameKey(class wxKeyEvent& event);
+
+  // The Options and Generate commands (MainFrameDialogs.cpp).
+  void MapDialogCommands();
+  void OnEditOptions();
+  void OnAudioGenerate();
+  int m_optionsPage = 0;               // the options page shown last
+  engine::WAVEGEN_PARMS m_genParms{};  // the generator settings accepted last
+  bool m_genParmsUsed = false;
 
   bool m_bPlacementRestored = false;
   bool m_bShowChannelBar = true;

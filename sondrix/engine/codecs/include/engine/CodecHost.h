@@ -1,7 +1,8 @@
 // What the codec paths need from the program around them beyond IEngineHost: the Vorbis quality
-// option, the MP3 encoder settings (the user interface asks the user for them) and the plug-in
-// folder. The user interface's engine host implements ICodecHost as well; GetCodecHost finds it
-// there, and answers the defaults below when the installed host does not implement it.
+// option, the MP3 encoder settings (the user interface asks the user for them), the LAME library
+// and the plug-in folder. The user interface's engine host implements ICodecHost as well;
+// GetCodecHost finds it there, and answers the defaults below when the installed host does not
+// implement it.
 #pragma once
 
 #include <string>
@@ -25,6 +26,10 @@ class ICodecHost {
   virtual bool GetMP3EncoderSettings(LAME_ENC_SETTINGS& settings) = 0;
   // The "PluginFolder" setting; default the program folder's "Plugins".
   virtual std::string GetPluginFolder() = 0;
+  // The LAME library MP3 export loads: a path, or the soname for the system's copy. Empty when
+  // the user did not locate one; the export then ends without a message. Default: the program
+  // folder's copy, else the soname.
+  virtual std::string GetLameLibPath();
 };
 
 // The installed engine host's codec services, or a default one: quality 40, the default encoder

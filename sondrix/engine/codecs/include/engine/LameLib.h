@@ -52,7 +52,7 @@ class CLameLib {
 // encode.".
 [[noreturn]] void ThrowLameError(int result);
 
-// The whole MP3 export: loads LAME from the program folder or the system's library path, asks the
+// The whole MP3 export: loads the LAME library the host names (GetLameLibPath), asks the
 // host for the encoder settings and encodes.
 bool ExportMP3(const std::string& path, const CWave& wave, const CStringArray* metadata);
 
