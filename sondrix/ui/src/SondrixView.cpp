@@ -39,11 +39,6 @@ class WaveCanvas : public wxWindow {
   bool AcceptsFocus() const override { return true; }
 };
 
-const CWaveViewModel& EmptyModel() {
-  static const CWaveViewModel model;
-  return model;
-}
-
 // Context-menu commands and the view's commands.
 enum : UINT {
   ID_BEGIN_SELECTION = 32789,
@@ -515,7 +510,8 @@ void CSondrixView::BuildCaptions() {
       continue;
     }
     caption = std::make_unique<CStatic>();
-    if (!caption->Create(text, WS_CHILD | WS_VISIBLE | SS_CENTER, rect, this, 0xFFFF)) {
+    if (!caption->Create(text, WS_CHILD | WS_VISIBLE | SS_CENTER, rect, this,
+                         static_cast<UINT>(IDC_STATIC))) {
       caption.reset();
       continue;
     }
@@ -566,10 +562,19 @@ void CSondrixView::OnDraw(CDC* dc) {
     const wxRect box = GetWx()->GetUpdateRegion().GetBox();
     if (!box.IsEmpty()) clip = CRect(box.x, box.y, box.x + box.width, box.y + box.height);
   }
+  clip = CRect(std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, w),
+               std::min(clip.bottom, h));
+  if (clip.IsRectEmpty()) return;
   Render(m_image, clip);
-  // The picture reaches the screen in one step: no flicker, no half-drawn bands.
+  // The picture reaches the screen in one step: no flicker, no half-drawn bands. Only the
+  // part that needs painting is converted (a moving cursor is one column).
   wxImage picture(w, h, m_image.Data(), true);
-  dc->Wx()->DrawBitmap(wxBitmap(picture), 0, 0);
+  if (clip.Width() == w && clip.Height() == h)
+    dc->Wx()->DrawBitmap(wxBitmap(picture), 0, 0);
+  else
+    dc->Wx()->DrawBitmap(
+        wxBitmap(picture.GetSubImage(wxRect(clip.left, clip.top, clip.Width(), clip.Height()))),
+        clip.left, clip.top);
 }
 
 void CSondrixView::OnPaint() {

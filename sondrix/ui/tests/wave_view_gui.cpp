@@ -223,15 +223,21 @@ TEST_F(WaveViewTest, ScreenshotsOfAStereoWaveWithASelection) {
   view->UserSetSelection(m.XToFrame(220), m.XToFrame(380));
   view->UserSetNow(m.XToFrame(500));
   ui::testing::Spin(300);
-  EXPECT_FALSE(
-      ui::testing::ScreenshotOfWindows({&editor.Frame()}, "sondrix_view_selection").empty());
+  EXPECT_FALSE(ui::testing::Screenshot(&editor.Frame(), "sondrix_view_selection").empty());
 
-  // Zoomed in far enough that single samples are joined by lines.
-  view->SetZoom(300, 0.25);
-  view->SetChannelZoom(0, 4);
+  // Zoomed in far enough that single samples are joined by lines, the first channel's
+  // amplitude four times larger.
+  ASSERT_TRUE(view->SetZoom(300, 0.25));
+  ASSERT_TRUE(view->SetChannelZoom(0, 4));
   ui::testing::Spin(300);
-  EXPECT_FALSE(
-      ui::testing::ScreenshotOfWindows({&editor.Frame()}, "sondrix_view_zoomed_in").empty());
+  EXPECT_EQ(m.GetZoom(), 0.25);
+  EXPECT_FALSE(ui::testing::Screenshot(&editor.Frame(), "sondrix_view_zoomed_in").empty());
+
+  // Zoomed out beyond the whole wave: the view ends where the wave does.
+  ASSERT_TRUE(view->SetZoom(0, m.GetZoom() * 4 * 800));
+  ui::testing::Spin(300);
+  EXPECT_LT(m.GetTotalWidth(), m.GetClientWidth());
+  EXPECT_FALSE(ui::testing::Screenshot(&editor.Frame(), "sondrix_view_zoomed_out").empty());
 }
 
 }  // namespace

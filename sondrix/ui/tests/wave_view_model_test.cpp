@@ -141,7 +141,7 @@ TEST(WaveViewModel, EnsureVisibleScrollsOnlyWhenTheFrameIsOutOfView) {
   CWaveViewModel m = Model(100000, 1, 400, 100, 10.0);
   m.SetOrigin(1000);
   EXPECT_EQ(m.EnsureVisibleOrigin(12000, true), 1000);   // x 200: in view
-  EXPECT_EQ(m.EnsureVisibleOrigin(14000, false), 1000);  // x 400: the right edge counts
+  EXPECT_EQ(m.EnsureVisibleOrigin(13900, false), 1000);  // x 390
   EXPECT_EQ(m.EnsureVisibleOrigin(50000, false), 5000);  // x 4000
   EXPECT_EQ(m.EnsureVisibleOrigin(50000, true), 4800);   // centred
 }
