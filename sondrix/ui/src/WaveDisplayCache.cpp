@@ -83,14 +83,29 @@ int64_t CWaveDisplayCache::Fill(const engine::CWave& wave, const CWaveViewModel&
     const int64_t next = FrameOfPixel(frames, p + 1, total);
     if (first >= 0) {
       BUCKET* column = &m_buckets[static_cast<size_t>((q + m_margin) * m_channels)];
-      for (int64_t f = first; f < next && f < frames; f += stride) {
-        int64_t offset = f * frameSize;
-        for (int c = 0; c < channels; ++c, offset += sampleSize) {
-          const int32_t s = wave.GetSampleAt(offset);
-          column[c].min = std::min(column[c].min, s);
-          column[c].max = std::max(column[c].max, s);
+      const int64_t last = std::min(next, frames);
+      if (sampleSize == 2) {
+        // The common 16-bit case reads the little-endian samples straight from the bytes.
+        const uint8_t* data = wave.GetData().GetData();
+        for (int64_t f = first; f < last; f += stride) {
+          const uint8_t* p = data + f * frameSize;
+          for (int c = 0; c < channels; ++c, p += 2) {
+            const int32_t s = static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
+            column[c].min = std::min(column[c].min, s);
+            column[c].max = std::max(column[c].max, s);
+          }
+          read += channels;
         }
-        read += channels;
+      } else {
+        for (int64_t f = first; f < last; f += stride) {
+          int64_t offset = f * frameSize;
+          for (int c = 0; c < channels; ++c, offset += sampleSize) {
+            const int32_t s = wave.GetSampleAt(offset);
+            column[c].min = std::min(column[c].min, s);
+            column[c].max = std::max(column[c].max, s);
+          }
+          read += channels;
+        }
       }
     }
     first = next;

@@ -66,6 +66,35 @@ TEST(WaveDisplayCache, FrameOfPixelRoundsHalvesToEvenAndFloorsNegatives) {
     EXPECT_EQ(FrameOfPixel(c.frames, c.p, c.total), c.frame) << c.p << "/" << c.total;
 }
 
+TEST(WaveDisplayCache, BucketsHoldTheExtremesOfEverySampleSize) {
+  for (const uint32_t bits : {8u, 16u, 24u, 32u}) {
+    CWave wave(2, 8000, bits);
+    wave.SetFrameCount(1000);
+    int32_t low = 0;
+    int32_t high = 0;
+    wave.GetSampleRange(low, high);
+    for (int f = 0; f < 1000; ++f) {
+      wave.SetSample(0, f, static_cast<int32_t>(high * std::sin(f / 3.0)));
+      wave.SetSample(1, f, f % 100 == 37 ? low : 0);
+    }
+    CWaveViewModel m = ModelFor(wave, 10, 50, 100.0);  // ten columns of 100 frames
+    CWaveDisplayCache cache;
+    FillAll(cache, wave, m, 1000);
+    for (int x = 0; x < 10; ++x) {
+      int32_t lo = INT_MAX;
+      int32_t hi = INT_MIN;
+      for (int f = x * 100; f < x * 100 + 100; ++f) {
+        lo = std::min(lo, wave.GetSample(0, f));
+        hi = std::max(hi, wave.GetSample(0, f));
+      }
+      EXPECT_EQ(cache.At(x, 0).min, lo) << bits << " bits, column " << x;
+      EXPECT_EQ(cache.At(x, 0).max, hi) << bits << " bits, column " << x;
+      EXPECT_EQ(cache.At(x, 1).min, low) << bits << " bits, column " << x;
+      EXPECT_EQ(cache.At(x, 1).max, 0) << bits << " bits, column " << x;
+    }
+  }
+}
+
 TEST(WaveDisplayCache, CacheAfterAScrollEqualsAFullRescan) {
   const CWave wave = StereoTone(60000);
   struct Case {

@@ -214,7 +214,9 @@ TEST_F(WaveViewTest, KeysScrollAndRulersZoom) {
   EXPECT_FALSE(ruler->HasMarkers());
 }
 
-TEST_F(WaveViewTest, ScreenshotsOfAStereoWaveWithASelection) {
+// One screenshot per test: ctest runs each test in a process of its own, and a later grab of
+// the screen in the same process may still show the first one's pixels.
+TEST_F(WaveViewTest, ScreenshotOfAStereoWaveWithASelection) {
   Editor editor;
   ASSERT_TRUE(editor.started);
   CSondrixView* view = editor.Open(WriteStereo(44100 * 3));
@@ -224,17 +226,31 @@ TEST_F(WaveViewTest, ScreenshotsOfAStereoWaveWithASelection) {
   view->UserSetNow(m.XToFrame(500));
   ui::testing::Spin(300);
   EXPECT_FALSE(ui::testing::Screenshot(&editor.Frame(), "sondrix_view_selection").empty());
+}
 
-  // Zoomed in far enough that single samples are joined by lines, the first channel's
-  // amplitude four times larger.
+TEST_F(WaveViewTest, ScreenshotZoomedInToSingleSamples) {
+  Editor editor;
+  ASSERT_TRUE(editor.started);
+  CSondrixView* view = editor.Open(WriteStereo(44100 * 3));
+  ASSERT_NE(view, nullptr);
+  const CWaveViewModel& m = view->GetModel();
+  // Four pixels per frame, the samples joined by lines, the first channel four times larger.
   ASSERT_TRUE(view->SetZoom(300, 0.25));
   ASSERT_TRUE(view->SetChannelZoom(0, 4));
+  view->UserSetSelection(m.XToFrame(100), m.XToFrame(160));
   ui::testing::Spin(300);
   EXPECT_EQ(m.GetZoom(), 0.25);
   EXPECT_FALSE(ui::testing::Screenshot(&editor.Frame(), "sondrix_view_zoomed_in").empty());
+}
 
-  // Zoomed out beyond the whole wave: the view ends where the wave does.
-  ASSERT_TRUE(view->SetZoom(0, m.GetZoom() * 4 * 800));
+TEST_F(WaveViewTest, ScreenshotZoomedOutBeyondTheWave) {
+  Editor editor;
+  ASSERT_TRUE(editor.started);
+  CSondrixView* view = editor.Open(WriteStereo(44100 * 3));
+  ASSERT_NE(view, nullptr);
+  const CWaveViewModel& m = view->GetModel();
+  // The view ends where the wave does; the rest shows the shadow colour.
+  ASSERT_TRUE(view->SetZoom(0, m.GetZoom() * 3));
   ui::testing::Spin(300);
   EXPECT_LT(m.GetTotalWidth(), m.GetClientWidth());
   EXPECT_FALSE(ui::testing::Screenshot(&editor.Frame(), "sondrix_view_zoomed_out").empty());
