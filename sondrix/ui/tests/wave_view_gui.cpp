@@ -214,6 +214,69 @@ TEST_F(WaveViewTest, KeysScrollAndRulersZoom) {
   EXPECT_FALSE(ruler->HasMarkers());
 }
 
+TEST_F(WaveViewTest, ChannelBarFollowsChannelsAndKeepsTheTimeSpanWhenItWidens) {
+  Editor editor;
+  ASSERT_TRUE(editor.started);
+  CSondrixView* view = editor.Open(WriteStereo(44100 * 3));
+  ASSERT_NE(view, nullptr);
+  const CWaveViewModel& m = view->GetModel();
+  CChannelBar* bar = view->GetChannelBar();
+  ASSERT_NE(bar, nullptr);
+
+  // Labels that need more room (-0.015 at forty times the amplitude) widen the bar once; the
+  // view, narrower now, still shows the same stretch of time.
+  const int width = bar->GetBarWidth();
+  const double span = m.GetZoom() * m.GetClientWidth();
+  view->SetChannelZoom(0, 40);
+  view->SetChannelZoom(1, 40);
+  ASSERT_TRUE(ui::testing::RunUntil([bar] { return !bar->IsUpdatePending(); }));
+  ui::testing::Spin(200);
+  EXPECT_GT(bar->GetBarWidth(), width);
+  EXPECT_NEAR(m.GetZoom() * m.GetClientWidth(), span, m.GetZoom());
+  EXPECT_EQ(view->GetRulerOffset(), -bar->GetBarWidth());
+
+  // Two channels to one destroys the second ruler; back to two makes a fresh one.
+  CChannelRulerCtrl* first = bar->GetRuler(0);
+  bar->SetChannelCount(1);
+  EXPECT_EQ(bar->GetChannelCount(), 1);
+  EXPECT_EQ(bar->GetRuler(0), first);
+  bar->SetChannelCount(2);
+  ASSERT_EQ(bar->GetChannelCount(), 2);
+  EXPECT_EQ(bar->GetRuler(1)->GetScale().minLabelSpacing, 20);
+  EXPECT_EQ(bar->GetRuler(1)->GetScale().minTickSpacing, 10);
+  EXPECT_EQ(bar->FindRuler(bar->GetRuler(1)), 1);
+}
+
+TEST_F(WaveViewTest, HundredChannelsInAShortWindowPaintWithoutFault) {
+  Editor editor;
+  ASSERT_TRUE(editor.started);
+  CWave wave(100, 8000, 16);
+  wave.SetFrameCount(8000);
+  for (int f = 0; f < 8000; ++f)
+    for (uint32_t c = 0; c < 100; ++c)
+      wave.SetSample(c, f, static_cast<int32_t>(20000 * std::sin(f / (5.0 + c))));
+  const std::string path = (m_dir / "many.wav").string();
+  wave.Write(path);
+  editor.Frame().GetWx()->SetSize(700, 420);
+  ASSERT_NE(editor.app.GetDocManager()->OpenDocumentFile(path), nullptr);
+  CSondrixView* view = editor.Frame().GetActiveSondrixView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(ui::testing::RunUntil([view] { return !view->IsFitPending(); }));
+  ui::testing::Spin(300);
+  const CWaveViewModel& m = view->GetModel();
+  ASSERT_EQ(m.GetChannelCount(), 100);
+  EXPECT_LT(m.GetClientHeight(), 400);
+  for (const auto& band : m.GetBands()) EXPECT_GE(band.height, 0);
+  EXPECT_EQ(view->GetChannelBar()->GetChannelCount(), 100);
+  // Zooming a band of no height and painting all of it again.
+  EXPECT_TRUE(view->SetChannelZoomAt(50, m.GetBand(50).y, 1000));
+  view->GetWx()->Refresh();
+  view->GetWx()->Update();
+  CPixelImage image;
+  view->Render(image, CRect(0, 0, m.GetClientWidth(), m.GetClientHeight()));
+  EXPECT_EQ(image.Width(), m.GetClientWidth());
+}
+
 // One screenshot per test: ctest runs each test in a process of its own, and a later grab of
 // the screen in the same process may still show the first one's pixels.
 TEST_F(WaveViewTest, ScreenshotOfAStereoWaveWithASelection) {
