@@ -798,10 +798,16 @@ void CSondrixView::OnKeyDown(UINT key, UINT, UINT) {
 
 // --- context menu and commands -------------------------------------------------------------------
 
-void CSondrixView::OnContextMenu(CPoint client) {
+void CSondrixView::SetContextPoint(CPoint client) {
+  // The keyboard's menu key opens the menu at the view's centre.
   if (client.x == -1 && client.y == -1)
     client = CPoint(m_model.GetClientWidth() / 2, m_model.GetClientHeight() / 2);
   m_contextPoint = client;
+}
+
+void CSondrixView::OnContextMenu(CPoint client) {
+  SetContextPoint(client);
+  client = m_contextPoint;
   CMenu menu;
   menu.CreatePopupMenu();
   const struct {
@@ -829,13 +835,14 @@ void CSondrixView::OnContextMenu(CPoint client) {
     }
     CCmdUI state(item.id);
     if (!OnUpdateCmdMsg(&state) && main) main->RouteCommandUI(&state);
-    menu.AppendMenu(MF_STRING | (state.m_enabled ? MF_ENABLED : MF_GRAYED), item.id, item.text);
+    // Toolkit item ids stay below 0x8000: commands travel as item ids and come back.
+    menu.AppendMenu(MF_STRING | (state.m_enabled ? MF_ENABLED : MF_GRAYED),
+                    static_cast<UINT_PTR>(ui::WxIdFromCommand(item.id)), std::string(item.text));
   }
   CPoint screen = client;
   ClientToScreen(&screen);
-  const UINT chosen = static_cast<UINT>(
-      menu.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, this));
-  if (chosen != 0) RunContextCommand(chosen);
+  const int chosen = menu.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, this);
+  if (chosen != 0) RunContextCommand(ui::CommandFromWxId(chosen));
 }
 
 void CSondrixView::RunContextCommand(UINT id) {

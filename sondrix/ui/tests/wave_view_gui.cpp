@@ -277,6 +277,24 @@ TEST_F(WaveViewTest, HundredChannelsInAShortWindowPaintWithoutFault) {
   EXPECT_EQ(image.Width(), m.GetClientWidth());
 }
 
+TEST_F(WaveViewTest, ContextMenuFromTheKeyboardActsAtTheCentre) {
+  Editor editor;
+  ASSERT_TRUE(editor.started);
+  CSondrixView* view = editor.Open(WriteStereo(44100 * 3));
+  ASSERT_NE(view, nullptr);
+  const CWaveViewModel& m = view->GetModel();
+  const double centre = m.XToFrame(m.GetClientWidth() / 2);
+  // The menu key: the commands act at the centre.
+  view->SetContextPoint(CPoint(-1, -1));
+  view->RunContextCommand(32842);  // Start Selection
+  EXPECT_EQ(view->GetContextPoint(), CPoint(m.GetClientWidth() / 2, m.GetClientHeight() / 2));
+  EXPECT_NEAR(m.GetSelStart(), centre, 1e-6);
+  EXPECT_EQ(m.GetSelEnd(), m.GetSelStart());
+  // Zoom In of the menu keeps the centre's frame in place.
+  view->RunContextCommand(32843);
+  EXPECT_NEAR(m.XToFrame(m.GetClientWidth() / 2), centre, m.GetZoom());
+}
+
 // One screenshot per test: ctest runs each test in a process of its own, and a later grab of
 // the screen in the same process may still show the first one's pixels.
 TEST_F(WaveViewTest, ScreenshotOfAStereoWaveWithASelection) {

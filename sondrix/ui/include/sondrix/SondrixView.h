@@ -118,6 +118,8 @@ class CSondrixView : public CView {
   void OnMouseWheel(bool ctrl, bool shift, int delta, int linesPerNotch, CPoint point);
   // Opens the context menu at the client point; (-1, -1) stands for the keyboard (the centre).
   void OnContextMenu(CPoint client);
+  // Where the context menu's commands act; (-1, -1) stands for the view's centre.
+  void SetContextPoint(CPoint client);
   // Runs a context-menu command at the context point.
   void RunContextCommand(UINT id);
   CPoint GetContextPoint() const { return m_contextPoint; }
