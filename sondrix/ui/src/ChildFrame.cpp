@@ -3,13 +3,30 @@
 #include "sondrix/MainFrame.h"
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
+#include "ui/dialog_template.h"
 
 namespace sondrix {
 
 int CChildFrame::OnCreate() {
   if (CMDIChildWnd::OnCreate() == -1) return -1;
   m_pView = dynamic_cast<CSondrixView*>(GetActiveView());
-  return m_pView ? 0 : -1;
+  if (!m_pView) return -1;
+
+  // Rulers around the view: time along the top, one amplitude ruler per channel on the left.
+  CMainFrame* main = CMainFrame::Get();
+  const bool showChannelBar = !main || main->IsChannelBarShown();
+  if (!m_RulerBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM, 0))
+    return -1;
+  if (!m_ChannelBar.Create(
+          this, CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT | (showChannelBar ? WS_VISIBLE : 0), 0))
+    return -1;
+  AddTopBar(&m_RulerBar);
+  AddLeftBar(&m_ChannelBar);
+  m_RulerBar.GetTimeRuler()->SetTarget(m_pView);
+  m_ChannelBar.SetView(m_pView);
+  m_pView->SetTimeRuler(m_RulerBar.GetTimeRuler());
+  m_pView->SetChannelBar(&m_ChannelBar);
+  return 0;
 }
 
 void CChildFrame::ActivateFrame(int nCmdShow) {
@@ -31,6 +48,7 @@ void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
 
 void CChildFrame::RecalcLayout() {
   CMDIChildWnd::RecalcLayout();
+  if (m_pView) m_pView->UpdateRulerOffset();
 }
 
 BOOL CChildFrame::DestroyWindow() {
@@ -38,8 +56,8 @@ BOOL CChildFrame::DestroyWindow() {
   return CMDIChildWnd::DestroyWindow();
 }
 
-void CChildFrame::ShowChannelBar(bool) {
-  // The channel bar joins the document window with the rulers.
+void CChildFrame::ShowChannelBar(bool show) {
+  ShowBar(&m_ChannelBar, show);
 }
 
 }  // namespace sondrix

@@ -1,0 +1,86 @@
+// The bars around a wave view in its document window: the ruler bar along the top holding the
+// time ruler, and the channel bar on the left holding one amplitude ruler per channel, each
+// lined up with its channel's band. Both size themselves to their rulers and hand the keyboard
+// focus back to the view when clicked.
+#pragma once
+
+#include "sondrix/ZoomRulers.h"
+
+#include <memory>
+#include <vector>
+
+namespace sondrix {
+
+class CSondrixView;
+
+constexpr UINT UWM_CHANNEL_BAR_UPDATE = WM_APP + 2;
+
+class CRulerBar : public CWnd {
+ public:
+  CRulerBar() = default;
+  ~CRulerBar() override;
+
+  BOOL Create(CWnd* parent, DWORD style, UINT id);
+  virtual BOOL CreateRuler();
+  CRulerCtrl* GetRuler() const { return m_ruler.get(); }
+  // (32767, thickness) when horizontal, else (thickness, 32767).
+  CSize CalcFixedLayout(bool horizontal) const;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnPaint() override;
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void OnLButtonDown(UINT flags, CPoint point) override;
+
+ protected:
+  DWORD m_barStyle = 0;
+  std::unique_ptr<CRulerCtrl> m_ruler;
+  int m_thickness = 16;
+};
+
+class CTimeRulerBar : public CRulerBar {
+ public:
+  BOOL CreateRuler() override;
+  CTimeRulerCtrl* GetTimeRuler() const { return static_cast<CTimeRulerCtrl*>(m_ruler.get()); }
+};
+
+class CChannelBar : public CWnd {
+ public:
+  CChannelBar();
+  ~CChannelBar() override;
+
+  BOOL Create(CWnd* parent, DWORD style, UINT id);
+  void SetView(CSondrixView* view) { m_view = view; }
+  CSondrixView* GetView() const { return m_view; }
+  int GetBarWidth() const { return m_width; }
+
+  void SetChannelCount(int count);
+  int GetChannelCount() const { return static_cast<int>(m_rulers.size()); }
+  CChannelRulerCtrl* GetRuler(int channel) const {
+    return m_rulers[static_cast<size_t>(channel)].get();
+  }
+  void SetRulerPosition(int channel, int y, int height);
+  void SetRulerZoom(int channel, double origin, double zoom);
+  int FindRuler(const CChannelRulerCtrl* ruler) const;
+  // Asks for one width computation, however many changes come before it runs.
+  void RequestLayoutUpdate();
+  bool IsUpdatePending() const { return m_updatePending; }
+
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnPaint() override;
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void OnDestroy() override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+
+ private:
+  LRESULT OnChannelBarUpdate(WPARAM, LPARAM);
+  void UpdateViewOffset();
+
+  std::vector<std::unique_ptr<CChannelRulerCtrl>> m_rulers;
+  CSondrixView* m_view = nullptr;
+  int m_width = 0;
+  int m_viewOffset = 0;
+  int m_rulerLabelSpacing = 20;
+  int m_rulerTickSpacing = 10;
+  bool m_updatePending = false;
+};
+
+}  // namespace sondrix

@@ -1,0 +1,81 @@
+// A ruler along one edge of another window: labelled ticks with numbers or times and unlabelled
+// ticks between them, on a linear or logarithmic scale the owner sets (origin, zoom, unit,
+// number format). The arithmetic lives in CRulerScale; this window draws it.
+#pragma once
+
+#include "sondrix/RulerScale.h"
+#include "ui/gdi.h"
+#include "ui/wnd.h"
+
+#include <string>
+#include <vector>
+
+namespace sondrix {
+
+// Bar alignment bits; the ruler reads them from the style it was created with.
+constexpr DWORD CBRS_ALIGN_LEFT = 0x1000;
+constexpr DWORD CBRS_ALIGN_TOP = 0x2000;
+constexpr DWORD CBRS_ALIGN_RIGHT = 0x4000;
+constexpr DWORD CBRS_ALIGN_BOTTOM = 0x8000;
+constexpr DWORD CBRS_ALIGN_ANY = 0xF000;
+constexpr DWORD CBRS_BORDER_RIGHT = 0x0400;
+constexpr DWORD CBRS_BORDER_BOTTOM = 0x0800;
+constexpr DWORD CBRS_ALL = 0x0040FFFF;
+// Ruler styles: leave out labels that would not fit wholly; keep ticks inside the margins.
+constexpr DWORD RS_CLIP_LABELS = 0x0001;
+constexpr DWORD RS_MARGINS = 0x0002;
+
+// How far the mouse must move with a button down before a press becomes a drag (pixels).
+int GetDragDistance();
+
+class CRulerCtrl : public CWnd {
+ public:
+  using TICK = CRulerScale::TICK;
+  enum { UNIT_DECIMAL, UNIT_BINARY, UNIT_TIME, UNIT_LOG };
+  enum { NF_FIXED, NF_EXPONENT, NF_GENERAL };
+
+  CRulerCtrl() = default;
+
+  BOOL Create(DWORD style, const CRect& rect, CWnd* parent, UINT id);
+  DWORD GetStyle() const { return m_style; }
+  bool IsHorizontal() const { return (m_style & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0; }
+
+  void SetUnit(int unit);
+  int GetUnit() const { return m_scale.unit; }
+  // A zero zoom (or one that is not finite) is refused: false, the ruler unchanged.
+  bool SetZoom(double zoom);
+  double GetZoom() const { return m_scale.zoom; }
+  void SetScrollPosition(double origin);
+  double GetScrollPosition() const { return m_scale.origin; }
+  void SetNumericFormat(int format, int precision);
+  void SetMinSpacing(int label, int tick);
+  void SetMargins(int start, int end);
+  void SetRulerFont(const wxFont& font, bool redraw = true);
+  const wxFont& GetRulerFont() const { return m_font; }
+  const CRulerScale& GetScale() const { return m_scale; }
+
+  // The room the labels need over the client area (or the rectangle); fills ticks when given.
+  CSize CalcSize(std::vector<TICK>* ticks = nullptr);
+  CSize CalcSize(const CRect& rect, std::vector<TICK>* ticks);
+  // Height of "0" in the ruler's font plus the labelled-tick length; 0 without a height.
+  int CalcThickness();
+  std::string FormatLabel(double value) const { return m_scale.FormatLabel(value); }
+  static std::string FormatTime(double seconds) { return CRulerScale::FormatTime(seconds); }
+
+  virtual void OnDraw(CDC* dc);
+  void OnPaint() override;
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void OnSize(UINT type, int cx, int cy) override;
+
+ protected:
+  CSize Draw(CDC* dc, const CRect& clip, const CRect& client, bool measureOnly,
+             std::vector<TICK>* ticks);
+
+  DWORD m_style = 0;
+  CRulerScale m_scale;
+  int m_tickLength[2] = {2, 2};
+  int m_margin[2] = {0, 0};
+  wxFont m_font;
+};
+
+}  // namespace sondrix

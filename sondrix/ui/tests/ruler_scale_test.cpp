@@ -1,0 +1,139 @@
+// The ruler's arithmetic: label and tick spacing per unit and zoom, label texts, and where the
+// ticks of a linear and a logarithmic scale fall.
+#include "sondrix/RulerScale.h"
+
+#include <gtest/gtest.h>
+
+namespace sondrix {
+namespace {
+
+TEST(RulerScale, SpacingFollowsTheUnitTables) {
+  struct Case {
+    int unit;
+    double zoom;
+    double spacing, step;
+    int minor;
+  } cases[] = {
+      // 100 pixels per label, a tick every 20.
+      {CRulerScale::UNIT_DECIMAL, 1.0, 100, 100, 5},
+      // Time at 0.1 s per pixel: a label every 10 s (100 pixels), a tick every 2 s.
+      {CRulerScale::UNIT_TIME, 0.1, 100, 10, 5},
+      // Below a second per 80 pixels the time ruler steps in decimal fractions.
+      {CRulerScale::UNIT_TIME, 0.001, 100, 0.1, 5},
+      // An amplitude ruler: values fall along the axis.
+      {CRulerScale::UNIT_DECIMAL, -0.01, 100, -1, 5},
+      {CRulerScale::UNIT_BINARY, 1.0, 128, 128, 4},
+      // Minutes: 1 s per pixel labels every 2 minutes.
+      {CRulerScale::UNIT_TIME, 1.0, 120, 120, 4},
+  };
+  for (const auto& c : cases) {
+    CRulerScale s;
+    s.unit = c.unit;
+    ASSERT_TRUE(s.SetZoom(c.zoom));
+    EXPECT_DOUBLE_EQ(s.labelSpacing, c.spacing) << c.unit << " " << c.zoom;
+    EXPECT_DOUBLE_EQ(s.labelStep, c.step) << c.unit << " " << c.zoom;
+    EXPECT_EQ(s.minorCount, c.minor) << c.unit << " " << c.zoom;
+  }
+  CRulerScale s;
+  EXPECT_FALSE(s.SetZoom(0));
+  EXPECT_EQ(s.zoom, 1);
+}
+
+TEST(RulerScale, TimeTexts) {
+  struct Case {
+    double seconds;
+    const char* text;
+  } cases[] = {{0, "0:00:00"},         {61.5, "0:01:01.5"},    {-0.25, "-0:00:00.25"},
+               {3600, "1:00:00"},      {0.0000004, "0:00:00"}, {7322.000001, "2:02:02.000001"},
+               {59.9999996, "0:01:00"}};
+  for (const auto& c : cases) EXPECT_EQ(CRulerScale::FormatTime(c.seconds), c.text);
+}
+
+TEST(RulerScale, LabelsPrintNearZeroAsZeroAndFollowTheFormat) {
+  CRulerScale s;
+  s.SetZoom(-0.001);  // a label step of -0.1
+  s.SetNumericFormat(CRulerScale::NF_GENERAL, 6);
+  EXPECT_EQ(s.FormatLabel(-1e-17), "0");
+  EXPECT_EQ(s.FormatLabel(-0.25), "-0.25");
+  s.SetNumericFormat(CRulerScale::NF_FIXED, 0);
+  EXPECT_EQ(s.FormatLabel(1234.6), "1235");
+  s.SetNumericFormat(CRulerScale::NF_EXPONENT, 1);
+  EXPECT_EQ(s.FormatLabel(1500), "1.5e+03");
+  s.SetUnit(CRulerScale::UNIT_TIME);
+  EXPECT_EQ(s.FormatLabel(0.5), "0:00:00.5");
+}
+
+TEST(RulerScale, LinearTicksStartOnALabelAndCountMinorTicks) {
+  CRulerScale s;
+  s.SetZoom(1.0);
+  s.origin = 130;  // pixel 0 shows 130
+  CRulerScale::Request r;
+  r.clipStart = 0;
+  r.clipEnd = 300;
+  r.usableEnd = r.clientEnd = 300;
+  const auto ticks = s.Ticks(r, nullptr);
+  ASSERT_FALSE(ticks.empty());
+  // The first labelled tick at or left of the clip: value 100 at x -30.
+  EXPECT_EQ(ticks[0].tick, (CRulerScale::TICK{-30, 0}));
+  EXPECT_EQ(ticks[0].text, "100");
+  EXPECT_EQ(ticks[1].tick, (CRulerScale::TICK{-10, 1}));
+  EXPECT_EQ(ticks[5].tick, (CRulerScale::TICK{70, 0}));
+  EXPECT_EQ(ticks[5].text, "200");
+  EXPECT_LT(ticks.back().tick.pos, 400);
+
+  // Measuring without a tick list reports labelled ticks only.
+  r.withMinor = false;
+  for (const auto& t : s.Ticks(r, nullptr)) EXPECT_EQ(t.tick.kind, 0);
+
+  // Clipped labels: a label that would leave the usable span goes with its tick.
+  r.withMinor = true;
+  r.clipLabels = true;
+  r.skipOutsideUsable = true;
+  const auto clipped = s.Ticks(r, [](const std::string&) { return 40; });
+  for (const auto& t : clipped) {
+    EXPECT_GE(t.tick.pos, 0);
+    if (t.tick.kind == 0) {
+      EXPECT_GE(t.tick.pos, 20);
+      EXPECT_LE(t.tick.pos, 280);
+    }
+  }
+}
+
+TEST(RulerScale, NegativeZoomLabelsFallAlongTheAxis) {
+  CRulerScale s;
+  s.minLabelSpacing = 20;
+  s.minTickSpacing = 10;
+  // An amplitude ruler for a band of 101 pixels: +1 at the top, -1 at the bottom.
+  s.SetZoom(-2.0 / 100);
+  s.origin = -50;
+  CRulerScale::Request r;
+  r.clipEnd = r.usableEnd = r.clientEnd = 101;
+  const auto ticks = s.Ticks(r, nullptr);
+  std::vector<std::string> labels;
+  for (const auto& t : ticks)
+    if (t.tick.kind == 0 && t.tick.pos >= 0 && t.tick.pos <= 100) labels.push_back(t.text);
+  ASSERT_GE(labels.size(), 3u);
+  EXPECT_EQ(labels.front(), "1");
+  EXPECT_EQ(labels.back(), "-1");
+}
+
+TEST(RulerScale, LogarithmicTicksLabelDecadesAndThinCrowdedLabels) {
+  CRulerScale s;
+  s.unit = CRulerScale::UNIT_LOG;
+  s.zoom = 1.0 / 200;  // a decade every 200 pixels, starting at 10^0
+  CRulerScale::Request r;
+  r.clipEnd = r.usableEnd = r.clientEnd = 450;
+  const auto ticks =
+      s.Ticks(r, [](const std::string& t) { return 8 * static_cast<int>(t.size()); });
+  ASSERT_GE(ticks.size(), 18u);
+  EXPECT_EQ(ticks[0].tick, (CRulerScale::TICK{0, 0}));
+  EXPECT_EQ(ticks[0].text, "1");
+  EXPECT_EQ(ticks[9].tick, (CRulerScale::TICK{200, 0}));
+  EXPECT_EQ(ticks[9].text, "10");
+  // 9 lies 9 pixels before 10: its label gives way.
+  EXPECT_EQ(ticks[8].tick.kind, 1);
+  EXPECT_TRUE(ticks[8].text.empty());
+}
+
+}  // namespace
+}  // namespace sondrix

@@ -1,0 +1,341 @@
+// The wave view as the user meets it: a stereo WAV opened in the editor, the rulers around the
+// view, clicks and drags that move the cursor and select, keys and the wheel that scroll and
+// zoom, and the picture it shows.
+#include "sondrix/ChildFrame.h"
+#include "sondrix/MainFrame.h"
+#include "sondrix/RulerBars.h"
+#include "sondrix/SondrixApp.h"
+#include "sondrix/SondrixDoc.h"
+#include "sondrix/SondrixView.h"
+#include "ui/app.h"
+#include "ui/testing.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <wx/event.h>
+#include <wx/window.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace sondrix {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WaveViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() /
+            ("sondrix_view_" + std::to_string(getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir / "config");
+    setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(m_dir);
+  }
+  // Stereo 16-bit 44.1 kHz: a swelling tone on the left, a steady lower one on the right.
+  std::string WriteStereo(int frames) {
+    CWave wave(2, 44100, 16);
+    wave.SetFrameCount(frames);
+    for (int f = 0; f < frames; ++f) {
+      const double swell = std::sin(3.14159 * f / frames);
+      wave.SetSample(0, f, static_cast<int32_t>(26000 * swell * std::sin(f / 25.0)));
+      wave.SetSample(1, f, static_cast<int32_t>(9000 * std::sin(f / 61.0)));
+    }
+    const std::string path = (m_dir / "stereo.wav").string();
+    wave.Write(path);
+    return path;
+  }
+  fs::path m_dir;
+};
+
+struct Editor {
+  Editor() {
+    ui::SetRunningApp(&app);
+    started = app.InitInstance() != FALSE;
+    ui::testing::Spin(150);
+  }
+  ~Editor() {
+    if (app.GetDocManager()) app.GetDocManager()->CloseAllDocuments(TRUE);
+    ui::testing::Spin(50);
+    app.ExitInstance();
+    ui::SetRunningApp(nullptr);
+    ui::testing::Spin(50);
+  }
+  CMainFrame& Frame() { return *app.GetMainFrame(); }
+  // Opens the file in a frame of a useful size and waits for the first fit.
+  CSondrixView* Open(const std::string& path) {
+    Frame().GetWx()->SetSize(900, 560);
+    if (!app.GetDocManager()->OpenDocumentFile(path)) return nullptr;
+    CSondrixView* view = Frame().GetActiveSondrixView();
+    if (!view) return nullptr;
+    ui::testing::RunUntil([view] { return !view->IsFitPending(); });
+    ui::testing::Spin(300);
+    return view;
+  }
+  CSondrixApp app;
+  bool started = false;
+};
+
+// Sends the view a mouse event as the toolkit would deliver it.
+void Mouse(CSondrixView* view, wxEventType type, int x, int y, bool ctrl = false) {
+  wxMouseEvent e(type);
+  e.SetEventObject(view->GetWx());
+  e.m_x = x;
+  e.m_y = y;
+  e.m_leftDown = type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION;
+  e.m_controlDown = ctrl;
+  view->GetWx()->GetEventHandler()->ProcessEvent(e);
+}
+
+void Key(CSondrixView* view, int code) {
+  wxKeyEvent e(wxEVT_KEY_DOWN);
+  e.SetEventObject(view->GetWx());
+  e.m_keyCode = code;
+  view->GetWx()->GetEventHandler()->ProcessEvent(e);
+}
+
+TEST_F(WaveViewTest, StereoWaveFitsTheWindowWithRulersBesideItsBands) {
+  Editor editor;
+  ASSERT_TRUE(editor.started);
+  CSondrixView* view = editor.Open(WriteStereo(44100 * 3));
+  ASSERT_NE(view, nullptr);
+  const CWaveViewModel& m = view->GetModel();
+  EXPECT_EQ(m.GetChannelCount(), 2);
+  // The whole wave in the window.
+  EXPECT_EQ(m.GetOrigin(), 0);
+  EXPECT_LE(m.GetTotalWidth(), m.GetClientWidth() + 1);
+  EXPECT_GT(m.GetTotalWidth(), m.GetClientWidth() - 2);
+  // One ruler per channel, lined up with its band; the channel bar has its width.
+  CChannelBar* bar = view->GetChannelBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->GetChannelCount(), 2);
+  EXPECT_GT(bar->GetBarWidth(), 0);
+  for (int c = 0; c < 2; ++c) {
+    CRect ruler;
+    bar->GetRuler(c)->GetWindowRect(&ruler);
+    view->ScreenToClient(&ruler);
+    EXPECT_EQ(ruler.top, m.GetBand(c).y) << c;
+    EXPECT_EQ(ruler.Height(), m.GetBand(c).height) << c;
+  }
+  // The time ruler starts left of the view by the channel bar's width, in seconds per pixel.
+  EXPECT_EQ(view->GetRulerOffset(), -bar->GetBarWidth());
+  EXPECT_EQ(view->GetTimeRuler()->GetUnit(), CRulerCtrl::UNIT_TIME);
+  EXPECT_NEAR(view->GetTimeRuler()->GetZoom(), m.GetZoom() / 44100, 1e-12);
+}
+
+TEST_F(WaveViewTest, ClickMovesOnlyTheCursorAndDragSelects) {
+  Editor editor;
+  ASSERT_TRUE(editor.started);
+  CSondrixView* view = editor.Open(WriteStereo(44100 * 3));
+  ASSERT_NE(view, nullptr);
+  const CWaveViewModel& m = view->GetModel();
+
+  // A click without moving: the cursor goes there, no selection.
+  Mouse(view, wxEVT_LEFT_DOWN, 200, 40);
+  Mouse(view, wxEVT_LEFT_UP, 200, 40);
+  EXPECT_NEAR(m.GetCursor(), m.XToFrame(200), 1e-6);
+  EXPECT_FALSE(m.HasSelection());
+  EXPECT_EQ(view->GetDragMode(), CSondrixView::DRAG_NONE);
+
+  // A drag to the right selects from the press to the pointer.
+  Mouse(view, wxEVT_LEFT_DOWN, 150, 40);
+  Mouse(view, wxEVT_MOTION, 152, 40);
+  EXPECT_FALSE(m.HasSelection());  // within the drag distance
+  Mouse(view, wxEVT_MOTION, 420, 40);
+  EXPECT_EQ(view->GetDragMode(), CSondrixView::DRAG_SELECTION);
+  Mouse(view, wxEVT_LEFT_UP, 420, 40);
+  EXPECT_NEAR(m.GetSelStart(), m.XToFrame(150), 1e-6);
+  EXPECT_NEAR(m.GetSelEnd(), m.XToFrame(420), 1e-6);
+
+  // Grabbing the end edge and dragging it past the start keeps the start as the anchor.
+  Mouse(view, wxEVT_LEFT_DOWN, 421, 40);
+  EXPECT_EQ(view->GetDragMode(), CSondrixView::DRAG_SELECTION);
+  Mouse(view, wxEVT_MOTION, 100, 40);
+  Mouse(view, wxEVT_LEFT_UP, 100, 40);
+  EXPECT_NEAR(m.GetSelStart(), m.XToFrame(100), 1e-6);
+  EXPECT_NEAR(m.GetSelEnd(), m.XToFrame(150), 1e-6);
+
+  // Ctrl-click on a band of a stereo wave toggles its channel and starts no drag.
+  Mouse(view, wxEVT_LEFT_DOWN, 300, m.GetBand(1).y + 5, true);
+  EXPECT_FALSE(m.GetBand(1).selected);
+  EXPECT_EQ(view->GetDragMode(), CSondrixView::DRAG_NONE);
+  Mouse(view, wxEVT_LEFT_UP, 300, m.GetBand(1).y + 5, true);
+}
+
+TEST_F(WaveViewTest, KeysScrollAndRulersZoom) {
+  Editor editor;
+  ASSERT_TRUE(editor.started);
+  CSondrixView* view = editor.Open(WriteStereo(44100 * 3));
+  ASSERT_NE(view, nullptr);
+  const CWaveViewModel& m = view->GetModel();
+  view->SetZoom(0, m.GetZoom() / 8);
+  ui::testing::Spin(100);
+  EXPECT_EQ(m.GetTotalWidth(), std::llround(44100.0 * 3 / m.GetZoom()));
+  Key(view, WXK_END);
+  EXPECT_EQ(m.GetOrigin(), m.GetLargestOrigin());
+  Key(view, WXK_LEFT);
+  EXPECT_EQ(m.GetOrigin(), m.GetLargestOrigin() - m.GetLineSize());
+  Key(view, WXK_HOME);
+  EXPECT_EQ(m.GetOrigin(), 0);
+  Key(view, WXK_PAGEDOWN);
+  EXPECT_EQ(m.GetOrigin(), m.GetPageSize());
+
+  // The wheel with Ctrl zooms in about the pointer, keeping its frame in place.
+  const double under = m.XToFrame(300);
+  view->OnMouseWheel(true, false, 120, 3, CPoint(300, 40));
+  EXPECT_NEAR(m.XToFrame(300), under, m.GetZoom() + 1e-9);
+
+  // A click on the time ruler zooms one step in; the right button one step out.
+  CTimeRulerCtrl* ruler = view->GetTimeRuler();
+  const double zoom = m.GetZoom();
+  ruler->OnLButtonDown(0, CPoint(400, 5));
+  ruler->OnLButtonUp(0, CPoint(400, 5));
+  EXPECT_DOUBLE_EQ(m.GetZoom(), zoom / 2);
+  ruler->OnRButtonUp(0, CPoint(400, 5));
+  EXPECT_DOUBLE_EQ(m.GetZoom(), zoom);
+  // Dragging along the ruler zooms to the span; Escape during a drag leaves the zoom alone.
+  ruler->OnLButtonDown(0, CPoint(200, 5));
+  ruler->OnMouseMove(MK_LBUTTON, CPoint(250, 5));
+  EXPECT_TRUE(ruler->HasMarkers());
+  ruler->OnKeyDown(WXK_ESCAPE, 1, 0);
+  EXPECT_FALSE(ruler->HasMarkers());
+  EXPECT_DOUBLE_EQ(m.GetZoom(), zoom);
+  ruler->OnLButtonDown(0, CPoint(200, 5));
+  ruler->OnMouseMove(MK_LBUTTON, CPoint(400, 5));
+  ruler->OnLButtonUp(0, CPoint(400, 5));
+  EXPECT_NEAR(m.GetZoom(), zoom * 200 / m.GetClientWidth(), 1e-9);
+  EXPECT_FALSE(ruler->HasMarkers());
+}
+
+TEST_F(WaveViewTest, ChannelBarFollowsChannelsAndKeepsTheTimeSpanWhenItWidens) {
+  Editor editor;
+  ASSERT_TRUE(editor.started);
+  CSondrixView* view = editor.Open(WriteStereo(44100 * 3));
+  ASSERT_NE(view, nullptr);
+  const CWaveViewModel& m = view->GetModel();
+  CChannelBar* bar = view->GetChannelBar();
+  ASSERT_NE(bar, nullptr);
+
+  // Labels that need more room (-0.015 at forty times the amplitude) widen the bar once; the
+  // view, narrower now, still shows the same stretch of time.
+  const int width = bar->GetBarWidth();
+  const double span = m.GetZoom() * m.GetClientWidth();
+  view->SetChannelZoom(0, 40);
+  view->SetChannelZoom(1, 40);
+  ASSERT_TRUE(ui::testing::RunUntil([bar] { return !bar->IsUpdatePending(); }));
+  ui::testing::Spin(200);
+  EXPECT_GT(bar->GetBarWidth(), width);
+  EXPECT_NEAR(m.GetZoom() * m.GetClientWidth(), span, m.GetZoom());
+  EXPECT_EQ(view->GetRulerOffset(), -bar->GetBarWidth());
+
+  // Two channels to one destroys the second ruler; back to two makes a fresh one.
+  CChannelRulerCtrl* first = bar->GetRuler(0);
+  bar->SetChannelCount(1);
+  EXPECT_EQ(bar->GetChannelCount(), 1);
+  EXPECT_EQ(bar->GetRuler(0), first);
+  bar->SetChannelCount(2);
+  ASSERT_EQ(bar->GetChannelCount(), 2);
+  EXPECT_EQ(bar->GetRuler(1)->GetScale().minLabelSpacing, 20);
+  EXPECT_EQ(bar->GetRuler(1)->GetScale().minTickSpacing, 10);
+  EXPECT_EQ(bar->FindRuler(bar->GetRuler(1)), 1);
+}
+
+TEST_F(WaveViewTest, HundredChannelsInAShortWindowPaintWithoutFault) {
+  Editor editor;
+  ASSERT_TRUE(editor.started);
+  CWave wave(100, 8000, 16);
+  wave.SetFrameCount(8000);
+  for (int f = 0; f < 8000; ++f)
+    for (uint32_t c = 0; c < 100; ++c)
+      wave.SetSample(c, f, static_cast<int32_t>(20000 * std::sin(f / (5.0 + c))));
+  const std::string path = (m_dir / "many.wav").string();
+  wave.Write(path);
+  editor.Frame().GetWx()->SetSize(700, 420);
+  ASSERT_NE(editor.app.GetDocManager()->OpenDocumentFile(path), nullptr);
+  CSondrixView* view = editor.Frame().GetActiveSondrixView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(ui::testing::RunUntil([view] { return !view->IsFitPending(); }));
+  ui::testing::Spin(300);
+  const CWaveViewModel& m = view->GetModel();
+  ASSERT_EQ(m.GetChannelCount(), 100);
+  EXPECT_LT(m.GetClientHeight(), 400);
+  for (const auto& band : m.GetBands()) EXPECT_GE(band.height, 0);
+  EXPECT_EQ(view->GetChannelBar()->GetChannelCount(), 100);
+  // Zooming a band of no height and painting all of it again.
+  EXPECT_TRUE(view->SetChannelZoomAt(50, m.GetBand(50).y, 1000));
+  view->GetWx()->Refresh();
+  view->GetWx()->Update();
+  CPixelImage image;
+  view->Render(image, CRect(0, 0, m.GetClientWidth(), m.GetClientHeight()));
+  EXPECT_EQ(image.Width(), m.GetClientWidth());
+}
+
+TEST_F(WaveViewTest, ContextMenuFromTheKeyboardActsAtTheCentre) {
+  Editor editor;
+  ASSERT_TRUE(editor.started);
+  CSondrixView* view = editor.Open(WriteStereo(44100 * 3));
+  ASSERT_NE(view, nullptr);
+  const CWaveViewModel& m = view->GetModel();
+  const double centre = m.XToFrame(m.GetClientWidth() / 2);
+  // The menu key: the commands act at the centre.
+  view->SetContextPoint(CPoint(-1, -1));
+  view->RunContextCommand(32842);  // Start Selection
+  EXPECT_EQ(view->GetContextPoint(), CPoint(m.GetClientWidth() / 2, m.GetClientHeight() / 2));
+  EXPECT_NEAR(m.GetSelStart(), centre, 1e-6);
+  EXPECT_EQ(m.GetSelEnd(), m.GetSelStart());
+  // Zoom In of the menu keeps the centre's frame in place.
+  view->RunContextCommand(32843);
+  EXPECT_NEAR(m.XToFrame(m.GetClientWidth() / 2), centre, m.GetZoom());
+}
+
+// One screenshot per test: ctest runs each test in a process of its own, and a later grab of
+// the screen in the same process may still show the first one's pixels.
+TEST_F(WaveViewTest, ScreenshotOfAStereoWaveWithASelection) {
+  Editor editor;
+  ASSERT_TRUE(editor.started);
+  CSondrixView* view = editor.Open(WriteStereo(44100 * 3));
+  ASSERT_NE(view, nullptr);
+  const CWaveViewModel& m = view->GetModel();
+  view->UserSetSelection(m.XToFrame(220), m.XToFrame(380));
+  view->UserSetNow(m.XToFrame(500));
+  ui::testing::Spin(300);
+  EXPECT_FALSE(ui::testing::Screenshot(&editor.Frame(), "sondrix_view_selection").empty());
+}
+
+TEST_F(WaveViewTest, ScreenshotZoomedInToSingleSamples) {
+  Editor editor;
+  ASSERT_TRUE(editor.started);
+  CSondrixView* view = editor.Open(WriteStereo(44100 * 3));
+  ASSERT_NE(view, nullptr);
+  const CWaveViewModel& m = view->GetModel();
+  // Four pixels per frame, the samples joined by lines, the first channel four times larger.
+  ASSERT_TRUE(view->SetZoom(300, 0.25));
+  ASSERT_TRUE(view->SetChannelZoom(0, 4));
+  view->UserSetSelection(m.XToFrame(100), m.XToFrame(160));
+  ui::testing::Spin(300);
+  EXPECT_EQ(m.GetZoom(), 0.25);
+  EXPECT_FALSE(ui::testing::Screenshot(&editor.Frame(), "sondrix_view_zoomed_in").empty());
+}
+
+TEST_F(WaveViewTest, ScreenshotZoomedOutBeyondTheWave) {
+  Editor editor;
+  ASSERT_TRUE(editor.started);
+  CSondrixView* view = editor.Open(WriteStereo(44100 * 3));
+  ASSERT_NE(view, nullptr);
+  const CWaveViewModel& m = view->GetModel();
+  // The view ends where the wave does; the rest shows the shadow colour.
+  ASSERT_TRUE(view->SetZoom(0, m.GetZoom() * 3));
+  ui::testing::Spin(300);
+  EXPECT_LT(m.GetTotalWidth(), m.GetClientWidth());
+  EXPECT_FALSE(ui::testing::Screenshot(&editor.Frame(), "sondrix_view_zoomed_out").empty());
+}
+
+}  // namespace
+}  // namespace sondrix
