@@ -196,6 +196,9 @@ function(tarvix_tsan_program_defaults)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
       target_sources(${target} PRIVATE ${defaults})
+      # A C file: the target's precompiled C++ headers (wx/wx.h) must not be forced on it.
+      set_source_files_properties(${defaults} TARGET_DIRECTORY ${target}
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
 endfunction()
