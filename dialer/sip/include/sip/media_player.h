@@ -39,7 +39,7 @@ class MyAudioMediaPlayer : public pj::AudioMediaPlayer {
 
  private:
   // Set on the SIP thread, called on the media clock's. A plain shared pointer behind a mutex:
-  // libstdc++ 12's std::atomic<std::shared_ptr> releases its lock bit with a relaxed store after
+  // libstdc++ 12's std::atomic<std::shared_ptr> drops its lock bit with a relaxed fetch_sub after
   // a load, so a load and a later store of the pointer are not ordered (ThreadSanitizer rightly
   // reports the pair).
   std::shared_ptr<const PlaybackEndCallback> EndCallback() const;
