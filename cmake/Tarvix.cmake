@@ -65,12 +65,6 @@ function(tarvix_test name)
   if(A_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
-  if(TARVIX_TSAN)
-    # Races inside uninstrumented third-party libraries are left out (see the file); every report
-    # fails the test.
-    list(APPEND props ENVIRONMENT
-      "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/sanitizers/tsan.supp exitcode=66 second_deadlock_stack=1")
-  endif()
   if(A_RESOURCE_LOCK)
     list(APPEND props RESOURCE_LOCK ${A_RESOURCE_LOCK})
   endif()
@@ -187,3 +181,27 @@ endfunction()
 
 # Runs the check when the directory that included this file (the project's top level) is done.
 cmake_language(DEFER CALL tarvix_check_layers)
+
+# In a ThreadSanitizer build every program of the project, test or not, carries its default
+# options (the third-party suppressions of cmake/sanitizers/tsan.supp, a distinct exit code):
+# options put into a test's environment miss the programs that a test starts with an environment
+# of its own, and a program started by hand would otherwise run without them.
+function(tarvix_tsan_program_defaults)
+  if(NOT TARVIX_TSAN)
+    return()
+  endif()
+  set(TARVIX_TSAN_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/cmake/sanitizers/tsan.supp)
+  set(defaults ${CMAKE_BINARY_DIR}/tsan_options.c)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/sanitizers/tsan_options.c.in ${defaults} @ONLY)
+  _tarvix_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_sources(${target} PRIVATE ${defaults})
+      # A C file: the target's precompiled C++ headers (wx/wx.h) must not be forced on it.
+      set_source_files_properties(${defaults} TARGET_DIRECTORY ${target}
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL tarvix_tsan_program_defaults)

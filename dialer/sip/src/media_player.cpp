@@ -10,14 +10,14 @@ MyAudioMediaPlayer::MyAudioMediaPlayer(CallId call, std::string path)
     : m_call(call), m_path(std::move(path)) {}
 
 MyAudioMediaPlayer::~MyAudioMediaPlayer() {
-  m_endCallback.store(nullptr);
+  SetEndCallback(nullptr);
   if (m_local) m_local->Close();
 }
 
 void MyAudioMediaPlayer::StartTransmitTo(const pj::AudioMedia& media,
                                          PlaybackEndCallback endCallback) {
-  m_endCallback.store(
-      endCallback ? std::make_shared<const PlaybackEndCallback>(std::move(endCallback)) : nullptr);
+  SetEndCallback(endCallback ? std::make_shared<const PlaybackEndCallback>(std::move(endCallback))
+                             : nullptr);
   m_stopped = false;
   m_playing = true;
   startTransmit(media);
@@ -26,7 +26,7 @@ void MyAudioMediaPlayer::StartTransmitTo(const pj::AudioMedia& media,
 
 void MyAudioMediaPlayer::StopTransmitTo(const pj::AudioMedia& media) {
   m_stopped = true;
-  m_endCallback.store(nullptr);
+  SetEndCallback(nullptr);
   m_playing = false;
   if (m_localLoaded) m_local->Stop();
   stopTransmit(media);
@@ -38,10 +38,23 @@ bool MyAudioMediaPlayer::LoadLocalCopy(const std::string& path) {
   return m_localLoaded;
 }
 
+std::shared_ptr<const PlaybackEndCallback> MyAudioMediaPlayer::EndCallback() const {
+  std::lock_guard<std::mutex> hold(m_endCallbackLock);
+  return m_endCallback;
+}
+
+void MyAudioMediaPlayer::SetEndCallback(std::shared_ptr<const PlaybackEndCallback> callback) {
+  {
+    std::lock_guard<std::mutex> hold(m_endCallbackLock);
+    m_endCallback.swap(callback);
+  }
+  // The old callback is released here, outside the lock.
+}
+
 bool MyAudioMediaPlayer::onEof() {
   m_playing = false;
   if (!m_stopped) {
-    if (auto callback = m_endCallback.load(); callback && *callback) (*callback)(m_call);
+    if (auto callback = EndCallback(); callback && *callback) (*callback)(m_call);
   }
   m_stopped = true;
   return false;

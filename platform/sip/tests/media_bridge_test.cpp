@@ -202,7 +202,9 @@ TEST(Player, MissingOrUnsupportedFilesAreErrors) {
 
 TEST(SoundDevices, TheNullDeviceIsListedAndKeepsTheClockWithOrWithoutHardware) {
   TempDir dir("snd");
-  std::string tone = MakeToneWav(dir.path(), 440, 3.0);
+  // Long enough to outlast a slow failed device selection (seconds under ThreadSanitizer) while
+  // the clock is checked by the player's position.
+  std::string tone = MakeToneWav(dir.path(), 440, 60.0);
   Media media(16000);
   auto& adm = media.ep.audDevManager();
   const auto& devs = adm.enumDev();

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "pjsua2.hpp"
@@ -37,7 +38,14 @@ class MyAudioMediaPlayer : public pj::AudioMediaPlayer {
   const std::string& Path() const { return m_path; }
 
  private:
-  std::atomic<std::shared_ptr<const PlaybackEndCallback>> m_endCallback;
+  // Set on the SIP thread, called on the media clock's. A plain shared pointer behind a mutex:
+  // libstdc++ 12's std::atomic<std::shared_ptr> drops its lock bit with a relaxed fetch_sub after
+  // a load, so a load and a later store of the pointer are not ordered (ThreadSanitizer rightly
+  // reports the pair).
+  std::shared_ptr<const PlaybackEndCallback> EndCallback() const;
+  void SetEndCallback(std::shared_ptr<const PlaybackEndCallback> callback);
+  mutable std::mutex m_endCallbackLock;
+  std::shared_ptr<const PlaybackEndCallback> m_endCallback;
   std::atomic<bool> m_stopped{false};
   std::atomic<bool> m_playing{false};
   CallId m_call;
