@@ -89,7 +89,7 @@ bool CallProgress::HandleMessage(platform::UINT message, platform::WPARAM w, pla
     case WM_POPUP_DO_NOT_CALL: {
       ContactRecord contact;
       if (popups_.GetContact(key, contact) && !contact.phone.empty()) {
-        view_.AddDoNotCallNumber(contact.phone);
+        view_.DoNotCallRequested(contact.phone);
       }
       result = 1;
       return true;

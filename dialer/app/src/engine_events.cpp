@@ -92,7 +92,7 @@ bool EngineEvents::HandleMessage(platform::UINT message, platform::WPARAM, platf
     case WM_AGENT_STATUS_CHANGED: view_.RefreshAgentStatuses(); return true;
     case WM_AGENT_DNC_QUEUED: {
       std::string number;
-      if (GetStringQueue()->Pop(number)) view_.AddDoNotCallNumber(number);
+      if (GetStringQueue()->Pop(number)) view_.DoNotCallRequested(number);
       return true;
     }
     case WM_DISTRIBUTE_CALL:

@@ -118,7 +118,7 @@ class CallHandlingView : public CallProgressView, public EngineEventsView {
   void CellChanged(int row, int column) override {
     if (onCellChanged) onCellChanged(row, column);
   }
-  void AddDoNotCallNumber(const std::string& number) override { dncNumbers.push_back(number); }
+  void DoNotCallRequested(const std::string& number) override { dncNumbers.push_back(number); }
   void ShowConnectStatus(const std::string& text, bool connected) override {
     statusLines.emplace_back(text, connected);
   }

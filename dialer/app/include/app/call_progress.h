@@ -52,8 +52,8 @@ class CallProgressView {
   virtual void CellChanged(int /*row*/, int /*column*/) {}
   // The dial pad's number display is emptied after a finished call.
   virtual void ClearDialPadNumber() {}
-  // Adds a number to the Do-Not-Call list and its file.
-  virtual void AddDoNotCallNumber(const std::string& /*number*/) {}
+  // A number the user or an agent put on the Do-Not-Call list.
+  virtual void DoNotCallRequested(const std::string& /*number*/) {}
 };
 
 class CallProgress {

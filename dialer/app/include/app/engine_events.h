@@ -44,7 +44,7 @@ class EngineEventsView {
   virtual void HideStatusCheck() {}
   virtual void ShowStatusCheckError(const std::string& /*text*/) {}
   virtual void RefreshAgentStatuses() {}
-  virtual void AddDoNotCallNumber(const std::string& /*number*/) {}
+  virtual void DoNotCallRequested(const std::string& /*number*/) {}
   virtual void CellChanged(int /*row*/, int /*column*/) {}
 };
 
