@@ -344,6 +344,7 @@ void CDialerDlg::OpenCampaign(const std::string& path) {
     loader_.join();
   }
   cancelLoad_ = false;
+  ++loadGeneration_;
   if (dialing_) dialing_->StopDialing();
   GetContactList()->RemoveAll();
   GetPendingCallList()->RemoveAll();
@@ -355,23 +356,27 @@ void CDialerDlg::OpenCampaign(const std::string& path) {
   if (!store->HasCampaign()) return;
   loading_ = true;
   HWND self = GetSafeHwnd();
-  loader_ = std::thread([this, self, store] {
+  // Rows a cancelled load had already posted must not land in the next campaign's grid.
+  const platform::WPARAM load = platform::WPARAM{loadGeneration_} << 1;
+  loader_ = std::thread([this, self, store, load] {
     LoadCampaignRows(
         *store, *GetContactList(),
-        [self](ContactBatch&& batch) {
+        [self, load](ContactBatch&& batch) {
           auto* rows = new ContactBatch(std::move(batch));
-          if (!platform::PostMessage(self, WM_CAMPAIGN_ROWS, 0,
+          if (!platform::PostMessage(self, WM_CAMPAIGN_ROWS, load,
                                      reinterpret_cast<platform::LPARAM>(rows))) {
             delete rows;
           }
         },
         cancelLoad_);
-    platform::PostMessage(self, WM_CAMPAIGN_ROWS, 1, 0);
+    platform::PostMessage(self, WM_CAMPAIGN_ROWS, load | 1, 0);
   });
 }
 
-LRESULT CDialerDlg::OnCampaignRows(WPARAM finished, LPARAM batch) {
+LRESULT CDialerDlg::OnCampaignRows(WPARAM load, LPARAM batch) {
   std::unique_ptr<ContactBatch> rows(reinterpret_cast<ContactBatch*>(batch));
+  if ((load >> 1) != loadGeneration_) return 0;
+  const bool finished = (load & 1) != 0;
   if (rows) {
     for (const ContactRecord& record : *rows) grid_.Model().AppendLoadedRow(record);
     grid_.SyncRows();

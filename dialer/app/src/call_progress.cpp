@@ -204,6 +204,11 @@ void CallProgress::OnCallConnected(CallKey key) {
 
 // --- the end -------------------------------------------------------------------------------------
 
+std::string CallProgress::ReasonSuffix(CallId call) {
+  const std::string reason = calls_.ReasonText(call);
+  return reason.empty() ? std::string() : " (" + reason + ")";
+}
+
 std::string CallProgress::ChosenText(CallKey key, const std::string& text) {
   std::string shown;
   if (popups_.GetDisposition(key, shown) && !SameText(shown, text)) return shown;
@@ -211,7 +216,7 @@ std::string CallProgress::ChosenText(CallKey key, const std::string& text) {
 }
 
 void CallProgress::EndFailed(CallKey key, CallId call, bool busy) {
-  const std::string reason = " (" + calls_.ReasonText(call) + ")";
+  const std::string reason = ReasonSuffix(call);
   std::string text;
   if (busy) {
     text = GetStatusText(CallBusy, key) + reason;
@@ -249,14 +254,19 @@ void CallProgress::EndFinished(CallKey key, CallId call) {
   } else if (status == LineNoHuman) {
     code = CallNoHuman;
   }
-  std::string text = ChosenText(key, GetStatusText(code, key));
   // A line that was never answered has start time 0; a key without a line reads the clock.
-  std::string duration;
   const std::int64_t start = lines.GetStartTime(key);
-  if (start > 0 && lines.HasLine(key)) {
+  const bool answered = start > 0 && lines.HasLine(key);
+  // A call that ended before anybody answered (the answer wait ran out, the callee's phone
+  // stopped ringing) did not succeed, whoever hung up.
+  std::string text =
+      code == CallSucceeded && !answered ? Title(CallNoAnswer) : GetStatusText(code, key);
+  text = ChosenText(key, text);
+  std::string duration;
+  if (answered) {
     if (!IsDistributionStatus(status)) duration = FormatDuration(std::time(nullptr) - start);
   } else {
-    text += " (" + calls_.ReasonText(call) + ")";
+    text += ReasonSuffix(call);
   }
   results_.WriteResult(key, text);
   popups_.SetCallState(key, ContactFinished);

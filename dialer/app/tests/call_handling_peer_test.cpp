@@ -221,7 +221,7 @@ TEST(CallHandlingPeerTest, CampaignResultsPromptsAndRecordings) {
   const std::vector<std::pair<CallKey, std::string>> expected = {
       {kHuman, "Call Succeeded"},
       {kMachine, "Answering Machine Succeeded"},
-      {kSilent, "Call Failed (Request Terminated)"},
+      {kSilent, "No answer (Request Terminated)"},
       {kListed, "DNC Number"},
       {kInvalid, "Call Failed (Not Found)"},
   };

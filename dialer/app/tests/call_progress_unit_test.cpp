@@ -50,7 +50,7 @@ TEST_F(CallProgressTest, EndOfCallWritesTheResultToGridListAndStoreInThatOrder) 
       {"finished", 9, true, nullptr, "Call Succeeded", true, false},
       {"finished unanswered", 9, false,
        [](auto& f, CallKey, CallId c) { f.calls.reasons[c] = "Request Terminated"; },
-       "Call Succeeded (Request Terminated)", false, false},
+       "No answer (Request Terminated)", false, false},
       {"message played", 9, true,
        [](auto& f, CallKey k, CallId c) {
          f.Deliver(WM_PLAYBACK_PROGRESS, 100, static_cast<platform::LPARAM>(c));

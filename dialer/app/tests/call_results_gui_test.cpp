@@ -12,6 +12,7 @@
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
 #include "foundation/dialer_settings.h"
+#include "foundation/shared_lists.h"
 #include "platform/folders.h"
 #include "ui/testing.h"
 
@@ -55,7 +56,9 @@ TEST(DialerMainWindowCallsTest, EndedCallsShowTheirResultsInTheGrid) {
     const CallKey finished = model.GetRowKey(1), busy = model.GetRowKey(2),
                   failed = model.GetRowKey(3), ringing = model.GetRowKey(4);
     CallId call = 9001;
+    const char* reasons[] = {"OK", "Busy Here", "Not Found", ""};
     for (CallKey key : {finished, busy, failed, ringing}) {
+      GetCallReasonTexts()->Set(sip::CallToken(call), reasons[call - 9001]);
       GetLineTable()->AddLine(key, call++);
       dialog.PostMessage(WM_CALL_PROGRESS, 0, key);
     }
@@ -71,8 +74,8 @@ TEST(DialerMainWindowCallsTest, EndedCallsShowTheirResultsInTheGrid) {
     const int result = model.DispositionColumn() - 1, duration = model.DurationColumn() - 1;
     EXPECT_EQ(cell(0, result), "Call Succeeded");
     EXPECT_EQ(cell(0, duration).size(), 8u) << cell(0, duration);
-    EXPECT_EQ(cell(1, result).rfind("Line is Busy (", 0), 0u) << cell(1, result);
-    EXPECT_EQ(cell(2, result).rfind("Call Failed (", 0), 0u) << cell(2, result);
+    EXPECT_EQ(cell(1, result), "Line is Busy (Busy Here)");
+    EXPECT_EQ(cell(2, result), "Call Failed (Not Found)");
     EXPECT_EQ(cell(3, result), "Connecting...");
     ContactRecord record;
     ASSERT_TRUE(GetContactList()->FindByKey(busy, record));
@@ -84,6 +87,8 @@ TEST(DialerMainWindowCallsTest, EndedCallsShowTheirResultsInTheGrid) {
   });
   dialog.DoModal();
   EXPECT_TRUE(checked);
+  // The next window of this program starts without this campaign.
+  fs::remove(platform::GetUserDataFolder() + "confserver.xml");
 }
 
 }  // namespace

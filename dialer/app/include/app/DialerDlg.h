@@ -123,6 +123,7 @@ class CDialerDlg : public CDialog,
   std::atomic<bool> loading_{false};
   std::atomic<bool> cancelLoad_{false};
   std::thread loader_;
+  unsigned loadGeneration_ = 0;  // the campaign load whose rows the grid takes
   bool layoutReady_ = false;
   int groupHeight_ = 0;
   int buttonHeight_ = 0;

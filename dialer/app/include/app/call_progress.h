@@ -102,6 +102,8 @@ class CallProgress {
   std::string Title(int code) const;
   // The first row that is still `candidate`'s: the window's choice of disposition, else the cell.
   std::string ChosenText(CallKey key, const std::string& text);
+  // " (reason phrase)", or nothing when the call has none.
+  std::string ReasonSuffix(CallId call);
   void EndFailed(CallKey key, CallId call, bool busy);
   void EndFinished(CallKey key, CallId call);
   void ArmDecisionTimer(CallId call, unsigned ms);
