@@ -1,6 +1,10 @@
 // The main window's part in call handling: it forwards the messages of calls, verdicts, agents
 // and the SIP account to CallProgress and EngineEvents and shows what they report.
 #include "app/DialerDlg.h"
+
+#include <wx/dcclient.h>
+#include <wx/grid.h>
+
 #include "controller/line_table.h"
 #include "controller/session_controller.h"
 #include "foundation/contact_list.h"
@@ -74,6 +78,21 @@ void CDialerDlg::ShowConnectStatus(const std::string& text, bool connected) {
   connectStatus_.SetTextColor(connected ? RGB(0, 0, 0) : RGB(192, 0, 0));
   connectStatus_.SetWindowText(text);
   connectStatus_.ShowWindow(SW_SHOW);
+}
+
+void CDialerDlg::CellChanged(int row, int column) {
+  grid_.RefreshCell(row, column);
+  if (column == grid_.Model().DispositionColumn()) FitResultColumn(row, column);
+}
+
+void CDialerDlg::FitResultColumn(int row, int column) {
+  wxGrid* grid = grid_.Grid();
+  if (grid == nullptr || column < 1) return;
+  const wxString text = wxString::FromUTF8(grid_.Model().GetCellText(row, column));
+  wxClientDC dc(grid->GetGridWindow());
+  dc.SetFont(grid->GetDefaultCellFont());
+  const int wanted = dc.GetTextExtent(text).x + 2 * dc.GetCharWidth();
+  if (wanted > grid->GetColSize(column - 1)) grid->SetColSize(column - 1, wanted);
 }
 
 void CDialerDlg::DoNotCallRequested(const std::string& number) {

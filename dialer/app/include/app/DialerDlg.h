@@ -76,7 +76,7 @@ class CDialerDlg : public CDialog,
   // DialingView
   void ControlsChanged(const DialingControls& controls) override;
   void ShowRow(int row) override { grid_.SelectRow(row); }
-  void CellChanged(int row, int column) override { grid_.RefreshCell(row, column); }
+  void CellChanged(int row, int column) override;
   void RowAdded(int) override { grid_.SyncRows(); }
   bool ClearDispositions() override;
 
@@ -144,6 +144,8 @@ class CDialerDlg : public CDialog,
   // CallProgressView and EngineEventsView
   void ShowConnectStatus(const std::string& text, bool connected) override;
   void DoNotCallRequested(const std::string& number) override;
+  // Widens the result column when a result (with its reason) would be cut off.
+  void FitResultColumn(int row, int column);
   std::unique_ptr<CallControl> callControl_;
   std::unique_ptr<CallProgress> callProgress_;
   std::shared_ptr<EngineEvents> engineEvents_;  // the SIP thread's reports hold a weak handle
