@@ -44,7 +44,6 @@ namespace {
 constexpr const char* kBoxCaption = "Tarvix Auto Dialer";
 constexpr UINT kAppIcon = 128;
 constexpr platform::UINT WM_CAMPAIGN_ROWS = platform::WM_APP + 0x0302;
-constexpr platform::UINT WM_REGISTRATION_CHANGED = platform::WM_APP + 0x0303;
 
 CDialerDlg* g_mainDialog = nullptr;
 std::atomic<platform::HWND> g_mainWindowId{0};
@@ -133,8 +132,6 @@ CDialerDlg::CDialerDlg(CWnd* parent) : CDialog(IDD_DIALER_DIALOG, parent) {
   MapMessage(WM_TRAY_NOTIFY, &CDialerDlg::OnTrayNotify);
   MapMessage(WM_SHOW_MAIN_WINDOW, &CDialerDlg::OnShowMainWindow);
   MapMessage(WM_CAMPAIGN_ROWS, &CDialerDlg::OnCampaignRows);
-  MapMessage(WM_REGISTRATION_CHANGED, &CDialerDlg::OnRegistration);
-  MapMessage(WM_CALL_ENDED, &CDialerDlg::OnCallEnded);
   MapMessage(WM_CALL_NOW, &CDialerDlg::OnCallNow);
   MapMessage(WM_GRID_CELL_EDITED, &CDialerDlg::OnGridCellEdited);
   MapMessage(WM_GRID_DELETE_ROWS, &CDialerDlg::OnGridDeleteRows);
@@ -236,6 +233,7 @@ BOOL CDialerDlg::OnInitDialog() {
       DialingShared{&grid_.Model(), GetContactList(), GetContactStore(), GetPendingCallList(),
                     GetDncNumberList(), GetSettings()},
       *lines_, static_cast<DialingView&>(*this));
+  CreateCallHandling();
 
   // 15. The last campaign.
   std::string last = GetSettings()->GetLastCampaign();
@@ -330,28 +328,11 @@ void CDialerDlg::RestoreWindowPosition() {
 
 void CDialerDlg::StartSip() {
   CSessionController* controller = GetSessionControllerInstance();
-  HWND self = GetSafeHwnd();
-  controller->InstallSipCallbacks([this, self](bool registered, const std::string& text, int) {
-    {
-      std::lock_guard<std::mutex> hold(statusLock_);
-      registrationText_ = text;
-    }
-    platform::PostMessage(self, WM_REGISTRATION_CHANGED, registered ? 1 : 0, 0);
+  std::weak_ptr<EngineEvents> events = engineEvents_;
+  controller->InstallSipCallbacks([events](bool registered, const std::string& text, int code) {
+    if (auto target = events.lock()) target->PostRegistration(registered, text, code);
   });
-  controller->RegisterSipAccount([](const std::string&, CallId) {});
-}
-
-LRESULT CDialerDlg::OnRegistration(WPARAM registered, LPARAM) {
-  std::string text;
-  {
-    std::lock_guard<std::mutex> hold(statusLock_);
-    text = registrationText_;
-  }
-  if (dialing_) dialing_->SetEngineReady(registered != 0);
-  if (text.empty()) text = registered ? "Connected" : "Not connected";
-  connectStatus_.SetTextColor(registered ? RGB(0, 128, 0) : RGB(192, 0, 0));
-  connectStatus_.SetWindowText(text);
-  return 0;
+  controller->RegisterSipAccount(SipErrorReporter());
 }
 
 // --- campaign
@@ -363,6 +344,7 @@ void CDialerDlg::OpenCampaign(const std::string& path) {
     loader_.join();
   }
   cancelLoad_ = false;
+  ++loadGeneration_;
   if (dialing_) dialing_->StopDialing();
   GetContactList()->RemoveAll();
   GetPendingCallList()->RemoveAll();
@@ -374,23 +356,27 @@ void CDialerDlg::OpenCampaign(const std::string& path) {
   if (!store->HasCampaign()) return;
   loading_ = true;
   HWND self = GetSafeHwnd();
-  loader_ = std::thread([this, self, store] {
+  // Rows a cancelled load had already posted must not land in the next campaign's grid.
+  const platform::WPARAM load = platform::WPARAM{loadGeneration_} << 1;
+  loader_ = std::thread([this, self, store, load] {
     LoadCampaignRows(
         *store, *GetContactList(),
-        [self](ContactBatch&& batch) {
+        [self, load](ContactBatch&& batch) {
           auto* rows = new ContactBatch(std::move(batch));
-          if (!platform::PostMessage(self, WM_CAMPAIGN_ROWS, 0,
+          if (!platform::PostMessage(self, WM_CAMPAIGN_ROWS, load,
                                      reinterpret_cast<platform::LPARAM>(rows))) {
             delete rows;
           }
         },
         cancelLoad_);
-    platform::PostMessage(self, WM_CAMPAIGN_ROWS, 1, 0);
+    platform::PostMessage(self, WM_CAMPAIGN_ROWS, load | 1, 0);
   });
 }
 
-LRESULT CDialerDlg::OnCampaignRows(WPARAM finished, LPARAM batch) {
+LRESULT CDialerDlg::OnCampaignRows(WPARAM load, LPARAM batch) {
   std::unique_ptr<ContactBatch> rows(reinterpret_cast<ContactBatch*>(batch));
+  if ((load >> 1) != loadGeneration_) return 0;
+  const bool finished = (load & 1) != 0;
   if (rows) {
     for (const ContactRecord& record : *rows) grid_.Model().AppendLoadedRow(record);
     grid_.SyncRows();
@@ -430,11 +416,6 @@ bool CDialerDlg::ClearDispositions() {
   GetContactList()->ClearAllCallResults();
   grid_.SyncRows();
   return true;
-}
-
-LRESULT CDialerDlg::OnCallEnded(WPARAM result, LPARAM key) {
-  if (dialing_) dialing_->OnCallEnded(static_cast<int>(result), static_cast<CallKey>(key));
-  return 0;
 }
 
 LRESULT CDialerDlg::OnCallNow(WPARAM, LPARAM record) {
@@ -486,6 +467,7 @@ void CDialerDlg::OnTimer(UINT_PTR id) {
     }
     return;
   }
+  if (OnCallTimer(id)) return;
   if (dialing_ && dialing_->OnTimer(id)) return;
   CDialog::OnTimer(id);
 }
@@ -604,6 +586,7 @@ void CDialerDlg::OnDestroy() {
   SaveSettingsReporting();
 
   // 4. The controller hangs up, deletes the account and ends the SIP stack.
+  DestroyCallHandling();
   dialing_.reset();
   lines_.reset();
   DestroySessionController();

@@ -314,6 +314,35 @@ void DialingModel::OnCallEnded(int result, CallKey key) {
   ContinuePacing();
 }
 
+void DialingModel::AfterFailedCall(CallKey key) {
+  if (!redialPhase_) {
+    AddToRedialList(key);
+  } else if (key == redialFirstKey_ && redialAttempts_ >= shared_.settings->redial) {
+    shared_.pending->RemoveByKey(key);
+    redialFirstKey_ = 0;
+    redialAttempts_ = 0;
+  }
+}
+
+void DialingModel::AfterFinishedCall(CallKey key) {
+  if (!redialPhase_) return;
+  shared_.pending->RemoveByKey(key);
+  redialFirstKey_ = 0;
+  redialAttempts_ = 0;
+}
+
+void DialingModel::SetOneOffCall(CallKey savedRowKey) {
+  oneOffPending_ = true;
+  savedRowKey_ = savedRowKey;
+}
+
+void DialingModel::RestoreAfterOneOff() {
+  if (!oneOffPending_) return;
+  currentRowKey_ = savedRowKey_;
+  oneOffPending_ = false;
+  savedRowKey_ = 0;
+}
+
 // --- the pass and its end ------------------------------------------------------------------
 
 void DialingModel::ClearDialingFields() {

@@ -50,6 +50,14 @@ bool CBeepDetector::TestSingleFrequency(const int16_t* samples, size_t count, in
   return TestTone(samples, count, singleFrequency, rate);
 }
 
+bool CBeepDetector::ToneContinuing() const {
+  if (frequencies.empty()) return singleAccumulated > 0;
+  for (const Entry& entry : frequencies) {
+    if (entry.accumulated > 0) return true;
+  }
+  return false;
+}
+
 void CBeepDetector::ProcessFrame(const int16_t* samples, size_t count, int rate) {
   if (samples == nullptr || count == 0 || rate <= 0) return;
   const double duration = static_cast<double>(count) / rate;

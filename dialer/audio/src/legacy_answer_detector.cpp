@@ -59,6 +59,7 @@ void LegacyAnswerDetector::FinishVoiceDetection() {
 
 void LegacyAnswerDetector::StartGreetingEndDetection() {
   m_greetingSilenceFrames = 0;
+  m_beepFrames = -1;
   m_status = VAD_DETECT_AM_GREETING_STOP;
 }
 
@@ -82,16 +83,28 @@ void LegacyAnswerDetector::ProcessFrame(const uint8_t* frame, size_t bytes) {
   const bool detectBeep = GetSettings()->detectbeep;
   if (detectBeep) {
     m_beep.ProcessFrame(samples, kFrameSamples, FrameRate());
-    if (m_beep.hitCount > 0 && m_onResult) {
+    if (m_beep.hitCount > 0 && m_beepFrames < 0 && m_onResult) {
+      m_beep.hitCount = 0;
+      m_beepFrames = 0;  // this frame still held the tone
+      return;
+    }
+    if (m_beepFrames >= 0) {
+      if (WaitForBeepEnd()) return;
       m_status = VAD_STOP;
       m_greetingSilenceFrames = 0;
+      m_beepFrames = -1;
       Report(VadGreetingEnd);
-      m_beep.hitCount = 0;
       return;
     }
   }
   WatchGreetingEnd(m_classifier->Classify(samples, kFrameSamples, FrameRate()), threshold,
                    detectBeep);
+}
+
+bool LegacyAnswerDetector::WaitForBeepEnd() {
+  const bool sounding = m_beep.hitCount > 0 || m_beep.ToneContinuing();
+  m_beep.hitCount = 0;
+  return sounding && ++m_beepFrames < kMaxBeepFrames;
 }
 
 void LegacyAnswerDetector::DecideHumanOrMachine(int verdict, int threshold) {

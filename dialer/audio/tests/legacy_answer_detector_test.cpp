@@ -220,7 +220,7 @@ TEST(LegacyAnswerDetector, ThreeVoiceFramesCancelTheGreetingSilence) {
   EXPECT_EQ(h.results.back(), VadGreetingEnd);
 }
 
-TEST(LegacyAnswerDetector, BeepEndsTheGreetingOnlyWhenBeepsAreDetected) {
+TEST(LegacyAnswerDetector, BeepEndsTheGreetingWhenItStopsOnlyWhenBeepsAreDetected) {
   for (bool detectBeep : {true, false}) {
     SCOPED_TRACE(detectBeep);
     UseSettings(2, detectBeep);
@@ -229,14 +229,18 @@ TEST(LegacyAnswerDetector, BeepEndsTheGreetingOnlyWhenBeepsAreDetected) {
     h.detector->StartGreetingEndDetection();
     const fixtures::Samples beep = Tone(1000, 0.5, 16000, 400 * 12);
     int frame = 0, endedAt = 0;
-    ForEachFrame(beep, [&](const uint8_t* f) {
+    auto feed = [&](const uint8_t* f) {
       ++frame;
       h.script.push_back(V);
       h.detector->ProcessFrame(f, 800);
       if (endedAt == 0 && !h.results.empty()) endedAt = frame;
-    });
+    };
+    ForEachFrame(beep, feed);
+    // Recognised after 0.2 s (nine 25 ms frames), but a message must not start into the tone.
+    EXPECT_TRUE(h.results.empty());
+    ForEachFrame(Silence(400 * 4), feed);
     if (detectBeep) {
-      EXPECT_EQ(endedAt, 9);  // nine 25 ms frames make 0.2 s
+      EXPECT_EQ(endedAt, 13) << "the first frame after the tone";
       EXPECT_EQ(h.results, std::vector<VadResult>{VadGreetingEnd});
       EXPECT_EQ(h.detector->BeepDetector().hitCount, 0);
       EXPECT_EQ(h.detector->Status(), VAD_STOP);
@@ -244,6 +248,20 @@ TEST(LegacyAnswerDetector, BeepEndsTheGreetingOnlyWhenBeepsAreDetected) {
       EXPECT_TRUE(h.results.empty());
     }
   }
+}
+
+TEST(LegacyAnswerDetector, ABeepThatNeverStopsStillEndsTheGreeting) {
+  UseSettings(2, true);
+  Harness h;
+  h.detector->SetNarrowband(true);
+  h.detector->StartGreetingEndDetection();
+  const int frames = LegacyAnswerDetector::kMaxBeepFrames + 20;
+  const fixtures::Samples tone = Tone(1000, 0.5, 8000, 400 * static_cast<size_t>(frames));
+  ForEachFrame(tone, [&](const uint8_t* f) {
+    h.script.push_back(V);
+    h.detector->ProcessFrame(f, 800);
+  });
+  EXPECT_EQ(h.results, std::vector<VadResult>{VadGreetingEnd});
 }
 
 // Real speech through libvad.so.
@@ -333,8 +351,10 @@ TEST(LegacyAnswerDetectorLive, VoicemailGreetingIsAMachineAndEndsAtTheBeep) {
       ASSERT_EQ(h.results.size(), 1u);
       EXPECT_EQ(h.results[0].second, VadGreetingEnd);
       if (detectBeep) {
-        // The beep itself, after 0.2 s of it.
-        EXPECT_EQ(h.results[0].first, beepStart + (rate == 8000 ? 4 : 9));
+        // Once the beep has stopped, within 0.3 s.
+        const int beepEnd = beepStart + FramesOf(beep);
+        EXPECT_GT(h.results[0].first, beepEnd);
+        EXPECT_LE(h.results[0].first, beepEnd + (rate == 8000 ? 6 : 12));
       } else {
         EXPECT_GT(h.results[0].first, beepStart + FramesOf(beep));
       }

@@ -108,6 +108,11 @@ void GreetingFileList::ReplaceAt(const std::string& description, const std::stri
   CLockedPairList::ReplaceAt(index, {description, path});
 }
 
+int GreetingFileList::GetCurrentIndex() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return currentIndex_;
+}
+
 void GreetingFileList::SetCurrentIndex(int index) {
   std::lock_guard lock(mutex_);
   currentIndex_ = index;

@@ -13,7 +13,9 @@
 
 #include "app/DlgDialingControl.h"
 #include "app/MyExcelGrid.h"
+#include "app/call_progress.h"
 #include "app/dialing_model.h"
+#include "app/engine_events.h"
 #include "controls/LabelEx.h"
 #include "ui/dialog.h"
 #include "ui/shell.h"
@@ -38,7 +40,10 @@ inline constexpr int IDC_OPTIONS_BUTTON = 1039;
 // main window, restored and in front.
 inline constexpr platform::UINT WM_SHOW_MAIN_WINDOW = platform::WM_APP + 0x0301;
 
-class CDialerDlg : public CDialog, private DialingView {
+class CDialerDlg : public CDialog,
+                   private DialingView,
+                   private CallProgressView,
+                   private EngineEventsView {
  public:
   static constexpr const char* kCaption = "Tarvix Auto Dialer - Multi-line Edition";
   static constexpr int kMinWidth = 720;
@@ -71,7 +76,7 @@ class CDialerDlg : public CDialog, private DialingView {
   // DialingView
   void ControlsChanged(const DialingControls& controls) override;
   void ShowRow(int row) override { grid_.SelectRow(row); }
-  void CellChanged(int row, int column) override { grid_.RefreshCell(row, column); }
+  void CellChanged(int row, int column) override;
   void RowAdded(int) override { grid_.SyncRows(); }
   bool ClearDispositions() override;
 
@@ -93,8 +98,6 @@ class CDialerDlg : public CDialog, private DialingView {
   LRESULT OnTrayNotify(WPARAM id, LPARAM mouse);
   LRESULT OnShowMainWindow(WPARAM, LPARAM);
   LRESULT OnCampaignRows(WPARAM, LPARAM batch);
-  LRESULT OnRegistration(WPARAM registered, LPARAM);
-  LRESULT OnCallEnded(WPARAM result, LPARAM key);
   LRESULT OnCallNow(WPARAM, LPARAM record);
   LRESULT OnGridCellEdited(WPARAM row, LPARAM column);
   LRESULT OnGridDeleteRows(WPARAM row, LPARAM);
@@ -120,13 +123,33 @@ class CDialerDlg : public CDialog, private DialingView {
   std::atomic<bool> loading_{false};
   std::atomic<bool> cancelLoad_{false};
   std::thread loader_;
-  std::mutex statusLock_;
-  std::string registrationText_;  // guarded by statusLock_
+  unsigned loadGeneration_ = 0;  // the campaign load whose rows the grid takes
   bool layoutReady_ = false;
   int groupHeight_ = 0;
   int buttonHeight_ = 0;
   int lineHeight_ = 0;
   int toolbarBottom_ = 0;
+
+  // --- call handling (DialerDlg_calls.cpp) ---
+ public:
+  CallProgress* Calls() { return callProgress_.get(); }
+
+ private:
+  // The messages of calls, verdicts, agents and the SIP account, and then the base's handling.
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void CreateCallHandling();
+  void DestroyCallHandling();
+  bool OnCallTimer(UINT_PTR id);
+  sip::SipErrorCallback SipErrorReporter();
+  // CallProgressView and EngineEventsView
+  void ShowConnectStatus(const std::string& text, bool connected) override;
+  void DoNotCallRequested(const std::string& number) override;
+  // Widens the result column when a result (with its reason) would be cut off.
+  void FitResultColumn(int row, int column);
+  std::unique_ptr<CallControl> callControl_;
+  std::unique_ptr<CallProgress> callProgress_;
+  std::shared_ptr<EngineEvents> engineEvents_;  // the SIP thread's reports hold a weak handle
+  ContactWindows contactWindows_;
 };
 
 // The one main window while it lives (timer procedures and callbacks reach it through this).

@@ -143,6 +143,18 @@ class DialingModel {
   // phase, takes a redialled number off the redial list, and paces on.
   void OnCallEnded(int result, CallKey key);
 
+  // --- after a call's result was written (call handling) ---
+  // A failed or busy call: outside the redial phase its number waits for that phase; in it, the
+  // number leaves the redial list once the pass's first number had `redial` attempts.
+  void AfterFailedCall(CallKey key);
+  // A finished call: in the redial phase its number leaves the redial list.
+  void AfterFinishedCall(CallKey key);
+  // A one-off call moved the row position away from the campaign's; its end puts it back.
+  void SetOneOffCall(CallKey savedRowKey);
+  void RestoreAfterOneOff();
+  CallKey RedialFirstKey() const { return redialFirstKey_; }
+  int RedialAttempts() const { return redialAttempts_; }
+
   // --- state ---
   void SetEngineReady(bool ready) { engineReady_ = ready; }
   bool IsEngineReady() const { return engineReady_; }
@@ -208,6 +220,8 @@ class DialingModel {
   bool callNowActive_ = false;
   int extLinePercent_ = 0;
   int selectedRow_ = 0;
+  bool oneOffPending_ = false;
+  CallKey savedRowKey_ = 0;
 };
 
 }  // namespace dialer

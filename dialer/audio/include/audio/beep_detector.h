@@ -31,6 +31,8 @@ class CBeepDetector {
 
   // One frame of 16-bit samples at `rate` Hz; may raise hitCount.
   void ProcessFrame(const int16_t* samples, size_t count, int rate);
+  // Whether the last frame continued a run of tone frames (at any tested frequency).
+  bool ToneContinuing() const;
   // The tone test at singleFrequency.
   bool TestSingleFrequency(const int16_t* samples, size_t count, int rate) const;
   // Goertzel power of the frame (samples scaled by 1/32768) at `frequency`.

@@ -65,6 +65,8 @@ class LegacyAnswerDetector {
   void FinishVoiceDetection();
   // Clears the greeting-silence count and enters VAD_DETECT_AM_GREETING_STOP.
   void StartGreetingEndDetection();
+  // The longest a recognised beep is waited for to stop before the greeting counts as ended.
+  static constexpr int kMaxBeepFrames = 60;
 
   // One captured frame of kFrameBytes (other sizes are ignored). Media thread; reads the
   // settings "threshold" and "detectbeep".
@@ -80,6 +82,9 @@ class LegacyAnswerDetector {
 
  private:
   int FrameRate() const { return m_narrowband ? 8000 : 16000; }
+  // A recognised beep ends the greeting once it has stopped: a message started earlier would
+  // have its first words lost in the tone.
+  bool WaitForBeepEnd();
   void DecideHumanOrMachine(int verdict, int threshold);
   void WatchGreetingEnd(int verdict, int threshold, bool detectBeep);
   bool Report(VadResult result);
@@ -95,6 +100,8 @@ class LegacyAnswerDetector {
   std::atomic<int> m_silenceFrames{0};
   std::atomic<int> m_greetingSilenceFrames{0};
   std::atomic<int> m_greetingVoiceRun{0};
+  // Frames since the beep was recognised while it still sounds; -1 when no beep was heard.
+  std::atomic<int> m_beepFrames{-1};
 };
 
 }  // namespace dialer::audio

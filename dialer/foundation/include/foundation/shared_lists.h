@@ -86,6 +86,7 @@ class GreetingFileList : public CLockedPairList<GreetingFileEntry> {
   void ReplaceAt(const std::string& description, const std::string& path, int index);
   using CLockedPairList<GreetingFileEntry>::RemoveAt;
   void SetCurrentIndex(int index);
+  int GetCurrentIndex() const;
   // The path of the entry at the current index; false when there is none.
   bool GetCurrentPath(std::string& path) const;
 

@@ -1,0 +1,62 @@
+// Where a call's result goes: the grid's "Call Disposition" cell, the contact list and the
+// campaign store, always in that order, and the file names of call recordings.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "foundation/contact_record.h"
+
+namespace foundation {
+class ContactList;
+class ContactStore;
+}  // namespace foundation
+
+namespace dialer {
+
+using namespace ::foundation;
+class ContactGridModel;
+
+class CallResultWriter {
+ public:
+  // `cellChanged` (row, column) redraws a grid cell; may be empty.
+  CallResultWriter(ContactGridModel& grid, ContactList& contacts, ContactStore& store,
+                   std::function<void(int, int)> cellChanged)
+      : grid_(grid), contacts_(contacts), store_(store), cellChanged_(std::move(cellChanged)) {}
+
+  // The text into the key's disposition cell (when the row still exists), the contact list and
+  // the store (when a campaign is open).
+  void WriteResult(CallKey key, const std::string& text);
+  // The duration into the contact list, the store and the key's duration cell.
+  void WriteDuration(CallKey key, const std::string& duration);
+  // Only the grid's disposition cell (a state shown while the call lasts).
+  void ShowStatus(CallKey key, const std::string& text);
+  // The key's disposition cell; empty when the row is gone.
+  std::string CellResult(CallKey key) const;
+
+ private:
+  void SetCell(CallKey key, int column, const std::string& text);
+
+  ContactGridModel& grid_;
+  ContactList& contacts_;
+  ContactStore& store_;
+  std::function<void(int, int)> cellChanged_;
+};
+
+// Names recordings: the call's own number reduced to characters that are safe in a file name
+// (":" shown as a blank, anything else but letters, digits, '+', '-', '#' and '*' as '_'), an
+// underscore, the local time "%m-%d-%Y_%H-%M-%S" and ".wav", in the recordings folder. A name
+// already handed out or present on disk gets "-2", "-3" ... before ".wav", so two calls to one
+// number in the same second never share a file.
+class RecordingNamer {
+ public:
+  std::string PathFor(const std::string& folder, const std::string& number, std::time_t when);
+  static std::string SafeNumber(const std::string& number);
+
+ private:
+  std::set<std::string> handedOut_;
+};
+
+}  // namespace dialer

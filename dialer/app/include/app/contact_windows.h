@@ -1,0 +1,53 @@
+// ContactWindows: what the main window's call handling tells the per-call contact windows. The
+// windows themselves come later; until then nothing is shown and nothing is asked back, and the
+// call handling works the same without them.
+#pragma once
+
+#include <string>
+
+#include "foundation/contact_record.h"
+
+namespace dialer {
+
+using namespace ::foundation;
+
+// States a contact window shows for its call.
+enum ContactCallState : int {
+  ContactConnected = 0,
+  ContactFinished = 1,
+  ContactMachine = 2,
+  ContactHuman = 3,
+  ContactFailed = 4,
+  ContactBusy = 5,
+  ContactTransferring = 9,
+  ContactDistributing = 10,
+  ContactQueued = 11,
+  ContactIvr = 12,
+  ContactScreening = 13,
+  ContactScreenedNoTransfer = 14,
+  ContactPlaybackTimeout = 15,
+  ContactNoHuman = 16,
+};
+
+class ContactWindows {
+ public:
+  virtual ~ContactWindows() = default;
+  virtual void ShowDisposition(CallKey, int /*code*/, const std::string& /*suffix*/) {}
+  virtual void SetDispositionText(CallKey, const std::string&) {}
+  // The disposition the key's window shows; false when the key has no window.
+  virtual bool GetDisposition(CallKey, std::string&) { return false; }
+  // The contact of the key's window; false when the key has no window.
+  virtual bool GetContact(CallKey, ContactRecord&) { return false; }
+  virtual void ShowContact(CallKey, const ContactRecord&) {}
+  virtual void SetCallState(CallKey, int /*state*/) {}
+  // Key 0: every window.
+  virtual void SelectGreeting(CallKey, int /*greeting*/) {}
+  virtual void SetRecording(CallKey) {}
+  virtual void SetRecordingFile(CallKey, const std::string&) {}
+  virtual void SetProgress(CallKey, int /*percent*/) {}
+  virtual void SetPlaying(CallKey, bool) {}
+  virtual void DropMessage(CallKey) {}
+  virtual void Remove(CallKey) {}
+};
+
+}  // namespace dialer

@@ -1,0 +1,271 @@
+// A campaign dialled end to end with real peers on loopback, the main window's call handling
+// driven by the controller's messages without a display: kamailio as registrar and proxy, a
+// baresip callee that says "Hello?", one that plays a voicemail greeting ending with a beep, one
+// that never answers (gone without unregistering), a Do-Not-Call number and a number nobody has.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/call_progress.h"
+#include "app/session_dialing_lines.h"
+#include "controller/call_messages.h"
+#include "controller/line_table.h"
+#include "controller/session_controller.h"
+#include "dialing_fixture.h"
+#include "siptest/peers.h"
+
+namespace dialer {
+
+using namespace ::foundation;
+using namespace controller;
+using namespace sip;
+namespace {
+
+namespace fs = std::filesystem;
+
+class PeerLines : public SessionDialingLines {
+ public:
+  using SessionDialingLines::SessionDialingLines;
+  bool HasSoundDevices() override { return true; }  // calls run on the null device here
+};
+
+// Writes down, for every result written to the grid, what the contact list held at that moment.
+class OrderCheckingView : public CallProgressView {
+ public:
+  OrderCheckingView(ContactGridModel& grid, ContactList& contacts)
+      : grid_(grid), contacts_(contacts) {}
+  void CellChanged(int row, int column) override {
+    if (column != grid_.DispositionColumn()) return;
+    ContactRecord record;
+    contacts_.FindByKey(grid_.GetRowKey(row), record);
+    const std::string cell = grid_.GetCellText(row, column);
+    if (record.callresult == cell && !cell.empty()) listWrittenFirst.push_back(cell);
+  }
+  std::vector<std::string> listWrittenFirst;
+
+ private:
+  ContactGridModel& grid_;
+  ContactList& contacts_;
+};
+
+std::string Speech(const std::string& dir, const std::string& name, const std::string& text) {
+  const std::string raw = dir + "/" + name + "-raw.wav";
+  const std::string out = dir + "/" + name + ".wav";
+  if (siptest::Run({"espeak-ng", "-s", "150", "-w", raw, text}) != 0) return {};
+  if (siptest::Run({"sox", raw, "-r", "8000", "-c", "1", "-b", "16", out}) != 0) return {};
+  return out;
+}
+
+// Seconds from the start of `samples` to the first 100 ms block in which `hz` carries most of
+// the power; -1 when it never does.
+double ToneOnset(const siptest::Wav& wav, double hz) {
+  const size_t block = wav.sampleRate / 10;
+  for (size_t at = 0; at + block <= wav.samples.size(); at += block / 2) {
+    std::vector<std::int16_t> part(wav.samples.begin() + static_cast<long>(at),
+                                   wav.samples.begin() + static_cast<long>(at + block));
+    if (siptest::Rms(part) > 300 && siptest::ToneShare(part, wav.sampleRate, hz) > 0.5) {
+      return static_cast<double>(at) / wav.sampleRate;
+    }
+  }
+  return -1;
+}
+
+TEST(CallHandlingPeerTest, CampaignResultsPromptsAndRecordings) {
+  siptest::TempDir media{"dialer-calls"};
+  siptest::Kamailio kam;
+  const std::string hello = Speech(media.path(), "hello", "Hello?");
+  const std::string greeting =
+      Speech(media.path(), "greeting",
+             "Hi, you have reached the voice mailbox of John Smith. Please "
+             "leave your name and number after the tone.");
+  ASSERT_FALSE(hello.empty() || greeting.empty()) << "espeak-ng or sox failed";
+  const double greetingSeconds =
+      static_cast<double>(siptest::ReadWav(greeting).samples.size()) / 8000.0;
+  const std::string beep = siptest::MakeToneWav(media.path(), 1000, 0.4);
+  const std::string helloLong = media.path() + "/hello-long.wav";
+  const std::string voicemail = media.path() + "/voicemail.wav";
+  ASSERT_EQ(siptest::Run({"sox", hello, helloLong, "pad", "0.5", "12"}), 0);
+  ASSERT_EQ(siptest::Run({"sox", greeting, beep, voicemail, "pad", "0", "12"}), 0);
+  const double beepEnd = greetingSeconds + 0.4;
+
+  siptest::Baresip human(kam, "1002", helloLong);
+  siptest::Baresip machine(kam, "1003", voicemail);
+  {
+    siptest::Baresip gone(kam, "1005", helloLong);
+    gone.Kill();  // still registered: the proxy forwards to it and nobody ever answers
+  }
+
+  DialerSettings& s = *GetSettings();
+  s.sipport = siptest::FreePortBlock(3);
+  s.sipmic = "none";
+  s.sipspk = "none";
+  s.stunserver = "";
+  s.acodecs = "G711 uLaw/8000/1;G711 aLaw/8000/1;";
+  s.voxtrel = false;
+  s.siptrunk = false;
+  s.sippxtype = 0;
+  s.sipproxy = "";
+  s.sipuser = "1001";
+  s.sipauthoruser = "1001";
+  s.sippsd = "secret";
+  s.sipdomain = kam.HostPort();
+  s.waitforanswer = 6;
+  s.conntype = 2;
+  s.concurr = 2;
+  s.callinterval = 0;
+  s.redial = 0;
+  s.donotcall = true;
+  s.countrycode = "";
+  s.customize = false;
+  s.vad = true;
+  s.threshold = 2;
+  s.detectbeep = true;
+  s.msgimm = false;
+  s.msgtohuman = true;
+  s.autohnafmsg = true;
+  s.msgtohumanfile = siptest::MakeToneWav(media.path(), 600, 1.5);
+  s.leavemsgtotam = true;
+  s.hangupamline = false;
+  s.hangupnokey = false;
+  s.leavemsgtotamfile = siptest::MakeToneWav(media.path(), 500, 2.0);
+  s.msgpercent = false;
+  s.autorec = true;
+  s.transfercall = false;
+  const std::string records = media.path() + "/records";
+  fs::create_directories(records);
+  s.recfolder = records;
+
+  testing::TempFolder folder;
+  ContactGridModel grid;
+  grid.SetupColumns(false, "");
+  ContactList contacts;
+  ContactStore store;
+  store.Open(folder.File("peers.xml"));
+  PendingCallList pending;
+  DncNumberList dnc;
+  dnc.AddNumber("2025550111");
+  auto add = [&](const std::string& name, const std::string& phone) {
+    ContactRecord record;
+    record.fname = name;
+    record.phone = phone;
+    record.key = grid.AddContactRow(record);
+    contacts.Append(record);
+    store.Insert(record);
+    return record.key;
+  };
+  const CallKey kHuman = add("human", "1002");
+  const CallKey kMachine = add("voicemail", "1003");
+  const CallKey kSilent = add("never answers", "1005");
+  const CallKey kListed = add("do not call", "2025550111");
+  const CallKey kInvalid = add("nobody", "1090");
+
+  CSessionController controller;
+  std::unique_ptr<DialingModel> model;
+  std::unique_ptr<CallProgress> progress;
+  platform::HWND window = platform::CreateMessageWindow(
+      [&](platform::HWND, platform::UINT message, platform::WPARAM w, platform::LPARAM l) {
+        platform::LRESULT result = 0;
+        if (message == platform::WM_TIMER) {
+          if (progress && progress->OnTimer(w)) return result;
+          if (model) model->OnTimer(w);
+        } else if (progress) {
+          progress->HandleMessage(message, w, l, result);
+        }
+        return result;
+      });
+  ASSERT_TRUE(controller.Init(window));
+  std::atomic<bool> registered{false};
+  controller.InstallSipCallbacks([&](bool ok, const std::string&, int) {
+    if (ok) registered = true;
+  });
+  controller.RegisterSipAccount([](const std::string&, CallId) {});
+  ASSERT_TRUE(siptest::WaitFor(
+      [&] {
+        platform::PumpPendingMessages();
+        return registered.load();
+      },
+      10000));
+
+  PeerLines lines(controller, *GetLineTable());
+  testing::RecordingView dialingView;
+  model = std::make_unique<DialingModel>(
+      window, DialingShared{&grid, &contacts, &store, &pending, &dnc, GetSettings()}, lines,
+      dialingView);
+  SessionCallControl calls(controller);
+  ContactWindows noWindows;
+  OrderCheckingView view(grid, contacts);
+  progress = std::make_unique<CallProgress>(
+      window, CallProgressShared{&grid, &contacts, &store, GetSettings(), GetLineTable()}, calls,
+      *model, noWindows, view);
+  model->SetEngineReady(true);
+  model->OnStartDialing();
+  ASSERT_EQ(model->GetState(), DialingAutoRunning);
+  ASSERT_TRUE(siptest::WaitFor(
+      [&] {
+        platform::PumpMessagesFor(5);
+        return model->GetState() == DialingStopped && GetLineTable()->GetCount() == 0;
+      },
+      50000))
+      << human.Output() << machine.Output();
+
+  auto storedResult = [&](CallKey key) {
+    CppSQLite3Query query;
+    if (!store.SelectAll(query)) return std::string("<no query>");
+    for (; !query.eof(); query.nextRow()) {
+      ContactRecord record;
+      ContactStore::ReadRow(query, record);
+      if (record.unID == ContactRowKey(key)) return record.callresult;
+    }
+    return std::string("<no row>");
+  };
+  const std::vector<std::pair<CallKey, std::string>> expected = {
+      {kHuman, "Call Succeeded"},
+      {kMachine, "Answering Machine Succeeded"},
+      {kSilent, "No answer (Request Terminated)"},
+      {kListed, "DNC Number"},
+      {kInvalid, "Call Failed (Not Found)"},
+  };
+  for (const auto& [key, text] : expected) {
+    SCOPED_TRACE(text);
+    std::string cell;
+    grid.GetTextByKey(key, grid.DispositionColumn(), cell);
+    ContactRecord record;
+    ASSERT_TRUE(contacts.FindByKey(key, record));
+    EXPECT_EQ(cell, text);
+    EXPECT_EQ(record.callresult, text);
+    EXPECT_EQ(storedResult(key), text);
+  }
+  EXPECT_TRUE(view.listWrittenFirst.empty())
+      << "the contact list had the result before the grid: " << view.listWrittenFirst.front();
+  std::string duration;
+  grid.GetTextByKey(kHuman, grid.DurationColumn(), duration);
+  EXPECT_EQ(duration.size(), 8u) << duration;
+
+  // The human heard the human prompt; the machine got its message after the beep had stopped.
+  const auto heardByHuman = human.RecordedFiles();
+  ASSERT_FALSE(heardByHuman.empty());
+  EXPECT_GE(ToneOnset(siptest::ReadWav(heardByHuman.back()), 600), 0) << "no human prompt";
+  const auto heardByMachine = machine.RecordedFiles();
+  ASSERT_FALSE(heardByMachine.empty());
+  const double messageAt = ToneOnset(siptest::ReadWav(heardByMachine.back()), 500);
+  EXPECT_GE(messageAt, beepEnd - 0.05) << "the message started into the beep";
+  EXPECT_LE(messageAt, beepEnd + 0.6) << "the message started late";
+
+  // One recording per answered call, each inside the recordings folder.
+  std::set<std::string> recordings;
+  for (const auto& entry : fs::directory_iterator(records)) {
+    recordings.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(recordings.size(), 2u);
+  for (const std::string& name : recordings) {
+    EXPECT_TRUE(name.rfind("1002_", 0) == 0 || name.rfind("1003_", 0) == 0) << name;
+  }
+
+  progress.reset();
+  model.reset();
+  controller.Shutdown();
+  platform::DestroyMessageWindow(window);
+}
+
+}  // namespace
+}  // namespace dialer

@@ -1,0 +1,95 @@
+// The main window under Xvfb showing what calls ended with: the controller's call messages reach
+// the window and their results appear in the grid's "Call Disposition" and "Duration" columns
+// (screenshot kept).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <wx/grid.h>
+
+#include "app/DialerDlg.h"
+#include "controller/call_messages.h"
+#include "controller/line_table.h"
+#include "foundation/contact_list.h"
+#include "foundation/contact_store.h"
+#include "foundation/dialer_settings.h"
+#include "foundation/shared_lists.h"
+#include "platform/folders.h"
+#include "ui/testing.h"
+
+namespace dialer {
+
+using namespace ::foundation;
+using namespace controller;
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DialerMainWindowCallsTest, EndedCallsShowTheirResultsInTheGrid) {
+  const std::string documents = platform::GetDocumentsDataFolder();
+  fs::create_directories(documents);
+  const std::string campaign = documents + "calls.xml";
+  {
+    ContactStore store;
+    store.Open(campaign);
+    for (const char* name : {"Ann", "Ben", "Cid", "Dee"}) {
+      ContactRecord record;
+      record.fname = name;
+      record.lname = std::string(name) + "son";
+      record.phone = "20255501" + std::to_string(static_cast<int>(name[0]));
+      store.Insert(record);
+    }
+  }
+
+  CDialerDlg::RegisterTemplates();
+  CDialerDlg dialog;
+  bool checked = false;
+  ui::testing::RunSoon([&] {
+    checked = true;
+    GetSettings()->vad = false;
+    GetSettings()->autorec = false;
+    GetSettings()->msgimm = false;
+    dialog.OpenCampaign(campaign);
+    ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsCampaignLoading(); }));
+    ContactGridModel& model = dialog.Grid().Model();
+    ASSERT_EQ(model.GetRowCount(), 5);
+    // Four calls as the controller reports them: answered and finished, busy, failed, ringing.
+    const CallKey finished = model.GetRowKey(1), busy = model.GetRowKey(2),
+                  failed = model.GetRowKey(3), ringing = model.GetRowKey(4);
+    CallId call = 9001;
+    const char* reasons[] = {"OK", "Busy Here", "Not Found", ""};
+    for (CallKey key : {finished, busy, failed, ringing}) {
+      GetCallReasonTexts()->Set(sip::CallToken(call), reasons[call - 9001]);
+      GetLineTable()->AddLine(key, call++);
+      dialog.PostMessage(WM_CALL_PROGRESS, 0, key);
+    }
+    dialog.PostMessage(WM_CALL_CONNECTED, 0, finished);
+    ui::testing::Spin(1100);  // a second of talk
+    dialog.PostMessage(WM_CALL_ENDED, kCallResultFinished, finished);
+    dialog.PostMessage(WM_CALL_ENDED, kCallResultBusy, busy);
+    dialog.PostMessage(WM_CALL_ENDED, kCallResultFailed, failed);
+    ASSERT_TRUE(ui::testing::RunUntil([&] { return GetLineTable()->GetCount() == 1; }, 5000));
+
+    wxGrid* grid = dialog.Grid().Grid();
+    auto cell = [&](int row, int column) { return grid->GetCellValue(row, column).utf8_string(); };
+    const int result = model.DispositionColumn() - 1, duration = model.DurationColumn() - 1;
+    EXPECT_EQ(cell(0, result), "Call Succeeded");
+    EXPECT_EQ(cell(0, duration).size(), 8u) << cell(0, duration);
+    EXPECT_EQ(cell(1, result), "Line is Busy (Busy Here)");
+    EXPECT_EQ(cell(2, result), "Call Failed (Not Found)");
+    EXPECT_EQ(cell(3, result), "Connecting...");
+    ContactRecord record;
+    ASSERT_TRUE(GetContactList()->FindByKey(busy, record));
+    EXPECT_EQ(record.callresult, cell(1, result));
+    ui::testing::Spin(300);
+    EXPECT_FALSE(ui::testing::Screenshot(&dialog, "dialer_call_results").empty());
+    GetLineTable()->RemoveLine(ringing);
+    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+  });
+  dialog.DoModal();
+  EXPECT_TRUE(checked);
+  // The next window of this program starts without this campaign.
+  fs::remove(platform::GetUserDataFolder() + "confserver.xml");
+}
+
+}  // namespace
+}  // namespace dialer
