@@ -33,6 +33,7 @@
 #include "ui/ddx.h"
 #include "ui/menu.h"
 #include "ui/resources.h"
+#include "windows/DlgWaitingMsg.h"
 
 namespace dialer {
 
@@ -145,6 +146,7 @@ CDialerDlg::CDialerDlg(CWnd* parent) : CDialog(IDD_DIALER_DIALOG, parent) {
   MapMessage(WM_POPUP_DIAL_NEXT, &CDialerDlg::OnPopupDialNext);
   MapMessage(WM_DIAL_NEXT_NOW, &CDialerDlg::OnDialNextNow);
   MapMessage(WM_END_DIALER, &CDialerDlg::OnEndDialer);
+  MapCampaignCommands();
 }
 
 LRESULT CDialerDlg::OnEndDialer(WPARAM, LPARAM) {
@@ -173,6 +175,7 @@ LRESULT CDialerDlg::OnDialNextNow(WPARAM hangUp, LPARAM key) {
 }
 
 CDialerDlg::~CDialerDlg() {
+  JoinCampaignThreads();
   if (loader_.joinable()) {
     cancelLoad_ = true;
     loader_.join();
@@ -236,6 +239,9 @@ BOOL CDialerDlg::OnInitDialog() {
       DialingShared{&grid_.Model(), GetContactList(), GetContactStore(), GetPendingCallList(),
                     GetDncNumberList(), GetSettings()},
       *lines_, static_cast<DialingView&>(*this));
+
+  // 14. The Do-Not-Call list, read on a worker thread.
+  if (GetSettings()->donotcall) StartDoNotCallLoad();
 
   // 15. The last campaign.
   std::string last = GetSettings()->GetLastCampaign();
@@ -588,6 +594,7 @@ void CDialerDlg::OnDestroy() {
   GetCallbackStore()->SetErrorReporter({});
   cancelLoad_ = true;
   if (loader_.joinable()) loader_.join();
+  JoinCampaignThreads();
   if (dialing_) dialing_->Close();
 
   // 1.-3. Backup of the campaign, the last campaign and the window position.
