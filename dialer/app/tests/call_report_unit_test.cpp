@@ -32,7 +32,8 @@ std::string ReadText(const std::string& path) {
 }
 
 // Runs the program (argument vector, no shell) with stdout and stderr into files; its exit code.
-int Run(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
+int RunProgram(const std::vector<std::string>& args, const std::string& out,
+               const std::string& err) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -137,7 +138,7 @@ const run = new Function(page.substring(from, to) +
   ' classes: callData.map(e => getStatusClass(e.status))};');
 process.stdout.write(JSON.stringify(run()));
 )";
-  ASSERT_EQ(Run({node, script, report}, folder.File("out.json"), folder.File("err.txt")), 0)
+  ASSERT_EQ(RunProgram({node, script, report}, folder.File("out.json"), folder.File("err.txt")), 0)
       << ReadText(folder.File("err.txt"));
   const std::string json = ReadText(folder.File("out.json"));
   EXPECT_NE(json.find("\"counts\":{\"Call Succeeded\":2,\"Answering Machine\":1,"
@@ -186,7 +187,7 @@ TEST(CallReportTest, HeadlessBrowserShowsInjectedMarkupAsTextAndLogsNoError) {
   std::vector<std::string> dump = common;
   dump.push_back("--dump-dom");
   dump.push_back("file://" + report);
-  ASSERT_EQ(Run(dump, folder.File("dom.html"), folder.File("dom.err")), 0)
+  ASSERT_EQ(RunProgram(dump, folder.File("dom.html"), folder.File("dom.err")), 0)
       << ReadText(folder.File("dom.err"));
   const std::string dom = ReadText(folder.File("dom.html"));
   const std::string log = ReadText(folder.File("dom.err"));
@@ -206,7 +207,7 @@ TEST(CallReportTest, HeadlessBrowserShowsInjectedMarkupAsTextAndLogsNoError) {
   shot.push_back("--window-size=1280,1500");
   shot.push_back("--hide-scrollbars");
   shot.push_back("file://" + report);
-  EXPECT_EQ(Run(shot, folder.File("shot.out"), folder.File("shot.err")), 0)
+  EXPECT_EQ(RunProgram(shot, folder.File("shot.out"), folder.File("shot.err")), 0)
       << ReadText(folder.File("shot.err"));
   EXPECT_TRUE(fs::exists(png));
 }

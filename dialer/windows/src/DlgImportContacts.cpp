@@ -7,6 +7,7 @@
 
 #include "foundation/contact_list.h"
 #include "ui/ddx.h"
+#include "ui/msgbox.h"
 #include "ui/shell.h"
 #include "windows/DlgWaitingMsg.h"
 

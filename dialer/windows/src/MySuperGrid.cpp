@@ -24,6 +24,8 @@ class PreviewListCtrl : public wxListCtrl {
   wxString OnGetItemText(long item, long column) const override {
     return wxString::FromUTF8(model_.CellText(static_cast<int>(item), static_cast<int>(column)));
   }
+  // The image list holds the owner's header marks only; rows show no image.
+  int OnGetItemImage(long) const override { return -1; }
   wxListItemAttr* OnGetItemAttr(long item) const override {
     return item == 0 ? const_cast<wxListItemAttr*>(&root_) : nullptr;
   }
@@ -104,7 +106,8 @@ int CMySuperGrid::GetColumnImage(int column) const {
 void CMySuperGrid::DeleteSelectedRows() {
   if (!list_) return;
   std::vector<long> chosen;
-  for (long item = list_->GetFirstSelected(); item != -1; item = list_->GetNextSelected(item)) {
+  for (long item = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); item != -1;
+       item = list_->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
     if (PreviewGridModel::MayDelete(static_cast<int>(item))) chosen.push_back(item);
   }
   if (chosen.empty()) return;
@@ -112,7 +115,7 @@ void CMySuperGrid::DeleteSelectedRows() {
                                               "Are you sure you want to delete the selected item?",
                                               platform::MB_YESNO, GetSafeHwnd());
   if (answer != platform::IDYES) return;
-  for (long item : chosen) list_->Select(item, false);
+  for (long item : chosen) list_->SetItemState(item, 0, wxLIST_STATE_SELECTED);
   for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
     model_.DeleteShownRow(static_cast<int>(*it));
   }

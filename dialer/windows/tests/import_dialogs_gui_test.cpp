@@ -36,7 +36,7 @@ TEST(ImportContactsWindow, GuessesTheMappingMarksThePhoneColumnAndImportsTheKept
   ContactList contacts;
   platform::ScriptedMessageBoxes boxes;
   CDlgImportContacts dialog(path, nullptr, &contacts);
-  std::string withMapping, previewOnly;
+  std::string withMapping;
   ui::testing::RunSoon([&] {
     ui::testing::Spin(200);
     // The later of the two phone headers wins; the hyphenated e-mail header is the email.
@@ -58,12 +58,52 @@ TEST(ImportContactsWindow, GuessesTheMappingMarksThePhoneColumnAndImportsTheKept
     ui::testing::Spin(200);
     withMapping = ui::testing::Screenshot(&dialog, "import_contacts_dialog");
 
+    ui::testing::ClickButton(&dialog, IDOK);
+  });
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_FALSE(withMapping.empty());
+  EXPECT_TRUE(boxes.Boxes().empty());
+
+  // The header is never imported; after the click the mobile column goes to "others", so Cid's
+  // mobile number, Ann's phone, does not make Cid a duplicate.
+  ASSERT_EQ(contacts.GetCount(), 4);
+  ContactRecord ann, cid;
+  contacts.GetAt(0, ann);
+  contacts.GetAt(2, cid);
+  EXPECT_EQ(ann.fname, "Ann");
+  EXPECT_EQ(ann.phone, "555-0100");
+  EXPECT_EQ(ann.email, "ann@example.com");
+  EXPECT_EQ(ann.company, "Acme");
+  EXPECT_EQ(ann.note, "first");
+  EXPECT_EQ(ann.others, "555-0200");
+  EXPECT_EQ(cid.fname, "Cid");
+}
+
+TEST(ImportContactsWindow, PreviewDeletesDataRowsOnlyAfterYesAndTheHiddenMappingStillApplies) {
+  const std::string path = WriteCsv("preview.csv",
+                                    "First Name,Last Name,Phone,Notes,Call Disposition,Duration\r\n"
+                                    "Ann,Lee,555-0100,first,Call Succeeded,00:01:05\r\n"
+                                    "Ben,Ray,555-0101,second,,\r\n"
+                                    "Cid,Oak,555-0102,third,Call Failed,\r\n"
+                                    "Dee,Fox,555-0103,fourth,,\r\n");
+  ContactList contacts;
+  platform::ScriptedMessageBoxes boxes;
+  CDlgImportContacts dialog(path, nullptr, &contacts);
+  std::string previewOnly;
+  ui::testing::RunSoon([&] {
+    ui::testing::Spin(200);
+    wxListCtrl* list = dialog.Preview().List();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 5);
     // The root row is never deleted; a data row only after Yes.
-    list->Select(0);
+    auto select = [list](long item, bool on) {
+      list->SetItemState(item, on ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+    };
+    select(0, true);
     dialog.Preview().DeleteSelectedRows();
     EXPECT_EQ(list->GetItemCount(), 5);
-    list->Select(0, false);
-    list->Select(4);
+    select(0, false);
+    select(4, true);
     boxes.Answer(platform::IDNO);
     dialog.Preview().DeleteSelectedRows();
     EXPECT_EQ(list->GetItemCount(), 5);
@@ -79,25 +119,20 @@ TEST(ImportContactsWindow, GuessesTheMappingMarksThePhoneColumnAndImportsTheKept
     ui::testing::ClickButton(&dialog, IDOK);
   });
   ASSERT_EQ(dialog.DoModal(), IDOK);
-  EXPECT_FALSE(withMapping.empty());
   EXPECT_FALSE(previewOnly.empty());
   ASSERT_EQ(boxes.Boxes().size(), 2u);
   EXPECT_EQ(boxes.Boxes()[0].request.text, "Are you sure you want to delete the selected item?");
   EXPECT_EQ(boxes.Boxes()[0].request.caption, "Delete contact...");
-
-  // Header never imported, Dee deleted from the preview; the mapping edited by the click still
-  // applies with the mapping rows hidden: the mobile column now goes to "others".
   ASSERT_EQ(contacts.GetCount(), 3);
-  ContactRecord ann, cid;
+  ContactRecord ann;
   contacts.GetAt(0, ann);
-  contacts.GetAt(2, cid);
-  EXPECT_EQ(ann.fname, "Ann");
   EXPECT_EQ(ann.phone, "555-0100");
-  EXPECT_EQ(ann.email, "ann@example.com");
-  EXPECT_EQ(ann.company, "Acme");
   EXPECT_EQ(ann.note, "first");
-  EXPECT_EQ(ann.others, "555-0200");
-  EXPECT_EQ(cid.fname, "Cid");
+  EXPECT_EQ(ann.callresult, "Call Succeeded");
+  EXPECT_EQ(ann.others, "00:01:05");  // "Duration" is no call-duration header
+  ContactRecord last;
+  contacts.GetAt(2, last);
+  EXPECT_EQ(last.fname, "Cid");
 }
 
 TEST(ImportContactsWindow, WithoutAPhoneColumnOkWarnsAndTheDialogStays) {
