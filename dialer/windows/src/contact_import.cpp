@@ -96,10 +96,11 @@ int AppendImportedRows(const std::vector<std::vector<std::string>>& rows,
                        const ImportMapping& mapping, bool skipExisting,
                        foundation::ContactList& contacts) {
   int appended = 0;
+  contacts.Reserve(rows.size());
   for (const std::vector<std::string>& row : rows) {
     ContactRecord record = RecordFromRow(row, mapping);
     if (skipExisting && !record.phone.empty() && contacts.ContainsPhone(record.phone)) continue;
-    contacts.Append(record);
+    contacts.Append(std::move(record));
     ++appended;
   }
   return appended;
