@@ -174,6 +174,7 @@ class CDialerDlg : public CDialog, private DialingView {
   std::atomic<bool> closing_{false};
   std::atomic<bool> loading_{false};
   std::atomic<bool> cancelLoad_{false};
+  platform::WPARAM loadNumber_ = 0;  // the campaign load whose rows the grid takes
   std::thread loader_;
   std::mutex statusLock_;
   std::string registrationText_;  // guarded by statusLock_
