@@ -33,6 +33,7 @@
 #include "ui/ddx.h"
 #include "ui/menu.h"
 #include "ui/resources.h"
+#include "windows/DlgWaitingMsg.h"
 
 namespace dialer {
 
@@ -142,6 +143,7 @@ CDialerDlg::CDialerDlg(CWnd* parent) : CDialog(IDD_DIALER_DIALOG, parent) {
   MapMessage(WM_POPUP_DIAL_NEXT, &CDialerDlg::OnPopupDialNext);
   MapMessage(WM_DIAL_NEXT_NOW, &CDialerDlg::OnDialNextNow);
   MapMessage(WM_END_DIALER, &CDialerDlg::OnEndDialer);
+  MapCampaignCommands();
 }
 
 LRESULT CDialerDlg::OnEndDialer(WPARAM, LPARAM) {
@@ -170,6 +172,7 @@ LRESULT CDialerDlg::OnDialNextNow(WPARAM hangUp, LPARAM key) {
 }
 
 CDialerDlg::~CDialerDlg() {
+  JoinCampaignThreads();
   if (loader_.joinable()) {
     cancelLoad_ = true;
     loader_.join();
@@ -234,6 +237,9 @@ BOOL CDialerDlg::OnInitDialog() {
                     GetDncNumberList(), GetSettings()},
       *lines_, static_cast<DialingView&>(*this));
   CreateCallHandling();
+
+  // 14. The Do-Not-Call list, read on a worker thread.
+  if (GetSettings()->donotcall) StartDoNotCallLoad();
 
   // 15. The last campaign.
   std::string last = GetSettings()->GetLastCampaign();
@@ -344,7 +350,6 @@ void CDialerDlg::OpenCampaign(const std::string& path) {
     loader_.join();
   }
   cancelLoad_ = false;
-  ++loadGeneration_;
   if (dialing_) dialing_->StopDialing();
   GetContactList()->RemoveAll();
   GetPendingCallList()->RemoveAll();
@@ -356,8 +361,8 @@ void CDialerDlg::OpenCampaign(const std::string& path) {
   if (!store->HasCampaign()) return;
   loading_ = true;
   HWND self = GetSafeHwnd();
-  // Rows a cancelled load had already posted must not land in the next campaign's grid.
-  const platform::WPARAM load = platform::WPARAM{loadGeneration_} << 1;
+  // Batches of an earlier load may still wait in the queue: each carries its load's number.
+  const platform::WPARAM load = static_cast<platform::WPARAM>(++loadNumber_) << 1;
   loader_ = std::thread([this, self, store, load] {
     LoadCampaignRows(
         *store, *GetContactList(),
@@ -373,10 +378,10 @@ void CDialerDlg::OpenCampaign(const std::string& path) {
   });
 }
 
-LRESULT CDialerDlg::OnCampaignRows(WPARAM load, LPARAM batch) {
+LRESULT CDialerDlg::OnCampaignRows(WPARAM loadAndFinished, LPARAM batch) {
   std::unique_ptr<ContactBatch> rows(reinterpret_cast<ContactBatch*>(batch));
-  if ((load >> 1) != loadGeneration_) return 0;
-  const bool finished = (load & 1) != 0;
+  if ((loadAndFinished >> 1) != loadNumber_) return 0;  // rows of a load since replaced
+  const bool finished = (loadAndFinished & 1) != 0;
   if (rows) {
     for (const ContactRecord& record : *rows) grid_.Model().AppendLoadedRow(record);
     grid_.SyncRows();
@@ -570,6 +575,7 @@ void CDialerDlg::OnDestroy() {
   GetCallbackStore()->SetErrorReporter({});
   cancelLoad_ = true;
   if (loader_.joinable()) loader_.join();
+  JoinCampaignThreads();
   if (dialing_) dialing_->Close();
 
   // 1.-3. Backup of the campaign, the last campaign and the window position.

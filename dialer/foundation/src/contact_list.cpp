@@ -93,11 +93,21 @@ void ContactList::CountNumbers(const ContactRecord& record, int delta) {
 }
 
 bool ContactList::Append(const ContactRecord& record) {
+  return Append(ContactRecord(record));
+}
+
+bool ContactList::Append(ContactRecord&& record) {
   std::lock_guard lock(mutex_);
-  records_.push_back(record);
-  IndexKeyLocked(record.key, static_cast<int>(records_.size() - 1));
-  CountNumbers(record, +1);
+  records_.push_back(std::move(record));
+  const ContactRecord& stored = records_.back();
+  IndexKeyLocked(stored.key, static_cast<int>(records_.size() - 1));
+  CountNumbers(stored, +1);
   return true;
+}
+
+void ContactList::Reserve(size_t count) {
+  std::lock_guard lock(mutex_);
+  records_.reserve(records_.size() + count);
 }
 
 bool ContactList::SetKeyAt(int index, CallKey key) {

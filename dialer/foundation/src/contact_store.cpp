@@ -272,6 +272,10 @@ bool ContactStore::Delete(CallKey key) {
                  [&](CppSQLite3Statement& s) { s.bind(1, ContactRowKey(key)); });
 }
 
+bool ContactStore::DeleteAll() {
+  return Execute("delete from contacts;", [](CppSQLite3Statement&) {});
+}
+
 bool ContactStore::SelectAll(CppSQLite3Query& query) {
   std::lock_guard lock(mutex_);
   try {

@@ -46,10 +46,27 @@ void CCSVFile::WriteRow(const std::vector<std::string>& fields) {
 
 bool CCSVFile::ReadRow(std::vector<std::string>& fields) {
   std::string line;
-  if (!ReadString(line)) return false;
+  if (hasRest_) {
+    line = std::move(rest_);
+    rest_.clear();
+    hasRest_ = false;
+  } else if (!ReadString(line)) {
+    return false;
+  }
   fields.clear();
   size_t pos = 0;
+  // A carriage return outside quotes ends the row like any line break (files written with bare
+  // CR breaks read as one line otherwise); what follows it is the next row.
+  auto endRowAt = [&](size_t cr) {
+    rest_ = line.substr(cr + 1);
+    hasRest_ = !rest_.empty();
+    line.resize(cr);
+  };
   while (pos < line.size()) {
+    if (line[pos] == '\r') {
+      endRowAt(pos);
+      break;
+    }
     std::string field;
     if (line[pos] == '"') {
       ++pos;
@@ -76,12 +93,23 @@ bool CCSVFile::ReadRow(std::vector<std::string>& fields) {
         }
       }
       // Skip the character after the closing quote, normally the comma.
-      if (closed && pos < line.size()) pos += Utf8CharLength(static_cast<unsigned char>(line[pos]));
+      if (closed && pos < line.size()) {
+        if (line[pos] == '\r') {
+          endRowAt(pos);
+        } else {
+          pos += Utf8CharLength(static_cast<unsigned char>(line[pos]));
+        }
+      }
     } else {
-      size_t comma = line.find(',', pos);
-      if (comma == std::string::npos) comma = line.size();
-      field = line.substr(pos, comma - pos);
-      pos = comma + 1;
+      size_t end = line.find_first_of(",\r", pos);
+      if (end == std::string::npos) end = line.size();
+      field = line.substr(pos, end - pos);
+      if (end < line.size() && line[end] == '\r') {
+        endRowAt(end);
+        pos = line.size();
+      } else {
+        pos = end + 1;
+      }
     }
     fields.push_back(std::move(field));
   }

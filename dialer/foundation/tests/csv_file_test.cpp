@@ -66,6 +66,10 @@ TEST(CsvFileTest, ReadsLinesAsWrittenByOtherPrograms) {
       {"character after closing quote is skipped", "\"a\"xb,c\r\n", {{"a", "b", "c"}}},
       {"empty line gives no fields", "a\r\n\r\nb\r\n", {{"a"}, {}, {"b"}}},
       {"unclosed quote runs to the end", "\"a,b\r\nc", {{"a,b\r\nc"}}},
+      {"bare carriage return ends the row", "a,b\rc,d\r\ne\r\n", {{"a", "b"}, {"c", "d"}, {"e"}}},
+      {"carriage return after a closing quote", "\"a\"\rb\r\n", {{"a"}, {"b"}}},
+      {"carriage return after a comma", "a,\rb\r\n", {{"a"}, {"b"}}},
+      {"carriage return inside quotes stays", "\"a\rb\",c\r\n", {{"a\rb", "c"}}},
   };
   ScratchFolder folder;
   for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -40,6 +41,8 @@ inline constexpr int IDC_OPTIONS_BUTTON = 1039;
 // main window, restored and in front.
 inline constexpr platform::UINT WM_SHOW_MAIN_WINDOW = platform::WM_APP + 0x0301;
 
+class CDlgWaitingMsg;
+
 class CDialerDlg : public CDialog,
                    private DialingView,
                    private CallProgressView,
@@ -72,6 +75,47 @@ class CDialerDlg : public CDialog,
   // Registers the window's templates with the program's resources.
   static void RegisterTemplates();
 
+  // --- campaign files, import, export and reports (DialerDlg_campaign.cpp) ----------------------
+  // The toolbar buttons' popup menus and the menu commands they stand for.
+  void OnNewMenuButton();
+  void OnImportMenuButton();
+  void OnExportMenuButton();
+  void OnReportMenuButton();
+  void OnFileNewCampaign();
+  void OnFileInsertContact();
+  void OnFileRemoveCampaign();
+  void OnImportCampaignFile();
+  void OnImportCsvFile();
+  void OnExportCampaignFile();
+  void OnExportCsvFile();
+  void OnWebReport();
+  void OnCsvReport();
+  void OnCustomizeColumns();
+  void OnCampaignPathClicked();
+  void OnConnectStatusClicked();
+  // The commands' work once a file is chosen.
+  bool ImportCsvFile(const std::string& path);
+  bool ExportCsvFile(const std::string& path, bool lowerCaseDate);
+  bool ExportCampaignFile(const std::string& path);
+  bool WriteHtmlReport();
+  // Drops the open campaign: dialing stopped, calls hung up, lists, store and grid emptied.
+  void ClearCampaign();
+  // Writes the contact list into the campaign at `path` on a worker thread; the store stays on it.
+  void StartSaveCampaign(const std::string& path);
+  bool IsSavingCampaign() const { return saving_; }
+  // Reloads the Do-Not-Call list from its file on a worker thread.
+  void StartDoNotCallLoad();
+  bool IsDoNotCallLoading() const { return dncLoading_; }
+  bool AddDoNotCallNumber(const std::string& number);
+  // Asks for a file to open or save (a file dialog); tests answer it themselves.
+  struct FileRequest {
+    bool open = true;
+    std::string defaultExt, fileName, filter;
+    DWORD flags = 0;
+  };
+  using FileChooser = std::function<std::string(const FileRequest&)>;
+  void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+
  private:
   // DialingView
   void ControlsChanged(const DialingControls& controls) override;
@@ -79,6 +123,7 @@ class CDialerDlg : public CDialog,
   void CellChanged(int row, int column) override;
   void RowAdded(int) override { grid_.SyncRows(); }
   bool ClearDispositions() override;
+  bool SaveCampaignBeforeDialing(bool semiAuto) override;
 
   void CreateFolders();
   void CreateSharedObjects();
@@ -109,6 +154,16 @@ class CDialerDlg : public CDialog,
   LRESULT OnDialNextNow(WPARAM hangUp, LPARAM key);
   LRESULT OnEndDialer(WPARAM, LPARAM);
 
+  // Campaign files (DialerDlg_campaign.cpp).
+  void MapCampaignCommands();
+  void JoinCampaignThreads();
+  std::string ChooseFile(const FileRequest& request);
+  void SaveToDefaultCampaignIfNone();
+  void ResetDialingAndHangUp();
+  void AddRowsFrom(int first);
+  LRESULT OnShowWaitingBox(WPARAM show, LPARAM);
+  LRESULT OnReloadDncList(WPARAM, LPARAM);
+
   CMyExcelGrid grid_;
   controls::CLabelEx campaignLine_;
   controls::CLabelEx connectStatus_;
@@ -122,8 +177,17 @@ class CDialerDlg : public CDialog,
   std::atomic<bool> closing_{false};
   std::atomic<bool> loading_{false};
   std::atomic<bool> cancelLoad_{false};
+  platform::WPARAM loadNumber_ = 0;  // the campaign load whose rows the grid takes
   std::thread loader_;
-  unsigned loadGeneration_ = 0;  // the campaign load whose rows the grid takes
+  // Campaign files (DialerDlg_campaign.cpp).
+  FileChooser chooseFile_;
+  std::thread saver_;
+  std::atomic<bool> saving_{false};
+  std::thread dncLoader_;
+  std::atomic<bool> dncLoading_{false};
+  std::string lastReportPath_;
+  std::unique_ptr<CDlgWaitingMsg> waitingBox_;
+  int waitingRequests_ = 0;
   bool layoutReady_ = false;
   int groupHeight_ = 0;
   int buttonHeight_ = 0;

@@ -25,6 +25,9 @@ class ContactList {
   // True when `number` equals, ignoring case, the phone, mobilephone or otherphone of a record.
   bool ContainsPhone(const std::string& number) const;
   bool Append(const ContactRecord& record);
+  bool Append(ContactRecord&& record);
+  // Makes room for `count` more records at once (an import appends many).
+  void Reserve(size_t count);
   bool SetKeyAt(int index, CallKey key);
 
   // Each of these changes the first record with `key` under one hold of the lock; false when no

@@ -63,6 +63,8 @@ class ContactStore {
   // Gives the one row with this SQLite row id the new key.
   bool ReplaceKeyOfRow(std::int64_t rowId, CallKey newKey);
   bool Delete(CallKey key);
+  // Empties the table (a campaign written anew over an older one).
+  bool DeleteAll();
 
   // Runs "select *, rowid from contacts;" and hands the open query over, positioned on the first
   // row. Columns 0..21 are the table's (see ReadRow); the last column is the row id.

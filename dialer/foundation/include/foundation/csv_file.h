@@ -21,8 +21,12 @@ class CCSVFile : public CUTF16File {
   // Reads the next row into `fields` (replacing what it held); false at the end of the file.
   // A quoted field runs to the next lone double quote ("" stands for one), across line breaks;
   // the character after its closing quote is skipped. A comma at the end of the line adds no empty
-  // field, and an empty line gives no fields.
+  // field, and an empty line gives no fields. A carriage return outside quotes ends the row.
   bool ReadRow(std::vector<std::string>& fields);
+
+ private:
+  std::string rest_;  // what followed a carriage return that ended the last row
+  bool hasRest_ = false;
 };
 
 }  // namespace foundation

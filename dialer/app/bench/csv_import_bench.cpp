@@ -1,0 +1,131 @@
+// Importing a CSV file of 100 000 contacts as the main window does (read the file, map the
+// columns from the header, check every phone against the list and the rows before it, give each
+// row its grid row and key, insert into the campaign database in one transaction), beside the
+// sqlite3 tool's ".import" of the same file into the same table. Both run in one program so the
+// ratio compares like with like; the import should stay within 1.5 times the tool.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/contact_grid_model.h"
+#include "foundation/contact_list.h"
+#include "foundation/contact_store.h"
+#include "windows/contact_import.h"
+
+extern char** environ;
+
+using namespace foundation;
+using namespace dialer;
+
+namespace {
+
+constexpr int kContacts = 100000;
+namespace fs = std::filesystem;
+
+const std::string& Folder() {
+  static const std::string folder = [] {
+    std::string pattern = (fs::temp_directory_path() / "tarvix-import-XXXXXX").string();
+    return mkdtemp(pattern.data()) ? pattern + "/" : std::string("/tmp/");
+  }();
+  return folder;
+}
+
+// 21 columns in the table's text order after the key, so ".import" fills the same columns.
+const std::string& CsvFile() {
+  static const std::string path = [] {
+    const std::string file = Folder() + "contacts.csv";
+    std::ofstream out(file, std::ios::binary);
+    out << "unID,First name,Last name,Phone,Mobile,Other phone,Email,Website,Fax,Company,"
+           "Job title,Street address,City,State,Country,Zip,Notes,Call status,Call time,"
+           "Call duration,Others,Audio file\r\n";
+    for (int i = 0; i < kContacts; ++i) {
+      // Every hundredth row repeats an earlier number: the duplicate check has work to do.
+      const long long phone = 2125550000LL + (i % 100 == 99 ? i - 50 : i);
+      out << "c" << i << ",First" << i << ",Lastname" << i % 977 << "," << phone << ",,,person" << i
+          << "@example.com,,,Company " << i % 311 << " Ltd,," << i % 999
+          << " Main Street,Springfield,,,," << (i % 3 ? "" : "call after lunch") << ",,,,,\r\n";
+    }
+    return file;
+  }();
+  return path;
+}
+
+void BM_ImportCsvIntoCampaign(benchmark::State& state) {
+  const std::string csv = CsvFile();
+  int run = 0, imported = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string campaign = Folder() + "import" + std::to_string(run++) + ".xml";
+    auto store = std::make_unique<ContactStore>();
+    store->Open(campaign);
+    auto contacts = std::make_unique<ContactList>();
+    auto grid = std::make_unique<ContactGridModel>();
+    grid->SetupColumns(false, "");
+    state.ResumeTiming();
+
+    std::vector<std::vector<std::string>> rows = ReadCsvRows(csv);
+    const ImportMapping mapping = GuessMapping(rows.front());
+    rows.erase(rows.begin());
+    imported = AppendImportedRows(rows, mapping, true, *contacts);
+    const int last = contacts->GetCount();
+    grid->SetRowCount(last + 1);
+    store->BeginTransaction();
+    for (int i = 0; i < last; ++i) {
+      ContactRecord record;
+      contacts->GetAt(i, record);
+      const CallKey key = grid->SetContactRow(record, i);
+      contacts->SetKeyAt(i, key);
+      record.key = key;
+      store->Insert(record);
+    }
+    store->CommitTransaction();
+
+    state.PauseTiming();
+    store.reset();
+    contacts.reset();
+    grid.reset();
+    state.ResumeTiming();
+  }
+  state.counters["contacts"] = imported;
+}
+BENCHMARK(BM_ImportCsvIntoCampaign)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SqliteToolImport(benchmark::State& state) {
+  const std::string csv = CsvFile();
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string campaign = Folder() + "tool" + std::to_string(run++) + ".xml";
+    std::string database;
+    {
+      ContactStore store;
+      store.Open(campaign);  // the same table and index as the import writes into
+      database = store.GetDatabasePath();
+    }
+    std::vector<std::string> args = {"sqlite3", database, ".mode csv",
+                                     ".import --skip 1 " + csv + " contacts"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    state.ResumeTiming();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "sqlite3", nullptr, nullptr, argv.data(), environ) != 0) {
+      state.SkipWithError("sqlite3 is not installed");
+      break;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("sqlite3 failed");
+  }
+}
+BENCHMARK(BM_SqliteToolImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,113 @@
+#include "app/campaign_export.h"
+
+#include <filesystem>
+
+#include "foundation/contact_list.h"
+#include "foundation/contact_store.h"
+#include "foundation/csv_file.h"
+
+namespace dialer {
+
+using foundation::ContactRecord;
+
+namespace {
+
+std::string LocalTime(std::time_t when, const char* format) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[64] = {};
+  std::strftime(text, sizeof text, format, &local);
+  return text;
+}
+
+std::string ForCsv(std::string text) {
+  for (char& c : text) {
+    if (c == ',') c = '|';
+    if (c == '\n') c = ' ';
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> CsvExportHeader(bool lowerCaseDate) {
+  return {"First name",
+          "Last name",
+          "Phone",
+          "Email",
+          "Website",
+          "Fax",
+          "Company",
+          "Job title",
+          "Street address",
+          "City",
+          "State",
+          "Country",
+          "Zip",
+          "Notes",
+          "Others",
+          "Call disposition",
+          lowerCaseDate ? "Call time & date" : "Call time & Date",
+          "Call duration",
+          "Audio file"};
+}
+
+std::vector<std::string> CsvExportRow(const ContactRecord& r) {
+  std::vector<std::string> row;
+  for (const std::string* text :
+       {&r.fname, &r.lname, &r.phone, &r.email, &r.website, &r.fax, &r.company, &r.jobtitle,
+        &r.street, &r.city, &r.state, &r.country, &r.zip, &r.note, &r.others, &r.callresult,
+        &r.callstart, &r.callduration, &r.recfilepath}) {
+    row.push_back(ForCsv(*text));
+  }
+  return row;
+}
+
+void WriteContactsCsv(const std::string& path, const foundation::ContactList& contacts,
+                      bool lowerCaseDate) {
+  foundation::CCSVFile file(path, true);
+  file.WriteRow(CsvExportHeader(lowerCaseDate));
+  const int count = contacts.GetCount();
+  for (int i = 0; i < count; ++i) {
+    ContactRecord record;
+    if (contacts.GetAt(i, record)) file.WriteRow(CsvExportRow(record));
+  }
+}
+
+int SaveContactsToCampaign(foundation::ContactStore& store, const foundation::ContactList& contacts,
+                           const std::string& path, const std::function<void(int)>& progress) {
+  store.Open(path);
+  if (!store.HasCampaign()) return 0;
+  store.BeginTransaction();
+  if (store.Count() > 0) store.DeleteAll();
+  int written = 0;
+  const int count = contacts.GetCount();
+  for (int i = 0; i < count; ++i) {
+    ContactRecord record;
+    if (!contacts.GetAt(i, record)) continue;
+    if (store.Insert(record)) ++written;
+    if (progress && (i + 1) % 5000 == 0) progress(i + 1);
+  }
+  store.CommitTransaction();
+  return written;
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+std::string DefaultExportName(std::time_t when) {
+  return LocalTime(when, "%Y-%m-%d") + "-Campaign";
+}
+
+std::string DefaultCampaignName(std::time_t when) {
+  return LocalTime(when, "Campaign-%Y-%m-%d_%H-%M-%S") + ".xml";
+}
+
+std::string DefaultReportName(std::time_t when) {
+  return LocalTime(when, "%m_%d_%Y-%H_%M_%S") + "-Report.html";
+}
+
+}  // namespace dialer

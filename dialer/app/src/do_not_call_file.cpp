@@ -1,0 +1,37 @@
+#include "app/do_not_call_file.h"
+
+#include "foundation/dialer_settings.h"
+#include "foundation/dnc_number_list.h"
+#include "foundation/utf16_file.h"
+
+namespace dialer {
+
+using namespace ::foundation;
+
+void LoadDoNotCallFile(DncNumberList& list, const DialerSettings& settings) {
+  list.Clear();
+  list.LoadFile(settings.GetDoNotCallFile());
+}
+
+bool AddDoNotCallNumber(DncNumberList& list, DialerSettings& settings, const std::string& number,
+                        const std::string& dataFolder, bool (*saveSettings)(), std::string& error) {
+  list.AddNumber(number);
+  std::string path = settings.GetDoNotCallFile();
+  try {
+    if (path.empty()) {
+      path = dataFolder + "DoNotCall.csv";
+      settings.donotcall = true;
+      settings.donotcallfile = path;
+      if (saveSettings) saveSettings();
+      // A new list file: an older file of that name is emptied.
+      CUTF16File(path, CUTF16File::modeCreate | CUTF16File::modeWrite).Close();
+    }
+    AppendNumberToDncFile(path, number);
+  } catch (const CFileException& failure) {
+    error = failure.what();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace dialer

@@ -1,0 +1,211 @@
+// Writing the contact list out: the CSV export byte for byte, the campaign file written over an
+// older one or into a new one, the default names, and the Do-Not-Call file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "app/campaign_export.h"
+#include "app/do_not_call_file.h"
+#include "dialing_fixture.h"
+#include "foundation/dialer_settings.h"
+#include "foundation/utf16_file.h"
+
+namespace dialer {
+
+using namespace ::foundation;
+namespace {
+
+using testing::TempFolder;
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// UTF-16LE of a UTF-8 text of the Basic Multilingual Plane.
+std::string Utf16Le(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    unsigned code = c;
+    size_t length = 1;
+    if (c >= 0xE0) {
+      code = ((c & 0x0F) << 12) | ((text[i + 1] & 0x3F) << 6) | (text[i + 2] & 0x3F);
+      length = 3;
+    } else if (c >= 0xC0) {
+      code = ((c & 0x1F) << 6) | (text[i + 1] & 0x3F);
+      length = 2;
+    }
+    out += static_cast<char>(code & 0xFF);
+    out += static_cast<char>(code >> 8);
+    i += length;
+  }
+  return out;
+}
+
+std::vector<ContactRecord> SmallCampaign() {
+  ContactRecord ann;
+  ann.fname = "Ann";
+  ann.lname = "Lee";
+  ann.phone = "555-0100";
+  ann.mobilephone = "555-0199";  // not exported
+  ann.email = "ann@example.com";
+  ann.company = "Acme \"Big\" Co";
+  ann.note = "call back, later\nmaybe";
+  ann.others = "vip";
+  ann.callresult = "Call Succeeded";
+  ann.callstart = "10:00:00  Dec 14 2026";
+  ann.callduration = "00:01:05";
+  ann.recfilepath = "/rec/ann.wav";
+  ann.agent = "bob";  // not exported
+  ContactRecord juergen;
+  juergen.fname = "J\xC3\xBCrgen";
+  juergen.phone = "555-0101";
+  juergen.city = "K\xC3\xB6ln";
+  return {ann, juergen};
+}
+
+TEST(CsvExportTest, WritesTheNineteenColumnsAsUtf16WithByteOrderMark) {
+  TempFolder folder;
+  ContactList contacts;
+  for (const ContactRecord& record : SmallCampaign()) contacts.Append(record);
+  const std::string header =
+      "First name,Last name,Phone,Email,Website,Fax,Company,Job title,Street address,City,State,"
+      "Country,Zip,Notes,Others,Call disposition,Call time & Date,Call duration,Audio file\r\n";
+  const std::string rows =
+      "Ann,Lee,555-0100,ann@example.com,,,\"Acme \"\"Big\"\" Co\",,,,,,,call back| later maybe,"
+      "vip,Call Succeeded,10:00:00  Dec 14 2026,00:01:05,/rec/ann.wav\r\n"
+      "J\xC3\xBCrgen,,555-0101,,,,,,,K\xC3\xB6ln,,,,,,,,,\r\n";
+  WriteContactsCsv(folder.File("export.csv"), contacts);
+  EXPECT_EQ(ReadBytes(folder.File("export.csv")), "\xFF\xFE" + Utf16Le(header + rows));
+
+  // The Report menu's variant differs only in one title; an empty list gives the header alone,
+  // and a file written before is emptied, not appended to.
+  ContactList none;
+  WriteContactsCsv(folder.File("export.csv"), none, true);
+  std::string lower = header;
+  lower.replace(lower.find("& Date"), 6, "& date");
+  EXPECT_EQ(ReadBytes(folder.File("export.csv")), "\xFF\xFE" + Utf16Le(lower));
+}
+
+TEST(CsvExportTest, AFileThatCannotBeCreatedRaisesAFileError) {
+  ContactList contacts;
+  EXPECT_THROW(WriteContactsCsv("/nonexistent-folder/x.csv", contacts), CFileException);
+}
+
+int RowsIn(const std::string& database) {
+  CppSQLite3DB db;
+  db.open(database);
+  return db.execScalar("select count(*) from contacts;");
+}
+
+TEST(CampaignSaveTest, WritingOverAnOlderCampaignReplacesItsRowsAndKeepsTheStoreOpenOnIt) {
+  TempFolder folder;
+  ContactList contacts;
+  CallKey key = 0x40;
+  for (ContactRecord record : SmallCampaign()) {
+    record.key = key++;
+    contacts.Append(record);
+  }
+  ContactStore store;
+  const std::string path = folder.File("saved.xml");
+  std::vector<int> progress;
+  EXPECT_EQ(SaveContactsToCampaign(store, contacts, path), 2);
+  EXPECT_EQ(SaveContactsToCampaign(store, contacts, path), 2);
+  std::string open;
+  ASSERT_TRUE(store.GetCampaignPath(open));
+  EXPECT_EQ(open, path);
+  EXPECT_EQ(RowsIn(store.GetDatabasePath()), 2) << "a second save doubled the rows";
+
+  CppSQLite3Query query;
+  ASSERT_TRUE(store.SelectAll(query));
+  ContactRecord first;
+  ContactStore::ReadRow(query, first);
+  EXPECT_EQ(first.unID, "c40");
+  EXPECT_EQ(first.note, "call back, later\nmaybe");
+}
+
+TEST(CampaignSaveTest, TellsTheSameFileUnderAnotherName) {
+  TempFolder folder;
+  const std::string file = folder.File("a.xml");
+  std::ofstream(file) << "x";
+  EXPECT_TRUE(IsSameFile(file, folder.Path() + "./a.xml"));
+  EXPECT_TRUE(IsSameFile(file, file));
+  EXPECT_FALSE(IsSameFile(file, folder.File("b.xml")));
+}
+
+TEST(CampaignSaveTest, DefaultNamesFollowTheLocalTime) {
+  const char* old = std::getenv("TZ");
+  std::string saved = old ? old : "";
+  setenv("TZ", "UTC", 1);
+  tzset();
+  const std::time_t when = 1797150245;  // 2026-12-13 08:24:05 UTC
+  EXPECT_EQ(DefaultExportName(when), "2026-12-13-Campaign");
+  EXPECT_EQ(DefaultCampaignName(when), "Campaign-2026-12-13_08-24-05.xml");
+  EXPECT_EQ(DefaultReportName(when), "12_13_2026-08_24_05-Report.html");
+  if (old) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+
+int g_saves = 0;
+bool CountSave() {
+  ++g_saves;
+  return true;
+}
+
+TEST(DoNotCallFileTest, AddingWithoutAFileCreatesOneInTheDataFolderAndSwitchesTheCheckOn) {
+  TempFolder folder;
+  DialerSettings settings;
+  DncNumberList list;
+  std::ofstream(folder.File("DoNotCall.csv")) << "old content\n";
+  g_saves = 0;
+  std::string error;
+  ASSERT_TRUE(
+      AddDoNotCallNumber(list, settings, "(555) 010-0100", folder.Path(), &CountSave, error));
+  EXPECT_EQ(settings.GetDoNotCallFile(), folder.File("DoNotCall.csv"));
+  EXPECT_TRUE(settings.donotcall);
+  EXPECT_EQ(g_saves, 1);
+  EXPECT_EQ(ReadBytes(folder.File("DoNotCall.csv")), "\xFF\xFE" + Utf16Le("(555) 010-0100\r\n"));
+  EXPECT_TRUE(list.Matches("5550100100"));
+}
+
+TEST(DoNotCallFileTest, AddingToAFileWithTwoNumbersLeavesThreeLinesAndReloadReadsThem) {
+  TempFolder folder;
+  const std::string path = folder.File("dnc.csv");
+  std::ofstream(path) << "5550001\r\n5550002\r\n";
+  DialerSettings settings;
+  settings.donotcallfile = path;
+  DncNumberList list;
+  g_saves = 0;
+  std::string error;
+  ASSERT_TRUE(AddDoNotCallNumber(list, settings, "5550003", folder.Path(), &CountSave, error));
+  EXPECT_EQ(g_saves, 0);
+  EXPECT_EQ(ReadBytes(path), "5550001\r\n5550002\r\n5550003\r\n");
+
+  list.AddNumber("stale");
+  LoadDoNotCallFile(list, settings);
+  ASSERT_EQ(list.GetCount(), 3);
+  std::string last;
+  list.GetAt(2, last);
+  EXPECT_EQ(last, "5550003");
+
+  // A file that is gone leaves the list empty; an unwritable one is reported.
+  settings.donotcallfile = folder.File("gone.csv");
+  LoadDoNotCallFile(list, settings);
+  EXPECT_EQ(list.GetCount(), 0);
+  settings.donotcallfile = "/nonexistent-folder/dnc.csv";
+  EXPECT_FALSE(AddDoNotCallNumber(list, settings, "5550004", folder.Path(), &CountSave, error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace dialer

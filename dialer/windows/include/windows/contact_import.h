@@ -1,0 +1,72 @@
+// What the CSV contact import decides, without a display: which column of the file holds which
+// contact text (guessed from the header line, then edited by the user), how a data row becomes a
+// ContactRecord, and which rows are appended to the contact list.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "foundation/contact_list.h"
+#include "foundation/contact_record.h"
+
+namespace dialer {
+
+// The roles a column can have, in the order a field is given to them: a column named by two
+// roles goes to the earlier one.
+enum class ImportRole {
+  Phone,
+  FirstName,
+  LastName,
+  Email,
+  Website,
+  Fax,
+  Company,
+  JobTitle,
+  Street,
+  City,
+  State,
+  Country,
+  Zip,
+  Note,
+  CallResult,
+  CallStart,
+  CallDuration,
+  RecordingFile,
+};
+inline constexpr int kImportRoleCount = 18;
+
+// The member of ContactRecord each role fills.
+std::string foundation::ContactRecord::*MemberOfRole(ImportRole role);
+
+// The column index of each role; -1 when the role has no column.
+struct ImportMapping {
+  std::array<int, kImportRoleCount> columns;
+  ImportMapping() { columns.fill(-1); }
+  int& operator[](ImportRole role) { return columns[static_cast<int>(role)]; }
+  int operator[](ImportRole role) const { return columns[static_cast<int>(role)]; }
+  bool operator==(const ImportMapping&) const = default;
+};
+
+// Guesses the roles from the header line: each header text, lower-cased, is matched against the
+// keyword list in its order; the first keyword found in the text gives that column its role, and
+// a later column with the same role takes it over.
+ImportMapping GuessMapping(const std::vector<std::string>& header);
+
+// The record of one data row: each field goes to the first role mapped to its column; fields of
+// no role are appended to `others`, joined by " ,".
+foundation::ContactRecord RecordFromRow(const std::vector<std::string>& row,
+                                        const ImportMapping& mapping);
+
+// Appends the records of the data rows to the list, in order. With skipExisting, a row whose
+// phone number the list already holds (as a phone, mobile or other number, including rows
+// appended just before from the same file) is left out; a row without a phone number is not a
+// duplicate of anything. Answers the number of records appended.
+int AppendImportedRows(const std::vector<std::vector<std::string>>& rows,
+                       const ImportMapping& mapping, bool skipExisting,
+                       foundation::ContactList& contacts);
+
+// Reads every row of a CSV file (the first is the header line); an unreadable file gives none.
+std::vector<std::vector<std::string>> ReadCsvRows(const std::string& path);
+
+}  // namespace dialer

@@ -1,0 +1,149 @@
+// The CSV import's decisions: the header guess, the record of a data row, the duplicate check,
+// the preview's rows and columns, and the column chooser's "fields".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "windows/contact_import.h"
+#include "windows/display_columns.h"
+#include "windows/preview_grid_model.h"
+
+using namespace foundation;
+
+namespace dialer {
+namespace {
+
+using Row = std::vector<std::string>;
+
+TEST(ImportMappingTest, HeaderGuessFollowsTheKeywordOrder) {
+  struct Case {
+    const char* name;
+    Row header;
+    ImportRole role;
+    int column;
+  };
+  const std::vector<Case> cases = {
+      {"later phone header wins", {"Name", "Phone", "Mobile phone"}, ImportRole::Phone, 2},
+      {"e-mail with a hyphen is the email", {"Phone", "E-mail address"}, ImportRole::Email, 1},
+      {"e-mail address is not the street", {"Phone", "E-mail address"}, ImportRole::Street, -1},
+      {"contact person is the first name", {"Contact Person", "Tel"}, ImportRole::FirstName, 0},
+      {"tel is the phone", {"Contact Person", "Tel"}, ImportRole::Phone, 1},
+      {"upper case is matched", {"LAST NAME", "ZIP"}, ImportRole::Zip, 1},
+      {"call disposition", {"Phone", "Call Disposition"}, ImportRole::CallResult, 1},
+      {"call time & date", {"Phone", "Call time & Date"}, ImportRole::CallStart, 1},
+      {"audio file", {"Phone", "Audio file"}, ImportRole::RecordingFile, 1},
+      {"no phone column", {"First", "Last"}, ImportRole::Phone, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(GuessMapping(c.header)[c.role], c.column);
+  }
+}
+
+TEST(ImportMappingTest, RowFieldsGoToTheirRolesAndTheRestToOthers) {
+  ImportMapping mapping;
+  mapping[ImportRole::Phone] = 1;
+  mapping[ImportRole::FirstName] = 1;  // two roles on one column: the phone comes first
+  mapping[ImportRole::LastName] = 0;
+  mapping[ImportRole::Note] = 4;
+  ContactRecord record = RecordFromRow({"Lee", "555", "x", "y", "note", "z"}, mapping);
+  EXPECT_EQ(record.phone, "555");
+  EXPECT_EQ(record.fname, "");
+  EXPECT_EQ(record.lname, "Lee");
+  EXPECT_EQ(record.note, "note");
+  EXPECT_EQ(record.others, "x ,y ,z");
+}
+
+TEST(ImportMappingTest, DuplicatesAreSkippedAgainstEveryNumberAndWithinTheFile) {
+  ContactList contacts;
+  ContactRecord old;
+  old.phone = "111";
+  old.mobilephone = "222";
+  old.otherphone = "333";
+  contacts.Append(old);
+  const std::vector<Row> rows = {
+      {"A", "111"}, {"B", "222"}, {"C", "333"}, {"D", "444"}, {"E", "444"}, {"F", ""}, {"G", ""},
+  };
+  ImportMapping mapping = GuessMapping({"First", "Phone"});
+
+  ContactList skipping;
+  skipping.Append(old);
+  EXPECT_EQ(AppendImportedRows(rows, mapping, true, skipping), 3);
+  std::vector<std::string> names;
+  for (int i = 1; i < skipping.GetCount(); ++i) {
+    ContactRecord r;
+    skipping.GetAt(i, r);
+    names.push_back(r.fname);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"D", "F", "G"}));
+
+  EXPECT_EQ(AppendImportedRows(rows, mapping, false, contacts), 7);
+}
+
+TEST(ImportMappingTest, ReadsTheFileWithoutEmptyLines) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "contact-import-test.csv").string();
+  std::ofstream(path) << "First,Phone\r\n\r\nAnn,555\rBen,556\r\n";
+  EXPECT_EQ(ReadCsvRows(path),
+            (std::vector<Row>{{"First", "Phone"}, {"Ann", "555"}, {"Ben", "556"}}));
+  std::filesystem::remove(path);
+  EXPECT_TRUE(ReadCsvRows(path).empty());
+}
+
+TEST(PreviewGridModelTest, ColumnsRootAndDataRows) {
+  PreviewGridModel grid;
+  grid.InitializeGrid({"Name", "Phone", "call disposition", "DURATION"});
+  ASSERT_EQ(grid.Columns().size(), 4u);
+  std::vector<std::string> titles;
+  std::vector<int> widths;
+  for (const PreviewColumn& c : grid.Columns()) {
+    titles.push_back(c.title);
+    widths.push_back(c.width);
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"Column 0", "Column 1", "Column 2", "Column 3"}));
+  EXPECT_EQ(widths, (std::vector<int>{120, 120, 200, 80}));
+  EXPECT_EQ(grid.ShownRowCount(), 1) << "a file with a header line alone shows the root alone";
+
+  grid.AddRow({"Ann", "555"});
+  grid.AddRow({});
+  grid.AddRow({"Ben", "556", "x", "y"});
+  EXPECT_EQ(grid.ShownRowCount(), 1) << "collapsed until expanded";
+  grid.ExpandRoot();
+  ASSERT_EQ(grid.ShownRowCount(), 3);
+  EXPECT_EQ(grid.CellText(0, 1), "Phone");
+  EXPECT_EQ(grid.CellText(1, 3), "");
+  EXPECT_EQ(grid.CellText(2, 0), "Ben");
+  EXPECT_EQ(grid.RowImage(0), 1);
+  EXPECT_EQ(grid.RowImage(2), 2);
+
+  EXPECT_FALSE(grid.DeleteShownRow(0)) << "the root row is never deleted";
+  EXPECT_TRUE(grid.DeleteShownRow(1));
+  ASSERT_EQ(grid.DataRows().size(), 1u);
+  EXPECT_EQ(grid.DataRows()[0][0], "Ben");
+  EXPECT_FALSE(grid.DeleteShownRow(5));
+}
+
+TEST(DisplayColumnsTest, PhoneIsAlwaysShownAndSavedAsOne) {
+  struct Case {
+    const char* stored;
+    std::string saved;  // after opening and saving unchanged
+  };
+  const std::vector<Case> cases = {
+      {"00000000000000", "00100000000000"},
+      {"11011", "11111000000000"},
+      {"1x91000000000011", "10110000000000"},
+      {"", "00100000000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    DisplayFlags flags = ParseDisplayFields(c.stored);
+    EXPECT_TRUE(flags[kPhoneFlag]);
+    EXPECT_EQ(FormatDisplayFields(flags), c.saved);
+  }
+  DisplayFlags cleared{};
+  EXPECT_EQ(FormatDisplayFields(cleared), "00100000000000");
+}
+
+}  // namespace
+}  // namespace dialer
