@@ -49,7 +49,14 @@ class DialerEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     root_ = MakeTempFolder("tarvix-dialer-gui");
-    for (const char* name : {"home", "runtime", "common"}) fs::create_directories(root_ + name);
+    for (const char* name : {"home", "runtime", "common", "program"}) {
+      fs::create_directories(root_ + name);
+    }
+    // The dialer starts its companions (the reminder among them) from its program folder: here
+    // an empty one, so no test leaves a program of the build running. The built program is run
+    // from there too (a copy; it finds its libraries by absolute paths).
+    CDialerDlg::SetProgramFolder(root_ + "program/");
+    fs::copy_file(TARVIX_BIN_DIR "/TarvixDialer", root_ + "program/TarvixDialer");
     fs::permissions(root_ + "runtime", fs::perms::owner_all);
     setenv("HOME", (root_ + "home").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (root_ + "runtime").c_str(), 1);
@@ -85,7 +92,7 @@ unsigned ModeOf(const std::string& path) {
 
 // Starts the built dialer with the environment given; stderr goes to a file.
 pid_t StartDialer(const std::vector<std::string>& env, const std::string& errorFile) {
-  std::string program = TARVIX_BIN_DIR "/TarvixDialer";
+  std::string program = DialerEnvironment::Root() + "program/TarvixDialer";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,

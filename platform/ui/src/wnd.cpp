@@ -1,5 +1,7 @@
 #include "ui/wnd.h"
 
+#include "dialog_menu_bar.h"
+
 #include "ui/ddx.h"
 #include "ui/gdi.h"
 #include "wnd_hook.h"
@@ -340,6 +342,9 @@ bool CWnd::SubclassDlgItem(int id, CWnd* parent) {
   if (wxWindow* replacement = CreateReplacement(existing->GetParent(), id, label,
                                                 CRect(r.x, r.y, r.x + r.width, r.y + r.height))) {
     replacement->MoveAfterInTabOrder(existing);
+    // A new window is placed without the parent's client offset (a dialog's menu bar): moving
+    // it applies the offset.
+    if (ui::ClientOriginOf(existing->GetParent()) != wxPoint(0, 0)) replacement->Move(r.x, r.y);
     replacement->SetFont(existing->GetFont());
     replacement->Enable(existing->IsEnabled());
     replacement->Show(existing->IsShown());

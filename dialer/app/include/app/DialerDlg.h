@@ -13,14 +13,26 @@
 
 #include "app/DlgDialingControl.h"
 #include "app/MyExcelGrid.h"
+#include "app/crash_reporter.h"
 #include "app/dialing_model.h"
+#include "app/waiting_box_count.h"
 #include "controls/LabelEx.h"
+#include "controls/MyButtonST.h"
+#include "foundation/locked_queues.h"
 #include "ui/dialog.h"
 #include "ui/shell.h"
 
 namespace dialer {
 
 using namespace ::foundation;
+
+class CDlgWaitingMsg;
+class CDlgDialPad;
+class CDlgScheduledCallBacks;
+class CDlgAgentManager;
+namespace controls {
+class CMagDialog;
+}
 
 inline constexpr UINT IDD_DIALER_DIALOG = 102;
 inline constexpr int IDC_CONTACT_GRID = 1287;
@@ -67,6 +79,26 @@ class CDialerDlg : public CDialog, private DialingView {
   // Registers the window's templates with the program's resources.
   static void RegisterTemplates();
 
+  // --- side windows, menus and companion programs (DialerDlg_commands.cpp) ---------------------
+  // The folder the companion programs, the reminder and the tone files are found in (the
+  // program folder unless set, before the window is created).
+  static void SetProgramFolder(const std::string& folder);
+  static std::string ProgramFolder();
+  CDlgWaitingMsg* WaitingBox() { return waitingBox_.get(); }
+  CDlgDialPad* DialPad() { return dialPad_.get(); }
+  CDlgScheduledCallBacks* CallBacksWindow() { return callBacks_.get(); }
+  CDlgAgentManager* AgentManager() { return agentManager_.get(); }
+  // The keys of calls an answering machine answered; emptied when dialing starts or stops.
+  CLockedPtrList& MachineAnsweredKeys() { return machineAnsweredKeys_; }
+  // Commands (public so tests can run them as the menus and buttons do).
+  void OnDialPadButton();
+  void OnCallBacksButton();
+  void OnHelpButton();
+  void OnOnlineHelp();
+  void OnAbout();
+  void OnRecordGreeting();
+  void OnImportFromMySql();
+
  private:
   // DialingView
   void ControlsChanged(const DialingControls& controls) override;
@@ -106,6 +138,22 @@ class CDialerDlg : public CDialog, private DialingView {
   LRESULT OnDialNextNow(WPARAM hangUp, LPARAM key);
   LRESULT OnEndDialer(WPARAM, LPARAM);
 
+  // --- side windows, menus and companion programs (DialerDlg_commands.cpp) ---------------------
+  void MapShellCommands();
+  void CreateSideWindows();
+  void CreateAgentManager();
+  void TrimMenuBar();
+  void DestroyWaitingBox();
+  void StopCallBacksWindow();
+  void DestroyDialPadAndHost();
+  void DestroyAgentManager();
+  void MoveDockedWindows();
+  void OnMove(int x, int y) override;
+  LRESULT OnShowWaitingBox(WPARAM show, LPARAM);
+  LRESULT OnCallbacksChanged(WPARAM, LPARAM);
+  LRESULT OnAgentStatusChanged(WPARAM, LPARAM);
+  LRESULT OnAgentsApplied(WPARAM, LPARAM) { return 0; }
+
   CMyExcelGrid grid_;
   controls::CLabelEx campaignLine_;
   controls::CLabelEx connectStatus_;
@@ -127,6 +175,18 @@ class CDialerDlg : public CDialog, private DialingView {
   int buttonHeight_ = 0;
   int lineHeight_ = 0;
   int toolbarBottom_ = 0;
+
+  // --- side windows, menus and companion programs (DialerDlg_commands.cpp) ---------------------
+  CrashReporter crashReporter_;
+  controls::CMyButtonST topButtons_[8];
+  std::unique_ptr<CDlgWaitingMsg> waitingBox_;
+  WaitingBoxCount waitingBoxCount_;
+  std::unique_ptr<controls::CMagDialog> dockHost_;
+  std::unique_ptr<CDlgDialPad> dialPad_;
+  std::unique_ptr<CDlgScheduledCallBacks> callBacks_;
+  std::unique_ptr<CDlgAgentManager> agentManager_;
+  std::jthread versionCheck_;
+  CLockedPtrList machineAnsweredKeys_;
 };
 
 // The one main window while it lives (timer procedures and callbacks reach it through this).

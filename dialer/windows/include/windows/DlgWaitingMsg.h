@@ -1,0 +1,38 @@
+// CDlgWaitingMsg: the "Please wait..." box the main window shows while a long operation runs
+// (and the CSV import dialog while it imports): a turning wait sign and "Please wait!
+// Processing...". Escape hides it; it is shown again by the next request.
+#pragma once
+
+#include "controls/LabelEx.h"
+#include "ui/dialog.h"
+
+class wxActivityIndicator;
+
+namespace dialer {
+
+inline constexpr UINT IDD_WAITING_MSG = 138;
+inline constexpr int IDC_WAITING_PICTURE = 1060;
+inline constexpr int IDC_WAITING_TEXT = 1067;
+inline constexpr int IDC_WAITING_EDIT = 1311;
+inline constexpr const char* kWaitingText = "Please wait! Processing...";
+
+class CDlgWaitingMsg : public CDialog {
+ public:
+  explicit CDlgWaitingMsg(CWnd* pParent = nullptr);
+  ~CDlgWaitingMsg() override;
+
+  static void RegisterTemplate();
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override {}
+  void OnCancel() override { ShowWindow(SW_HIDE); }
+  void OnClose() override { ShowWindow(SW_HIDE); }
+
+ private:
+  controls::CLabelEx m_text;
+  wxActivityIndicator* m_animation = nullptr;  // a child of the window
+};
+
+}  // namespace dialer
