@@ -414,6 +414,7 @@ LRESULT CDialerDlg::OnCampaignRows(WPARAM finished, LPARAM batch) {
 // ----------------------------------------------------------------------
 
 void CDialerDlg::ControlsChanged(const DialingControls& c) {
+  TrackDialingState();
   SetDlgItemText(IDC_START_DIALING, c.startText);
   if (CWnd* w = GetDlgItem(IDC_START_DIALING)) w->EnableWindow(c.startEnabled);
   SetDlgItemText(IDC_PAUSE_DIALING, c.pauseText);

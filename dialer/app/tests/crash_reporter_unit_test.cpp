@@ -35,7 +35,6 @@ class CrashReporterTest : public ::testing::Test {
 };
 
 TEST_F(CrashReporterTest, AFatalSignalLeavesAnOwnerOnlyReportAndStillEndsTheProgram) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Case {
     int signal;
     const char* name;

@@ -18,6 +18,7 @@
 #include "platform/folders.h"
 #include "ui/menu.h"
 #include "ui/testing.h"
+#include "windows/DlgAgentManager.h"
 #include "windows/DlgDialPad.h"
 #include "windows/DlgScheduledCallBacks.h"
 #include "windows/DlgWaitingMsg.h"
@@ -112,6 +113,16 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
     EXPECT_EQ(programs.ArgsOf("xdg-open"),
               programs.Folder() + "xdg-open\nhttps://www.tarvix.com/dialer/support.html\n");
 
+    // The Help button's popup: "Help" opens the same page.
+    fs::remove(programs.Folder() + "xdg-open.args");
+    ui::testing::RunSoon([] {
+      ASSERT_NE(ui::ActivePopupMenu(), nullptr);
+      ui::ActivePopupMenu()->ClickItem(0);
+    });
+    ASSERT_TRUE(ui::testing::ClickButton(&dialog, IDC_HELP_BUTTON));
+    EXPECT_EQ(programs.ArgsOf("xdg-open"),
+              programs.Folder() + "xdg-open\nhttps://www.tarvix.com/dialer/support.html\n");
+
     // The dial pad: docked at the right side; keys show in its display; the button hides it.
     CDlgDialPad* pad = dialog.DialPad();
     ASSERT_NE(pad, nullptr);
@@ -147,6 +158,26 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
     EXPECT_EQ(pad->DisplayText(), "");
     pad->SendMessage(WM_CLOSE);
     EXPECT_TRUE(ui::testing::RunUntil([&] { return pad->IsWindowVisible() == FALSE; }));
+
+    // The agent manager is docked at the same side.
+    CDlgAgentManager* agents = dialog.AgentManager();
+    ASSERT_NE(agents, nullptr);
+    agents->ShowWindow(SW_SHOW);
+    CRect managed;
+    ASSERT_TRUE(ui::testing::RunUntil([&] {
+      dialog.GetWindowRect(&main);
+      agents->GetWindowRect(&managed);
+      return agents->IsWindowVisible() && managed.left == main.right;
+    })) << managed.left
+        << " main right " << main.right;
+    ui::testing::Spin(300);
+    EXPECT_FALSE(
+        ui::testing::ScreenshotOfWindows({&dialog, agents}, "dialer_agent_manager_docked").empty());
+    // Closing the main window hides it together with the agent manager.
+    dialog.SendMessage(WM_CLOSE);
+    EXPECT_TRUE(ui::testing::RunUntil([&] { return agents->IsWindowVisible() == FALSE; }));
+    dialog.ShowWindow(SW_SHOWNORMAL);
+    ASSERT_TRUE(ui::testing::RunUntil([&] { return dialog.IsWindowVisible() != FALSE; }));
 
     // "Call Backs" shows the scheduled call-backs window, created hidden at start.
     CDlgScheduledCallBacks* callBacks = dialog.CallBacksWindow();

@@ -150,8 +150,8 @@ void CDialog::BuildFromTemplate(const DialogTemplate& tmpl) {
     wxWindow* control = ui::CreateTemplateControl(dialog, item, pixels, startsGroup);
     previousWasRadio = isRadio;
     if (!control) continue;
-    // Controls are made without the client offset below a menu bar; moving applies it.
-    if (m_menuBar) control->Move(pixels.left, pixels.top);
+    // Below a menu bar the controls' client area starts lower.
+    if (m_menuBar) control->Move(control->GetPosition() + ui::ClientOriginOf(dialog));
     if (item.kind == DlgItemKind::Button && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
       m_defaultId = static_cast<UINT>(item.id);
       if (auto* button = dynamic_cast<wxButton*>(control)) button->SetDefault();

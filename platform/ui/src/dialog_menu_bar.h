@@ -1,7 +1,7 @@
 // The menu bar of a dialog whose template names a menu. wxDialog has no menu bar, so the kit
 // draws one along the top of the dialog and keeps it out of the client area: the dialog reports
-// its client area below the bar, and child positions, client sizes and client coordinates are
-// counted from there, as they are under a real menu bar.
+// its client size without the bar, and the kit counts child positions and client coordinates
+// from below it, as they are under a real menu bar.
 #pragma once
 
 #include <wx/dialog.h>
@@ -20,7 +20,6 @@ namespace ui {
 class MenuBarDialog : public wxDialog {
  public:
   MenuBarDialog(wxWindow* parent, const wxString& caption, long style, int barHeight);
-  wxPoint GetClientAreaOrigin() const override { return wxPoint(0, m_barHeight); }
   int BarHeight() const { return m_barHeight; }
   // Set before the client size is.
   void SetBarHeight(int height) { m_barHeight = height; }
@@ -34,8 +33,9 @@ class MenuBarDialog : public wxDialog {
 };
 
 // The offset of a window's client area inside its wx client area (non-zero only below a dialog's
-// menu bar). wx applies it when a child is moved or sized and in client coordinates, but not
-// when a child is created.
+// menu bar). The kit applies it itself (wx keeps its own client origin for frames' tool bars and
+// does not apply it everywhere): when a child is placed or moved, and in the dialog's client
+// coordinates.
 wxPoint ClientOriginOf(const wxWindow* window);
 
 // The bar itself: the titles of the menu's popups; a click on a title (or Alt and the title's

@@ -15,6 +15,7 @@
 #include "app/MyExcelGrid.h"
 #include "app/crash_reporter.h"
 #include "app/dialing_model.h"
+#include "app/single_line_state.h"
 #include "app/waiting_box_count.h"
 #include "controls/LabelEx.h"
 #include "controls/MyButtonST.h"
@@ -90,6 +91,7 @@ class CDialerDlg : public CDialog, private DialingView {
   CDlgAgentManager* AgentManager() { return agentManager_.get(); }
   // The keys of calls an answering machine answered; emptied when dialing starts or stops.
   CLockedPtrList& MachineAnsweredKeys() { return machineAnsweredKeys_; }
+  SingleLineState& SingleLine() { return singleLine_; }
   // Commands (public so tests can run them as the menus and buttons do).
   void OnDialPadButton();
   void OnCallBacksButton();
@@ -187,6 +189,11 @@ class CDialerDlg : public CDialog, private DialingView {
   std::unique_ptr<CDlgAgentManager> agentManager_;
   std::jthread versionCheck_;
   CLockedPtrList machineAnsweredKeys_;
+  SingleLineState singleLine_;
+  DialingState shownState_ = DialingStopped;
+  // Dialing started (from Stopped) or stopped: the answering-machine keys and the single line's
+  // detection belong to the calls of the pass that ended.
+  void TrackDialingState();
 };
 
 // The one main window while it lives (timer procedures and callbacks reach it through this).
