@@ -385,23 +385,27 @@ void CDialerDlg::OpenCampaign(const std::string& path) {
   if (!store->HasCampaign()) return;
   loading_ = true;
   HWND self = GetSafeHwnd();
-  loader_ = std::thread([this, self, store] {
+  // Batches of an earlier load may still wait in the queue: each load has its own number.
+  const platform::WPARAM load = ++loadNumber_ << 1;
+  loader_ = std::thread([this, self, store, load] {
     LoadCampaignRows(
         *store, *GetContactList(),
-        [self](ContactBatch&& batch) {
+        [self, load](ContactBatch&& batch) {
           auto* rows = new ContactBatch(std::move(batch));
-          if (!platform::PostMessage(self, WM_CAMPAIGN_ROWS, 0,
+          if (!platform::PostMessage(self, WM_CAMPAIGN_ROWS, load,
                                      reinterpret_cast<platform::LPARAM>(rows))) {
             delete rows;
           }
         },
         cancelLoad_);
-    platform::PostMessage(self, WM_CAMPAIGN_ROWS, 1, 0);
+    platform::PostMessage(self, WM_CAMPAIGN_ROWS, load | 1, 0);
   });
 }
 
 LRESULT CDialerDlg::OnCampaignRows(WPARAM finished, LPARAM batch) {
   std::unique_ptr<ContactBatch> rows(reinterpret_cast<ContactBatch*>(batch));
+  if ((finished >> 1) != loadNumber_) return 0;  // a load that was replaced
+  finished &= 1;
   if (rows) {
     for (const ContactRecord& record : *rows) grid_.Model().AppendLoadedRow(record);
     grid_.SyncRows();

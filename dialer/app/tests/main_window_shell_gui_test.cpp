@@ -75,7 +75,9 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
   StandInPrograms programs;
   ASSERT_FALSE(programs.Folder().empty());
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-  setenv("PATH", (programs.Folder() + ":" + path).c_str(), 1);
+  std::string folderOnPath = programs.Folder();
+  folderOnPath.pop_back();  // without the final '/'
+  setenv("PATH", (folderOnPath + ":" + path).c_str(), 1);
   CDialerDlg::SetProgramFolder(programs.Folder());
 
   CDialerDlg::RegisterTemplates();

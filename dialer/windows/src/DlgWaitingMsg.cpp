@@ -40,7 +40,8 @@ BOOL CDlgWaitingMsg::OnInitDialog() {
   m_animation->Start();
   m_text.SetHighlightOnHover(FALSE);
   m_text.SetWindowText(kWaitingText);
-  SetForegroundWindow();
+  // Created hidden: whoever shows it brings it to the front then (a window not yet shown
+  // cannot be).
   return TRUE;
 }
 

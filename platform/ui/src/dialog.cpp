@@ -83,6 +83,7 @@ CDialog::CDialog(const DialogTemplate* dialogTemplate, CWnd* pParentWnd)
     : m_pParentWnd(pParentWnd), m_template(dialogTemplate) {}
 
 CDialog::~CDialog() {
+  if (m_menu) ui::ForgetDialogMenu(m_menu.get());
   if (m_wx) DestroyWindow();
 }
 
@@ -129,7 +130,9 @@ bool CDialog::CreateWindow(bool modal) {
   m_ownsWx = true;
   BindWindow(dialog, true);
   if (menu) {
+    if (m_menu) ui::ForgetDialogMenu(m_menu.get());
     m_menu = std::move(menu);
+    ui::RegisterDialogMenu(m_menu.get());
     m_menuBar = new ui::DialogMenuBar(static_cast<ui::MenuBarDialog*>(dialog), this, m_menu.get());
   }
   if (tmpl) BuildFromTemplate(*tmpl);

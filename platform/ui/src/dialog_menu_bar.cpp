@@ -5,11 +5,33 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "ui/menu.h"
 #include "ui/wnd.h"
 
 namespace ui {
+
+namespace {
+// The menus of the dialogs that still live. A dialog's window may outlive the dialog object for
+// a moment (wx deletes top-level windows later), and its bar must not use the menu then.
+std::set<const CMenu*>& LiveMenus() {
+  static std::set<const CMenu*> menus;
+  return menus;
+}
+}  // namespace
+
+void RegisterDialogMenu(const CMenu* menu) {
+  LiveMenus().insert(menu);
+}
+
+void ForgetDialogMenu(const CMenu* menu) {
+  LiveMenus().erase(menu);
+}
+
+CMenu* DialogMenuBar::Menu() const {
+  return m_menu && LiveMenus().count(m_menu) ? m_menu : nullptr;
+}
 
 MenuBarDialog::MenuBarDialog(wxWindow* parent, const wxString& caption, long style, int barHeight)
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, style),
@@ -80,13 +102,13 @@ void DialogMenuBar::OnDialogSize(wxSizeEvent& event) {
 
 void DialogMenuBar::LayOut() {
   m_titles.clear();
-  if (!m_menu || !m_menu->GetSafeHmenu()) return;
+  CMenu* menu = Menu();
+  if (!menu || !menu->GetSafeHmenu()) return;
   wxClientDC dc(this);
   dc.SetFont(GetParent()->GetFont());
   int x = kFirstTitle;
-  for (int i = 0; i < m_menu->GetMenuItemCount(); ++i) {
-    const wxSize text =
-        dc.GetTextExtent(wxString::FromUTF8(m_menu->GetMenuString(i, MF_BYPOSITION)));
+  for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+    const wxSize text = dc.GetTextExtent(wxString::FromUTF8(menu->GetMenuString(i, MF_BYPOSITION)));
     m_titles.emplace_back(x, 0, text.x + 2 * kTitlePadding, GetSize().y - 1);
     x += text.x + 2 * kTitlePadding;
   }
@@ -107,7 +129,7 @@ int DialogMenuBar::TitleAt(const wxPoint& point) const {
 }
 
 bool DialogMenuBar::OpenPopup(int position) {
-  CMenu* popup = m_menu ? m_menu->GetSubMenu(position) : nullptr;
+  CMenu* popup = Menu() ? Menu()->GetSubMenu(position) : nullptr;
   const wxRect title = TitleRect(position);
   if (!popup || title.IsEmpty() || m_open >= 0) return false;
   m_open = position;
@@ -125,9 +147,10 @@ bool DialogMenuBar::OpenPopup(int position) {
 }
 
 bool DialogMenuBar::OpenByLetter(int letter) {
-  if (!m_menu) return false;
-  for (int i = 0; i < m_menu->GetMenuItemCount(); ++i) {
-    const std::string title = m_menu->GetMenuString(i, MF_BYPOSITION);
+  CMenu* menu = Menu();
+  if (!menu) return false;
+  for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+    const std::string title = menu->GetMenuString(i, MF_BYPOSITION);
     const char first =
         title.empty() ? 0 : (title[0] == '&' && title.size() > 1 ? title[1] : title[0]);
     if (std::toupper(static_cast<unsigned char>(first)) == std::toupper(letter)) {
@@ -156,7 +179,7 @@ void DialogMenuBar::OnPaint(wxPaintEvent&) {
     }
     dc.SetTextForeground(
         wxSystemSettings::GetColour(lit ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_MENUTEXT));
-    std::string title = m_menu->GetMenuString(static_cast<UINT>(i), MF_BYPOSITION);
+    std::string title = Menu()->GetMenuString(static_cast<UINT>(i), MF_BYPOSITION);
     title.erase(std::remove(title.begin(), title.end(), '&'), title.end());
     dc.DrawLabel(wxString::FromUTF8(title), m_titles[i], wxALIGN_CENTER);
   }

@@ -38,6 +38,10 @@ class MenuBarDialog : public wxDialog {
 // coordinates.
 wxPoint ClientOriginOf(const wxWindow* window);
 
+// A dialog's menu may be used by its bar from creation until the dialog forgets it.
+void RegisterDialogMenu(const CMenu* menu);
+void ForgetDialogMenu(const CMenu* menu);
+
 // The bar itself: the titles of the menu's popups; a click on a title (or Alt and the title's
 // first letter, or F10 for the first) shows its popup under it and sends the chosen command to
 // the dialog as WM_COMMAND.
@@ -55,6 +59,8 @@ class DialogMenuBar : public wxWindow {
   wxRect TitleRect(int position) const;
 
  private:
+  // The dialog's menu while the dialog lives, else null.
+  CMenu* Menu() const;
   void LayOut();
   int TitleAt(const wxPoint& point) const;
   void OnPaint(wxPaintEvent& event);

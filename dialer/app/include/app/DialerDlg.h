@@ -170,6 +170,7 @@ class CDialerDlg : public CDialog, private DialingView {
   std::atomic<bool> loading_{false};
   std::atomic<bool> cancelLoad_{false};
   std::thread loader_;
+  platform::WPARAM loadNumber_ = 0;  // the campaign load whose rows the grid takes
   std::mutex statusLock_;
   std::string registrationText_;  // guarded by statusLock_
   bool layoutReady_ = false;
