@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <wx/gdicmn.h>
 
 #include "app/DialerDlg.h"
 #include "app/dialer_messages.h"
@@ -17,6 +18,7 @@
 #include "foundation/import_settings.h"
 #include "platform/folders.h"
 #include "ui/menu.h"
+#include "ui/screenshot.h"
 #include "ui/testing.h"
 #include "windows/DlgAgentManager.h"
 #include "windows/DlgDialPad.h"
@@ -98,7 +100,16 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
     ASSERT_EQ(tools->GetMenuItemCount(), 7);
     EXPECT_EQ(tools->GetMenuString(6, MF_BYPOSITION), "Record Voice Greeting File");
     ui::testing::Spin(300);
-    EXPECT_FALSE(ui::testing::Screenshot(&dialog, "dialer_main_window_menu_bar").empty());
+    const std::string mainShot = ui::testing::Screenshot(&dialog, "dialer_main_window_menu_bar");
+    EXPECT_FALSE(mainShot.empty());
+    // Windows shown after the main window are grabbed with the whole screen: without a window
+    // manager their reported place and the drawn one can differ, and a grab of the reported
+    // rectangle shows what lies under it.
+    auto screenShot = [&](const std::string& name) {
+      const wxSize screen = wxGetDisplaySize();
+      const std::string path = (fs::path(mainShot).parent_path() / (name + ".png")).string();
+      EXPECT_TRUE(ui::SaveScreenAreaPng(0, 0, screen.x, screen.y, path)) << path;
+    };
 
     // Tools > Record Voice Greeting File starts the wave editor with no arguments.
     ChooseFromMenuBar(dialog, 3, 6);
@@ -141,8 +152,7 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
     for (int key : {1136, 1137, 1147}) ASSERT_TRUE(ui::testing::ClickButton(pad, key));
     EXPECT_EQ(pad->DisplayText(), "12#");
     ui::testing::Spin(300);
-    EXPECT_FALSE(
-        ui::testing::ScreenshotOfWindows({&dialog, pad}, "dialer_dial_pad_docked").empty());
+    screenShot("dialer_dial_pad_docked");
     // The pad follows the main window when it moves.
     dialog.MoveWindow(main.left + 40, main.top + 30, main.Width(), main.Height());
     ASSERT_TRUE(ui::testing::RunUntil([&] {
@@ -173,8 +183,7 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
     })) << managed.left
         << " main right " << main.right;
     ui::testing::Spin(300);
-    EXPECT_FALSE(
-        ui::testing::ScreenshotOfWindows({&dialog, agents}, "dialer_agent_manager_docked").empty());
+    screenShot("dialer_agent_manager_docked");
     // Closing the main window hides it together with the agent manager.
     dialog.SendMessage(WM_CLOSE);
     EXPECT_TRUE(ui::testing::RunUntil([&] { return agents->IsWindowVisible() == FALSE; }));
@@ -200,7 +209,7 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
     dialog.SendMessage(WM_SHOW_WAITING_BOX, 0);
     ui::testing::Spin(300);
     EXPECT_TRUE(box->IsWindowVisible());
-    EXPECT_FALSE(ui::testing::Screenshot(box, "dialer_waiting_box").empty());
+    screenShot("dialer_waiting_box");
     dialog.SendMessage(WM_SHOW_WAITING_BOX, 0);
     EXPECT_TRUE(ui::testing::RunUntil([&] { return box->IsWindowVisible() == FALSE; }));
 

@@ -72,7 +72,6 @@ TEST(DialogMenuBar, TheClientAreaStartsBelowTheBar) {
   button->GetWindowRect(&buttonRect);
   dialog.ScreenToClient(&buttonRect);
   EXPECT_EQ(buttonRect, CRect(10, 20, 70, 44));
-  ui::testing::Screenshot(&dialog, "kit_dialog_menu_bar");
   dialog.DestroyWindow();
 }
 
