@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <iterator>
 #include <iostream>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -12,6 +13,7 @@
 #include "app/DialerApp.h"
 #include "app/campaign_files.h"
 #include "app/dialer_messages.h"
+#include "app/main_window_resources.h"
 #include "app/session_dialing_lines.h"
 #include "controller/call_messages.h"
 #include "controller/line_table.h"
@@ -33,7 +35,11 @@
 #include "ui/ddx.h"
 #include "ui/menu.h"
 #include "ui/resources.h"
+#include "windows/DlgAgentManager.h"
+#include "windows/DlgDialPad.h"
+#include "windows/DlgScheduledCallBacks.h"
 #include "windows/DlgWaitingMsg.h"
+#include "windows/version_check.h"
 
 namespace dialer {
 
@@ -48,18 +54,6 @@ constexpr platform::UINT WM_CAMPAIGN_ROWS = platform::WM_APP + 0x0302;
 
 CDialerDlg* g_mainDialog = nullptr;
 std::atomic<platform::HWND> g_mainWindowId{0};
-
-struct ToolButton {
-  int id;
-  int x;
-  const char* text;
-};
-// The eight buttons along the top, left to right.
-constexpr ToolButton kToolButtons[] = {
-    {1098, 7, "New..."},       {1009, 58, "Import..."},  {1038, 109, "Export..."},
-    {1039, 160, "Options..."}, {1066, 211, "Report..."}, {1124, 262, "Call Backs"},
-    {1109, 313, "Help..."},    {1110, 363, "Dial Pad"},
-};
 
 // A folder that only its owner may enter; an existing folder is left as it is.
 void CreatePrivateFolder(const std::string& path) {
@@ -98,8 +92,10 @@ void CDialerDlg::RegisterTemplates() {
                       WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME,
                       0,
                       {}};
-  for (const ToolButton& button : kToolButtons) {
-    main.items.push_back({DlgItemKind::Button, button.id, button.text, button.x, 0, 44, 37});
+  main.menu = IDR_MAIN_MENU;
+  // Picture buttons: their pictures and tooltips say what they do.
+  for (const TopButton& button : kTopButtons) {
+    main.items.push_back({DlgItemKind::Button, button.id, "", button.x, 0, 44, 37});
   }
   main.items.push_back(
       {DlgItemKind::GroupBox, IDC_AUTO_GROUP, "Automatic Dialing", 7, 270, 257, 42});
@@ -121,6 +117,9 @@ void CDialerDlg::RegisterTemplates() {
       {DlgItemKind::Static, IDC_SIP_STATUS, "", 302, 314, 35, 11, SS_CENTER, true});
   ui::GetResources().AddDialog(IDD_DIALER_DIALOG, main);
   RegisterDialingControlTemplate();
+  RegisterMainWindowResources();
+  CDlgDialPad::RegisterTemplate();
+  CDlgWaitingMsg::RegisterTemplate();
 }
 
 CDialerDlg::CDialerDlg(CWnd* parent) : CDialog(IDD_DIALER_DIALOG, parent) {
@@ -144,6 +143,7 @@ CDialerDlg::CDialerDlg(CWnd* parent) : CDialog(IDD_DIALER_DIALOG, parent) {
   MapMessage(WM_DIAL_NEXT_NOW, &CDialerDlg::OnDialNextNow);
   MapMessage(WM_END_DIALER, &CDialerDlg::OnEndDialer);
   MapCampaignCommands();
+  MapShellCommands();
 }
 
 LRESULT CDialerDlg::OnEndDialer(WPARAM, LPARAM) {
@@ -188,6 +188,9 @@ void CDialerDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_CAMPAIGN_LINE, campaignLine_);
   DDX_Control(pDX, IDC_CONNECT_STATUS, connectStatus_);
   DDX_Control(pDX, IDC_SIP_STATUS, sipStatus_);
+  for (size_t i = 0; i < std::size(kTopButtons); ++i) {
+    DDX_Control(pDX, kTopButtons[i].id, topButtons_[i]);
+  }
 }
 
 BOOL CDialerDlg::OnInitDialog() {
@@ -217,10 +220,13 @@ BOOL CDialerDlg::OnInitDialog() {
   platform::GetWindowHandleExchange().PublishOwnWindow(GetSafeHwnd());
   CLineTable* lineTable = GetLineTable();
 
-  // 10. The dialing-control bar, hidden, owned by no window.
+  // 10. The side windows, hidden: waiting box, dock host with the dial pad, scheduled call-backs;
+  // the dialing-control bar, owned by no window; the agent manager, docked.
+  CreateSideWindows();
   bar_.Create(IDD_DIALING_CONTROL, nullptr);
   bar_.SetRequestWindow(GetSafeHwnd());
   bar_.ShowWindow(SW_HIDE);
+  CreateAgentManager();
 
   // 11. The grid's columns from the loaded settings.
   grid_.SetOwner(GetSafeHwnd());
@@ -258,6 +264,10 @@ BOOL CDialerDlg::OnInitDialog() {
                                  WM_CAMPAIGN_READY, WM_SHOW_MAIN_WINDOW}) {
     platform::AllowMessageFromOtherProcesses(message);
   }
+
+  // 17.-18. The version check, a while after start; the menu without the engine restart.
+  versionCheck_ = StartVersionCheck(GetSafeHwnd());
+  TrimMenuBar();
 
   // 20. Last, the SIP stack and the account.
   StartSip();
@@ -394,6 +404,7 @@ LRESULT CDialerDlg::OnCampaignRows(WPARAM loadAndFinished, LPARAM batch) {
 // ----------------------------------------------------------------------
 
 void CDialerDlg::ControlsChanged(const DialingControls& c) {
+  TrackDialingState();
   SetDlgItemText(IDC_START_DIALING, c.startText);
   if (CWnd* w = GetDlgItem(IDC_START_DIALING)) w->EnableWindow(c.startEnabled);
   SetDlgItemText(IDC_PAUSE_DIALING, c.pauseText);
@@ -493,6 +504,7 @@ BOOL CDialerDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CDialerDlg::OnClose() {
   // Closing only hides the window; calls and dialing go on. The tray icon brings it back.
   ShowWindow(SW_HIDE);
+  if (agentManager_) agentManager_->ShowWindow(SW_HIDE);
 }
 
 LRESULT CDialerDlg::OnTrayNotify(WPARAM id, LPARAM mouse) {
@@ -531,6 +543,7 @@ void CDialerDlg::ShowTrayMenu() {
 void CDialerDlg::OnSize(UINT type, int cx, int cy) {
   CDialog::OnSize(type, cx, cy);
   if (layoutReady_ && type != SIZE_MINIMIZED) Layout();
+  MoveDockedWindows();
 }
 
 void CDialerDlg::Layout() {
@@ -569,6 +582,8 @@ void CDialerDlg::Layout() {
 
 void CDialerDlg::OnDestroy() {
   if (closing_.exchange(true)) return;
+  // The version check may still wait: it ends at once on request and is joined here.
+  versionCheck_ = {};
   ContactStore* store = GetContactStore();
   // From now on store errors go to standard error: no box may wait for this window.
   store->SetErrorReporter({});
@@ -602,10 +617,13 @@ void CDialerDlg::OnDestroy() {
   tray_.RemoveIcon();
   DestroyContactList();
   DestroyDncNumberList();
+  DestroyWaitingBox();
+  StopCallBacksWindow();
   if (bar_.IsWindow()) bar_.DestroyWindow();
   DestroyCallbackStore();
   DestroyCallbackTimeRange();
   DestroySettings();
+  DestroyDialPadAndHost();
   DestroyPendingCallList();
   DestroyGreetingFileList();
   DestroyDispositionList();
@@ -614,9 +632,11 @@ void CDialerDlg::OnDestroy() {
   DestroyAgentList();
   DestroyContactQueue();
   DestroyStringQueue();
+  DestroyAgentManager();
   DestroyImportSettings();
   if (g_mainDialog == this) g_mainDialog = nullptr;
   g_mainWindowId = 0;
+  crashReporter_.Uninstall();
   CDialog::OnDestroy();
 }
 

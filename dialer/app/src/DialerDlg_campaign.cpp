@@ -86,7 +86,6 @@ void CDialerDlg::MapCampaignCommands() {
   MapCommand(ID_TOOLS_CUSTOMIZE_COLUMNS, &CDialerDlg::OnCustomizeColumns);
   MapCommand(IDC_CAMPAIGN_LINE, &CDialerDlg::OnCampaignPathClicked);
   MapCommand(IDC_CONNECT_STATUS, &CDialerDlg::OnConnectStatusClicked);
-  MapMessage(WM_SHOW_WAITING_BOX, &CDialerDlg::OnShowWaitingBox);
   MapMessage(WM_RELOAD_DNC_LIST, &CDialerDlg::OnReloadDncList);
 }
 
@@ -280,7 +279,7 @@ bool CDialerDlg::ImportCsvFile(const std::string& path) {
   CDlgImportContacts dialog(path, nullptr);
   if (dialog.DoModal() != IDOK) return false;
   {
-    WaitingBox waiting(this);
+    ::dialer::WaitingBox waiting(this);
     if (dialing_) dialing_->StopDialing();
     AddRowsFrom(first);
   }
@@ -346,7 +345,7 @@ void CDialerDlg::OnCsvReport() {
 
 bool CDialerDlg::ExportCsvFile(const std::string& path, bool lowerCaseDate) {
   try {
-    WaitingBox waiting(this);
+    ::dialer::WaitingBox waiting(this);
     WriteContactsCsv(path, *GetContactList(), lowerCaseDate);
   } catch (const CFileException& error) {
     ReportError(error.what());
@@ -362,7 +361,7 @@ bool CDialerDlg::WriteHtmlReport() {
   if (!path.empty()) lastReportPath_ = path;
   if (lastReportPath_.empty()) return false;
   try {
-    WaitingBox waiting(this);
+    ::dialer::WaitingBox waiting(this);
     ::dialer::WriteHtmlReport(lastReportPath_, *GetContactList(), GetSettings()->autorec);
   } catch (const CFileException& error) {
     ReportError(error.what());
@@ -387,7 +386,7 @@ void CDialerDlg::OnCustomizeColumns() {
       platform::ToLowerUtf8(fields) == platform::ToLowerUtf8(settings->GetDisplayFields())) {
     return;
   }
-  WaitingBox waiting(this);
+  ::dialer::WaitingBox waiting(this);
   // The rows keep their keys, so open contact windows and lines still find them.
   grid_.SetupColumns();
   ContactList* contacts = GetContactList();
@@ -417,20 +416,7 @@ void CDialerDlg::OnConnectStatusClicked() {
                            platform::MB_OK | platform::MB_ICONERROR, GetSafeHwnd());
 }
 
-// --- waiting box and the Do-Not-Call list ------------------------------------------------------
-
-LRESULT CDialerDlg::OnShowWaitingBox(WPARAM show, LPARAM) {
-  if (show) {
-    if (!waitingBox_ && !closing_) {
-      waitingBox_ = std::make_unique<CDlgWaitingMsg>();
-      waitingBox_->CreateAndShow(this);
-    }
-  } else if (waitingBox_) {
-    if (waitingBox_->IsWindow()) waitingBox_->DestroyWindow();
-    waitingBox_.reset();
-  }
-  return 0;
-}
+// --- the Do-Not-Call list --------------------------------------------------------------------
 
 LRESULT CDialerDlg::OnReloadDncList(WPARAM, LPARAM) {
   if (GetSettings()->donotcall) StartDoNotCallLoad();

@@ -49,7 +49,19 @@ class DialerEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     root_ = MakeTempFolder("tarvix-dialer-gui");
-    for (const char* name : {"home", "runtime", "common"}) fs::create_directories(root_ + name);
+    for (const char* name : {"home", "runtime", "common", "program"}) {
+      fs::create_directories(root_ + name);
+    }
+    // The dialer starts its companions (the reminder among them) from its program folder: here
+    // one without them, so no test leaves a program of the build running. The built program is
+    // run from there too: a copy, beside links to the libraries it loads from its folder.
+    CDialerDlg::SetProgramFolder(root_ + "program/");
+    fs::copy_file(TARVIX_BIN_DIR "/TarvixDialer", root_ + "program/TarvixDialer");
+    for (const auto& entry : fs::directory_iterator(TARVIX_BIN_DIR)) {
+      if (entry.path().filename().string().find(".so") != std::string::npos) {
+        fs::create_symlink(entry.path(), root_ + "program/" + entry.path().filename().string());
+      }
+    }
     fs::permissions(root_ + "runtime", fs::perms::owner_all);
     setenv("HOME", (root_ + "home").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (root_ + "runtime").c_str(), 1);
@@ -85,7 +97,7 @@ unsigned ModeOf(const std::string& path) {
 
 // Starts the built dialer with the environment given; stderr goes to a file.
 pid_t StartDialer(const std::vector<std::string>& env, const std::string& errorFile) {
-  std::string program = TARVIX_BIN_DIR "/TarvixDialer";
+  std::string program = DialerEnvironment::Root() + "program/TarvixDialer";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -321,6 +333,16 @@ TEST(DialerProgramTest, StartsOnAFreshHomeAndEndsThroughExit) {
   env.push_back("HOME=" + home);
   env.push_back("TARVIX_COMMON_DATA=" + home + "common/");
   const std::string errors = home + "stderr.txt";
+  // The main windows of earlier tests in this process published their ids in the same mapping:
+  // only a new id is the started dialer's.
+  auto publishedId = [] {
+    platform::HWND id = 0;
+    if (auto mapping = platform::FileMapping::Open(platform::kOwnWindowMappingName)) {
+      std::memcpy(&id, mapping->Data(), sizeof(id));
+    }
+    return id;
+  };
+  const platform::HWND earlier = publishedId();
   pid_t pid = StartDialer(env, errors);
   ASSERT_GT(pid, 0);
 
@@ -328,9 +350,8 @@ TEST(DialerProgramTest, StartsOnAFreshHomeAndEndsThroughExit) {
   platform::HWND window = 0;
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (window == 0 && std::chrono::steady_clock::now() < until) {
-    if (auto mapping = platform::FileMapping::Open(platform::kOwnWindowMappingName)) {
-      std::memcpy(&window, mapping->Data(), sizeof(window));
-    }
+    window = publishedId();
+    if (window == earlier) window = 0;
     if (window == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_NE(window, 0u) << ReadFile(errors);

@@ -3,6 +3,8 @@
 #include "ui/app.h"
 #include "ui/resources.h"
 #include "dialog_fit.h"
+#include "dialog_menu_bar.h"
+#include "ui/menu.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -11,6 +13,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace {
@@ -80,6 +83,7 @@ CDialog::CDialog(const DialogTemplate* dialogTemplate, CWnd* pParentWnd)
     : m_pParentWnd(pParentWnd), m_template(dialogTemplate) {}
 
 CDialog::~CDialog() {
+  if (m_menu) ui::ForgetDialogMenu(m_menu.get());
   if (m_wx) DestroyWindow();
 }
 
@@ -100,17 +104,37 @@ bool CDialog::CreateWindow(bool modal) {
     CreateControls();
     return true;
   }
-  auto* dialog =
-      new wxDialog(parent, wxID_ANY, tmpl ? wxString::FromUTF8(tmpl->caption) : wxString(),
-                   wxDefaultPosition, wxDefaultSize, FrameStyleOf(tmpl));
+  const wxString caption = tmpl ? wxString::FromUTF8(tmpl->caption) : wxString();
+  std::unique_ptr<CMenu> menu;
+  if (tmpl && tmpl->menu) {
+    menu = std::make_unique<CMenu>();
+    if (!menu->LoadMenu(tmpl->menu)) menu.reset();
+  }
+  wxDialog* dialog = nullptr;
+  if (menu) {
+    // The bar's height follows the dialog's font, known once the font is fitted (below).
+    dialog = new ui::MenuBarDialog(parent, caption, FrameStyleOf(tmpl), 0);
+  } else {
+    dialog = new wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
+                          FrameStyleOf(tmpl));
+  }
   // A template too large for the screen at this font gets a smaller one before its controls are
   // built, so that dialog units, and with them the whole layout, shrink together.
   if (tmpl) ui::FitDialogFontToWorkArea(dialog, parent, wxSize(tmpl->cx, tmpl->cy));
+  m_menuBar = nullptr;
+  if (auto* withBar = dynamic_cast<ui::MenuBarDialog*>(dialog))
+    withBar->SetBarHeight(ui::DialogMenuBar::HeightFor(dialog));
   // Enter and Escape are the dialog's own commands (IDOK / IDCANCEL), not wx's.
   dialog->SetEscapeId(wxID_NONE);
   dialog->SetAffirmativeId(wxID_NONE);
   m_ownsWx = true;
   BindWindow(dialog, true);
+  if (menu) {
+    if (m_menu) ui::ForgetDialogMenu(m_menu.get());
+    m_menu = std::move(menu);
+    ui::RegisterDialogMenu(m_menu.get());
+    m_menuBar = new ui::DialogMenuBar(static_cast<ui::MenuBarDialog*>(dialog), this, m_menu.get());
+  }
   if (tmpl) BuildFromTemplate(*tmpl);
   CreateControls();
   dialog->Bind(wxEVT_CHAR_HOOK, &CDialog::HandleCharHook, this);
@@ -129,11 +153,21 @@ void CDialog::BuildFromTemplate(const DialogTemplate& tmpl) {
     wxWindow* control = ui::CreateTemplateControl(dialog, item, pixels, startsGroup);
     previousWasRadio = isRadio;
     if (!control) continue;
+    // Below a menu bar the controls' client area starts lower.
+    if (m_menuBar) control->Move(control->GetPosition() + ui::ClientOriginOf(dialog));
     if (item.kind == DlgItemKind::Button && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
       m_defaultId = static_cast<UINT>(item.id);
       if (auto* button = dynamic_cast<wxButton*>(control)) button->SetDefault();
     }
   }
+}
+
+void CDialog::DrawMenuBar() {
+  if (m_wx && m_menuBar) m_menuBar->Refresh();
+}
+
+bool CDialog::OpenMenuBarPopup(int position) {
+  return m_wx && m_menuBar && m_menuBar->OpenPopup(position);
 }
 
 CRect CDialog::MapDialogRect(const CRect& r) const {
@@ -150,6 +184,15 @@ bool CDialog::PreTranslateKey(wxKeyEvent&) {
 void CDialog::HandleCharHook(wxKeyEvent& event) {
   if (PreTranslateKey(event)) return;
   const int key = event.GetKeyCode();
+  if (m_wx && m_menuBar &&
+      ((key == WXK_F10 && !event.HasModifiers()) ||
+       (event.GetModifiers() == wxMOD_ALT && key < 128 && std::isalpha(key)))) {
+    if (key == WXK_F10) {
+      m_menuBar->CallAfter([bar = m_menuBar] { bar->OpenPopup(0); });
+      return;
+    }
+    if (m_menuBar->OpenByLetter(key)) return;
+  }
   if (key == WXK_ESCAPE) {
     WindowProc(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     return;

@@ -1,5 +1,6 @@
 #include "ui/menu.h"
 
+#include "ui/resources.h"
 #include "ui/wnd.h"
 
 #include <wx/app.h>
@@ -306,7 +307,42 @@ namespace ui {
 PopupMenuSession* ActivePopupMenu() {
   return ActiveSession();
 }
+
+UINT_PTR TrackDrawnPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* owner) {
+  if (!menu.GetSafeHmenu() || !owner || !owner->GetWx()) return 0;
+  auto* popup = new OwnerDrawnPopup(menu, owner->GetWx(), flags);
+  const UINT_PTR chosen = popup->Run(wxPoint(x, y));
+  popup->Destroy();
+  return chosen;
+}
 }  // namespace ui
+
+namespace {
+
+void FillFromTemplate(CMenu& menu, const ui::MenuTemplate& items) {
+  for (const ui::MenuTemplateItem& item : items) {
+    if (!item.items.empty()) {
+      CMenu popup;
+      popup.CreatePopupMenu();
+      FillFromTemplate(popup, item.items);
+      menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), item.text);
+    } else if (item.id == 0 && item.text.empty()) {
+      menu.AppendMenu(MF_SEPARATOR);
+    } else {
+      menu.AppendMenu(MF_STRING, item.id, item.text);
+    }
+  }
+}
+
+}  // namespace
+
+BOOL CMenu::LoadMenu(UINT id) {
+  const ui::MenuTemplate* resource = ui::GetResources().Menu(id);
+  if (!resource || m_hMenu) return FALSE;
+  CreatePopupMenu();
+  FillFromTemplate(*this, *resource);
+  return TRUE;
+}
 
 CMenu::~CMenu() {
   DestroyMenu();

@@ -17,6 +17,17 @@ const DialogTemplate* Resources::Dialog(UINT id) const {
   return it == m_dialogs.end() ? nullptr : &it->second;
 }
 
+void Resources::AddMenu(UINT id, MenuTemplate menu) {
+  std::lock_guard lock(m_lock);
+  m_menus[id] = std::move(menu);
+}
+
+const MenuTemplate* Resources::Menu(UINT id) const {
+  std::lock_guard lock(m_lock);
+  auto it = m_menus.find(id);
+  return it == m_menus.end() ? nullptr : &it->second;
+}
+
 void Resources::AddBitmap(UINT id, const wxBitmap& bitmap) {
   std::lock_guard lock(m_lock);
   m_bitmaps[id] = bitmap;

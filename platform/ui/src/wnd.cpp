@@ -1,5 +1,7 @@
 #include "ui/wnd.h"
 
+#include "dialog_menu_bar.h"
+
 #include "ui/ddx.h"
 #include "ui/gdi.h"
 #include "wnd_hook.h"
@@ -653,6 +655,12 @@ BOOL CWnd::IsWindowVisible() const {
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL bRepaint) {
   if (!m_wx) return;
+  if (!m_wx->IsTopLevel()) {
+    // Counted from the parent's client area (below a dialog's menu bar).
+    const wxPoint origin = ui::ClientOriginOf(m_wx->GetParent());
+    x += origin.x;
+    y += origin.y;
+  }
   m_wx->SetSize(x, y, width, height, wxSIZE_ALLOW_MINUS_ONE);
   if (bRepaint) m_wx->Refresh();
 }
@@ -665,8 +673,10 @@ BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT flags) {
   if (!m_wx) return FALSE;
   wxRect r = m_wx->GetRect();
   if (!(flags & SWP_NOMOVE)) {
-    r.x = x;
-    r.y = y;
+    const wxPoint origin =
+        m_wx->IsTopLevel() ? wxPoint(0, 0) : ui::ClientOriginOf(m_wx->GetParent());
+    r.x = x + origin.x;
+    r.y = y + origin.y;
   }
   if (!(flags & SWP_NOSIZE)) {
     r.width = cx;
@@ -700,7 +710,7 @@ void CWnd::GetClientRect(CRect* rect) const {
 
 void CWnd::ScreenToClient(CPoint* p) const {
   if (!m_wx || !p) return;
-  wxPoint q = m_wx->ScreenToClient(wxPoint(p->x, p->y));
+  wxPoint q = m_wx->ScreenToClient(wxPoint(p->x, p->y)) - ui::ClientOriginOf(m_wx);
   *p = {q.x, q.y};
 }
 
@@ -714,7 +724,7 @@ void CWnd::ScreenToClient(CRect* r) const {
 
 void CWnd::ClientToScreen(CPoint* p) const {
   if (!m_wx || !p) return;
-  wxPoint q = m_wx->ClientToScreen(wxPoint(p->x, p->y));
+  wxPoint q = m_wx->ClientToScreen(wxPoint(p->x, p->y) + ui::ClientOriginOf(m_wx));
   *p = {q.x, q.y};
 }
 

@@ -15,15 +15,28 @@
 #include "app/DlgDialingControl.h"
 #include "app/MyExcelGrid.h"
 #include "app/call_progress.h"
+#include "app/crash_reporter.h"
 #include "app/dialing_model.h"
 #include "app/engine_events.h"
+#include "app/single_line_state.h"
+#include "app/waiting_box_count.h"
 #include "controls/LabelEx.h"
+#include "controls/MyButtonST.h"
+#include "foundation/locked_queues.h"
 #include "ui/dialog.h"
 #include "ui/shell.h"
 
 namespace dialer {
 
 using namespace ::foundation;
+
+class CDlgWaitingMsg;
+class CDlgDialPad;
+class CDlgScheduledCallBacks;
+class CDlgAgentManager;
+namespace controls {
+class CMagDialog;
+}
 
 inline constexpr UINT IDD_DIALER_DIALOG = 102;
 inline constexpr int IDC_CONTACT_GRID = 1287;
@@ -116,6 +129,27 @@ class CDialerDlg : public CDialog,
   using FileChooser = std::function<std::string(const FileRequest&)>;
   void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
+  // --- side windows, menus and companion programs (DialerDlg_commands.cpp) ---------------------
+  // The folder the companion programs, the reminder and the tone files are found in (the
+  // program folder unless set, before the window is created).
+  static void SetProgramFolder(const std::string& folder);
+  static std::string ProgramFolder();
+  CDlgWaitingMsg* WaitingBox() { return waitingBox_.get(); }
+  CDlgDialPad* DialPad() { return dialPad_.get(); }
+  CDlgScheduledCallBacks* CallBacksWindow() { return callBacks_.get(); }
+  CDlgAgentManager* AgentManager() { return agentManager_.get(); }
+  // The keys of calls an answering machine answered; emptied when dialing starts or stops.
+  CLockedPtrList& MachineAnsweredKeys() { return machineAnsweredKeys_; }
+  SingleLineState& SingleLine() { return singleLine_; }
+  // Commands (public so tests can run them as the menus and buttons do).
+  void OnDialPadButton();
+  void OnCallBacksButton();
+  void OnHelpButton();
+  void OnOnlineHelp();
+  void OnAbout();
+  void OnRecordGreeting();
+  void OnImportFromMySql();
+
  private:
   // DialingView
   void ControlsChanged(const DialingControls& controls) override;
@@ -161,8 +195,23 @@ class CDialerDlg : public CDialog,
   void SaveToDefaultCampaignIfNone();
   void ResetDialingAndHangUp();
   void AddRowsFrom(int first);
-  LRESULT OnShowWaitingBox(WPARAM show, LPARAM);
   LRESULT OnReloadDncList(WPARAM, LPARAM);
+
+  // --- side windows, menus and companion programs (DialerDlg_commands.cpp) ---------------------
+  void MapShellCommands();
+  void CreateSideWindows();
+  void CreateAgentManager();
+  void TrimMenuBar();
+  void DestroyWaitingBox();
+  void StopCallBacksWindow();
+  void DestroyDialPadAndHost();
+  void DestroyAgentManager();
+  void MoveDockedWindows();
+  void OnMove(int x, int y) override;
+  LRESULT OnShowWaitingBox(WPARAM show, LPARAM);
+  LRESULT OnCallbacksChanged(WPARAM, LPARAM);
+  LRESULT OnAgentStatusChanged(WPARAM, LPARAM);
+  LRESULT OnAgentsApplied(WPARAM, LPARAM) { return 0; }
 
   CMyExcelGrid grid_;
   controls::CLabelEx campaignLine_;
@@ -186,8 +235,6 @@ class CDialerDlg : public CDialog,
   std::thread dncLoader_;
   std::atomic<bool> dncLoading_{false};
   std::string lastReportPath_;
-  std::unique_ptr<CDlgWaitingMsg> waitingBox_;
-  int waitingRequests_ = 0;
   bool layoutReady_ = false;
   int groupHeight_ = 0;
   int buttonHeight_ = 0;
@@ -214,6 +261,23 @@ class CDialerDlg : public CDialog,
   std::unique_ptr<CallProgress> callProgress_;
   std::shared_ptr<EngineEvents> engineEvents_;  // the SIP thread's reports hold a weak handle
   ContactWindows contactWindows_;
+
+  // --- side windows, menus and companion programs (DialerDlg_commands.cpp) ---------------------
+  CrashReporter crashReporter_;
+  controls::CMyButtonST topButtons_[8];
+  std::unique_ptr<CDlgWaitingMsg> waitingBox_;
+  WaitingBoxCount waitingBoxCount_;
+  std::unique_ptr<controls::CMagDialog> dockHost_;
+  std::unique_ptr<CDlgDialPad> dialPad_;
+  std::unique_ptr<CDlgScheduledCallBacks> callBacks_;
+  std::unique_ptr<CDlgAgentManager> agentManager_;
+  std::jthread versionCheck_;
+  CLockedPtrList machineAnsweredKeys_;
+  SingleLineState singleLine_;
+  DialingState shownState_ = DialingStopped;
+  // Dialing started (from Stopped) or stopped: the answering-machine keys and the single line's
+  // detection belong to the calls of the pass that ended.
+  void TrackDialingState();
 };
 
 // The one main window while it lives (timer procedures and callbacks reach it through this).

@@ -1,27 +1,47 @@
-// CDlgWaitingMsg: the small modeless "please wait" box shown while a long job runs on the
-// user-interface thread (the import preview loading) or while a worker thread loads or saves a
-// campaign. WaitingBox shows one for a scope and hides it on every way out, errors included.
+// CDlgWaitingMsg: the "Please wait..." box the main window shows while a long operation runs
+// (and the CSV import dialog while it imports): a turning wait sign and "Please wait!
+// Processing...". Escape hides it; it is shown again by the next request.
 #pragma once
 
+#include "controls/LabelEx.h"
 #include "ui/dialog.h"
+
+class wxActivityIndicator;
 
 namespace dialer {
 
+inline constexpr UINT IDD_WAITING_MSG = 138;
+inline constexpr int IDC_WAITING_PICTURE = 1060;
+inline constexpr int IDC_WAITING_TEXT = 1067;
+inline constexpr int IDC_WAITING_EDIT = 1311;
+inline constexpr const char* kWaitingText = "Please wait! Processing...";
+
 class CDlgWaitingMsg : public CDialog {
  public:
-  enum : int { IDD = 138, IDC_WAITING_TEXT = 1140 };
-  static constexpr const char* kText = "Please wait ...";
+  explicit CDlgWaitingMsg(CWnd* pParent = nullptr);
+  ~CDlgWaitingMsg() override;
 
-  CDlgWaitingMsg();
-  // Creates the box over the parent's centre and shows it at once (painted before the caller
-  // goes on with its work).
+  static void RegisterTemplate();
+  // Creates the box over the parent's centre and shows it at once, painted before the caller
+  // goes on with its work.
   BOOL CreateAndShow(CWnd* parent);
-  void OnCancel() override {}  // Escape does not close it: its owner does
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override {}
+  void OnCancel() override { ShowWindow(SW_HIDE); }
+  void OnClose() override { ShowWindow(SW_HIDE); }
+
+ private:
+  controls::CLabelEx m_text;
+  wxActivityIndicator* m_animation = nullptr;  // a child of the window
 };
 
+// Shows a waiting box for a scope and takes it away on every way out, errors included.
 class WaitingBox {
  public:
-  explicit WaitingBox(CWnd* parent) { box_.CreateAndShow(parent); }
+  explicit WaitingBox(CWnd* parent) : box_(parent) { box_.CreateAndShow(parent); }
   ~WaitingBox() {
     if (box_.IsWindow()) box_.DestroyWindow();
   }

@@ -5,9 +5,15 @@
 #include "ui/dialog_template.h"
 #include "ui/wnd.h"
 
+#include <memory>
+
 using INT_PTR = std::intptr_t;
 
 class wxDialog;
+class CMenu;
+namespace ui {
+class DialogMenuBar;
+}
 
 class CDialog : public CWnd {
  public:
@@ -35,6 +41,14 @@ class CDialog : public CWnd {
   void SetDefID(UINT id);
   UINT GetTemplateId() const { return m_nIDTemplate; }
   CWnd* GetOwnerWindow() const { return m_pParentWnd; }
+  // The menu of the dialog's menu bar (its template's menu), null without one. Changes to it show
+  // after DrawMenuBar.
+  CMenu* GetMenu() const { return m_menu.get(); }
+  void DrawMenuBar();
+  // Shows the menu bar's popup at the position (0 first) as a click on its title does, and runs
+  // the chosen command; false without a bar or a popup there.
+  bool OpenMenuBarPopup(int position);
+
   // Dialog units to pixels for this dialog's font.
   CRect MapDialogRect(const CRect& rect) const;
   void MapDialogRect(CRect* rect) const {
@@ -58,6 +72,8 @@ class CDialog : public CWnd {
   void BuildFromTemplate(const DialogTemplate& tmpl);
   void HandleCharHook(class wxKeyEvent& event);
   const DialogTemplate* m_template = nullptr;
+  std::unique_ptr<CMenu> m_menu;
+  ui::DialogMenuBar* m_menuBar = nullptr;  // a child of the window
   int m_modalResult = IDCANCEL;
   bool m_endedEarly = false;
 };

@@ -143,4 +143,6 @@ struct DialogTemplate {
   DWORD style = WS_CAPTION | WS_SYSMENU;
   DWORD exStyle = 0;
   std::vector<DlgItem> items;
+  // The menu resource shown as the dialog's menu bar above its controls (0: none).
+  UINT menu = 0;
 };

@@ -83,6 +83,9 @@ class CMenu {
 
   BOOL CreatePopupMenu();
   BOOL CreateMenu() { return CreatePopupMenu(); }
+  // Builds the menu from the program's menu resource with the id (ui::Resources::AddMenu); FALSE
+  // when there is none.
+  BOOL LoadMenu(UINT id);
   BOOL Attach(HMENU menu);
   HMENU Detach();
   BOOL DestroyMenu();
@@ -134,5 +137,10 @@ class PopupMenuSession {
   virtual class wxWindow* Window() = 0;
 };
 PopupMenuSession* ActivePopupMenu();
+
+// Shows the menu drawn by the kit (as owner-drawn menus are) at the screen point and answers the
+// chosen command, 0 when nothing was chosen. Menu bars show their menus this way, so a test can
+// answer them through ActivePopupMenu like any other drawn menu.
+UINT_PTR TrackDrawnPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* owner);
 
 }  // namespace ui

@@ -11,8 +11,19 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace ui {
+
+// One item of a menu resource: a command (id and text), a separator (no id, no text, no items)
+// or a popup (text and its items).
+struct MenuTemplateItem {
+  std::string text;
+  UINT id = 0;
+  std::vector<MenuTemplateItem> items;
+};
+// A menu resource: the titles of a menu bar with their popups, or a popup's items.
+using MenuTemplate = std::vector<MenuTemplateItem>;
 
 class Resources {
  public:
@@ -26,6 +37,9 @@ class Resources {
   wxBitmap Bitmap(UINT id) const;
   void AddIcon(UINT id, const wxIcon& icon);
   wxIcon Icon(UINT id) const;
+  void AddMenu(UINT id, MenuTemplate menu);
+  // Null when no menu has the id.
+  const MenuTemplate* Menu(UINT id) const;
   void AddString(UINT id, const std::string& text);
   // The empty text when none has the id.
   std::string String(UINT id) const;
@@ -36,6 +50,7 @@ class Resources {
   std::map<UINT, wxBitmap> m_bitmaps;
   std::map<UINT, wxIcon> m_icons;
   std::map<UINT, std::string> m_strings;
+  std::map<UINT, MenuTemplate> m_menus;
 };
 
 // The program's resource table, created on first use.

@@ -4,6 +4,8 @@
 // prompts as tips, and whose keys reach the main frame's accelerators.
 #pragma once
 
+#include "sondrix/BarStyles.h"
+
 #include "sondrix/CtrlResize.h"
 #include "sondrix/DlgKeys.h"
 #include "sondrix/engine_names.h"
@@ -15,13 +17,6 @@
 class CFrameWnd;
 
 namespace sondrix {
-
-// Bar styles: the sides a bar may dock on.
-constexpr DWORD CBRS_ALIGN_LEFT = 0x1000;
-constexpr DWORD CBRS_ALIGN_TOP = 0x2000;
-constexpr DWORD CBRS_ALIGN_RIGHT = 0x4000;
-constexpr DWORD CBRS_ALIGN_BOTTOM = 0x8000;
-constexpr DWORD CBRS_ALIGN_ANY = 0xF000;
 
 // The size a dialog bar reports to the frame's layout.
 struct CDialogBarSizing {

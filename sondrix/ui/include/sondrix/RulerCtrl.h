@@ -3,6 +3,8 @@
 // number format). The arithmetic lives in CRulerScale; this window draws it.
 #pragma once
 
+#include "sondrix/BarStyles.h"
+
 #include "sondrix/RulerScale.h"
 #include "ui/gdi.h"
 #include "ui/wnd.h"
@@ -12,15 +14,6 @@
 
 namespace sondrix {
 
-// Bar alignment bits; the ruler reads them from the style it was created with.
-constexpr DWORD CBRS_ALIGN_LEFT = 0x1000;
-constexpr DWORD CBRS_ALIGN_TOP = 0x2000;
-constexpr DWORD CBRS_ALIGN_RIGHT = 0x4000;
-constexpr DWORD CBRS_ALIGN_BOTTOM = 0x8000;
-constexpr DWORD CBRS_ALIGN_ANY = 0xF000;
-constexpr DWORD CBRS_BORDER_RIGHT = 0x0400;
-constexpr DWORD CBRS_BORDER_BOTTOM = 0x0800;
-constexpr DWORD CBRS_ALL = 0x0040FFFF;
 // Ruler styles: leave out labels that would not fit wholly; keep ticks inside the margins.
 constexpr DWORD RS_CLIP_LABELS = 0x0001;
 constexpr DWORD RS_MARGINS = 0x0002;

@@ -1,0 +1,255 @@
+// The main window's shell: the menu bar and the top buttons' pictures and commands, the windows
+// it owns beside the contact grid (waiting box, dock host with the dial pad and the agent
+// manager, the scheduled call-backs window), the companion programs, the version check and the
+// crash reporter.
+#include <iterator>
+#include <mutex>
+
+#include "app/DialerDlg.h"
+#include "app/companion_programs.h"
+#include "app/dialer_messages.h"
+#include "app/main_window_resources.h"
+#include "controller/session_controller.h"
+#include "controls/MagDialog.h"
+#include "controls/MagDock.h"
+#include "foundation/dialer_settings.h"
+#include "foundation/import_settings.h"
+#include "platform/dialogs.h"
+#include "platform/folders.h"
+#include "platform/processes.h"
+#include "softphone/audio_sender.h"
+#include "ui/menu.h"
+#include "windows/DlgAgentManager.h"
+#include "windows/DlgDialPad.h"
+#include "windows/DlgScheduledCallBacks.h"
+#include "windows/DlgWaitingMsg.h"
+#include "windows/version_check.h"
+
+namespace dialer {
+namespace {
+
+constexpr const char* kAppName = "Tarvix Auto Dialer";
+constexpr const char* kAppVersion = "1.6.11.2";
+constexpr UINT WM_AGENT_STATUS_CHANGED = 3378;
+
+std::mutex g_folderLock;
+std::string g_programFolder;  // guarded by g_folderLock; empty: the program folder
+
+}  // namespace
+
+void CDialerDlg::SetProgramFolder(const std::string& folder) {
+  std::lock_guard hold(g_folderLock);
+  g_programFolder = folder;
+}
+
+std::string CDialerDlg::ProgramFolder() {
+  {
+    std::lock_guard hold(g_folderLock);
+    if (!g_programFolder.empty()) return g_programFolder;
+  }
+  std::string folder;
+  platform::GetExeFolder(folder);
+  return folder;
+}
+
+void CDialerDlg::MapShellCommands() {
+  MapCommand(IDC_DIAL_PAD_BUTTON, &CDialerDlg::OnDialPadButton);
+  MapCommand(IDC_CALLBACKS_BUTTON, &CDialerDlg::OnCallBacksButton);
+  MapCommand(IDC_HELP_BUTTON, &CDialerDlg::OnHelpButton);
+  MapCommand(ID_HELP_ONLINE, &CDialerDlg::OnOnlineHelp);
+  MapCommand(ID_HELP_ABOUT, &CDialerDlg::OnAbout);
+  MapCommand(ID_TOOLS_RECORD_GREETING, &CDialerDlg::OnRecordGreeting);
+  MapCommand(ID_IMPORT_MYSQL, &CDialerDlg::OnImportFromMySql);
+  MapMessage(WM_SHOW_WAITING_BOX, &CDialerDlg::OnShowWaitingBox);
+  MapMessage(WM_CALLBACKS_CHANGED, &CDialerDlg::OnCallbacksChanged);
+  MapMessage(WM_AGENT_STATUS_CHANGED, &CDialerDlg::OnAgentStatusChanged);
+  MapMessage(WM_AGENTS_APPLIED, &CDialerDlg::OnAgentsApplied);
+  // A crash from here on leaves a report in the user's data folder.
+  crashReporter_.Install(platform::GetUserDataFolder() + "crashes", kAppName, kAppVersion);
+}
+
+// --- start and end ---------------------------------------------------------------------------
+
+void CDialerDlg::CreateSideWindows() {
+  for (size_t i = 0; i < std::size(kTopButtons); ++i) {
+    const TopButton& button = kTopButtons[i];
+    topButtons_[i].SetBitmaps(button.pictureIn, RGB(255, 255, 255), button.pictureOut,
+                              RGB(255, 255, 255));
+    topButtons_[i].SetTooltipText(button.tooltip);
+  }
+
+  const std::string folder = ProgramFolder();
+  waitingBox_ = std::make_unique<CDlgWaitingMsg>(this);
+  waitingBox_->Create(IDD_WAITING_MSG, this);
+  waitingBox_->ShowWindow(SW_HIDE);
+
+  // The dock host: a hidden docking dialog that moves the docked windows along with this one.
+  dockHost_ = std::make_unique<controls::CMagDialog>(IDD_DIAL_PAD, this);
+  dockHost_->Create(IDD_DIAL_PAD, this);
+  dockHost_->ShowWindow(SW_HIDE);
+
+  DialPadOutputs outputs;
+  outputs.sendDtmf = [](const std::string& digit, CallKey key) {
+    if (auto* controller = controller::GetSessionControllerInstance())
+      controller->SendDtmf(digit, key);
+  };
+  outputs.playTone = [](const std::string& file) {
+    auto* sender = softphone::GetSkypeAudioSender();
+    return sender && sender->Start(file, false, false);
+  };
+  outputs.connectionType = [] { return static_cast<int>(GetSettings()->conntype); };
+  dialPad_ = std::make_unique<CDlgDialPad>(nullptr, std::move(outputs), folder);
+  dialPad_->Create(IDD_DIAL_PAD, this);
+  dialPad_->ShowWindow(SW_HIDE);
+  dockHost_->AttachDialog(dialPad_.get(), TRUE, controls::kDockRight);
+  dialPad_->SetOwner(controls::kDockRight, this);
+  dockHost_->SetDockOffset(0, 0);
+  dialPad_->SetDockOffset(0, 0);
+
+  callBacks_ = std::make_unique<CDlgScheduledCallBacks>(this, folder);
+  callBacks_->Create();
+  callBacks_->ShowWindow(SW_HIDE);
+}
+
+void CDialerDlg::CreateAgentManager() {
+  agentManager_ = std::make_unique<CDlgAgentManager>(nullptr);
+  agentManager_->Create(this);
+  agentManager_->ShowWindow(SW_HIDE);
+  dockHost_->AttachDialog(agentManager_.get(), TRUE, controls::kDockRight);
+  agentManager_->SetOwner(controls::kDockRight, this);
+  agentManager_->SetDockOffset(0, 0);
+}
+
+void CDialerDlg::TrimMenuBar() {
+  // "Restart Telephony Engine" and the separator before it: the engine restarts by itself.
+  if (CMenu* menu = GetMenu()) {
+    if (CMenu* tools = menu->GetSubMenu(3)) {
+      tools->DeleteMenu(8, MF_BYPOSITION);
+      tools->DeleteMenu(7, MF_BYPOSITION);
+    }
+    DrawMenuBar();
+  }
+}
+
+void CDialerDlg::DestroyWaitingBox() {
+  if (waitingBox_ && waitingBox_->IsWindow()) waitingBox_->DestroyWindow();
+  waitingBox_.reset();
+}
+
+void CDialerDlg::StopCallBacksWindow() {
+  // The refresh thread first: it posts to the window that is about to go.
+  if (!callBacks_) return;
+  callBacks_->StopRefreshThread();
+  if (callBacks_->IsWindow()) callBacks_->DestroyWindow();
+  callBacks_.reset();
+}
+
+void CDialerDlg::DestroyDialPadAndHost() {
+  if (dialPad_ && dialPad_->IsWindow()) dialPad_->DestroyWindow();
+  dialPad_.reset();
+  if (dockHost_ && dockHost_->IsWindow()) dockHost_->DestroyWindow();
+  dockHost_.reset();
+}
+
+void CDialerDlg::DestroyAgentManager() {
+  if (agentManager_ && agentManager_->IsWindow()) agentManager_->DestroyWindow();
+  agentManager_.reset();
+}
+
+void CDialerDlg::TrackDialingState() {
+  if (!dialing_) return;
+  const DialingState now = dialing_->GetState();
+  if (now == shownState_) return;
+  if (shownState_ == DialingStopped) machineAnsweredKeys_.RemoveAll();
+  if (now == DialingStopped) singleLine_.ClearDetection();
+  shownState_ = now;
+}
+
+// --- docking ----------------------------------------------------------------------------------
+
+void CDialerDlg::MoveDockedWindows() {
+  if (!dockHost_ || !GetWx()) return;
+  CRect rect;
+  GetWindowRect(&rect);
+  dockHost_->OnMoving(0, &rect);
+}
+
+void CDialerDlg::OnMove(int x, int y) {
+  CDialog::OnMove(x, y);
+  MoveDockedWindows();
+}
+
+// --- commands --------------------------------------------------------------------------------
+
+void CDialerDlg::OnDialPadButton() {
+  if (!dialPad_) return;
+  dialPad_->ShowWindow(dialPad_->IsWindowVisible() ? SW_HIDE : SW_SHOWNOACTIVATE);
+}
+
+void CDialerDlg::OnCallBacksButton() {
+  if (callBacks_) callBacks_->ShowWindow(SW_SHOW);
+}
+
+void CDialerDlg::OnHelpButton() {
+  CMenu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(MF_STRING, ID_POPUP_HELP, "Help");
+  menu.AppendMenu(MF_STRING, ID_POPUP_ABOUT, "About");
+  CRect button;
+  if (CWnd* w = GetDlgItem(IDC_HELP_BUTTON)) w->GetWindowRect(&button);
+  const UINT_PTR chosen = ui::TrackDrawnPopupMenu(
+      menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, button.left, button.bottom, this);
+  if (chosen == ID_POPUP_HELP) OnOnlineHelp();
+  if (chosen == ID_POPUP_ABOUT) OnAbout();
+}
+
+void CDialerDlg::OnOnlineHelp() {
+  platform::ShellOpen(GetSettings()->GetUpdateAddress() + kSupportPage);
+}
+
+void CDialerDlg::OnAbout() {
+  platform::ShowMessageBox("About Tarvix Auto Dialer",
+                           std::string(kAppName) + " - Multi-line Edition\nVersion " + kAppVersion,
+                           platform::MB_OK | platform::MB_ICONINFORMATION, GetSafeHwnd());
+}
+
+void CDialerDlg::OnRecordGreeting() {
+  StartCompanionProgram(ProgramFolder(), kWaveEditorProgram);
+}
+
+void CDialerDlg::OnImportFromMySql() {
+  const std::string folder = ProgramFolder();
+  if (folder.empty()) return;
+  // The import posts WM_CAMPAIGN_READY to the window it finds in the shared import settings.
+  ImportSettings* import = GetImportSettings();
+  import->SetParentWindow(GetSafeHwnd());
+  import->SaveParentWindow();
+  StartCompanionProgram(folder, kImportProgram);
+}
+
+// --- messages --------------------------------------------------------------------------------
+
+LRESULT CDialerDlg::OnShowWaitingBox(WPARAM show, LPARAM) {
+  if (!waitingBox_) return 0;
+  if (waitingBoxCount_.Request(show == 1)) {
+    if (show == 1) {
+      waitingBox_->ShowWindow(SW_SHOW);
+      waitingBox_->SetForegroundWindow();
+    }
+  } else {
+    waitingBox_->ShowWindow(SW_HIDE);
+  }
+  return 0;
+}
+
+LRESULT CDialerDlg::OnCallbacksChanged(WPARAM, LPARAM) {
+  if (callBacks_) callBacks_->RefreshAndNotifyReminder();
+  return 1;
+}
+
+LRESULT CDialerDlg::OnAgentStatusChanged(WPARAM, LPARAM) {
+  if (agentManager_) agentManager_->RefreshStatuses();
+  return 0;
+}
+
+}  // namespace dialer
