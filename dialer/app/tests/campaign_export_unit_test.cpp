@@ -134,7 +134,7 @@ TEST(CampaignSaveTest, TellsTheSameFileUnderAnotherName) {
   TempFolder folder;
   const std::string file = folder.File("a.xml");
   std::ofstream(file) << "x";
-  EXPECT_TRUE(IsSameFile(file, folder.Path() + "./a.xml"));
+  EXPECT_TRUE(IsSameFile(file, folder.Dir() + "./a.xml"));
   EXPECT_TRUE(IsSameFile(file, file));
   EXPECT_FALSE(IsSameFile(file, folder.File("b.xml")));
 }
@@ -170,7 +170,7 @@ TEST(DoNotCallFileTest, AddingWithoutAFileCreatesOneInTheDataFolderAndSwitchesTh
   g_saves = 0;
   std::string error;
   ASSERT_TRUE(
-      AddDoNotCallNumber(list, settings, "(555) 010-0100", folder.Path(), &CountSave, error));
+      AddDoNotCallNumber(list, settings, "(555) 010-0100", folder.Dir(), &CountSave, error));
   EXPECT_EQ(settings.GetDoNotCallFile(), folder.File("DoNotCall.csv"));
   EXPECT_TRUE(settings.donotcall);
   EXPECT_EQ(g_saves, 1);
@@ -187,7 +187,7 @@ TEST(DoNotCallFileTest, AddingToAFileWithTwoNumbersLeavesThreeLinesAndReloadRead
   DncNumberList list;
   g_saves = 0;
   std::string error;
-  ASSERT_TRUE(AddDoNotCallNumber(list, settings, "5550003", folder.Path(), &CountSave, error));
+  ASSERT_TRUE(AddDoNotCallNumber(list, settings, "5550003", folder.Dir(), &CountSave, error));
   EXPECT_EQ(g_saves, 0);
   EXPECT_EQ(ReadBytes(path), "5550001\r\n5550002\r\n5550003\r\n");
 
@@ -203,7 +203,7 @@ TEST(DoNotCallFileTest, AddingToAFileWithTwoNumbersLeavesThreeLinesAndReloadRead
   LoadDoNotCallFile(list, settings);
   EXPECT_EQ(list.GetCount(), 0);
   settings.donotcallfile = "/nonexistent-folder/dnc.csv";
-  EXPECT_FALSE(AddDoNotCallNumber(list, settings, "5550004", folder.Path(), &CountSave, error));
+  EXPECT_FALSE(AddDoNotCallNumber(list, settings, "5550004", folder.Dir(), &CountSave, error));
   EXPECT_FALSE(error.empty());
 }
 

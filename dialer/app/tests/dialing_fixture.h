@@ -22,25 +22,11 @@
 #include "foundation/dialer_settings.h"
 #include "foundation/dnc_number_list.h"
 #include "foundation/shared_lists.h"
+#include "test_support/temp_folder.h"
 
 namespace dialer::testing {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarvix-app-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern + "/";
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return path_ + name; }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using test_support::TempFolder;
 
 // Calls stay on their line until the test ends them.
 class HeldLines : public DialingLines {

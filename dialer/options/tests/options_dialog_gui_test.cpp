@@ -29,7 +29,7 @@ const DialogTemplate kOwnerTemplate{"Tarvix Auto Dialer", 200, 80, WS_CAPTION | 
 class COwnerWindow : public CDialog {
  public:
   COwnerWindow() : CDialog(&kOwnerTemplate, nullptr) {
-    MapMessage(kReloadDncListMessage, &COwnerWindow::OnReloadDncList);
+    MapMessage(foundation::WM_RELOAD_DNC_LIST, &COwnerWindow::OnReloadDncList);
   }
   LRESULT OnReloadDncList(WPARAM, LPARAM) {
     ++reloads;

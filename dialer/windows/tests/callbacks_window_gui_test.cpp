@@ -36,7 +36,7 @@ const DialogTemplate kOwnerTemplate{"Dialer", 120, 40, WS_CAPTION | WS_SYSMENU, 
 class COwner : public CDialog {
  public:
   COwner() : CDialog(&kOwnerTemplate, nullptr) {
-    MapMessage(CDlgScheduledCallBacks::WM_CALL_NOW, &COwner::OnCallNow);
+    MapMessage(WM_CALL_NOW, &COwner::OnCallNow);
     Create(&kOwnerTemplate);
   }
   LRESULT OnCallNow(WPARAM, LPARAM lParam) {

@@ -21,23 +21,16 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include "test_support/temp_folder.h"
 
 namespace sondrix {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "sondrix-dlg-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
+struct TempDir {
+  test_support::TempFolder folder{"sondrix-dlg"};
+  fs::path path{folder.Path()};
 };
 
 void Touch(const fs::path& path, unsigned mode = 0644) {

@@ -15,24 +15,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include "test_support/temp_folder.h"
 
 namespace sondrix {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "sondrix-gui-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-    ::chmod(path.c_str(), 0755);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
+// Open to group and others, as a folder a user picks from usually is.
+struct TempDir {
+  TempDir() { ::chmod(path.c_str(), 0755); }
+  test_support::TempFolder folder{"sondrix-gui"};
+  fs::path path{folder.Path()};
 };
 
 // Lets a closed dialog leave the screen before the next one is photographed.

@@ -2,26 +2,28 @@
 // (controller/call_messages.h has those), with the ids of its dialing buttons and timers.
 #pragma once
 
+#include "foundation/window_messages.h"
 #include "platform/messages.h"
 
 namespace dialer {
+
+using foundation::WM_AGENTS_APPLIED;
+using foundation::WM_CALL_NOW;
+using foundation::WM_CALLBACKS_CHANGED;
+using foundation::WM_RELOAD_DNC_LIST;
+using foundation::WM_SHOW_WAITING_BOX;
 
 inline constexpr platform::UINT WM_EXT_CALL_ANSWERED = 1091;
 inline constexpr platform::UINT WM_EXT_CALL_RINGING = 1105;
 inline constexpr platform::UINT WM_EXT_VOICE_FRAME = 1107;
 inline constexpr platform::UINT WM_TRAY_NOTIFY = 1281;
 inline constexpr platform::UINT WM_CAMPAIGN_READY = 1329;
-inline constexpr platform::UINT WM_RELOAD_DNC_LIST = 3328;
 inline constexpr platform::UINT WM_GRID_CELL_EDITED = 3329;
-inline constexpr platform::UINT WM_SHOW_WAITING_BOX = 3330;
 inline constexpr platform::UINT WM_GRID_RCLICK = 3345;
 inline constexpr platform::UINT WM_GRID_DELETE_ROWS = 3346;
 inline constexpr platform::UINT WM_GRID_CLICK = 3347;
 inline constexpr platform::UINT WM_POPUP_DIAL_NEXT = 3350;
 inline constexpr platform::UINT WM_DIAL_NEXT_NOW = 3352;
-inline constexpr platform::UINT WM_CALLBACKS_CHANGED = 3353;
-inline constexpr platform::UINT WM_AGENTS_APPLIED = 3368;
-inline constexpr platform::UINT WM_CALL_NOW = 3376;
 inline constexpr platform::UINT WM_PAUSE_RESUME_DIALING = 3408;
 inline constexpr platform::UINT WM_BAR_PAUSE_DIALING = 3424;
 inline constexpr platform::UINT WM_BAR_RESUME_DIALING = 3425;

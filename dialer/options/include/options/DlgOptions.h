@@ -4,6 +4,8 @@
 // then; the owner registers the SIP account again with the new values.
 #pragma once
 
+#include "foundation/window_messages.h"
+
 #include <array>
 #include <memory>
 #include <string>
@@ -16,7 +18,6 @@
 namespace dialer {
 
 // Posted to the owner window (wParam 0, lParam 0) after OK when the Do-Not-Call file changed.
-inline constexpr platform::UINT kReloadDncListMessage = 3328;
 
 class CDlgOptions : public CDialog {
  public:

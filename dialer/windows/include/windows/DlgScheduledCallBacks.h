@@ -10,6 +10,8 @@
 // calls StopRefreshThread before it goes.
 #pragma once
 
+#include "foundation/window_messages.h"
+
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -25,6 +27,8 @@
 #include "windows/scheduled_callbacks_model.h"
 
 namespace dialer {
+
+using foundation::WM_CALL_NOW;
 
 class CDlgScheduledCallBacks : public CDialog {
  public:
@@ -44,7 +48,6 @@ class CDlgScheduledCallBacks : public CDialog {
   };
   // Sent to the owner with lParam a ContactRecord* (key = the call-back's uid); non-zero when the
   // call was placed, 0 while a campaign is dialing.
-  static constexpr UINT WM_CALL_NOW = 3376;
   // A mark of the refresh thread: wParam the uid, lParam the CallbackState.
   static constexpr UINT WM_MARK_ROW = WM_APP + 0x0D30;
 

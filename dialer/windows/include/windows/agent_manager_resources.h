@@ -1,9 +1,13 @@
 // Resource ids of the agent manager and its "Add Agent" dialog, and their registration.
 #pragma once
 
+#include "foundation/window_messages.h"
+
 #include "ui/types.h"
 
 namespace dialer {
+
+using foundation::WM_AGENTS_APPLIED;
 
 enum : UINT {
   IDI_AGENT_MANAGER = 128,
@@ -21,7 +25,6 @@ enum : UINT {
 };
 
 // Posted (0, 0) to the agent manager's parent after the accounts were applied.
-constexpr UINT WM_AGENTS_APPLIED = 3368;
 
 // The mask colour of the status image strip.
 constexpr COLORREF kAgentStatusMask = RGB(217, 221, 224);

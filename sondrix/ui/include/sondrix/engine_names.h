@@ -1,5 +1,5 @@
-// The wave engine's names, reachable unqualified from inside namespace sondrix whether the
-// engine declares them in its own namespace or at global scope.
+// The editor's windows use the wave engine's classes (CWave, CWaveEdit, CUndoManager...) on
+// nearly every line; inside namespace sondrix they are named without the engine:: prefix.
 #pragma once
 
 namespace sondrix {
