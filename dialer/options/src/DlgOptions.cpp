@@ -115,7 +115,8 @@ void CDlgOptions::OnOK() {
         "The settings could not be written to the settings file. They are in effect until the "
         "dialer is closed.",
         kDialerBoxCaption, MB_OK | MB_ICONWARNING);
-  if (commit.dncFileChanged && m_pParentWnd) m_pParentWnd->PostMessage(foundation::WM_RELOAD_DNC_LIST, 0, 0);
+  if (commit.dncFileChanged && m_pParentWnd)
+    m_pParentWnd->PostMessage(foundation::WM_RELOAD_DNC_LIST, 0, 0);
   EndDialog(IDOK);
 }
 
