@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -25,6 +26,14 @@ constexpr int kContacts = 100000;
 std::string MakeCampaign() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tarvix-load-XXXXXX").string();
   std::string folder = mkdtemp(pattern.data()) ? pattern + "/" : std::string("/tmp/");
+  static std::string made;
+  if (made.empty() && folder != "/tmp/") {
+    made = folder;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(made, ignored);
+    });
+  }
   std::string path = folder + "bench.xml";
   ContactStore store;
   store.Open(path);

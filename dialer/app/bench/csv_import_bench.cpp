@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,8 +32,18 @@ namespace fs = std::filesystem;
 const std::string& Folder() {
   static const std::string folder = [] {
     std::string pattern = (fs::temp_directory_path() / "tarvix-import-XXXXXX").string();
-    return mkdtemp(pattern.data()) ? pattern + "/" : std::string("/tmp/");
+    if (!mkdtemp(pattern.data())) return std::string("/tmp/");
+    return pattern + "/";
   }();
+  static const bool removedAtExit = [] {
+    if (folder != "/tmp/")
+      std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(Folder(), ignored);
+      });
+    return true;
+  }();
+  (void)removedAtExit;
   return folder;
 }
 

@@ -16,11 +16,22 @@ namespace {
 
 // Every test process gets its own runtime folder, so the named blocks of tests that run at the same
 // time do not meet.
-const bool kPrivateRuntimeFolder = [] {
-  char pattern[] = "/tmp/softphone-run-XXXXXX";
-  if (char* folder = ::mkdtemp(pattern)) ::setenv("XDG_RUNTIME_DIR", folder, 1);
-  return true;
-}();
+// The folder goes when the process ends.
+struct PrivateRuntimeFolder {
+  std::string path;
+  PrivateRuntimeFolder() {
+    char pattern[] = "/tmp/softphone-run-XXXXXX";
+    if (char* folder = ::mkdtemp(pattern)) {
+      path = folder;
+      ::setenv("XDG_RUNTIME_DIR", folder, 1);
+    }
+  }
+  ~PrivateRuntimeFolder() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+};
+const PrivateRuntimeFolder kPrivateRuntimeFolder;
 
 void PutLe(std::ofstream& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));

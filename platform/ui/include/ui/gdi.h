@@ -6,6 +6,8 @@
 
 #include <wx/bitmap.h>
 #include <wx/brush.h>
+#include <wx/dc.h>
+#include <wx/dcmemory.h>
 #include <wx/font.h>
 #include <wx/image.h>
 #include <wx/pen.h>
@@ -15,8 +17,6 @@
 #include <string>
 
 class CWnd;
-class wxDC;
-class wxMemoryDC;
 
 wxColour ToWxColour(COLORREF colour);
 COLORREF FromWxColour(const wxColour& colour);
