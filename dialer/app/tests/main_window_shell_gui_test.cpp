@@ -137,6 +137,13 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
               programs.Folder() + "xdg-open\nhttps://www.tarvix.com/dialer/support.html\n");
 
     // The dial pad: docked at the right side; keys show in its display; the button hides it.
+    // The main window moves to the screen's left edge and narrows, so that the docked windows
+    // fit on the test display beside it.
+    {
+      CRect start;
+      dialog.GetWindowRect(&start);
+      dialog.MoveWindow(0, 20, 860, start.Height());
+    }
     CDlgDialPad* pad = dialog.DialPad();
     ASSERT_NE(pad, nullptr);
     EXPECT_FALSE(pad->IsWindowVisible());

@@ -76,7 +76,8 @@ void SetTopMost(CWnd* window, bool topMost) {
   long style = tlw->GetWindowStyleFlag();
   style = topMost ? (style | wxSTAY_ON_TOP) : (style & ~wxSTAY_ON_TOP);
   tlw->SetWindowStyleFlag(style);
-  if (topMost) tlw->Raise();
+  // GTK raises by presenting the window, which would show a hidden one.
+  if (topMost && tlw->IsShown()) tlw->Raise();
 }
 
 bool IsTopMost(const CWnd* window) {

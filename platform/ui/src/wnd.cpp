@@ -782,12 +782,13 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
 }
 
 void CWnd::BringWindowToTop() {
-  if (m_wx) m_wx->Raise();
+  // GTK raises by presenting the window, which would show a hidden one.
+  if (m_wx && m_wx->IsShown()) m_wx->Raise();
 }
 
 void CWnd::SetForegroundWindow() {
   if (!m_wx) return;
-  if (auto* tlw = dynamic_cast<wxTopLevelWindow*>(m_wx)) {
+  if (auto* tlw = dynamic_cast<wxTopLevelWindow*>(m_wx); tlw && tlw->IsShown()) {
     tlw->Raise();
     tlw->RequestUserAttention(wxUSER_ATTENTION_INFO);
   }

@@ -4,9 +4,15 @@
 #include "ui/ddx.h"
 #include "ui/dialog.h"
 #include "ui/msgbox.h"
+#include "ui/shell.h"
 #include "ui/testing.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+
+// After the test framework: Xlib defines macros such as None and Bool.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -188,6 +194,48 @@ TEST(ModelessDialog, CreateShowsItAndCloseOnlyHidesIt) {
   EXPECT_NE(dialog.GetSafeHwnd(), 0u);
   dialog.DestroyWindow();
   EXPECT_EQ(dialog.GetSafeHwnd(), 0u);
+}
+
+// Whether the X server shows a top-level window with this caption. The toolkit's own "shown"
+// flag is not enough: a window the toolkit presents behind its back keeps it false.
+bool MappedOnTheServer(const std::string& caption) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  bool mapped = false;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && !mapped; ++i) {
+      char* name = nullptr;
+      if (XFetchName(display, children[i], &name) && name) {
+        XWindowAttributes attributes{};
+        mapped = caption == name && XGetWindowAttributes(display, children[i], &attributes) &&
+                 attributes.map_state == IsViewable;
+        XFree(name);
+      }
+    }
+    if (children) XFree(children);
+  }
+  XCloseDisplay(display);
+  return mapped;
+}
+
+// Raising a window must not show it: a tool window made top-most at creation stays hidden
+// until it is asked for.
+TEST(ModelessDialog, AHiddenWindowStaysHiddenWhenRaisedOrMadeTopMost) {
+  DialogTemplate tmpl = kCountTemplate;
+  tmpl.caption = "Raised while hidden";
+  CDlgLines dialog;
+  ASSERT_TRUE(dialog.Create(&tmpl));
+  SetTopMost(&dialog, true);
+  dialog.BringWindowToTop();
+  dialog.SetForegroundWindow();
+  ui::testing::Spin(300);
+  EXPECT_FALSE(MappedOnTheServer(tmpl.caption));
+  EXPECT_TRUE(IsTopMost(&dialog));
+  dialog.ShowWindow(SW_SHOW);
+  EXPECT_TRUE(ui::testing::RunUntil([&] { return MappedOnTheServer(tmpl.caption); }));
+  dialog.DestroyWindow();
 }
 
 }  // namespace
