@@ -58,6 +58,7 @@ void CDialerDlg::MapShellCommands() {
   MapCommand(IDC_HELP_BUTTON, &CDialerDlg::OnHelpButton);
   MapCommand(ID_HELP_ONLINE, &CDialerDlg::OnOnlineHelp);
   MapCommand(ID_HELP_ABOUT, &CDialerDlg::OnAbout);
+  MapCommand(IDC_SIP_STATUS, &CDialerDlg::OnSipStatusClicked);
   MapCommand(ID_TOOLS_RECORD_GREETING, &CDialerDlg::OnRecordGreeting);
   MapCommand(ID_IMPORT_MYSQL, &CDialerDlg::OnImportFromMySql);
   MapMessage(WM_SHOW_WAITING_BOX, &CDialerDlg::OnShowWaitingBox);
@@ -211,6 +212,12 @@ void CDialerDlg::OnAbout() {
   platform::ShowMessageBox("About Tarvix Auto Dialer",
                            std::string(kAppName) + " - Multi-line Edition\nVersion " + kAppVersion,
                            platform::MB_OK | platform::MB_ICONINFORMATION, GetSafeHwnd());
+}
+
+// The SIP status label (kept hidden) registers the account again while the engine is not ready.
+void CDialerDlg::OnSipStatusClicked() {
+  if (dialing_ && dialing_->IsEngineReady()) return;
+  controller::GetSessionControllerInstance()->RegisterSipAccount(SipErrorReporter());
 }
 
 void CDialerDlg::OnRecordGreeting() {

@@ -147,6 +147,7 @@ class CDialerDlg : public CDialog,
   void OnHelpButton();
   void OnOnlineHelp();
   void OnAbout();
+  void OnSipStatusClicked();
   void OnRecordGreeting();
   void OnImportFromMySql();
 
