@@ -14,7 +14,7 @@ BOOL CMySizingControlBar::Create(CFrameWnd* frame, const std::string& name, UINT
   const bool vertical = side == SIDE_LEFT || side == SIDE_RIGHT;
   const CSize docked = vertical ? vertSize : horzSize;
   const wxSize best(docked.cx > 0 ? docked.cx : 200, docked.cy > 0 ? docked.cy : 150);
-  auto* panel = new wxPanel(frame->GetWx(), static_cast<wxWindowID>(barId), wxDefaultPosition, best,
+  auto* panel = new wxPanel(frame->GetWx(), wxID_ANY, wxDefaultPosition, best,
                             wxTAB_TRAVERSAL | wxCLIP_CHILDREN);
   if (!Attach(panel)) {
     panel->Destroy();

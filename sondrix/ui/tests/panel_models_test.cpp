@@ -433,7 +433,9 @@ TEST(FrequencyPlotModel, AnalysisStartsBeforeThePlayPosition) {
     const CFrequencyPlotModel::Start s =
         model.AnalysisStart(c.position, c.rangeStart, c.rangeEnd, c.loop);
     EXPECT_EQ(s.clear, c.clear) << c.position << " " << c.rangeEnd;
-    if (!s.clear) EXPECT_EQ(s.frame, c.frame) << c.position;
+    if (!s.clear) {
+      EXPECT_EQ(s.frame, c.frame) << c.position;
+    }
   }
 }
 

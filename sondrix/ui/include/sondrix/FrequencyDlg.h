@@ -66,6 +66,8 @@ class CSpectrumDlg : public CPersistDlg {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   void OnSize(UINT nType, int cx, int cy) override;
+  // Esc closes the dialog as Close does.
+  void OnCancel() override { EndDialog(IDOK); }
 
  private:
   void OnRefresh() { Refresh(); }
