@@ -170,7 +170,8 @@ void CPlotCtrl::Layout() {
   for (const int axis : {AXIS_LEFT, AXIS_RIGHT}) {
     if (!IsRulerVisible(axis)) continue;
     CPlotRuler& ruler = m_ruler[axis];
-    ruler.SetMinSpacing(IsLog(axis) ? 10 : 30, 12);
+    // Logarithmic labels are spaced like linear ones: closer, their texts would overlap.
+    ruler.SetMinSpacing(30, 12);
     ruler.SetMargins(top, height - bottom);
     const RulerPlacement place =
         VerticalRulerPlacement(m_range[axis].minimum, m_range[axis].maximum, top, bottom);
@@ -191,7 +192,7 @@ void CPlotCtrl::Layout() {
   for (const int axis : {AXIS_TOP, AXIS_BOTTOM}) {
     if (!IsRulerVisible(axis)) continue;
     CPlotRuler& ruler = m_ruler[axis];
-    ruler.SetMinSpacing(IsLog(axis) ? 10 : 40, 12);
+    ruler.SetMinSpacing(40, 12);
     ruler.SetMargins(m_plotRect.left, width - m_plotRect.right);
     const RulerPlacement place = HorizontalRulerPlacement(
         m_range[axis].minimum, m_range[axis].maximum, m_plotRect.left, m_plotRect.right);

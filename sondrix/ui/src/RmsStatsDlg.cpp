@@ -154,6 +154,7 @@ LRESULT CRMSStatsDlg::OnFirstRefresh(WPARAM, LPARAM) {
 
 void CRMSStatsDlg::ShowTab(int tab) {
   m_tab = tab == TAB_HISTOGRAM ? TAB_HISTOGRAM : TAB_STATISTICS;
+  if (!IsWindow()) return;  // the page shown first
   m_report.ShowWindow(m_tab == TAB_STATISTICS ? SW_SHOW : SW_HIDE);
   m_plot.ShowWindow(m_tab == TAB_HISTOGRAM ? SW_SHOW : SW_HIDE);
   const int channelShow = m_tab == TAB_HISTOGRAM ? SW_SHOW : SW_HIDE;

@@ -50,20 +50,42 @@ TEST_F(AnalysisDialogsGui, RmsStatisticsComputesOnShowAndSwapsItsPages) {
     EXPECT_EQ(dialog.Report().GetItemText(1, 4), "-20.00 dB");
     EXPECT_TRUE(dialog.GetDlgItem(CRMSStatsDlg::IDC_RMS_REPORT)->IsWindowVisible());
     EXPECT_FALSE(dialog.GetDlgItem(CRMSStatsDlg::IDC_RMS_CHANNEL)->IsWindowVisible());
+    ui::testing::Spin(1000);  // the screen catches up with the window
     EXPECT_FALSE(ui::testing::Screenshot(&dialog, "sondrix_rms_stats_dlg").empty());
     // The histogram page: two curves, the channel list shown.
     dialog.ShowTab(CRMSStatsDlg::TAB_HISTOGRAM);
     ui::testing::Spin(200);
     EXPECT_TRUE(dialog.Plot().IsWindowVisible());
+    EXPECT_FALSE(dialog.Report().IsWindowVisible());
     EXPECT_TRUE(dialog.GetDlgItem(CRMSStatsDlg::IDC_RMS_CHANNEL)->IsWindowVisible());
     EXPECT_EQ(dialog.Plot().m_series.size(), 2u);
     EXPECT_EQ(dialog.Plot().m_series[0].name, "Left");
-    EXPECT_FALSE(ui::testing::Screenshot(&dialog, "sondrix_rms_histogram_dlg").empty());
     // A window of 0 ms is refused: the figures stay.
     ui::testing::SetText(&dialog, CRMSStatsDlg::IDC_RMS_WINDOW, "0");
     EXPECT_FALSE(dialog.Refresh());
     EXPECT_EQ(dialog.Report().GetItemCount(), 2);
     ui::testing::SetText(&dialog, CRMSStatsDlg::IDC_RMS_WINDOW, "50");
+    ui::testing::ClickButton(&dialog, IDOK);
+  });
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+}
+
+TEST_F(AnalysisDialogsGui, RmsHistogramDrawsTheChosenChannelOnTop) {
+  CWaveProcess wave = StereoTone();
+  CRMSStatsDlg dialog(&wave, {0, 48000}, "tone.wav");
+  dialog.ShowTab(CRMSStatsDlg::TAB_HISTOGRAM);
+  ui::testing::RunSoon([&] {
+    ASSERT_TRUE(ui::testing::RunUntil([&] { return dialog.Plot().m_series.size() == 2; }));
+    EXPECT_EQ(dialog.Plot().m_series[0].name, "Left");
+    // Choosing the right channel puts its curve first, in its own colour.
+    auto* channels = static_cast<CComboBox*>(dialog.GetDlgItem(CRMSStatsDlg::IDC_RMS_CHANNEL));
+    channels->SetCurSel(1);
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CRMSStatsDlg::IDC_RMS_CHANNEL, CBN_SELCHANGE), 0);
+    ASSERT_EQ(dialog.Plot().m_series.size(), 2u);
+    EXPECT_EQ(dialog.Plot().m_series[0].name, "Right");
+    EXPECT_EQ(dialog.Plot().m_series[0].penColor, RmsHistogramColor(1));
+    ui::testing::Spin(1000);  // the screen catches up with the window
+    EXPECT_FALSE(ui::testing::Screenshot(&dialog, "sondrix_rms_histogram_dlg").empty());
     ui::testing::ClickButton(&dialog, IDOK);
   });
   ASSERT_EQ(dialog.DoModal(), IDOK);
@@ -79,7 +101,7 @@ TEST_F(AnalysisDialogsGui, SpectrumPlotsEachChannelAndExportsTheLevels) {
   dialog.m_bAutoRange = 1;
   ui::testing::RunSoon([&] {
     ASSERT_TRUE(ui::testing::RunUntil([&] { return dialog.IsComputed(); }));
-    ui::testing::Spin(200);
+    ui::testing::Spin(1000);  // the screen catches up with the window
     ASSERT_EQ(dialog.Plot().m_series.size(), 2u);
     EXPECT_EQ(dialog.Plot().m_series[1].name, "Right");
     EXPECT_EQ(dialog.ProposedExportName(), "tone Hann=1024");

@@ -168,8 +168,8 @@ TEST_F(PanelsTest, FullScaleSquareLatchesTheClipMarkAndAltClickClearsIt) {
   CMeterView& meters = Frame().GetMeterBar().GetView();
   meters.UpdateFromPlayPosition(4000, 0, 8000, false, 0);
   EXPECT_TRUE(meters.GetModel().IsClipLatched(0));
-  ui::testing::Spin(100);
-  ui::testing::Screenshot(&Frame().GetMeterBar(), "sondrix_meter_clip");
+  ui::testing::Spin(400);
+  ui::testing::Screenshot(&Frame(), "sondrix_meter_clip");
   // A click on the initials clears the mark.
   meters.OnLButtonDown(0, CPoint(10, 5));
   EXPECT_FALSE(meters.GetModel().IsClipLatched(0));

@@ -44,6 +44,7 @@ class CRMSStatsDlg : public CPersistDlg {
 
   // Reads the settings back and computes again; false when a setting is refused.
   bool Refresh();
+  // Shows the page; before the dialog is shown, the page it opens on.
   void ShowTab(int tab);
   int GetTab() const { return m_tab; }
 
