@@ -127,6 +127,11 @@ TEST_F(PanelsTest, PanelsFollowAToneAndShowTheDocumentsHistoryAndResults) {
   EXPECT_EQ(history.GetModel().GetCurrentRow(), 1);
   EXPECT_EQ(history.GetList()->GetItemText(0).utf8_string(), "Start");
   EXPECT_EQ(history.GetList()->GetItemText(3).utf8_string(), GetUndoCodeTitle(UCODE_NORMALIZE));
+  // Activating the last row redoes two steps under a progress dialog.
+  history.Jump(3);
+  EXPECT_EQ(history.GetModel().GetCurrentRow(), 3);
+  EXPECT_EQ(doc.value, 3);
+  EXPECT_EQ(history.GetList()->GetItemCount(), 4);
 
   // Results: the spans of the view, sorted by length twice keep the selected span.
   CWaveProcess::CClipSpanArray spans;
