@@ -65,6 +65,11 @@ int CHistoryBar::OnCreate() {
     return -1;
   }
   m_list->AssignImageList(images, wxIMAGE_LIST_SMALL);
+  // The frame may take the panel's windows down before the bar goes.
+  m_list->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
+    if (e.GetEventObject() == m_list) m_list = nullptr;
+    e.Skip();
+  });
   m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED,
                [this](wxListEvent& e) { Jump(static_cast<int>(e.GetIndex())); });
   return 0;

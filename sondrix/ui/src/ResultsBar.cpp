@@ -45,6 +45,11 @@ int CResultsBar::OnCreate() {
   m_list->InsertColumn(0, "Clip Start", wxLIST_FORMAT_RIGHT, 100);
   m_list->InsertColumn(1, "Length", wxLIST_FORMAT_RIGHT, 60);
   m_list->InsertColumn(2, "Channel", wxLIST_FORMAT_RIGHT, 60);
+  // The frame may take the panel's windows down before the bar goes.
+  m_list->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
+    if (e.GetEventObject() == m_list) m_list = nullptr;
+    e.Skip();
+  });
   m_list->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) { SortByColumn(e.GetColumn()); });
   m_list->Bind(wxEVT_LIST_ITEM_SELECTED,
                [this](wxListEvent& e) { GoToRow(static_cast<int>(e.GetIndex())); });
