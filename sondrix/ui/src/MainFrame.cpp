@@ -335,20 +335,7 @@ bool CMainFrame::CreateBars() {
       !m_wndPitchBar.Create(this, IDD_PITCHBAR, 0, dialogBarSides, 59427))
     return false;
   // The sizing panels, hidden at first.
-  const struct {
-    const char* name;
-    int side;
-  } panels[] = {{"Results", wxAUI_DOCK_RIGHT},
-                {"History", wxAUI_DOCK_LEFT},
-                {"Meters", wxAUI_DOCK_RIGHT},
-                {"Spectrum", wxAUI_DOCK_BOTTOM}};
-  for (const auto& p : panels) {
-    auto* panel = new wxPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(200, 150));
-    m_aui->AddPane(
-        panel,
-        wxAuiPaneInfo().Name(p.name).Caption(p.name).Direction(p.side).BestSize(200, 150).Hide());
-  }
-  return true;
+  return CreatePanels();
 }
 
 wxMenuBar* CMainFrame::BuildFrameMenu() {
@@ -488,12 +475,15 @@ engine::CUndoManager* CMainFrame::GetActiveUndoManager() const {
 
 void CMainFrame::OnActivateView(CSondrixView* view) {
   m_pActiveView = view;
+  ResetPanels();
 }
 
 void CMainFrame::OnDestroyView(CSondrixView* view) {
   // No sound goes on from a closed document.
   if (view && m_pPlayerView == view) ClosePlayer();
   if (m_pActiveView == view) m_pActiveView = nullptr;
+  m_wndResultsBar.OnViewClosed(view);
+  ResetPanels();
 }
 
 void CMainFrame::AddToRecentFileList(const std::string& path) {
@@ -501,7 +491,9 @@ void CMainFrame::AddToRecentFileList(const std::string& path) {
 }
 
 void CMainFrame::ToggleBar(const std::string& name) {
-  ShowPane(name, !IsPaneShown(name));
+  const bool show = !IsPaneShown(name);
+  ShowPane(name, show);
+  if (show) OnPanelShown(name);
 }
 
 void CMainFrame::ShowChannelBar(bool show) {
@@ -547,7 +539,7 @@ void CMainFrame::ApplyOptions(const COptionsInfo& previous) {
   }
   CWinAppEx::UpdateAllViews(nullptr, steps.viewHint);
   if (steps.checkForUpdates) PostMessage(WM_COMMAND, ID_CHECK_FOR_UPDATES);
-  // The spectrum bar takes new spectrum options (steps.spectrumOptions) once it has its plot.
+  if (steps.spectrumOptions) m_wndSpectrumBar.SetOptions(m_Options.RTSA);
   if (auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp()))
     app->SetCustomTempFolder(m_Options.GetTempFolderPath());
 }
@@ -572,6 +564,7 @@ void CMainFrame::ClosePlayer() {
 
 void CMainFrame::OnTimer(UINT_PTR) {
   // The frame's only timer follows the play position.
+  UpdatePanels();
   if (!m_Player.IsPlaying()) return;
   int32_t frame = 0;
   if (!m_Player.GetPosition(frame)) {

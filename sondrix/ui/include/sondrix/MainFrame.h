@@ -7,10 +7,15 @@
 #include "engine/Generator.h"
 #include "engine/PluginManager.h"
 #include "sondrix/DialogBars.h"
+#include "sondrix/FrequencyPlotBar.h"
+#include "sondrix/HistoryBar.h"
+#include "sondrix/MeterBar.h"
+#include "sondrix/ResultsBar.h"
 #include "sondrix/OptionsInfo.h"
 #include "sondrix/engine_names.h"
 #include "ui/frame.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,8 +70,8 @@ class CMainFrame : public CMDIFrameWnd {
   COptionsInfo& GetOptions() { return m_Options; }
   CSondrixView* GetActiveSondrixView() const { return m_pActiveView; }
   engine::CUndoManager* GetActiveUndoManager() const;
-  void UpdateHistoryBar() {}
-  void UpdateBars() {}
+  void UpdateHistoryBar();
+  void UpdateBars();
   void OnActivateView(CSondrixView* view);
   void OnDestroyView(CSondrixView* view);
   void SetStatusText(const std::string& text) { SetPaneText(4, text); }
@@ -91,6 +96,17 @@ class CMainFrame : public CMDIFrameWnd {
   CVolumeBar& GetVolumeBar() { return m_wndVolumeBar; }
   CPitchBar& GetPitchBar() { return m_wndPitchBar; }
   CPluginManager& GetPluginManager() { return m_PluginMgr; }
+
+  // --- docked panels (MainFramePanels.cpp) ----------------------------------------------------
+  CHistoryBar& GetHistoryBar() { return m_wndHistoryBar; }
+  CMeterBar& GetMeterBar() { return m_wndMeterBar; }
+  CResultsBar& GetResultsBar() { return m_wndResultsBar; }
+  CSpectrumBar& GetSpectrumBar() { return m_wndSpectrumBar; }
+  // The meters and the spectrum follow the play position (the playback timer); stopped, the
+  // meters fall.
+  void UpdatePanels();
+  // The panels show the active document (after it changed, or its wave did).
+  void ResetPanels();
 
  private:
   wxMenuBar* BuildFrameMenu();
@@ -124,6 +140,15 @@ class CMainFrame : public CMDIFrameWnd {
   CDSPlayer m_Player;
   CSondrixView* m_pPlayerView = nullptr;
   CPluginManager m_PluginMgr;
+
+  // --- docked panels (MainFramePanels.cpp) ----------------------------------------------------
+  bool CreatePanels();
+  void OnPanelShown(const std::string& name);
+  CHistoryBar m_wndHistoryBar;
+  CMeterBar m_wndMeterBar;
+  CResultsBar m_wndResultsBar;
+  CSpectrumBar m_wndSpectrumBar;
+  std::unique_ptr<CHistorySource> m_historySource;
 };
 
 }  // namespace sondrix

@@ -1,0 +1,192 @@
+#include "sondrix/FrequencyPlotBar.h"
+
+#include "engine/Exceptions.h"
+#include "engine/Wave.h"
+
+#include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/window.h>
+
+namespace sondrix {
+
+namespace {
+
+constexpr DWORD kWsChild = 0x40000000;
+constexpr DWORD kPlotStyle = CPlotCtrl::PS_CLIP_LABELS | CPlotCtrl::PS_FRAME | CPlotCtrl::PS_VGRID |
+                             CPlotCtrl::PS_HGRID | CPlotCtrl::PS_DATA_TIPS;
+
+struct MenuItem {
+  UINT id;
+  const char* text;
+};
+struct SubMenu {
+  const char* title;
+  std::vector<MenuItem> items;
+};
+
+const std::vector<SubMenu>& ContextMenuItems() {
+  static const std::vector<SubMenu> menus = {
+      {"&Averaging",
+       {{32812, "&None"},
+        {32813, "&Ultralight"},
+        {32814, "&Light"},
+        {32815, "&Medium"},
+        {32816, "&Heavy"},
+        {32817, "&Smoothest"}}},
+      {"&Plot Style", {{32823, "&Line"}, {32824, "&Area"}, {32825, "&Outlined Area"}}},
+      {"&Freq Axis", {{32820, "&Linear"}, {32821, "L&og"}}},
+      {"&Channels", {{32818, "&Combine"}, {32819, "&Separate"}}},
+      {"Show &Peaks", {{32827, "&Off"}, {32828, "&Lines"}, {32829, "&Dots"}}},
+  };
+  return menus;
+}
+
+}  // namespace
+
+CSpectrumBar::CSpectrumBar() {
+  m_options.WindowSize = 1024;
+}
+
+CSpectrumBar::~CSpectrumBar() = default;
+
+BOOL CSpectrumBar::Create(CFrameWnd* frame, UINT barId, Host host) {
+  m_host = std::move(host);
+  return CMySizingControlBar::Create(frame, "Spectrum", barId, SIDE_BOTTOM, CSize(0, kHorzHeight),
+                                     CSize(200, 200));
+}
+
+int CSpectrumBar::OnCreate() {
+  if (!m_plot.Create(kWsChild | kPlotStyle, CRect(0, 0, 10, 10), this, 0)) return -1;
+  m_plot.m_autoRange = 0;
+  m_plot.SetPlotFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+  m_plot.SetVisibleRulers(1 << CPlotCtrl::AXIS_LEFT | 1 << CPlotCtrl::AXIS_BOTTOM);
+  m_plot.m_dataTipPrecision = 2;
+  m_plot.GetWx()->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
+    if (e.GetPosition() == wxDefaultPosition) return;  // from the keyboard
+    ShowContextMenu(CPoint(e.GetPosition().x, e.GetPosition().y));
+  });
+  if (m_host.options) m_options = m_host.options();
+  return 0;
+}
+
+void CSpectrumBar::SetOptions(const RTSA_OPTIONS& options) {
+  m_options = options;
+  Apply();
+}
+
+void CSpectrumBar::Apply() {
+  if (m_host.options) m_host.options() = m_options;
+  if (IsVisible()) Reset(m_pWave);
+}
+
+void CSpectrumBar::PushSeries() {
+  m_plot.RemoveAllSeries();
+  const std::vector<PlotSeries>& series = m_model.GetSeries();
+  for (size_t i = 0; i < series.size(); ++i) m_plot.InsertSeries(static_cast<int>(i), series[i]);
+}
+
+void CSpectrumBar::Reset(const CWave* wave) {
+  m_pWave = wave;
+  m_plot.RemoveAllSeries();
+  if (!wave) {
+    m_model.Reset(m_options, 0, {});
+    m_plot.ShowWindow(SW_HIDE);
+    m_plot.Update();
+    return;
+  }
+  m_plot.ShowWindow(SW_SHOW);
+  const int n = m_options.WindowSize;
+  const bool logAxis = m_options.FreqAxis == 1;
+  m_plot.m_ruler[CPlotCtrl::AXIS_BOTTOM].SetUnit(logAxis ? CRulerCtrl::UNIT_LOG
+                                                         : CRulerCtrl::UNIT_DECIMAL);
+  m_plot.ModifyPlotStyle(CPlotCtrl::PS_VGRID_MINOR,
+                         logAxis ? static_cast<DWORD>(CPlotCtrl::PS_VGRID_MINOR) : DWORD{0});
+  m_plot.m_plotBkColor = m_options.PlotBkgndColor;
+  m_plot.m_gridColor = m_options.PlotGridColor;
+  if (!wave->GetFrameSize() || n <= 0) {
+    m_model.Reset(m_options, 0, {});
+    m_plot.Update();
+    return;
+  }
+  const double rate = wave->GetSampleRate();
+  m_plot.SetRange(CPlotCtrl::AXIS_LEFT, CFrequencyPlotModel::kFloorDecibels, 0);
+  m_plot.SetRange(CPlotCtrl::AXIS_BOTTOM, rate / n, rate / 2);
+  CStringArray names;
+  wave->GetChannelNames(names);
+  m_model.Reset(m_options, wave->GetSampleRate(), names);
+  PushSeries();
+  try {
+    m_analyser.SetParms(m_model.GetWindowCount(), n, m_options.WindowFunction,
+                        m_options.ChannelMode == 1);
+    m_analyser.Create(*wave);
+  } catch (const CException&) {
+    m_model.Reset(m_options, 0, {});
+    m_plot.RemoveAllSeries();
+  }
+  m_plot.Update();
+}
+
+void CSpectrumBar::Update(int64_t position, int64_t rangeStart, int64_t rangeEnd, bool loop) {
+  if (!m_model.GetCurveCount() || !m_pWave) return;
+  const CFrequencyPlotModel::Start start =
+      m_model.AnalysisStart(position, rangeStart, rangeEnd, loop);
+  if (start.clear) {
+    Clear();
+    return;
+  }
+  m_analyser.SetWrapAround(loop);
+  if (!m_analyser.Compute(static_cast<int32_t>(start.frame))) {
+    Clear();
+    return;
+  }
+  m_model.SetLevels(m_analyser.GetOutput().GetData(), m_analyser.GetOutput().GetSize());
+  PushSeries();
+  m_plot.Render();
+  m_plot.InvalidatePlot();
+}
+
+void CSpectrumBar::Clear() {
+  m_model.Clear();
+  PushSeries();
+  m_plot.Render();
+  m_plot.InvalidatePlot();
+}
+
+void CSpectrumBar::OnMenuCommand(UINT id) {
+  if (id == CFrequencyPlotModel::ID_OPTIONS) {
+    if (m_host.openOptions) m_host.openOptions();
+    return;
+  }
+  if (id == CFrequencyPlotModel::ID_RESET) {
+    Clear();
+    return;
+  }
+  if (CFrequencyPlotModel::ApplyMenuCommand(m_options, id)) Apply();
+}
+
+void CSpectrumBar::ShowContextMenu(CPoint screen) {
+  wxMenu menu;
+  for (const SubMenu& sub : ContextMenuItems()) {
+    auto* items = new wxMenu;
+    for (const MenuItem& item : sub.items) {
+      items->AppendRadioItem(static_cast<int>(item.id), wxString::FromUTF8(item.text));
+      items->Check(static_cast<int>(item.id),
+                   CFrequencyPlotModel::IsMenuItemChecked(m_options, item.id));
+    }
+    menu.AppendSubMenu(items, wxString::FromUTF8(sub.title));
+  }
+  menu.AppendSeparator();
+  menu.Append(static_cast<int>(CFrequencyPlotModel::ID_OPTIONS), "&Options...");
+  menu.Append(static_cast<int>(CFrequencyPlotModel::ID_RESET), "&Reset");
+  wxWindow* window = m_plot.GetWx();
+  const int id = window->GetPopupMenuSelectionFromUser(
+      menu, window->ScreenToClient(wxPoint(screen.x, screen.y)));
+  if (id != wxID_NONE) OnMenuCommand(static_cast<UINT>(id));
+}
+
+void CSpectrumBar::OnSize(UINT type, int cx, int cy) {
+  CMySizingControlBar::OnSize(type, cx, cy);
+  if (IsSized() && m_plot.IsWindow()) m_plot.MoveWindow(0, 0, cx, cy);
+}
+
+}  // namespace sondrix

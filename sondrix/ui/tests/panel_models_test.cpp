@@ -1,0 +1,470 @@
+// The docked panels' models and the plot's arithmetic without a display: where points land in
+// the plot, which point the data tip names, the meters' levels, fall and clip mark, the history
+// rows over a real undo manager, the results' stable sort, and the spectrum curves of a tone.
+#include "engine/FrequencyAnalysis.h"
+#include "engine/UndoManager.h"
+#include "engine/Wave.h"
+#include "sondrix/ClipResultsTable.h"
+#include "sondrix/FrequencyPlotModel.h"
+#include "sondrix/HistoryList.h"
+#include "sondrix/MeterModel.h"
+#include "sondrix/PlotGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace sondrix {
+namespace {
+
+// --- plot ---------------------------------------------------------------------------------------
+
+TEST(PlotGeometry, AutomaticColoursDifferForPenAndFill) {
+  PlotSeries series;
+  EXPECT_EQ(SeriesPenColor(series, 0), 0x800000u);                    // dark blue
+  EXPECT_EQ(SeriesFillColor(series, 0), 0xFF9999u);                   // light blue
+  EXPECT_EQ(SeriesPenColor(series, 24), SeriesFillColor(series, 0));  // the palette wraps
+  series.penColor = 0x123456;
+  EXPECT_EQ(SeriesPenColor(series, 0), 0x123456u);
+}
+
+TEST(PlotGeometry, RangeLimitsFillThePlotFromFirstToLastRowAndColumn) {
+  PlotMapping m;
+  m.plot = CRect(10, 20, 110, 70);  // 100 x 50
+  m.xMin = 0;
+  m.xMax = 10;
+  m.yMin = -100;
+  m.yMax = 0;
+  const struct {
+    double x, y;
+    int px, py;
+  } cases[] = {
+      {0, -100, 10, 69},  // the minimum on the last row, the first column
+      {10, 0, 109, 20},   // the maximum on the first row, the last column
+      {5, -50, 60, 44},   // 49.5 and 24.5 round half away from zero
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(m.X(c.x), c.px) << c.x;
+    EXPECT_EQ(m.Y(c.y), c.py) << c.y;
+  }
+}
+
+TEST(PlotGeometry, LogarithmicAxisDrawsZeroAndBelowAtOne) {
+  PlotMapping m;
+  m.plot = CRect(0, 0, 101, 11);
+  m.xLog = true;
+  m.xMin = 0;  // log10 of 1
+  m.xMax = 2;  // log10 of 100
+  m.yMax = 1;
+  EXPECT_EQ(m.X(10), 50);
+  EXPECT_EQ(m.X(0), m.X(1));
+  EXPECT_EQ(m.X(-5), 0);
+  m.xMax = 0;  // an empty span draws nothing
+  EXPECT_FALSE(m.IsDrawable());
+}
+
+TEST(PlotGeometry, ExtentCoversEverySeriesOnItsAxisScale) {
+  std::vector<PlotSeries> series(2);
+  series[0].points = {{1, 5}, {100, -3}};
+  series[1].points = {{10, 7}};
+  PlotExtent e;
+  ASSERT_TRUE(FindPlotExtent(series, true, false, e));
+  EXPECT_DOUBLE_EQ(e.xMin, 0);
+  EXPECT_DOUBLE_EQ(e.xMax, 2);
+  EXPECT_DOUBLE_EQ(e.yMin, -3);
+  EXPECT_DOUBLE_EQ(e.yMax, 7);
+  EXPECT_FALSE(FindPlotExtent({PlotSeries()}, false, false, e));
+}
+
+TEST(PlotGeometry, RulerPlacementPutsTheLimitsOnTheEdgeRowsAndColumns) {
+  // Vertical: the ruler shows value (pixel + origin) * zoom.
+  const RulerPlacement v = VerticalRulerPlacement(-100, 0, 8, 109);  // rows 8 .. 108
+  EXPECT_NEAR((8 + v.origin) * v.zoom, 0, 1e-9);
+  EXPECT_NEAR((108 + v.origin) * v.zoom, -100, 1e-9);
+  const RulerPlacement h = HorizontalRulerPlacement(20, 220, 30, 231);  // columns 30 .. 230
+  EXPECT_NEAR((30 + h.origin) * h.zoom, 20, 1e-9);
+  EXPECT_NEAR((230 + h.origin) * h.zoom, 220, 1e-9);
+  EXPECT_EQ(VerticalRulerPlacement(5, 5, 0, 100).zoom, 0);  // empty span: ruler unchanged
+}
+
+TEST(PlotGeometry, MarkerOutlines) {
+  EXPECT_EQ(MarkerOutline(PlotSeries::MARKER_SQUARE, 8, 50, 50),
+            (std::vector<CPoint>{{46, 46}, {54, 54}}));
+  EXPECT_EQ(MarkerOutline(PlotSeries::MARKER_DIAMOND, 8, 50, 50),
+            (std::vector<CPoint>{{50, 46}, {54, 50}, {50, 54}, {46, 50}}));
+  EXPECT_EQ(MarkerOutline(PlotSeries::MARKER_TRIANGLE, 5, 10, 10),
+            (std::vector<CPoint>{{10, 8}, {13, 13}, {8, 13}}));
+}
+
+class PlotHitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m.plot = CRect(0, 0, 101, 101);
+    m.xMax = 100;
+    m.yMax = 100;
+    series.resize(2);
+    series[0].name = "Left";
+    series[0].points = {{0, 0}, {100, 100}};
+    series[1].points = {{50, 90}};
+  }
+  PlotMapping m;
+  std::vector<PlotSeries> series;
+  int s = -1, p = -1;
+};
+
+TEST_F(PlotHitTest, PointsAndSegmentsWithinTheTolerance) {
+  ASSERT_TRUE(FindPlotItem(series, m, 2, 98, 4, s, p));  // on the first point
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(p, 0);
+  ASSERT_TRUE(FindPlotItem(series, m, 50, 52, 4, s, p));  // on the segment: its second point
+  EXPECT_EQ(p, 1);
+  ASSERT_TRUE(FindPlotItem(series, m, 50, 10, 4, s, p));
+  EXPECT_EQ(s, 1);
+  EXPECT_FALSE(FindPlotItem(series, m, 90, 50, 4, s, p));
+  series[1].style = 0;  // hidden series are not hit
+  EXPECT_FALSE(FindPlotItem(series, m, 50, 10, 4, s, p));
+}
+
+TEST_F(PlotHitTest, DataTipNamesTheSeriesAboveTheValues) {
+  EXPECT_EQ(PlotDataTipText(series, 0, 1, 2), "Left\n100.00, 100.00");
+  EXPECT_EQ(PlotDataTipText(series, 1, 0, -1), "50, 90");
+  EXPECT_EQ(PlotDataTipText(series, 1, 1, 2), "");
+  EXPECT_EQ(PlotDataTipText(series, 2, 0, 2), "");
+}
+
+// --- meters -------------------------------------------------------------------------------------
+
+CWave Sine(uint32_t channels, double amplitude, double hz, int32_t frames, uint32_t rate = 44100) {
+  CWave wave(channels, rate, 16);
+  wave.SetFrameCount(frames);
+  for (int32_t f = 0; f < frames; ++f)
+    for (uint32_t c = 0; c < channels; ++c)
+      wave.SetSample(c, f,
+                     static_cast<int32_t>(std::lround(
+                         amplitude * 32767 * std::sin(2 * std::numbers::pi * hz * f / rate))));
+  return wave;
+}
+
+TEST(MeterModel, FollowsASineAndItsPeakHoldFallsAfterHalfASecond) {
+  const CWave wave = Sine(2, 0.5, 1000, 44100);
+  CMeterModel meters;
+  meters.Reset(2, -32768, 32767);
+  meters.SetUpdatesPerSecond(20);
+  for (int i = 0; i < 4; ++i) meters.UpdateFromPlayPosition(wave, 22050, 0, 44100, false, 0);
+  // -6.02 dB of 48: 1 - 6.02 / 48.
+  const double expected = 1 - 20 * std::log10(16384.0 / 32768) / -48;
+  EXPECT_NEAR(meters.GetMaxLevel(), expected, 0.002);
+  EXPECT_NEAR(meters.GetMeters()[1].peakHold, expected, 0.002);
+  // Stopped: the bars fall at once, the peak line holds for 10 updates, then drops.
+  for (int i = 0; i < 2; ++i) meters.UpdateFromPlayPosition(wave, 0x7FFFFFFF, 0, 44100, false, 0);
+  EXPECT_EQ(meters.GetMaxLevel(), 0);
+  EXPECT_NEAR(meters.GetMeters()[0].peakHold, expected, 0.002);
+  for (int i = 0; i < 14; ++i) meters.UpdateFromPlayPosition(wave, 0x7FFFFFFF, 0, 44100, false, 0);
+  EXPECT_EQ(meters.GetMeters()[0].peakHold, 0);
+}
+
+TEST(MeterModel, FullScaleSquareLatchesTheClipMarkUntilReset) {
+  CWave wave(2, 8000, 16);
+  wave.SetFrameCount(400);
+  for (int32_t f = 0; f < 400; ++f) {
+    wave.SetSample(0, f, (f / 50) % 2 ? -32768 : 32767);  // full-scale square
+    wave.SetSample(1, f, (f % 2) ? 32767 : 0);            // never two in a row
+  }
+  CMeterModel meters;
+  meters.Reset(2, -32768, 32767);
+  meters.SetClipThreshold(3);
+  meters.UpdateFromWave(wave);
+  EXPECT_TRUE(meters.IsClipLatched(0));
+  EXPECT_FALSE(meters.IsClipLatched(1));
+  EXPECT_DOUBLE_EQ(meters.GetMeters()[0].level, 1);
+  // The mark stays when the audio goes quiet, until it is clicked away.
+  CWave quiet(2, 8000, 16);
+  quiet.SetFrameCount(100);
+  meters.UpdateFromWave(quiet);
+  EXPECT_TRUE(meters.IsClipLatched(0));
+  EXPECT_FALSE(meters.ResetClip(1));
+  EXPECT_TRUE(meters.ResetAllClips());
+  EXPECT_FALSE(meters.IsClipLatched(0));
+}
+
+TEST(MeterModel, PlayWindowBeforeThePosition) {
+  const struct {
+    int64_t position, rangeStart, rangeEnd;
+    bool loop;
+    int64_t start, count;
+  } cases[] = {
+      {5000, 0, 10000, false, 2795, 2205},  // the frames just played
+      {1000, 0, 10000, false, 0, 1000},     // near the start: only what was played
+      {1000, 500, 4000, true, 2295, 2205},  // looping: wraps back from the range end
+      {1000, 500, 1500, true, 500, 2205},   // a range shorter than n: from its start
+      {10001, 0, 10000, false, 0, 0},       // past the end (stopped): nothing
+  };
+  for (const auto& c : cases) {
+    const CMeterModel::ScanSpan span =
+        CMeterModel::PlayWindow(c.position, 2205, 10000, c.rangeStart, c.rangeEnd, c.loop);
+    EXPECT_EQ(span.start, c.start) << c.position << " " << c.rangeStart;
+    EXPECT_EQ(span.count, c.count) << c.position << " " << c.rangeStart;
+  }
+  EXPECT_EQ(CMeterModel::FramesPerUpdate(44100, 20, 0), 2205);
+  EXPECT_EQ(CMeterModel::FramesPerUpdate(44100, 20, 1), 4410);
+}
+
+TEST(MeterModel, GeometryOfBarsAndScale) {
+  EXPECT_EQ(MeterGeometry::BufferWidth(8), 199);
+  const struct {
+    int height, divisions;
+  } scales[] = {{0, 1}, {14, 1}, {15, 1}, {30, 2}, {100, 4}, {719, 16}, {720, 48}};
+  for (const auto& s : scales)
+    EXPECT_EQ(MeterGeometry::ScaleDivisions(s.height), s.divisions) << s.height;
+  // 96 pixels: zones of 72, 18 and 6; a level of 0.8 lights 77 pixels.
+  const std::vector<MeterGeometry::Run> runs = MeterGeometry::BarRuns(96, 0.8);
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_EQ(runs[0].to, 72);
+  EXPECT_EQ(runs[0].colour, MeterGeometry::kLit[0]);
+  EXPECT_EQ(runs[1].from, 72);
+  EXPECT_EQ(runs[1].to, 77);
+  EXPECT_EQ(runs[2].colour, MeterGeometry::kUnlit[1]);
+  EXPECT_EQ(runs[3].from, 90);
+  EXPECT_EQ(runs[3].colour, MeterGeometry::kUnlit[2]);
+  EXPECT_EQ(MeterGeometry::PeakLine(96, 0.95).colour, MeterGeometry::kLit[2]);
+  EXPECT_EQ(MeterGeometry::PeakLine(96, 0).from, -1);
+  EXPECT_TRUE(MeterGeometry::BarRuns(0, 1).empty());
+}
+
+// --- history ------------------------------------------------------------------------------------
+
+// A document whose situation is one number; each edit adds to it.
+class Counter : public CUndoable {
+ public:
+  void SaveUndoState(CUndoState& state) override { state.m_val[0] = value; }
+  void RestoreUndoState(const CUndoState& state) override { value = state.m_val[0]; }
+  std::string GetUndoTitle(const CUndoState& state) override {
+    return GetUndoCodeTitle(state.m_code);
+  }
+  int value = 0;
+};
+
+class HistoryOfEdits : public ::testing::Test {
+ protected:
+  void Edit(UNDO_CODE code, int add) {
+    undo.NotifyEdit(0, code);
+    doc.value += add;
+  }
+  Counter doc;
+  CUndoManager undo{&doc};
+  CUndoHistorySource source{undo};
+  CHistoryListModel list;
+};
+
+TEST_F(HistoryOfEdits, WithoutEditsOneStartRowIsCurrent) {
+  EXPECT_EQ(list.GetRowCount(), 0);  // no document
+  list.SetSource(&source);
+  EXPECT_EQ(list.GetRowCount(), 1);
+  EXPECT_EQ(list.GetRowText(0), "Start");
+  EXPECT_EQ(list.GetCurrentRow(), 0);
+}
+
+TEST_F(HistoryOfEdits, ThreeEditsAndTwoUndosShowFourRowsWithTheSecondMarked) {
+  list.SetSource(&source);
+  Edit(UCODE_AMPLIFY, 1);
+  Edit(UCODE_FADE, 10);
+  Edit(UCODE_REVERSE, 100);
+  undo.Undo();
+  undo.Undo();
+  ASSERT_EQ(list.GetRowCount(), 4);
+  EXPECT_EQ(list.GetRowText(1), GetUndoCodeTitle(UCODE_AMPLIFY));
+  EXPECT_EQ(list.GetRowText(3), GetUndoCodeTitle(UCODE_REVERSE));
+  EXPECT_EQ(list.GetCurrentRow(), 1);
+  EXPECT_EQ(doc.value, 1);
+  // The last row redoes two steps.
+  const CHistoryListModel::JumpPlan plan = list.PlanJump(3);
+  EXPECT_EQ(plan.steps, 2);
+  EXPECT_EQ(plan.caption, "Redoing...");
+  std::vector<int> progress;
+  EXPECT_EQ(list.Jump(3,
+                      [&](int done) {
+                        progress.push_back(done);
+                        return true;
+                      }),
+            2);
+  EXPECT_EQ(doc.value, 111);
+  EXPECT_EQ(list.GetCurrentRow(), 3);
+  EXPECT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), 2);
+  EXPECT_EQ(list.PlanJump(3).steps, 0);  // the present row: nothing happens
+  EXPECT_EQ(list.PlanJump(0).caption, "Undoing...");
+}
+
+TEST_F(HistoryOfEdits, CancelLeavesTheStateReachedSoFar) {
+  list.SetSource(&source);
+  for (int i = 0; i < 5; ++i) Edit(UCODE_INVERT, 1);
+  EXPECT_EQ(list.Jump(0, [](int done) { return done < 2; }), 2);
+  EXPECT_EQ(doc.value, 3);
+  EXPECT_EQ(list.GetCurrentRow(), 3);
+  // The manager still takes edits afterwards (no undo left half-way).
+  Edit(UCODE_CUT, 1);
+  EXPECT_EQ(list.GetRowCount(), 5);
+}
+
+// --- results ------------------------------------------------------------------------------------
+
+TEST(ClipResultsTable, SortsStablyAndKeepsTheSelectedSpan) {
+  CWaveProcess::CClipSpanArray spans;
+  const CClipResultsTable::CLIP_SPAN found[] = {
+      {300, 5, 1}, {100, 5, 0}, {200, 9, 0}, {100, 2, 1}, {400, 5, 0}};
+  for (const auto& s : found) spans.Add(s);
+  CClipResultsTable table;
+  table.SetResults(spans);
+  EXPECT_EQ(spans.GetSize(), 0);
+  ASSERT_EQ(table.GetRowCount(), 5);
+  EXPECT_EQ(table.GetRowSpan(0).Start, 300);  // no column chosen: the order found
+  // Length ascending, equal lengths by start; the span on row 0 (300) stays selected.
+  int row = table.SortRows(CClipResultsTable::COL_LENGTH, 1, 0);
+  const int32_t byLength[] = {100, 100, 300, 400, 200};
+  for (int r = 0; r < 5; ++r) EXPECT_EQ(table.GetRowSpan(r).Start, byLength[r]) << r;
+  EXPECT_EQ(table.GetRowSpan(row).Start, 300);
+  // A second click reverses the order and still keeps it.
+  row = table.SortRows(CClipResultsTable::COL_LENGTH, -1, row);
+  EXPECT_EQ(table.GetRowSpan(0).Start, 200);
+  EXPECT_EQ(table.GetRowSpan(row).Start, 300);
+  // Start ties are broken by channel.
+  table.SortRows(CClipResultsTable::COL_START, 1, -1);
+  EXPECT_EQ(table.GetRowSpan(0).Channel, 0);
+  EXPECT_EQ(table.GetRowSpan(1).Channel, 1);
+  EXPECT_EQ(table.GetCellText(1, CClipResultsTable::COL_LENGTH, {}), "2");
+  EXPECT_EQ(table.GetCellText(0, CClipResultsTable::COL_START,
+                              [](int32_t f) { return "@" + std::to_string(f); }),
+            "@100");
+}
+
+TEST(ClipResultsTable, EqualSpansKeepTheirOrderAndNoSpansGiveNoRows) {
+  // Spans equal for the comparison (same start and channel): a stable sort keeps them in the
+  // order found, whatever the direction.
+  CWaveProcess::CClipSpanArray spans;
+  for (int32_t length : {7, 3, 5}) spans.Add({50, length, 0});
+  CClipResultsTable table;
+  table.SetResults(spans);
+  for (int dir : {1, -1}) {
+    table.SortRows(CClipResultsTable::COL_START, dir, -1);
+    EXPECT_EQ(table.GetRowSpan(0).Length, 7);
+    EXPECT_EQ(table.GetRowSpan(2).Length, 5);
+  }
+  CWaveProcess::CClipSpanArray none;
+  table.SetResults(none);
+  EXPECT_EQ(table.GetRowCount(), 0);
+  EXPECT_EQ(table.SortRows(0, 1, 0), 0);
+}
+
+// --- spectrum bar
+// ---------------------------------------------------------------------------------
+
+RTSA_OPTIONS SpectrumOptions() {
+  RTSA_OPTIONS o{};
+  o.WindowFunction = CSpectrumAnal::WF_HANN;
+  o.WindowSize = 1024;
+  o.Averaging = 2;
+  o.ShowPeaks = 1;
+  o.PeakHoldTime = 500;
+  o.PeakDecay = 20;
+  return o;
+}
+
+TEST(FrequencyPlotModel, CurvesPerChannelWithPeakCurvesInTheNextColours) {
+  RTSA_OPTIONS o = SpectrumOptions();
+  o.ChannelMode = 1;
+  CFrequencyPlotModel model;
+  model.Reset(o, 48000, {"Left", "Right"});
+  ASSERT_EQ(model.GetCurveCount(), 2);
+  const auto& series = model.GetSeries();
+  ASSERT_EQ(series.size(), 4u);
+  EXPECT_EQ(series[1].name, "Right");
+  EXPECT_EQ(series[0].points.size(), 511u);
+  EXPECT_DOUBLE_EQ(series[0].points[0].x, 46.875);
+  EXPECT_EQ(series[3].penColor, PlotPaletteColor(9));
+  EXPECT_EQ(model.GetFramesNeeded(), 4 * 512);  // three windows overlapping by half
+  o.ChannelMode = 0;
+  model.Reset(o, 48000, {"Left", "Right"});
+  EXPECT_EQ(model.GetCurveCount(), 1);
+  EXPECT_EQ(model.GetSeries()[0].name, "");
+  model.Reset(o, 0, {"Left"});  // no format
+  EXPECT_EQ(model.GetCurveCount(), 0);
+}
+
+TEST(FrequencyPlotModel, ContextMenuItemsStoreAndCheckTheirValues) {
+  const struct {
+    UINT id;
+    int RTSA_OPTIONS::*field;
+    int value;
+  } cases[] = {
+      {32812, &RTSA_OPTIONS::Averaging, 0},  {32813, &RTSA_OPTIONS::Averaging, 1},
+      {32817, &RTSA_OPTIONS::Averaging, 16}, {32825, &RTSA_OPTIONS::PlotStyle, 2},
+      {32821, &RTSA_OPTIONS::FreqAxis, 1},   {32819, &RTSA_OPTIONS::ChannelMode, 1},
+      {32828, &RTSA_OPTIONS::ShowPeaks, 1},
+  };
+  for (const auto& c : cases) {
+    RTSA_OPTIONS o = SpectrumOptions();
+    ASSERT_TRUE(CFrequencyPlotModel::ApplyMenuCommand(o, c.id)) << c.id;
+    EXPECT_EQ(o.*c.field, c.value) << c.id;
+    EXPECT_TRUE(CFrequencyPlotModel::IsMenuItemChecked(o, c.id)) << c.id;
+  }
+  RTSA_OPTIONS o = SpectrumOptions();  // averaging 2: Light
+  EXPECT_TRUE(CFrequencyPlotModel::IsMenuItemChecked(o, 32814));
+  EXPECT_FALSE(CFrequencyPlotModel::IsMenuItemChecked(o, 32813));
+  EXPECT_FALSE(CFrequencyPlotModel::ApplyMenuCommand(o, 32822));  // Options... stores nothing
+  EXPECT_FALSE(CFrequencyPlotModel::ApplyMenuCommand(o, 32826));  // nor Reset
+}
+
+TEST(FrequencyPlotModel, AnalysisStartsBeforeThePlayPosition) {
+  CFrequencyPlotModel model;
+  model.Reset(SpectrumOptions(), 48000, {"Mono"});  // 2048 frames needed
+  const struct {
+    int64_t position, rangeStart, rangeEnd;
+    bool loop, clear;
+    int64_t frame;
+  } cases[] = {
+      {10000, 0, 48000, false, false, 7952},
+      {1000, 0, 48000, false, true, 0},      // near the start: the curves drop
+      {1000, 0, 48000, true, false, 46952},  // looping wraps back
+      {1000, 500, 1500, true, false, 500},   // a short loop: from its start, no wrap
+      {0, 0, 0, false, true, 0},             // an empty range clears
+  };
+  for (const auto& c : cases) {
+    const CFrequencyPlotModel::Start s =
+        model.AnalysisStart(c.position, c.rangeStart, c.rangeEnd, c.loop);
+    EXPECT_EQ(s.clear, c.clear) << c.position << " " << c.rangeEnd;
+    if (!s.clear) {
+      EXPECT_EQ(s.frame, c.frame) << c.position;
+    }
+  }
+}
+
+TEST(FrequencyPlotModel, FollowsATonePlayedThroughTheAnalyser) {
+  const CWave wave = Sine(1, 0.5, 3000, 48000, 48000);
+  CFrequencyPlotModel model;
+  const RTSA_OPTIONS o = SpectrumOptions();
+  model.Reset(o, 48000, {"Mono"});
+  CSpectrumAnal analyser;
+  analyser.SetParms(model.GetWindowCount(), o.WindowSize, o.WindowFunction, false);
+  analyser.Create(wave);
+  const CFrequencyPlotModel::Start start = model.AnalysisStart(24000, 0, 48000, false);
+  ASSERT_FALSE(start.clear);
+  ASSERT_TRUE(analyser.Compute(static_cast<int32_t>(start.frame)));
+  model.SetLevels(analyser.GetOutput().GetData(), analyser.GetOutput().GetSize());
+  EXPECT_NEAR(model.PeakFrequency(0), 3000, 48000.0 / 1024);
+  const double top =
+      std::max_element(model.GetSeries()[0].points.begin(), model.GetSeries()[0].points.end(),
+                       [](const DPoint& a, const DPoint& b) { return a.y < b.y; })
+          ->y;
+  EXPECT_NEAR(top, -6, 2);  // half scale
+  // The peak curve holds the tone after the audio stops, then falls by 1 dB a tick.
+  EXPECT_NEAR(model.PeakFrequency(1), 3000, 48000.0 / 1024);
+  std::vector<double> silence(512, -100);
+  for (int i = 0; i < 10; ++i) model.SetLevels(silence.data(), 512);
+  EXPECT_NEAR(model.GetSeries()[1].points[63].y, top, 0.5);  // 3000 Hz is bin 64
+  model.SetLevels(silence.data(), 512);
+  EXPECT_NEAR(model.GetSeries()[1].points[63].y, top - 1, 0.5);
+}
+
+}  // namespace
+}  // namespace sondrix

@@ -1,0 +1,184 @@
+// The main frame's docked panels under the X display: opened from the View menu's commands they
+// show the active document, the meters and the spectrum follow a known tone from the play
+// position, the history lists the undo steps, the results sort; a screenshot of the frame with
+// all four panels open is kept.
+#include "sondrix/MainFrame.h"
+#include "sondrix/SondrixApp.h"
+#include "sondrix/SondrixDoc.h"
+#include "sondrix/SondrixView.h"
+#include "ui/app.h"
+#include "ui/testing.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <wx/listctrl.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <numbers>
+
+namespace sondrix {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UINT ID_VIEW_RESULTS = 32852;
+constexpr UINT ID_VIEW_HISTORY = 32847;
+constexpr UINT ID_VIEW_METERS = 32848;
+constexpr UINT ID_VIEW_SPECTRUM = 32853;
+
+// A document whose situation is one number, for a real undo manager.
+class Counter : public CUndoable {
+ public:
+  void SaveUndoState(CUndoState& state) override { state.m_val[0] = value; }
+  void RestoreUndoState(const CUndoState& state) override { value = state.m_val[0]; }
+  std::string GetUndoTitle(const CUndoState& state) override {
+    return GetUndoCodeTitle(state.m_code);
+  }
+  int value = 0;
+};
+
+class PanelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() /
+            ("sondrix_panels_" + std::to_string(getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir / "config");
+    setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+    ui::SetRunningApp(&m_app);
+    ASSERT_TRUE(m_app.InitInstance());
+    ui::testing::Spin(150);
+  }
+  void TearDown() override {
+    if (m_app.GetDocManager()) m_app.GetDocManager()->CloseAllDocuments(TRUE);
+    ui::testing::Spin(50);
+    m_app.ExitInstance();
+    ui::SetRunningApp(nullptr);
+    ui::testing::Spin(50);
+    unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(m_dir);
+  }
+  CMainFrame& Frame() { return *m_app.GetMainFrame(); }
+
+  // Two seconds of a 1 kHz tone at half scale, 44.1 kHz stereo.
+  CSondrixView* OpenTone() {
+    CWave wave(2, 44100, 16);
+    wave.SetFrameCount(88200);
+    for (int f = 0; f < 88200; ++f)
+      for (uint32_t c = 0; c < 2; ++c)
+        wave.SetSample(c, f,
+                       static_cast<int32_t>(std::lround(
+                           16383 * std::sin(2 * std::numbers::pi * 1000 * f / 44100.0))));
+    const std::string path = (m_dir / "tone.wav").string();
+    wave.Write(path);
+    Frame().GetWx()->SetSize(1000, 640);
+    if (!m_app.GetDocManager()->OpenDocumentFile(path)) return nullptr;
+    CSondrixView* view = Frame().GetActiveSondrixView();
+    if (view) ui::testing::RunUntil([view] { return !view->IsFitPending(); });
+    ui::testing::Spin(200);
+    return view;
+  }
+
+  CSondrixApp m_app;
+  fs::path m_dir;
+};
+
+TEST_F(PanelsTest, PanelsFollowAToneAndShowTheDocumentsHistoryAndResults) {
+  CSondrixView* view = OpenTone();
+  ASSERT_NE(view, nullptr);
+  for (const UINT command : {ID_VIEW_RESULTS, ID_VIEW_HISTORY, ID_VIEW_METERS, ID_VIEW_SPECTRUM})
+    Frame().RouteCommand(command);
+  ui::testing::Spin(300);
+  for (const char* name : {"Results", "History", "Meters", "Spectrum"})
+    EXPECT_TRUE(Frame().IsPaneShown(name)) << name;
+
+  // The meters read the tone's level back: -6.02 dB of the 48 dB scale.
+  CMeterView& meters = Frame().GetMeterBar().GetView();
+  ASSERT_EQ(meters.GetModel().GetMeters().size(), 2u);
+  for (int i = 0; i < 2; ++i) meters.UpdateFromPlayPosition(44100, 0, 88200, false, 0);
+  EXPECT_NEAR(meters.GetMaxLevel(), 1 - 6.0206 / 48, 0.003);
+
+  // The spectrum's highest point sits on the tone, in both channels' mixed curve.
+  CSpectrumBar& spectrum = Frame().GetSpectrumBar();
+  ASSERT_GT(spectrum.GetModel().GetCurveCount(), 0);
+  spectrum.Update(44100, 0, 88200, false);
+  const double binWidth = 44100.0 / spectrum.GetOptions().WindowSize;
+  EXPECT_NEAR(spectrum.GetModel().PeakFrequency(0), 1000, binWidth);
+  EXPECT_FALSE(spectrum.GetPlot().GetPlotRect().IsRectEmpty());
+  EXPECT_FALSE(spectrum.GetPlot().GetTicks(0).empty());
+
+  // History: three edits and two undos show four rows, the second one marked.
+  Counter doc;
+  CUndoManager undo(&doc);
+  CUndoHistorySource source(undo);
+  for (const UNDO_CODE code : {UCODE_AMPLIFY, UCODE_FADE, UCODE_NORMALIZE}) {
+    undo.NotifyEdit(0, code);
+    ++doc.value;
+  }
+  undo.Undo();
+  undo.Undo();
+  CHistoryBar& history = Frame().GetHistoryBar();
+  history.SetSource(&source);
+  ASSERT_EQ(history.GetList()->GetItemCount(), 4);
+  EXPECT_EQ(history.GetModel().GetCurrentRow(), 1);
+  EXPECT_EQ(history.GetList()->GetItemText(0).utf8_string(), "Start");
+  EXPECT_EQ(history.GetList()->GetItemText(3).utf8_string(), GetUndoCodeTitle(UCODE_NORMALIZE));
+  // Activating the last row redoes two steps under a progress dialog.
+  history.Jump(3);
+  EXPECT_EQ(history.GetModel().GetCurrentRow(), 3);
+  EXPECT_EQ(doc.value, 3);
+  EXPECT_EQ(history.GetList()->GetItemCount(), 4);
+
+  // Results: the spans of the view, sorted by length twice keep the selected span.
+  CWaveProcess::CClipSpanArray spans;
+  for (const CWaveProcess::CLIP_SPAN& s :
+       {CWaveProcess::CLIP_SPAN{44100, 12, 0}, CWaveProcess::CLIP_SPAN{22050, 3, 1},
+        CWaveProcess::CLIP_SPAN{66150, 40, 1}})
+    spans.Add(s);
+  CResultsBar& results = Frame().GetResultsBar();
+  ASSERT_TRUE(results.ShowResults(spans, view));
+  ui::testing::Spin(100);
+  EXPECT_EQ(results.GetSelectedRow(), 0);
+  EXPECT_EQ(results.GetList()->GetItemText(0, 0).utf8_string(), "0:00:01");
+  results.SortByColumn(1);
+  EXPECT_EQ(results.GetTable().GetRowSpan(results.GetSelectedRow()).Start, 44100);
+  results.SortByColumn(1);
+  EXPECT_EQ(results.GetTable().GetRowSpan(0).Length, 40);
+  EXPECT_EQ(results.GetTable().GetRowSpan(results.GetSelectedRow()).Start, 44100);
+  ui::testing::Spin(300);
+  ui::testing::Screenshot(&Frame(), "sondrix_panels");
+
+  // The results and the history go with their document.
+  history.SetSource(nullptr);
+  m_app.GetDocManager()->CloseAllDocuments(TRUE);
+  ui::testing::Spin(100);
+  EXPECT_EQ(results.GetList()->GetItemCount(), 0);
+  EXPECT_EQ(history.GetList()->GetItemCount(), 0);
+}
+
+TEST_F(PanelsTest, FullScaleSquareLatchesTheClipMarkAndAltClickClearsIt) {
+  CWave wave(1, 8000, 16);
+  wave.SetFrameCount(8000);
+  for (int f = 0; f < 8000; ++f) wave.SetSample(0, f, (f / 20) % 2 ? -32768 : 32767);
+  const std::string path = (m_dir / "square.wav").string();
+  wave.Write(path);
+  ASSERT_TRUE(m_app.GetDocManager()->OpenDocumentFile(path));
+  ui::testing::Spin(200);
+  Frame().RouteCommand(ID_VIEW_METERS);
+  ui::testing::Spin(200);
+  CMeterView& meters = Frame().GetMeterBar().GetView();
+  meters.UpdateFromPlayPosition(4000, 0, 8000, false, 0);
+  EXPECT_TRUE(meters.GetModel().IsClipLatched(0));
+  ui::testing::Spin(400);
+  ui::testing::Screenshot(&Frame(), "sondrix_meter_clip");
+  // A click on the initials clears the mark.
+  meters.OnLButtonDown(0, CPoint(10, 5));
+  EXPECT_FALSE(meters.GetModel().IsClipLatched(0));
+}
+
+}  // namespace
+}  // namespace sondrix
