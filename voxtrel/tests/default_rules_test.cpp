@@ -62,7 +62,9 @@ TEST_F(DefaultRules, EveryKindOfAnswerGetsItsLabel) {
     const Verdict v = rules_.Classify(o.transcript, 0.0f);
     EXPECT_EQ(v.label, o.label) << o.transcript << "\n  reasons: " << v.reason;
     // A human verdict below the session's confidence floor would never start the message.
-    if (o.label == kLabelHuman) EXPECT_GE(v.confidence, minHuman) << o.transcript;
+    if (o.label == kLabelHuman) {
+      EXPECT_GE(v.confidence, minHuman) << o.transcript;
+    }
   }
 }
 

@@ -125,18 +125,21 @@ TEST_F(SpeechEngineTest, ListeningIsNotJudgedWhileTheCallerSpeaks) {
   EXPECT_EQ(log_, std::vector<std::string>{"NO_HUMAN"});
 }
 
-// A beep is acted on once it has stopped, whether it follows the greeting's speech or comes
-// after a pause long enough to end the greeting: the message must never start into the tone.
+// A beep is acted on once it has stopped, never while it sounds: after a greeting already
+// known to be voicemail at once, and when the beep follows the words so closely that it is
+// heard within their stretch of speech, once that stretch has been transcribed.
 TEST_F(SpeechEngineTest, TheMessageIsLeftOnlyAfterTheBeepHasStopped) {
   struct Case {
     const char* name;
     int vmSilenceMs;
     int pauseMs;  // between the end of the greeting's speech and the beep
     int beepMs;
+    int maxDelayMs;  // from the end of the beep to the message
   };
-  const Case cases[] = {{"beep right after the words", 5000, 300, 1000},
-                        {"beep after the end-cue silence", 1000, 450, 800},
-                        {"short beep", 5000, 300, 300}};
+  const Case cases[] = {{"beep after the verdict", 5000, 1500, 1000, 100},
+                        {"short beep after the verdict", 5000, 1500, 300, 100},
+                        {"beep right after the words", 5000, 300, 1000, 700},
+                        {"beep after the end-cue silence", 1000, 450, 800, 700}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedAsr asr;
@@ -158,7 +161,7 @@ TEST_F(SpeechEngineTest, TheMessageIsLeftOnlyAfterTheBeepHasStopped) {
     Run(engine, audio);
     ASSERT_EQ(leftAt.size(), 1u);
     EXPECT_GE(leftAt[0], beepEnd);
-    EXPECT_LE(leftAt[0], beepEnd + 100);
+    EXPECT_LE(leftAt[0], beepEnd + c.maxDelayMs);
   }
 }
 
