@@ -73,8 +73,8 @@ class AnswerCallDriver : private CallControl {
         oneLine_, view_);
     progress_ = std::make_unique<CallProgress>(
         window_,
-        CallProgressShared{&grid_, &contacts_, &store_, foundation::GetSettings(), &lines_}, *this,
-        *dialing_, popups_, progressView_);
+        CallProgressShared{&grid_, &contacts_, &store_, foundation::GetSettings(), &lines_},
+        static_cast<CallControl&>(*this), *dialing_, popups_, progressView_);
     sessionActive_ = static_cast<bool>(speech_);
   }
   ~AnswerCallDriver() override {
@@ -167,9 +167,9 @@ class AnswerCallDriver : private CallControl {
 
   void Send(platform::UINT message, platform::WPARAM w, platform::LPARAM l) {
     platform::SendMessage(window_, message, w, l);
-    // What the handlers posted to themselves (greeting ends, message requests) runs now.
-    while (platform::PumpPendingMessages()) {
-    }
+    // What the handlers posted to themselves runs now: a pump runs what was queued before it,
+    // and a speech result posts a greeting end that posts a message request.
+    for (int round = 0; round < 4; ++round) platform::PumpPendingMessages();
   }
   void DecisionTimerArmed(std::int64_t ms) { decisionDue_ = nowMs_ + ms; }
   void Record(const std::string& what) { requests_.push_back({nowMs_, what}); }

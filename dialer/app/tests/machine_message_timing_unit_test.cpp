@@ -101,8 +101,14 @@ TEST_P(MachineMessageTiming, StartsAfterTheBeepAndAgainAfterALateOne) {
   call.Answer();
   call.Feed(audio);
 
-  if (!c.speechLibrary) EXPECT_EQ(call.LegacyVerdict(), audio::VadMachine);
+  if (!c.speechLibrary) {
+    EXPECT_EQ(call.LegacyVerdict(), audio::VadMachine);
+  }
   const std::vector<std::int64_t> starts = call.MachineMessageStarts();
+  std::string requests;
+  for (const AnswerCallDriver::Request& r : call.Requests())
+    requests += std::to_string(r.ms) + " " + r.what + "\n";
+  SCOPED_TRACE(requests + "events " + std::to_string(call.SpeechEvents().size()));
   ASSERT_EQ(starts.size(), c.startsMs.size());
   for (size_t i = 0; i < starts.size(); ++i) {
     if (c.startsMs[i] == 0) {
