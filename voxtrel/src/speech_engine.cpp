@@ -60,6 +60,7 @@ void SpeechEngine::Feed(const int16_t* samples, size_t n) {
   // The beep counts once its tone has stopped, dated at the end of the chunk that shows it.
   if (beepHeardAt_ >= 0 && (!beeps_.ToneSounding() || clock_ - beepHeardAt_ >= kMaxBeepWaitMs)) {
     beepHeardAt_ = -1;
+    lastBeepEnd_ = clock_;
     Deliver(machine_.OnBeep(clock_));
   }
   segmenter_.Feed(samples, n);
@@ -80,7 +81,11 @@ void SpeechEngine::OnSegmentReady(Segment segment) {
     TranscribeBatch();
   lastSegmentEnd_ = segment.endMs;
   batchDeadline_ = segment.endMs + kBatchGapMs;
+  // A beep within this speech ends the greeting: no more words will join the batch, and the
+  // message waits for its verdict.
+  const bool beepInside = lastBeepEnd_ >= segment.startMs;
   batch_.push_back(std::move(segment));
+  if (beepInside) TranscribeBatch();
 }
 
 void SpeechEngine::Tick(int64_t t) {

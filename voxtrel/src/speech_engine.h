@@ -77,6 +77,7 @@ class SpeechEngine {
   int64_t batchDeadline_ = 0;
   bool speechActive_ = false;
   int64_t beepHeardAt_ = -1;  // audio time a beep was recognised while it still sounds
+  int64_t lastBeepEnd_ = -1;  // audio time the last beep was reported
 };
 
 }  // namespace voxtrel
