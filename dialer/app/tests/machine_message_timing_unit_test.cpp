@@ -57,6 +57,10 @@ struct TimingCase {
   std::vector<int> startsMs;  // expected message starts; 0 = any time before the beep
 };
 
+void PrintTo(const TimingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class MachineMessageTiming : public ::testing::TestWithParam<TimingCase> {
  protected:
   void SetUp() override {
