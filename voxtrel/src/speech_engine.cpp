@@ -55,10 +55,14 @@ void SpeechEngine::Deliver(const Action& action) {
 void SpeechEngine::Feed(const int16_t* samples, size_t n) {
   if (!ready_) return;
   const int beeps = beeps_.Feed(samples, n, rate_);
-  const int64_t chunkStart = clock_;
   clock_ += static_cast<int64_t>(n) * 1000 / rate_;
-  // The beep is dated at the start of the chunk it completed in.
-  if (beeps > 0) Deliver(machine_.OnBeep(chunkStart));
+  if (beeps > 0 && beepHeardAt_ < 0) beepHeardAt_ = clock_;
+  // The beep counts once its tone has stopped, dated at the end of the chunk that shows it.
+  if (beepHeardAt_ >= 0 && (!beeps_.ToneSounding() || clock_ - beepHeardAt_ >= kMaxBeepWaitMs)) {
+    beepHeardAt_ = -1;
+    lastBeepEnd_ = clock_;
+    Deliver(machine_.OnBeep(clock_));
+  }
   segmenter_.Feed(samples, n);
 }
 
@@ -77,7 +81,11 @@ void SpeechEngine::OnSegmentReady(Segment segment) {
     TranscribeBatch();
   lastSegmentEnd_ = segment.endMs;
   batchDeadline_ = segment.endMs + kBatchGapMs;
+  // A beep within this speech ends the greeting: no more words will join the batch, and the
+  // message waits for its verdict.
+  const bool beepInside = lastBeepEnd_ >= segment.startMs;
   batch_.push_back(std::move(segment));
+  if (beepInside) TranscribeBatch();
 }
 
 void SpeechEngine::Tick(int64_t t) {
@@ -87,7 +95,8 @@ void SpeechEngine::Tick(int64_t t) {
   // While the caller may still be speaking, neither the initial listening time nor the
   // probe deadline is judged.
   if (busyBefore && machine_.State() == CallState::Listening) return;
-  const bool busy = speechActive_ || !batch_.empty();
+  // A tone still sounding is not the silence that ends a greeting: it may be the beep.
+  const bool busy = speechActive_ || !batch_.empty() || beeps_.ToneSounding();
   Deliver(machine_.Tick(t, busy));
 }
 

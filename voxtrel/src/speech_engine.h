@@ -29,6 +29,9 @@ class SpeechEngine {
   // transcribed this long after its last segment ended.
   static constexpr int64_t kBatchGapMs = 600;
   static constexpr int64_t kBatchSpanMs = 12000;
+  // A recognised beep is reported once its tone has stopped, or after this long when it never
+  // does: a message started on it must not be lost in the tone.
+  static constexpr int64_t kMaxBeepWaitMs = 3000;
 
   // `rules` and `pool` are the process-wide ones and are not owned.
   SpeechEngine(int rate, const EngineConfig& config, const RulesClassifier* rules, IAsrEngine* pool,
@@ -73,6 +76,8 @@ class SpeechEngine {
   int64_t lastSegmentEnd_ = 0;
   int64_t batchDeadline_ = 0;
   bool speechActive_ = false;
+  int64_t beepHeardAt_ = -1;  // audio time a beep was recognised while it still sounds
+  int64_t lastBeepEnd_ = -1;  // audio time the last beep was reported
 };
 
 }  // namespace voxtrel

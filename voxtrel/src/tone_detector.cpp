@@ -77,7 +77,8 @@ int ToneDetector::Feed(const int16_t* samples, size_t count, int rate) {
   int completed = 0;
   size_t pos = 0;
   while (buffer_.size() - pos >= frame) {
-    if (IsToneFrame(buffer_.data() + pos, frame, rate)) {
+    lastFrameTone_ = IsToneFrame(buffer_.data() + pos, frame, rate);
+    if (lastFrameTone_) {
       toneRunMs_ += frameMs_;
       if (toneRunMs_ >= minToneMs_) {
         ++completed;

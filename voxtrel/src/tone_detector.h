@@ -16,6 +16,8 @@ class ToneDetector {
   int Feed(const int16_t* samples, size_t count, int rate);
 
   int Beeps() const { return beeps_; }
+  // Whether the last whole frame fed held a tone (a beep may still be sounding).
+  bool ToneSounding() const { return lastFrameTone_; }
 
   // Whether one frame holds a pure tone at one of the probe frequencies.
   static bool IsToneFrame(const int16_t* frame, size_t n, int rate);
@@ -26,6 +28,7 @@ class ToneDetector {
   int toneRunMs_ = 0;
   int minToneMs_ = 250;
   int beeps_ = 0;
+  bool lastFrameTone_ = false;
 };
 
 }  // namespace voxtrel

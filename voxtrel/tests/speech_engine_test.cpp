@@ -125,23 +125,44 @@ TEST_F(SpeechEngineTest, ListeningIsNotJudgedWhileTheCallerSpeaks) {
   EXPECT_EQ(log_, std::vector<std::string>{"NO_HUMAN"});
 }
 
-TEST_F(SpeechEngineTest, BeepIsDatedAtTheStartOfItsChunk) {
-  std::vector<std::string> reasons;
-  EngineConfig config;
-  config.vmSilenceMs = 5000;  // the greeting's pause alone does not end it here
-  SpeechEngine engine(8000, config, &rules_, &asr_, nullptr, nullptr,
-                      [&](const Action& a) { reasons.push_back(a.reason); });
-  asr_.Push("Please leave a message at the tone.");
-  Run(engine, VoiceAudio(8000, 5000, {{500, 3000}}));
-  ASSERT_EQ(engine.Machine().State(), CallState::VoicemailGreeting);
-  // 300 ms of 1000 Hz tone in one chunk: the beep leaves the message at once.
-  std::vector<int16_t> tone(2400);
-  for (size_t i = 0; i < tone.size(); ++i)
-    tone[i] = static_cast<int16_t>(16000 * std::sin(2 * M_PI * 1000 * i / 8000.0));
-  const int64_t before = engine.Clock();
-  engine.Feed(tone.data(), tone.size());
-  EXPECT_EQ(reasons, std::vector<std::string>{"voicemail beep detected"});
-  EXPECT_EQ(engine.Machine().Entered(), before);
+// A beep is acted on once it has stopped, never while it sounds: after a greeting already
+// known to be voicemail at once, and when the beep follows the words so closely that it is
+// heard within their stretch of speech, once that stretch has been transcribed.
+TEST_F(SpeechEngineTest, TheMessageIsLeftOnlyAfterTheBeepHasStopped) {
+  struct Case {
+    const char* name;
+    int vmSilenceMs;
+    int pauseMs;  // between the end of the greeting's speech and the beep
+    int beepMs;
+    int maxDelayMs;  // from the end of the beep to the message
+  };
+  const Case cases[] = {{"beep after the verdict", 5000, 1500, 1000, 100},
+                        {"short beep after the verdict", 5000, 1500, 300, 100},
+                        {"beep right after the words", 5000, 300, 1000, 700},
+                        {"beep after the end-cue silence", 1000, 450, 800, 700}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedAsr asr;
+    asr.Push("Please leave a message at the tone.");
+    std::vector<int64_t> leftAt;
+    EngineConfig config;
+    config.vmSilenceMs = c.vmSilenceMs;
+    SpeechEngine* self = nullptr;
+    SpeechEngine engine(8000, config, &rules_, &asr, nullptr, nullptr, [&](const Action& a) {
+      if (a.type == kActionLeaveVoicemail) leftAt.push_back(self->Clock());
+    });
+    self = &engine;
+    std::vector<int16_t> audio = VoiceAudio(8000, 3000 + c.pauseMs, {{500, 3000}});
+    const int64_t beepStart = static_cast<int64_t>(audio.size()) / 8;
+    for (int i = 0; i < c.beepMs * 8; ++i)
+      audio.push_back(static_cast<int16_t>(16000 * std::sin(2 * M_PI * 1000 * i / 8000.0)));
+    const int64_t beepEnd = beepStart + c.beepMs;
+    audio.resize(audio.size() + 8 * 2000);
+    Run(engine, audio);
+    ASSERT_EQ(leftAt.size(), 1u);
+    EXPECT_GE(leftAt[0], beepEnd);
+    EXPECT_LE(leftAt[0], beepEnd + c.maxDelayMs);
+  }
 }
 
 }  // namespace

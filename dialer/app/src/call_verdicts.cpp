@@ -101,6 +101,10 @@ void CallProgress::OnVadVerdict(int verdict, CallId call) {
 
 void CallProgress::OnGreetingEnd(int which, CallId call) {
   if (call == 0) return;  // the single line of an outside channel is not served here
+  if (which == static_cast<int>(kGreetingEndLateBeep)) {
+    OnLateBeepEnd(call);
+    return;
+  }
   DialerSettings& s = *shared_.settings;
   int kind = 0;
   if (which == 1) {
@@ -113,6 +117,12 @@ void CallProgress::OnGreetingEnd(int which, CallId call) {
     kind = MessageMachineThenHangUp;
   }
   platform::PostMessage(window_, WM_PLAY_MESSAGE, kind, static_cast<platform::LPARAM>(call));
+}
+
+void CallProgress::OnLateBeepEnd(CallId call) {
+  if (machineMessageCalls_.count(call) == 0) return;
+  // Playing again replaces the playback in progress.
+  PlayMessageFile(call, shared_.settings->GetMachineMessageFile(), true);
 }
 
 void CallProgress::OnSpeechBegin(CallId call) {
@@ -181,7 +191,7 @@ platform::LRESULT CallProgress::OnPlayMessage(int kind, platform::LPARAM callOrK
       // A greeting can be reported to have ended more than once (a beep, then silence; a
       // machine verdict and the speech library's voicemail): the message starts only once.
       if (!machineMessageCalls_.insert(call).second) return 1;
-      PlayMessageFile(call, s.GetMachineMessageFile(), true);
+      if (PlayMessageFile(call, s.GetMachineMessageFile(), true)) calls_.WatchForLateBeep(call);
       popups_.SelectGreeting(key, GreetingMachine);
       if (s.droptovm) {
         if (byCall) {

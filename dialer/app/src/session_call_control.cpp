@@ -44,6 +44,9 @@ bool SessionCallControl::FinishVoiceDetection(CallId call) {
 bool SessionCallControl::StartGreetingEndDetection(CallId call) {
   return controller_.StartGreetingEndDetection(call);
 }
+bool SessionCallControl::WatchForLateBeep(CallId call) {
+  return controller_.WatchForLateBeep(call);
+}
 void SessionCallControl::StartKeyWaitTimer(CallId call) {
   controller_.StartKeyWaitTimer(call);
 }

@@ -1,6 +1,7 @@
 #include "audio/legacy_answer_detector.h"
 
 #include <cstring>
+#include <vector>
 
 #include "foundation/dialer_settings.h"
 
@@ -36,6 +37,15 @@ LegacyAnswerDetector::LegacyAnswerDetector(std::function<void(VadResult)> onResu
   m_beep.SetPowerThreshold(800.0);
   m_beep.SetMinDuration(0.2);
   m_beep.SetRatio(1.7);
+  // While the message plays, the far end is quiet unless a beep comes: every pitch machines
+  // use is listened for, 400 to 1500 Hz (each probe also covers 50 Hz either side).
+  std::vector<double> lateBeepPitches;
+  for (double hz = 400.0; hz <= 1500.0; hz += 100.0) lateBeepPitches.push_back(hz);
+  m_lateBeep.SetFrequencies(lateBeepPitches);
+  m_lateBeep.SetBandOffset(50.0);
+  m_lateBeep.SetPowerThreshold(800.0);
+  m_lateBeep.SetMinDuration(0.2);
+  m_lateBeep.SetRatio(1.7);
 }
 
 LegacyAnswerDetector::~LegacyAnswerDetector() = default;
@@ -63,6 +73,34 @@ void LegacyAnswerDetector::StartGreetingEndDetection() {
   m_status = VAD_DETECT_AM_GREETING_STOP;
 }
 
+void LegacyAnswerDetector::WatchForLateBeep() {
+  m_status = VAD_STOP;  // the media thread leaves the detector alone while it is reset
+  for (CBeepDetector::Entry& entry : m_lateBeep.frequencies) entry.accumulated = 0;
+  m_lateBeep.hitCount = 0;
+  m_lateWatchMs = 0;
+  m_lateBeepFrames = -1;
+  m_status = VAD_WATCH_LATE_BEEP;
+}
+
+void LegacyAnswerDetector::WatchLateBeep(const int16_t* samples) {
+  m_lateBeep.ProcessFrame(samples, kFrameSamples, FrameRate());
+  if (m_lateBeepFrames < 0) {
+    if (m_lateBeep.hitCount > 0) {
+      m_lateBeep.hitCount = 0;
+      m_lateBeepFrames = 0;
+    } else if ((m_lateWatchMs += m_narrowband ? 50 : 25) >= kLateBeepWatchMs) {
+      m_status = VAD_STOP;
+    }
+    return;
+  }
+  const bool sounding = m_lateBeep.hitCount > 0 || m_lateBeep.ToneContinuing();
+  m_lateBeep.hitCount = 0;
+  if (sounding && ++m_lateBeepFrames < kMaxBeepFrames) return;
+  m_status = VAD_STOP;
+  m_lateBeepFrames = -1;
+  Report(VadLateBeepEnd);
+}
+
 bool LegacyAnswerDetector::Report(VadResult result) {
   if (!m_onResult) return false;
   m_onResult(result);
@@ -72,9 +110,14 @@ bool LegacyAnswerDetector::Report(VadResult result) {
 void LegacyAnswerDetector::ProcessFrame(const uint8_t* frame, size_t bytes) {
   if (frame == nullptr || bytes != kFrameBytes) return;
   const int status = m_status;
-  if (status != VAD_START && status != VAD_DETECT_AM_GREETING_STOP) return;
+  if (status != VAD_START && status != VAD_DETECT_AM_GREETING_STOP && status != VAD_WATCH_LATE_BEEP)
+    return;
   int16_t samples[kFrameSamples];
   std::memcpy(samples, frame, kFrameBytes);  // little-endian host
+  if (status == VAD_WATCH_LATE_BEEP) {
+    WatchLateBeep(samples);
+    return;
+  }
   const int threshold = GetSettings()->threshold;
   if (status == VAD_START) {
     DecideHumanOrMachine(m_classifier->Classify(samples, kFrameSamples, FrameRate()), threshold);

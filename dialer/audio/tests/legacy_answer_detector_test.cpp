@@ -362,3 +362,53 @@ TEST(LegacyAnswerDetectorLive, VoicemailGreetingIsAMachineAndEndsAtTheBeep) {
     }
   }
 }
+
+// While the machine message plays, a beep that comes late (any pitch machines use) is
+// reported once it has stopped, once; nothing else is reported and the watch ends by itself.
+TEST(LegacyAnswerDetector, LateBeepIsReportedOnceWhenItStops) {
+  struct Case {
+    double hz;
+    int rate;
+  };
+  for (const Case c : {Case{440, 8000}, Case{1000, 8000}, Case{1400, 8000}, Case{700, 16000}}) {
+    SCOPED_TRACE(testing::Message() << c.hz << " Hz at " << c.rate);
+    UseSettings(2, false);  // the watch does not depend on the greeting's beep setting
+    Harness h;
+    h.detector->SetNarrowband(c.rate == 8000);
+    h.detector->WatchForLateBeep();
+    int frame = 0, reportedAt = 0;
+    auto feed = [&](const uint8_t* f) {
+      ++frame;
+      h.detector->ProcessFrame(f, 800);
+      if (reportedAt == 0 && !h.results.empty()) reportedAt = frame;
+    };
+    ForEachFrame(Silence(400 * 10), feed);
+    const Samples beep = Tone(c.hz, 0.4, c.rate, 400 * 10);
+    ForEachFrame(beep, feed);
+    EXPECT_TRUE(h.results.empty()) << "nothing while the tone sounds";
+    ForEachFrame(Silence(400 * 4), feed);
+    ForEachFrame(beep, feed);  // a second beep restarts nothing
+    ForEachFrame(Silence(400 * 4), feed);
+    EXPECT_EQ(h.results, std::vector<VadResult>{VadLateBeepEnd});
+    EXPECT_EQ(reportedAt, 21) << "the first frame after the tone";
+    EXPECT_EQ(h.detector->Status(), VAD_STOP);
+    EXPECT_TRUE(h.script.empty()) << "the watch never asks the voice classifier";
+  }
+}
+
+TEST(LegacyAnswerDetector, LateBeepWatchEndsQuietly) {
+  UseSettings(2, true);
+  Harness h;
+  h.detector->SetNarrowband(true);
+  h.detector->WatchForLateBeep();
+  const int frames = LegacyAnswerDetector::kLateBeepWatchMs / 50;
+  ForEachFrame(Silence(400 * static_cast<size_t>(frames - 1)),
+               [&](const uint8_t* f) { h.detector->ProcessFrame(f, 800); });
+  EXPECT_EQ(h.detector->Status(), VAD_WATCH_LATE_BEEP);
+  ForEachFrame(Silence(400), [&](const uint8_t* f) { h.detector->ProcessFrame(f, 800); });
+  EXPECT_EQ(h.detector->Status(), VAD_STOP);
+  ForEachFrame(Tone(1000, 0.4, 8000, 400 * 10),
+               [&](const uint8_t* f) { h.detector->ProcessFrame(f, 800); });
+  ForEachFrame(Silence(400 * 2), [&](const uint8_t* f) { h.detector->ProcessFrame(f, 800); });
+  EXPECT_TRUE(h.results.empty());
+}

@@ -541,6 +541,7 @@ void CSessionController::OnVadResult(CallId call, int result) {
       Post(WM_VAD_VERDICT, static_cast<platform::WPARAM>(result), lParam);
       break;
     case VadGreetingEnd: Post(WM_VAD_GREETING_END, 0, lParam); break;
+    case VadLateBeepEnd: Post(WM_VAD_GREETING_END, kGreetingEndLateBeep, lParam); break;
     case VadSpeechBegin: Post(WM_VAD_SPEECH_BEGIN, 0, lParam); break;
     default: break;
   }
@@ -556,6 +557,9 @@ bool CSessionController::FinishVoiceDetection(CallId call) {
 }
 bool CSessionController::StartGreetingEndDetection(CallId call) {
   return m_bound && m_sip->StartGreetingEndDetection(call, m_settings->vadmutemic);
+}
+bool CSessionController::WatchForLateBeep(CallId call) {
+  return m_bound && m_sip->WatchForLateBeep(call);
 }
 bool CSessionController::StartRecording(CallId call, const std::string& path) {
   return m_bound && m_sip->StartRecording(call, path);

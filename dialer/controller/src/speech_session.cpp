@@ -140,6 +140,9 @@ bool InitSpeechLibrary(const std::string& libraryPath) {
   if (reason.empty()) reason = "Moonshine model/runtime unavailable";
   settings.vad = true;
   SpeechLog("Voxtrel init failed: " + reason + "; fallback to legacy VAD");
+  // Said once per run (the initialisation is tried once): where the model was looked for.
+  SpeechLog("Speech model not loaded from " + plan.modelFolder + " (rules " + plan.rulesPath +
+            "); calls use the legacy detector");
   return false;
 }
 

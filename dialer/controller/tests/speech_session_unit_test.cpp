@@ -2,7 +2,12 @@
 // the legacy detector, and the result block that travels to the main window.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <string>
 
 #include "controller/call_messages.h"
 #include "controller/speech_session.h"
@@ -66,17 +71,37 @@ TEST(SpeechLibrary, MissingLibraryFallsBackToTheLegacyDetector) {
   session.PlaybackFinished();
 }
 
+// Lines of the library's log (in the program folder) that hold every one of `texts`.
+int LogLinesWith(std::initializer_list<std::string> texts) {
+  std::ifstream log(std::string(TARVIX_BIN_DIR) + "/Voxtrel.log");
+  int count = 0;
+  for (std::string line; std::getline(log, line);) {
+    bool all = true;
+    for (const std::string& text : texts) all = all && line.find(text) != std::string::npos;
+    count += all ? 1 : 0;
+  }
+  return count;
+}
+
 // The real library from the program folder loads, but without a speech model its
-// initialisation fails: the dialer falls back and says why in the library's log.
-TEST(SpeechLibrary, LibraryWithoutModelFallsBack) {
+// initialisation fails: the dialer falls back and says so in the library's log, once however
+// often the SIP client starts again.
+TEST(SpeechLibrary, LibraryWithoutModelFallsBackAndSaysSoOnce) {
   GetSettings()->vad = false;
-  GetSettings()->vxmoonshinemodel = "/nonexistent/models/sherpa-onnx-moonshine-tiny-en";
+  // A folder of this run's own, so lines of other test programs sharing the log do not count.
+  const std::string folder =
+      "/nonexistent/models/sherpa-onnx-moonshine-tiny-en-" + std::to_string(getpid());
+  GetSettings()->vxmoonshinemodel = folder;
   const std::string library = std::string(TARVIX_BIN_DIR) + "/libVoxtrel.so";
   if (!platform::FileExists(library))
     GTEST_SKIP() << "the speech library is not part of this build";
   EXPECT_FALSE(InitSpeechLibrary(library));
   EXPECT_TRUE(IsSpeechLibraryLoaded());
   EXPECT_TRUE(GetSettings()->vad);
+  SipServiceHooks hooks = MakeSpeechServiceHooks();
+  EXPECT_FALSE(hooks.initSpeechLibrary());
+  EXPECT_FALSE(hooks.initSpeechLibrary());
+  EXPECT_EQ(LogLinesWith({folder, "calls use the legacy detector"}), 1);
   ShutdownSpeechLibrary();
 }
 

@@ -129,6 +129,7 @@ std::string SpeechSettingsModel::UpdateStatus(const std::string& programFolder) 
   if (!rulesFile.empty() && !IsExistingFile(rulesFile)) status += kRulesMissing;
   const std::string library = InFolder(programFolder, kSpeechLibrary);
   if (!IsExistingFile(library)) status.append("  |  Speech library not found: ").append(library);
+  if (!missing.empty() || !IsExistingFile(library)) status += kLegacyFallback;
   return status;
 }
 

@@ -299,7 +299,8 @@ TEST(SpeechSettings, TheStatusNamesWhatIsMissingAndWhere) {
   EXPECT_EQ(status, std::string(SpeechSettingsModel::kModelIncomplete) +
                         ": encoder_model.ort, tokens.txt missing in " + model +
                         SpeechSettingsModel::kRulesMissing +
-                        "  |  Speech library not found: " + program + "libVoxtrel.so");
+                        "  |  Speech library not found: " + program + "libVoxtrel.so" +
+                        SpeechSettingsModel::kLegacyFallback);
 
   folder.Touch("moonshine-tiny-en/encoder_model.ort");
   folder.Touch("moonshine-tiny-en/tokens.txt");

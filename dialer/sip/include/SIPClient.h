@@ -118,6 +118,8 @@ class CSipClient {
   bool StartVoiceDetection(CallId call, bool muteMicrophone);
   bool FinishVoiceDetection(CallId call, bool reconnectMicrophone);
   bool StartGreetingEndDetection(CallId call, bool muteMicrophone);
+  // The machine message has started: a beep that comes after it is reported (VadLateBeepEnd).
+  bool WatchForLateBeep(CallId call);
   // The speech-library session of a call.
   bool EndSpeechSession(CallId call);
   bool NotifySpeechPlaybackFinished(CallId call);

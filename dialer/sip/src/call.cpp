@@ -263,6 +263,10 @@ void MyCall::StartGreetingEndDetection() {
   m_detector.StartGreetingEndDetection();
 }
 
+void MyCall::WatchForLateBeep() {
+  m_detector.WatchForLateBeep();
+}
+
 void MyCall::EndSpeechSession() {
   m_useSpeechLibrary = false;
   m_speechSession.store(nullptr);

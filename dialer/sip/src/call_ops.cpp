@@ -264,6 +264,13 @@ bool CSipClient::StartGreetingEndDetection(CallId id, bool muteMicrophone) {
   return true;
 }
 
+bool CSipClient::WatchForLateBeep(CallId id) {
+  auto call = ActiveCall(id);
+  if (!call) return false;
+  call->WatchForLateBeep();
+  return true;
+}
+
 bool CSipClient::EndSpeechSession(CallId id) {
   if (!IsCallActive(id)) return false;
   auto call = ActiveCall(id);

@@ -43,6 +43,9 @@ class CallControl {
   virtual void NotifySpeechPlaybackFinished(CallId call) = 0;
   // Reports the call as disconnected with the SIP code, as the SIP layer would.
   virtual void ReportCallFailed(CallId call, int sipCode) = 0;
+  // The machine message has started: listen for a beep that comes after it (reported as
+  // WM_VAD_GREETING_END with kGreetingEndLateBeep). Not pure: stand-ins need not listen.
+  virtual bool WatchForLateBeep(CallId /*call*/) { return false; }
   // --- agents ---
   virtual bool SendInstantMessage(const std::string& destination, const std::string& body) = 0;
   virtual void DistributeCall(CallId call, const std::string& agent) = 0;
@@ -75,6 +78,7 @@ class SessionCallControl : public CallControl {
   bool IsCallActive(CallId call) override;
   void EndSpeechSession(CallId call) override;
   void NotifySpeechPlaybackFinished(CallId call) override;
+  bool WatchForLateBeep(CallId call) override;
   void ReportCallFailed(CallId call, int sipCode) override;
   bool SendInstantMessage(const std::string& destination, const std::string& body) override;
   void DistributeCall(CallId call, const std::string& agent) override;

@@ -89,6 +89,9 @@ class CallProgress {
   void OnCallEnded(int result, CallKey key);
   void OnVadVerdict(int verdict, CallId call);
   void OnGreetingEnd(int which, CallId call);
+  // A beep stopped after the call's machine message had started: the machine recorded only
+  // the message's tail, so the message starts again from its beginning.
+  void OnLateBeepEnd(CallId call);
   void OnSpeechBegin(CallId call);
   void OnSpeechResult(platform::LPARAM block);
   void OnSpeechPlaybackDone(CallId call);

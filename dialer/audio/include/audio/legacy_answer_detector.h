@@ -20,12 +20,19 @@
 
 namespace dialer::audio {
 
-enum VadResult { VadMachine = 0, VadHuman = 1, VadGreetingEnd = 2, VadSpeechBegin = 3 };
+enum VadResult {
+  VadMachine = 0,
+  VadHuman = 1,
+  VadGreetingEnd = 2,
+  VadSpeechBegin = 3,
+  VadLateBeepEnd = 4,  // a beep heard after the machine message started has stopped
+};
 
 enum VadStatus {
   VAD_START = 512,                    // deciding human or machine
   VAD_STOP = 513,                     // idle (the initial state)
   VAD_DETECT_AM_GREETING_STOP = 514,  // waiting for the end of a machine greeting
+  VAD_WATCH_LATE_BEEP = 515,          // the machine message plays: listening for a late beep
 };
 
 // Classifies one frame into the voice-activity library's results (0 silence, 1 voice, 2 speech
@@ -68,6 +75,14 @@ class LegacyAnswerDetector {
   // The longest a recognised beep is waited for to stop before the greeting counts as ended.
   static constexpr int kMaxBeepFrames = 60;
 
+  // The machine message has started. A greeting may still end with a beep after it (a pause
+  // before the beep longer than the silence that ended the greeting, or a beep of a pitch the
+  // greeting's detector does not know): such a beep is reported as VadLateBeepEnd once it has
+  // stopped, so the message can start again. Listens for kLateBeepWatchMs, for one beep at most.
+  void WatchForLateBeep();
+  static constexpr int kLateBeepWatchMs = 10000;
+  CBeepDetector& LateBeepDetector() { return m_lateBeep; }
+
   // One captured frame of kFrameBytes (other sizes are ignored). Media thread; reads the
   // settings "threshold" and "detectbeep".
   void ProcessFrame(const uint8_t* frame, size_t bytes);
@@ -88,6 +103,7 @@ class LegacyAnswerDetector {
   void DecideHumanOrMachine(int verdict, int threshold);
   void WatchGreetingEnd(int verdict, int threshold, bool detectBeep);
   bool Report(VadResult result);
+  void WatchLateBeep(const int16_t* samples);
 
   std::function<void(VadResult)> m_onResult;
   std::unique_ptr<IVoiceClassifier> m_classifier;
@@ -102,6 +118,11 @@ class LegacyAnswerDetector {
   std::atomic<int> m_greetingVoiceRun{0};
   // Frames since the beep was recognised while it still sounds; -1 when no beep was heard.
   std::atomic<int> m_beepFrames{-1};
+  // The late-beep watch: its own detector over the whole range of answering-machine beeps,
+  // the time watched so far and the frames of a recognised beep (-1: none yet).
+  CBeepDetector m_lateBeep;
+  std::atomic<int> m_lateWatchMs{0};
+  std::atomic<int> m_lateBeepFrames{-1};
 };
 
 }  // namespace dialer::audio

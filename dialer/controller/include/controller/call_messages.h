@@ -7,7 +7,9 @@
 namespace dialer::controller {
 
 inline constexpr platform::UINT WM_VAD_VERDICT = 1300;  // wParam 0 machine, 1 human; lParam call
-inline constexpr platform::UINT WM_VAD_GREETING_END = 1301;        // lParam call
+inline constexpr platform::UINT WM_VAD_GREETING_END = 1301;  // lParam call
+// WM_VAD_GREETING_END's wParam when a beep stopped after the machine message had started.
+inline constexpr platform::WPARAM kGreetingEndLateBeep = 3;
 inline constexpr platform::UINT WM_VAD_SPEECH_BEGIN = 1302;        // lParam call
 inline constexpr platform::UINT WM_SPEECH_RESULT = 1303;           // lParam SpeechResultMessage*
 inline constexpr platform::UINT WM_SPEECH_PLAYBACK_DONE = 1304;    // lParam call

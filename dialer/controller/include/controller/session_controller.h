@@ -125,6 +125,9 @@ class CSessionController : private ISoftphoneControllerHost {
   bool StartVoiceDetection(dialer::sip::CallId call);
   bool FinishVoiceDetection(dialer::sip::CallId call);
   bool StartGreetingEndDetection(dialer::sip::CallId call);
+  // The machine message has started; a late beep comes back as WM_VAD_GREETING_END with
+  // kGreetingEndLateBeep.
+  bool WatchForLateBeep(dialer::sip::CallId call);
   bool StartRecording(dialer::sip::CallId call, const std::string& path);
   bool StopRecording(dialer::sip::CallId call);
   void StartKeyWaitTimer(dialer::sip::CallId call);

@@ -22,6 +22,8 @@ class SpeechSettingsModel {
   static constexpr const char* kModelIncomplete =
       "Moonshine model folder incomplete (encoder/decoder/tokens)";
   static constexpr const char* kRulesMissing = "  |  Rules file not found!";
+  // Added when the model or the library is missing: the dialer then detects without them.
+  static constexpr const char* kLegacyFallback = "  |  Calls use the legacy detector";
   static constexpr const char* kRestartNotice =
       "Please restart Tarvix software to make your change take effect.";
   static constexpr const char* kReplyMissing = "Screening reply file not found.";

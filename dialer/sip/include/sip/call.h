@@ -77,6 +77,7 @@ class MyCall : public pj::Call {
   void StartVoiceDetection();
   void FinishVoiceDetection();
   void StartGreetingEndDetection();
+  void WatchForLateBeep();
   dialer::audio::LegacyAnswerDetector& AnswerDetector() { return m_detector; }
 
   // Speech-library session.
