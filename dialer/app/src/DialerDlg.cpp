@@ -120,6 +120,7 @@ void CDialerDlg::RegisterTemplates() {
   RegisterMainWindowResources();
   CDlgDialPad::RegisterTemplate();
   CDlgWaitingMsg::RegisterTemplate();
+  CDlgContactMsg::RegisterTemplate();
 }
 
 CDialerDlg::CDialerDlg(CWnd* parent) : CDialog(IDD_DIALER_DIALOG, parent) {
@@ -144,6 +145,7 @@ CDialerDlg::CDialerDlg(CWnd* parent) : CDialog(IDD_DIALER_DIALOG, parent) {
   MapMessage(WM_END_DIALER, &CDialerDlg::OnEndDialer);
   MapCampaignCommands();
   MapShellCommands();
+  MapContactCommands();
 }
 
 LRESULT CDialerDlg::OnEndDialer(WPARAM, LPARAM) {
@@ -242,6 +244,7 @@ BOOL CDialerDlg::OnInitDialog() {
       DialingShared{&grid_.Model(), GetContactList(), GetContactStore(), GetPendingCallList(),
                     GetDncNumberList(), GetSettings()},
       *lines_, static_cast<DialingView&>(*this));
+  CreateContactPopups();
   CreateCallHandling();
 
   // 14. The Do-Not-Call list, read on a worker thread.
@@ -471,6 +474,10 @@ LRESULT CDialerDlg::OnGridDeleteRows(WPARAM row, LPARAM) {
 void CDialerDlg::OnOptions() {
   CDlgOptions options(this);
   if (options.DoModal() != IDOK) return;
+  if (CContactPopupManager* popups = GetPopupManager()) {
+    popups->RefreshGreetings();
+    popups->RefreshDispositions();
+  }
   // The account may have changed: install the callbacks again and register with the new values.
   if (GetSessionControllerInstance()) StartSip();
 }
@@ -608,6 +615,7 @@ void CDialerDlg::OnDestroy() {
 
   // 4. The controller hangs up, deletes the account and ends the SIP stack.
   DestroyCallHandling();
+  DestroyContactPopups();
   dialing_.reset();
   lines_.reset();
   DestroySessionController();
