@@ -38,6 +38,7 @@
 #include "windows/DlgAgentManager.h"
 #include "windows/DlgDialPad.h"
 #include "windows/DlgScheduledCallBacks.h"
+#include "windows/DlgStatusCheck.h"
 #include "windows/DlgWaitingMsg.h"
 #include "windows/version_check.h"
 
@@ -121,6 +122,7 @@ void CDialerDlg::RegisterTemplates() {
   CDlgDialPad::RegisterTemplate();
   CDlgWaitingMsg::RegisterTemplate();
   CDlgContactMsg::RegisterTemplate();
+  CDlgStatusCheck::RegisterTemplate();
 }
 
 CDialerDlg::CDialerDlg(CWnd* parent) : CDialog(IDD_DIALER_DIALOG, parent) {

@@ -1,6 +1,6 @@
-// The main window's contact windows and the contact grid's commands: the popup manager's
-// creation, Save Info of a contact window, the grid's right-click menu (call a row by hand, open
-// its contact window, start dialing from it) and clearing the dispositions.
+// The main window's contact windows, the engine's error box and the contact grid's commands: the
+// popup manager's creation, Save Info of a contact window, the grid's right-click menu (call a row
+// by hand, open its contact window, start dialing from it) and clearing the dispositions.
 #include <ctime>
 
 #include "app/ContactPopupManager.h"
@@ -16,6 +16,7 @@
 #include "foundation/dialer_settings.h"
 #include "platform/dialogs.h"
 #include "softphone/audio_sender.h"
+#include "windows/DlgStatusCheck.h"
 
 namespace dialer {
 
@@ -65,6 +66,20 @@ void CDialerDlg::CreateContactPopups() {
 
 void CDialerDlg::DestroyContactPopups() {
   DestroyPopupManager();
+  if (statusCheck_ && statusCheck_->IsWindow()) statusCheck_->DestroyWindow();
+  statusCheck_.reset();
+}
+
+// --- the engine's error box ---------------------------------------------------------------------
+
+void CDialerDlg::ShowStatusCheckError(const std::string& text) {
+  if (closing_) return;
+  if (!statusCheck_) {
+    statusCheck_ = std::make_unique<CDlgStatusCheck>(this);
+    statusCheck_->Create(IDD_STATUS_CHECK, this);
+    statusCheck_->CenterWindow(this);
+  }
+  statusCheck_->ShowError(text);
 }
 
 // --- calls placed by dialing

@@ -16,6 +16,7 @@
 #include "windows/DlgCallScriptDisplay.h"
 #include "windows/DlgContactMsg.h"
 #include "windows/DlgDialPad.h"
+#include "windows/DlgStatusCheck.h"
 
 namespace dialer {
 namespace {
@@ -194,6 +195,29 @@ TEST_F(ContactWindowTest, DialPadAsTheOperatorSeesIt) {
   EXPECT_EQ(digits.size(), 6u);
   ui::testing::Screenshot(&pad, "dial_pad");
   pad.DestroyWindow();
+}
+
+TEST_F(ContactWindowTest, EngineErrorBoxOffersHelpOnlyForItsOwnError) {
+  std::vector<std::string> opened;
+  CDlgStatusCheck::RegisterTemplate();
+  CDlgStatusCheck box(nullptr, [&](const std::string& page) { opened.push_back(page); });
+  ASSERT_TRUE(box.Create(IDD_STATUS_CHECK, nullptr));
+  box.ShowWindow(SW_HIDE);
+  box.ShowError("Registration failed: 403 Forbidden");
+  EXPECT_TRUE(box.IsWindowVisible());
+  EXPECT_TRUE(box.GetDlgItem(CDlgStatusCheck::IDC_RED_LINE)->IsWindowVisible());
+  EXPECT_FALSE(box.GetDlgItem(CDlgStatusCheck::IDC_GET_HELP)->IsWindowVisible());
+  box.ShowError("Your account is locked (450001)");
+  EXPECT_EQ(box.GetDlgItemText(CDlgStatusCheck::IDC_MESSAGE_LINE),
+            "Your account is locked (450001)");
+  EXPECT_FALSE(box.GetDlgItem(CDlgStatusCheck::IDC_RED_LINE)->IsWindowVisible());
+  EXPECT_TRUE(box.GetDlgItem(CDlgStatusCheck::IDC_GET_HELP)->IsWindowVisible());
+  ui::testing::ClickButton(&box, CDlgStatusCheck::IDC_GET_HELP);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_NE(opened[0].find("sip-error-450001"), std::string::npos);
+  ui::testing::Spin(300);
+  ui::testing::Screenshot(&box, "engine_error_box");
+  box.DestroyWindow();
 }
 
 }  // namespace

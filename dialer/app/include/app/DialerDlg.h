@@ -32,6 +32,7 @@ namespace dialer {
 using namespace ::foundation;
 
 class CDlgWaitingMsg;
+class CDlgStatusCheck;
 class CDlgDialPad;
 class CDlgScheduledCallBacks;
 class CDlgAgentManager;
@@ -294,6 +295,9 @@ class CDialerDlg : public CDialog,
   void CallPlaced(CallKey key, const ContactRecord& record) override;
   // "Call Phone" is offered while no dialing runs and no call is active.
   bool GridMenuCanCall();
+  // EngineEventsView: a SIP account error goes into the engine's error box (made on first use).
+  void ShowStatusCheckError(const std::string& text) override;
+  std::unique_ptr<CDlgStatusCheck> statusCheck_;
   void CallGridRow(int row);
   void ViewGridRow(int row);
   void StartDialingFromRow(int row);
