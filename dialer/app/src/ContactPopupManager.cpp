@@ -212,7 +212,17 @@ void CContactPopupManager::DestroyAll() {
 void CContactPopupManager::Tile(int count) {
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   if (count <= 1 || width <= 0 || height <= 0) return;
-  const std::vector<TileRect> places = TileContactWindows(count, width, height);
+  // The windows keep their size: their dialog units follow the desktop's font, and a fixed
+  // pixel size would cut their controls off.
+  CRect size(0, 0, kContactWindowWidth, kContactWindowHeight);
+  for (int i = 0; i < list_.GetCount(); ++i) {
+    if (CDlgContactMsg* window = list_.GetAt(i).window) {
+      window->GetWindowRect(&size);
+      break;
+    }
+  }
+  const std::vector<TileRect> places =
+      TileContactWindows(count, width, height, size.Width(), size.Height());
   for (size_t i = 0; i < places.size(); ++i) {
     const PopupEntry entry = list_.GetAt(static_cast<int>(i));
     // Entries without a key or window keep their place but are not moved.

@@ -23,6 +23,14 @@ void CDlgCallScriptDisplay::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_CALL_SCRIPT_TEXT, m_editor);
 }
 
+BOOL CDlgCallScriptDisplay::OnInitDialog() {
+  CMagDialog::OnInitDialog();
+  CRect client;
+  GetClientRect(&client);
+  OnSize(SIZE_RESTORED, client.Width(), client.Height());
+  return TRUE;
+}
+
 void CDlgCallScriptDisplay::OnSize(UINT type, int cx, int cy) {
   CMagDialog::OnSize(type, cx, cy);
   // The script fills the window.

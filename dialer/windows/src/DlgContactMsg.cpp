@@ -171,6 +171,7 @@ BOOL CDlgContactMsg::OnInitDialog() {
   CDialog::OnInitDialog();
   if (m_notify == 0 && GetParent()) m_notify = GetParent()->GetSafeHwnd();
   m_status.SetHighlightOnHover(FALSE);
+  m_status.m_bCenter = TRUE;
   m_status.SetTextColor(RGB(0, 0, 160));
 
   // The dial pad and the call script, each attached to a hidden docking host on the right side.
@@ -273,7 +274,7 @@ void CDlgContactMsg::LoadContact(const ContactRecord& record) {
 
 void CDlgContactMsg::BringToFront() {
   ShowWindow(SW_SHOW);
-  ui::BringToFront(this);
+  ::BringToFront(this);
   MoveDocked();
 }
 

@@ -5,14 +5,13 @@
 
 namespace dialer {
 
-std::vector<TileRect> TileContactWindows(int count, int W, int H) {
-  if (count <= 1) return {};
-  constexpr int w = kContactWindowWidth, h = kContactWindowHeight;
+std::vector<TileRect> TileContactWindows(int count, int W, int H, int w, int h) {
+  if (count <= 1 || w <= 0 || h <= 0) return {};
   // A desktop narrower than a row starts the row at half the shortfall (never off screen).
   const int a = std::abs(W - 2 * w) / 2;
   const int b = std::abs(W - 3 * w) / 2;
   const int t = (H - h) / 2;
-  auto at = [](int left, int top) { return TileRect{left, top, w, h}; };
+  auto at = [w, h](int left, int top) { return TileRect{left, top, w, h}; };
   switch (count) {
     case 2: return {at(a, t), at(a + w, t)};
     case 3: return {at(b, t), at(b + w, t), at(b + 2 * w, t)};

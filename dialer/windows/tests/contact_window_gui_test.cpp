@@ -141,6 +141,9 @@ TEST_F(ContactWindowTest, ConnectedCallShowsTheScriptAndButtonsPostWithTheKey) {
   window.GetWindowRect(&contact);
   window.CallScript()->GetWindowRect(&script);
   EXPECT_NEAR(script.left, contact.right + 10, 2);
+  // At the left edge, so that as much of the docked script as the screen holds is in the picture.
+  window.MoveWindow(0, 40, contact.Width(), contact.Height());
+  ui::testing::Spin(400);
   ui::testing::ScreenshotOfWindows({&window, window.CallScript()}, "contact_window_with_script");
 
   // Greetings: answering machine, human, then the preset.
@@ -188,9 +191,10 @@ TEST_F(ContactWindowTest, DialPadAsTheOperatorSeesIt) {
   outputs.sendDtmf = [&](const std::string& digit, CallKey) { digits.push_back(digit); };
   CDlgDialPad pad(nullptr, outputs, GuiWorld::Bin().string() + "/");
   ASSERT_TRUE(pad.Create(IDD_DIAL_PAD, nullptr));
+  pad.CenterWindow();
   pad.ShowWindow(SW_SHOW);
   for (int id : {1136, 1137, 1138, 1145, 1146, 1147}) ui::testing::ClickButton(&pad, id);
-  ui::testing::Spin(400);
+  ui::testing::Spin(800);
   EXPECT_EQ(pad.DisplayText(), "123*0#");
   EXPECT_EQ(digits.size(), 6u);
   ui::testing::Screenshot(&pad, "dial_pad");
@@ -203,6 +207,7 @@ TEST_F(ContactWindowTest, EngineErrorBoxOffersHelpOnlyForItsOwnError) {
   CDlgStatusCheck box(nullptr, [&](const std::string& page) { opened.push_back(page); });
   ASSERT_TRUE(box.Create(IDD_STATUS_CHECK, nullptr));
   box.ShowWindow(SW_HIDE);
+  box.CenterWindow();
   box.ShowError("Registration failed: 403 Forbidden");
   EXPECT_TRUE(box.IsWindowVisible());
   EXPECT_TRUE(box.GetDlgItem(CDlgStatusCheck::IDC_RED_LINE)->IsWindowVisible());
@@ -215,7 +220,7 @@ TEST_F(ContactWindowTest, EngineErrorBoxOffersHelpOnlyForItsOwnError) {
   ui::testing::ClickButton(&box, CDlgStatusCheck::IDC_GET_HELP);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_NE(opened[0].find("sip-error-450001"), std::string::npos);
-  ui::testing::Spin(300);
+  ui::testing::Spin(800);
   ui::testing::Screenshot(&box, "engine_error_box");
   box.DestroyWindow();
 }

@@ -54,6 +54,9 @@ TEST(TileContactWindows, OneWindowStaysAndSmallDesktopsStayOnScreen) {
   EXPECT_EQ(rows[3].top, 100);
   EXPECT_EQ(rows[6].top, 200);
   EXPECT_EQ(rows[9].top, 180);  // 300 would be at 400 - 100: 60 * 3
+  // Windows of another size are laid out by their own size.
+  EXPECT_EQ(TileContactWindows(2, 1920, 1080, 640, 640),
+            (std::vector<TileRect>{{320, 220, 640, 640}, {960, 220, 640, 640}}));
   // The table holds 66 places; more windows are not laid out.
   EXPECT_EQ(TileContactWindows(70, 1920, 1080).size(), 66u);
 }

@@ -33,6 +33,7 @@ class CDlgCallScriptDisplay : public controls::CMagDialog {
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnOK() override {}
   void OnCancel() override {}

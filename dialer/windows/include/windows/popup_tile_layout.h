@@ -21,7 +21,11 @@ inline constexpr int kContactWindowHeight = 530;
 inline constexpr int kMaxTiledWindows = 66;
 
 // The places of `count` windows, in list order, on a desktop of the given size. Empty for one
-// window or none (a single window stays where it was put).
-std::vector<TileRect> TileContactWindows(int count, int desktopWidth, int desktopHeight);
+// window or none (a single window stays where it was put). The windows are 496 x 530 pixels
+// unless given: the contact window's dialog units follow the desktop's font, so the program
+// passes the size its windows really have.
+std::vector<TileRect> TileContactWindows(int count, int desktopWidth, int desktopHeight,
+                                         int windowWidth = kContactWindowWidth,
+                                         int windowHeight = kContactWindowHeight);
 
 }  // namespace dialer
