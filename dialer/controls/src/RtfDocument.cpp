@@ -112,6 +112,9 @@ class RtfReader {
         ReadControl();
       } else if (c == '\r' || c == '\n') {
         // Line ends in the source are not text.
+      } else if (static_cast<unsigned char>(c) >= 0x80) {
+        m_groupStart = false;
+        HighByte(m_pos - 1);
       } else {
         m_groupStart = false;
         Text(static_cast<unsigned char>(c), false);
@@ -286,6 +289,55 @@ class RtfReader {
     }
   }
 
+  // The length of the UTF-8 character at `at`, 0 when the bytes there do not form one.
+  size_t Utf8Length(size_t at) const {
+    const auto byte = [&](size_t i) {
+      return at + i < m_text.size() ? static_cast<unsigned char>(m_text[at + i]) : 0;
+    };
+    const unsigned char lead = byte(0);
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return 0;
+    }
+    if (byte(1) < low || byte(1) > high) return 0;
+    for (size_t i = 2; i < length; ++i) {
+      if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    }
+    return length;
+  }
+
+  // A source byte above 0x7F: a whole UTF-8 character when the bytes form one, otherwise a
+  // character of the Windows code page such files declare ("\ansicpg1252").
+  void HighByte(size_t at) {
+    const size_t length = Utf8Length(at);
+    if (length == 0) {
+      Text(static_cast<unsigned char>(m_text[at]), true);
+      return;
+    }
+    m_pos = at + length;
+    if (m_skipFallback > 0) {
+      --m_skipFallback;
+      return;
+    }
+    if (State().destination == Destination::kFontTable) {
+      m_fontName += m_text.substr(at, length);
+      return;
+    }
+    if (State().destination != Destination::kText) return;
+    AppendPiece(m_text.substr(at, length));
+  }
+
   // A character of the source or an 8-bit escape.
   void Text(unsigned char c, bool escaped) {
     GroupState& state = State();
@@ -315,7 +367,8 @@ class RtfReader {
       return;
     }
     if (state.destination != Destination::kText) return;
-    Append(escaped || c >= 0x80 ? FromWindows1252(c) : c, escaped || c < 0x80);
+    // Raw source bytes here are 7-bit (HighByte takes the others).
+    Append(FromWindows1252(c), true);
   }
 
   // A character given by its code (control words and "\u").
@@ -338,7 +391,11 @@ class RtfReader {
     if (decoded)
       AppendUtf8(piece, code);
     else
-      piece += static_cast<char>(code);  // raw UTF-8 bytes of a source that was not 7-bit
+      piece += static_cast<char>(code);
+    AppendPiece(piece);
+  }
+
+  void AppendPiece(const std::string& piece) {
     const RtfRunStyle& style = State().style;
     if (m_paragraph.runs.empty() || !(m_paragraph.runs.back().style == style))
       m_paragraph.runs.push_back(RtfRun{"", style});

@@ -120,6 +120,22 @@ TEST(RtfDocument, DamagedRtfGivesWhatCouldBeRead) {
   EXPECT_EQ(document.paragraphs[1].Text(), "next ");
 }
 
+// The document with neighbouring runs of one format joined, as the reader gives them.
+RtfDocument Joined(RtfDocument document) {
+  for (RtfParagraph& paragraph : document.paragraphs) {
+    std::vector<RtfRun> runs;
+    for (const RtfRun& run : paragraph.runs) {
+      if (!runs.empty() && runs.back().style == run.style) {
+        runs.back().text += run.text;
+      } else {
+        runs.push_back(run);
+      }
+    }
+    paragraph.runs = runs;
+  }
+  return document;
+}
+
 TEST(RtfDocument, EachFormatReadsBackAlone) {
   struct Case {
     const char* name;
@@ -161,7 +177,7 @@ TEST(RtfDocument, EachFormatReadsBackAlone) {
     p.runs = {MakeRun("before "), MakeRun("{$first_name} \\ {x}", c.style), MakeRun(" after")};
     document.paragraphs = {p};
     const std::string rtf = WriteRtf(document);
-    EXPECT_EQ(ParseRtf(rtf), document) << c.name << "\n" << rtf;
+    EXPECT_EQ(ParseRtf(rtf), Joined(document)) << c.name << "\n" << rtf;
   }
 }
 
@@ -175,6 +191,13 @@ TEST(RtfDocument, GroupsScopeTheirFormats) {
              (run.style.underline ? "U" : "") + " ";
   }
   EXPECT_EQ(shape, "a bB cBI dB e fU g ");
+}
+
+TEST(RtfDocument, EightBitSourceText) {
+  // Raw bytes above 0x7F: UTF-8 where they form it, else the declared Windows code page.
+  EXPECT_EQ(ParseRtf("{\\rtf1\\ansi\\ansicpg1252 caf\xE9 \x80 \x93x\x94}").PlainText(),
+            "café € “x”");
+  EXPECT_EQ(ParseRtf("{\\rtf1 caf\xC3\xA9 \xE2\x82\xAC}").PlainText(), "café €");
 }
 
 TEST(RtfDocument, UnicodeEscapes) {
