@@ -102,6 +102,7 @@ TEST(RtfDocument, TextThatIsNotRtfIsReadAsLines) {
       {"one line", {"one line"}},
       {"first\r\nsecond\n", {"first", "second"}},
       {"a\n\nb", {"a", "", "b"}},
+      {"old\rmac\r\nmixed", {"old", "mac", "mixed"}},
       {"{not rtf}", {"{not rtf}"}},
   };
   for (const Case& c : cases) {
