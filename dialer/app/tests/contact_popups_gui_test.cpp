@@ -35,7 +35,7 @@ void ChooseFromNextMenu(int position, const std::string& screenshot = {}) {
     ui::PopupMenuSession* menu = nullptr;
     ui::testing::RunUntil([&] { return (menu = ui::ActivePopupMenu()) != nullptr; }, 10000);
     if (!menu) return;
-    ui::testing::Spin(200);
+    ui::testing::Spin(600);
     if (!screenshot.empty()) ui::testing::Screenshot(menu->Window(), screenshot);
     menu->ClickItem(position);
   });
