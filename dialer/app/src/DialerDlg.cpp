@@ -38,6 +38,7 @@
 #include "windows/DlgAgentManager.h"
 #include "windows/DlgDialPad.h"
 #include "windows/DlgScheduledCallBacks.h"
+#include "windows/DlgStatusCheck.h"
 #include "windows/DlgWaitingMsg.h"
 #include "windows/version_check.h"
 
@@ -120,6 +121,8 @@ void CDialerDlg::RegisterTemplates() {
   RegisterMainWindowResources();
   CDlgDialPad::RegisterTemplate();
   CDlgWaitingMsg::RegisterTemplate();
+  CDlgContactMsg::RegisterTemplate();
+  CDlgStatusCheck::RegisterTemplate();
 }
 
 CDialerDlg::CDialerDlg(CWnd* parent) : CDialog(IDD_DIALER_DIALOG, parent) {
@@ -144,6 +147,7 @@ CDialerDlg::CDialerDlg(CWnd* parent) : CDialog(IDD_DIALER_DIALOG, parent) {
   MapMessage(WM_END_DIALER, &CDialerDlg::OnEndDialer);
   MapCampaignCommands();
   MapShellCommands();
+  MapContactCommands();
 }
 
 LRESULT CDialerDlg::OnEndDialer(WPARAM, LPARAM) {
@@ -242,6 +246,7 @@ BOOL CDialerDlg::OnInitDialog() {
       DialingShared{&grid_.Model(), GetContactList(), GetContactStore(), GetPendingCallList(),
                     GetDncNumberList(), GetSettings()},
       *lines_, static_cast<DialingView&>(*this));
+  CreateContactPopups();
   CreateCallHandling();
 
   // 14. The Do-Not-Call list, read on a worker thread.
@@ -471,6 +476,10 @@ LRESULT CDialerDlg::OnGridDeleteRows(WPARAM row, LPARAM) {
 void CDialerDlg::OnOptions() {
   CDlgOptions options(this);
   if (options.DoModal() != IDOK) return;
+  if (CContactPopupManager* popups = GetPopupManager()) {
+    popups->RefreshGreetings();
+    popups->RefreshDispositions();
+  }
   // The account may have changed: install the callbacks again and register with the new values.
   if (GetSessionControllerInstance()) StartSip();
 }
@@ -608,6 +617,7 @@ void CDialerDlg::OnDestroy() {
 
   // 4. The controller hangs up, deletes the account and ends the SIP stack.
   DestroyCallHandling();
+  DestroyContactPopups();
   dialing_.reset();
   lines_.reset();
   DestroySessionController();

@@ -94,6 +94,51 @@ struct GroupState {
   int ucSkip = 1;
 };
 
+// The length of the UTF-8 character at `at` of the text, 0 when the bytes there do not form one.
+size_t Utf8Length(const std::string& text, size_t at) {
+  const auto byte = [&](size_t i) {
+    return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0;
+  };
+  const unsigned char lead = byte(0);
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (byte(1) < low || byte(1) > high) return 0;
+  for (size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+// The text with every byte above 0x7F that is not part of a UTF-8 character read as Windows-1252.
+std::string AsUtf8(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const size_t length = c < 0x80 ? 1 : Utf8Length(text, i);
+    if (length == 0) {
+      AppendUtf8(out, FromWindows1252(c));
+      ++i;
+    } else {
+      out.append(text, i, length);
+      i += length;
+    }
+  }
+  return out;
+}
+
 class RtfReader {
  public:
   explicit RtfReader(const std::string& text) : m_text(text) {}
@@ -112,6 +157,9 @@ class RtfReader {
         ReadControl();
       } else if (c == '\r' || c == '\n') {
         // Line ends in the source are not text.
+      } else if (static_cast<unsigned char>(c) >= 0x80) {
+        m_groupStart = false;
+        HighByte(m_pos - 1);
       } else {
         m_groupStart = false;
         Text(static_cast<unsigned char>(c), false);
@@ -264,7 +312,9 @@ class RtfReader {
     } else if (word == "uc") {
       state.ucSkip = static_cast<int>(param);
     } else if (word == "u") {
+      // A signed 16-bit number; anything outside that range is damage and shows as U+FFFD.
       long code = param < 0 ? param + 65536 : param;
+      if (code < 0 || code > 0xFFFF) code = 0xFFFD;
       Code(static_cast<std::uint32_t>(code));
       m_skipFallback = state.ucSkip;
     } else if (word == "tab") {
@@ -284,6 +334,27 @@ class RtfReader {
     } else if (word == "rdblquote") {
       Code(0x201D);
     }
+  }
+
+  // A source byte above 0x7F: a whole UTF-8 character when the bytes form one, otherwise a
+  // character of the Windows code page such files declare ("\ansicpg1252").
+  void HighByte(size_t at) {
+    const size_t length = Utf8Length(m_text, at);
+    if (length == 0) {
+      Text(static_cast<unsigned char>(m_text[at]), true);
+      return;
+    }
+    m_pos = at + length;
+    if (m_skipFallback > 0) {
+      --m_skipFallback;
+      return;
+    }
+    if (State().destination == Destination::kFontTable) {
+      m_fontName += m_text.substr(at, length);
+      return;
+    }
+    if (State().destination != Destination::kText) return;
+    AppendPiece(m_text.substr(at, length));
   }
 
   // A character of the source or an 8-bit escape.
@@ -315,7 +386,8 @@ class RtfReader {
       return;
     }
     if (state.destination != Destination::kText) return;
-    Append(escaped || c >= 0x80 ? FromWindows1252(c) : c, escaped || c < 0x80);
+    // Raw source bytes here are 7-bit (HighByte takes the others).
+    Append(FromWindows1252(c), true);
   }
 
   // A character given by its code (control words and "\u").
@@ -338,7 +410,11 @@ class RtfReader {
     if (decoded)
       AppendUtf8(piece, code);
     else
-      piece += static_cast<char>(code);  // raw UTF-8 bytes of a source that was not 7-bit
+      piece += static_cast<char>(code);
+    AppendPiece(piece);
+  }
+
+  void AppendPiece(const std::string& piece) {
     const RtfRunStyle& style = State().style;
     if (m_paragraph.runs.empty() || !(m_paragraph.runs.back().style == style))
       m_paragraph.runs.push_back(RtfRun{"", style});
@@ -386,7 +462,18 @@ class RtfReader {
   RtfDocument m_document;
 };
 
-RtfDocument PlainTextDocument(const std::string& text) {
+RtfDocument PlainTextDocument(const std::string& source) {
+  // Line ends of every kind: "\r\n", "\n" and a lone "\r".
+  std::string text;
+  text.reserve(source.size());
+  for (size_t i = 0; i < source.size(); ++i) {
+    if (source[i] == '\r') {
+      text += '\n';
+      if (i + 1 < source.size() && source[i + 1] == '\n') ++i;
+    } else {
+      text += source[i];
+    }
+  }
   RtfDocument document;
   size_t start = 0;
   while (start <= text.size()) {
@@ -396,7 +483,7 @@ RtfDocument PlainTextDocument(const std::string& text) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (end == text.size() && line.empty() && start > 0) break;
     RtfParagraph paragraph;
-    if (!line.empty()) paragraph.runs.push_back(RtfRun{line, {}});
+    if (!line.empty()) paragraph.runs.push_back(RtfRun{AsUtf8(line), {}});
     document.paragraphs.push_back(std::move(paragraph));
     start = end + 1;
   }

@@ -92,7 +92,12 @@ BOOL CDlgDialPad::OnInitDialog() {
                          keys[i].bitmaps[kMouseAway], RGB(255, 255, 255), keys[i].bitmaps[kPressed],
                          RGB(255, 255, 255));
   }
-  m_display.SetFont(wxFont(wxFontInfo(wxSize(0, 18)).FaceName("Arial").Bold()));
+  // The key's picture shows its character: the caption would repeat it beside the picture.
+  for (controls::CMyButtonST& key : m_keys) key.SetWindowText("");
+  // The display: Arial 18 pixels high, bold, centred on one line.
+  m_display.m_nTextHeight = 18;
+  m_display.m_bBold = TRUE;
+  m_display.m_bCenter = TRUE;
   m_display.SetHighlightOnHover(FALSE);
   return TRUE;
 }

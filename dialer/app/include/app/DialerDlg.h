@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/DlgDialingControl.h"
+#include "app/ContactPopupManager.h"
 #include "app/MyExcelGrid.h"
 #include "app/call_progress.h"
 #include "app/crash_reporter.h"
@@ -31,6 +32,7 @@ namespace dialer {
 using namespace ::foundation;
 
 class CDlgWaitingMsg;
+class CDlgStatusCheck;
 class CDlgDialPad;
 class CDlgScheduledCallBacks;
 class CDlgAgentManager;
@@ -261,7 +263,7 @@ class CDialerDlg : public CDialog,
   std::unique_ptr<CallControl> callControl_;
   std::unique_ptr<CallProgress> callProgress_;
   std::shared_ptr<EngineEvents> engineEvents_;  // the SIP thread's reports hold a weak handle
-  ContactWindows contactWindows_;
+  PopupManagerRequests contactWindows_;         // the contact windows, through the popup manager
 
   // --- side windows, menus and companion programs (DialerDlg_commands.cpp) ---------------------
   CrashReporter crashReporter_;
@@ -279,6 +281,27 @@ class CDialerDlg : public CDialog,
   // Dialing started (from Stopped) or stopped: the answering-machine keys and the single line's
   // detection belong to the calls of the pass that ended.
   void TrackDialingState();
+
+  // --- contact windows and the grid's commands (DialerDlg_contacts.cpp) -------------------------
+ public:
+  LRESULT OnPopupSaveContact(WPARAM, LPARAM key);
+  LRESULT OnGridRightClick(WPARAM row, LPARAM);
+  void OnClearDispositions();
+
+ private:
+  void MapContactCommands();
+  void CreateContactPopups();
+  void DestroyContactPopups();
+  // DialingView: a dialled contact's window (hidden unless the settings show it before answer).
+  void CallPlaced(CallKey key, const ContactRecord& record) override;
+  // "Call Phone" is offered while no dialing runs and no call is active.
+  bool GridMenuCanCall();
+  // EngineEventsView: a SIP account error goes into the engine's error box (made on first use).
+  void ShowStatusCheckError(const std::string& text) override;
+  std::unique_ptr<CDlgStatusCheck> statusCheck_;
+  void CallGridRow(int row);
+  void ViewGridRow(int row);
+  void StartDialingFromRow(int row);
 };
 
 // The one main window while it lives (timer procedures and callbacks reach it through this).

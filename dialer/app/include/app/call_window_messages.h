@@ -2,22 +2,23 @@
 // call handling itself send (the controller's own call messages are in controller/call_messages.h).
 #pragma once
 
+#include "foundation/window_messages.h"
 #include "platform/messages.h"
 
 namespace dialer {
 
 inline constexpr platform::UINT WM_SKYPE_STATUS = 1529;
 inline constexpr platform::UINT WM_SKYPE_CALL_FINISHED = 1534;
-inline constexpr platform::UINT WM_POPUP_SAVE_CONTACT = 3331;
-inline constexpr platform::UINT WM_POPUP_END_CALL = 3332;
-inline constexpr platform::UINT WM_POPUP_MUTE = 3333;
-inline constexpr platform::UINT WM_POPUP_UNMUTE = 3334;
-inline constexpr platform::UINT WM_START_CALL_RECORDING = 3335;
-inline constexpr platform::UINT WM_STOP_CALL_RECORDING = 3336;
-inline constexpr platform::UINT WM_PLAY_MESSAGE = 3337;
-inline constexpr platform::UINT WM_POPUP_STOP_MESSAGE = 3344;
-inline constexpr platform::UINT WM_POPUP_CLOSED = 3349;
-inline constexpr platform::UINT WM_POPUP_DO_NOT_CALL = 3351;
+using foundation::WM_PLAY_MESSAGE;
+using foundation::WM_POPUP_CLOSED;
+using foundation::WM_POPUP_DO_NOT_CALL;
+using foundation::WM_POPUP_END_CALL;
+using foundation::WM_POPUP_MUTE;
+using foundation::WM_POPUP_SAVE_CONTACT;
+using foundation::WM_POPUP_STOP_MESSAGE;
+using foundation::WM_POPUP_UNMUTE;
+using foundation::WM_START_CALL_RECORDING;
+using foundation::WM_STOP_CALL_RECORDING;
 inline constexpr platform::UINT WM_AGENT_CONTACT_QUEUED = 3369;
 inline constexpr platform::UINT WM_AGENT_STATUS_CHANGED = 3378;
 inline constexpr platform::UINT WM_AGENT_DNC_QUEUED = 3379;

@@ -10,6 +10,9 @@ namespace dialer {
 using foundation::WM_AGENTS_APPLIED;
 using foundation::WM_CALL_NOW;
 using foundation::WM_CALLBACKS_CHANGED;
+using foundation::WM_DIAL_NEXT_NOW;
+using foundation::WM_PAUSE_RESUME_DIALING;
+using foundation::WM_POPUP_DIAL_NEXT;
 using foundation::WM_RELOAD_DNC_LIST;
 using foundation::WM_SHOW_WAITING_BOX;
 
@@ -22,9 +25,6 @@ inline constexpr platform::UINT WM_GRID_CELL_EDITED = 3329;
 inline constexpr platform::UINT WM_GRID_RCLICK = 3345;
 inline constexpr platform::UINT WM_GRID_DELETE_ROWS = 3346;
 inline constexpr platform::UINT WM_GRID_CLICK = 3347;
-inline constexpr platform::UINT WM_POPUP_DIAL_NEXT = 3350;
-inline constexpr platform::UINT WM_DIAL_NEXT_NOW = 3352;
-inline constexpr platform::UINT WM_PAUSE_RESUME_DIALING = 3408;
 inline constexpr platform::UINT WM_BAR_PAUSE_DIALING = 3424;
 inline constexpr platform::UINT WM_BAR_RESUME_DIALING = 3425;
 inline constexpr platform::UINT WM_BAR_STOP_DIALING = 3426;

@@ -152,6 +152,12 @@ class DialingModel {
   // A one-off call moved the row position away from the campaign's; its end puts it back.
   void SetOneOffCall(CallKey savedRowKey);
   void RestoreAfterOneOff();
+  // The contact grid's commands: where the picker goes on ("Call Phone" moves the current row,
+  // "Start Dialing From Here" sets both, clearing the dispositions forgets both).
+  void SetRowKeys(CallKey first, CallKey current) {
+    firstRowKey_ = first;
+    currentRowKey_ = current;
+  }
   CallKey RedialFirstKey() const { return redialFirstKey_; }
   int RedialAttempts() const { return redialAttempts_; }
 

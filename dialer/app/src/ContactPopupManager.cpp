@@ -1,0 +1,297 @@
+#include "app/ContactPopupManager.h"
+
+#include "ui/frame.h"
+#include "ui/gdi.h"
+#include "windows/popup_tile_layout.h"
+
+namespace dialer {
+
+namespace {
+CContactPopupManager* g_popupManager = nullptr;
+}  // namespace
+
+// --- the list -----------------------------------------------------------------------------------
+
+void PopupList::Append(PopupEntry entry) {
+  std::lock_guard lock(mutex_);
+  entries_.push_back(entry);
+}
+
+PopupEntry PopupList::GetAt(int index) const {
+  std::lock_guard lock(mutex_);
+  if (index < 0 || index >= static_cast<int>(entries_.size())) return {};
+  return entries_[index];
+}
+
+void PopupList::RemoveAt(int index) {
+  std::lock_guard lock(mutex_);
+  if (index < 0 || index >= static_cast<int>(entries_.size())) return;
+  entries_.erase(entries_.begin() + index);
+}
+
+void PopupList::RemoveAll() {
+  std::lock_guard lock(mutex_);
+  entries_.clear();
+}
+
+int PopupList::GetCount() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(entries_.size());
+}
+
+// --- the manager --------------------------------------------------------------------------------
+
+CContactPopupManager::CContactPopupManager(CWnd* owner)
+    : owner_(owner), removed_(std::make_shared<std::vector<std::unique_ptr<CDlgContactMsg>>>()) {}
+
+CContactPopupManager::~CContactPopupManager() {
+  DestroyAll();
+}
+
+CDlgContactMsg* CContactPopupManager::FindWindow(CallKey key) const {
+  const int count = list_.GetCount();
+  for (int i = 0; i < count; ++i) {
+    const PopupEntry entry = list_.GetAt(i);
+    if (entry.key == key) return entry.window;
+  }
+  return nullptr;
+}
+
+void CContactPopupManager::ForEach(CallKey key, bool zeroMeansAll,
+                                   const std::function<void(CDlgContactMsg&)>& fn) {
+  if (key == 0 && zeroMeansAll) {
+    const int count = list_.GetCount();
+    for (int i = 0; i < count; ++i) {
+      if (CDlgContactMsg* window = list_.GetAt(i).window) fn(*window);
+    }
+    return;
+  }
+  if (CDlgContactMsg* window = FindWindow(key)) fn(*window);
+}
+
+void CContactPopupManager::ShowContact(CallKey key, const ContactRecord& record, bool show,
+                                       bool withDisposition) {
+  auto fill = [&](CDlgContactMsg& window) {
+    if (show) {
+      window.ShowContact(record, withDisposition);
+    } else {
+      window.LoadContact(record);
+    }
+  };
+  const int count = list_.GetCount();
+  for (int i = 0; i < count; ++i) {
+    const PopupEntry entry = list_.GetAt(i);
+    if (entry.key != key) continue;
+    if (entry.window) fill(*entry.window);
+    return;
+  }
+  ContactWindowServices services = services_;
+  services.remove = [this](CallKey removed) { Remove(removed); };
+  auto* window = new CDlgContactMsg(owner_, std::move(services));
+  window->Create(IDD_CONTACT_MSG, owner_);
+  window->ShowWindow(SW_HIDE);
+  fill(*window);
+  list_.Append({key, window});
+  if (show) Tile(list_.GetCount());
+}
+
+void CContactPopupManager::BringToFront(CallKey key) {
+  ForEach(key, true, [](CDlgContactMsg& w) { w.BringToFront(); });
+}
+
+bool CContactPopupManager::HasPopup(CallKey key) const {
+  const int count = list_.GetCount();
+  for (int i = 0; i < count; ++i) {
+    if (list_.GetAt(i).key == key) return true;
+  }
+  return false;
+}
+
+void CContactPopupManager::MarkSaved(CallKey key) {
+  ForEach(key, false, [](CDlgContactMsg& w) { w.MarkSaved(); });
+}
+
+bool CContactPopupManager::TakeEdits(CallKey key, ContactRecord& out) {
+  CDlgContactMsg* window = FindWindow(key);
+  return window && window->TakeEdits(out);
+}
+
+void CContactPopupManager::StartCloseTimer(CallKey key) {
+  ForEach(key, false, [](CDlgContactMsg& w) { w.StartCloseTimer(); });
+}
+
+void CContactPopupManager::RefreshGreetings() {
+  ForEach(0, true, [](CDlgContactMsg& w) { w.RefreshGreetings(); });
+}
+
+void CContactPopupManager::RefreshDispositions() {
+  ForEach(0, true, [](CDlgContactMsg& w) { w.RefreshDispositions(); });
+}
+
+void CContactPopupManager::ShowDisposition(CallKey key, int code, const std::string& suffix) {
+  ForEach(key, false, [&](CDlgContactMsg& w) { w.ShowDisposition(code, suffix); });
+}
+
+void CContactPopupManager::SetDispositionText(CallKey key, const std::string& text) {
+  ForEach(key, false, [&](CDlgContactMsg& w) { w.SetDispositionText(text); });
+}
+
+bool CContactPopupManager::GetDisposition(CallKey key, std::string& text) {
+  CDlgContactMsg* window = FindWindow(key);
+  if (!window) return false;
+  text = window->GetDisposition();
+  return true;
+}
+
+bool CContactPopupManager::GetContact(CallKey key, ContactRecord& out) {
+  CDlgContactMsg* window = FindWindow(key);
+  return window && window->GetContact(out);
+}
+
+void CContactPopupManager::ShowContact(CallKey key, const ContactRecord& record) {
+  ShowContact(key, record, true, false);
+}
+
+void CContactPopupManager::SetCallState(CallKey key, int state) {
+  ForEach(key, false, [&](CDlgContactMsg& w) { w.SetCallState(key, state); });
+}
+
+void CContactPopupManager::SelectGreeting(CallKey key, int greeting) {
+  ForEach(key, true, [&](CDlgContactMsg& w) { w.SelectGreeting(true, greeting); });
+}
+
+void CContactPopupManager::SetRecording(CallKey key) {
+  ForEach(key, false, [](CDlgContactMsg& w) { w.SetRecording(); });
+}
+
+void CContactPopupManager::SetRecordingFile(CallKey key, const std::string& path) {
+  ForEach(key, true, [&](CDlgContactMsg& w) { w.SetRecordingFile(path); });
+}
+
+void CContactPopupManager::SetProgress(CallKey key, int percent) {
+  ForEach(key, false, [&](CDlgContactMsg& w) { w.SetProgress(percent); });
+}
+
+void CContactPopupManager::SetPlaying(CallKey key, bool playing) {
+  ForEach(key, false, [&](CDlgContactMsg& w) { w.SetPlaying(playing); });
+}
+
+void CContactPopupManager::DropMessage(CallKey key) {
+  ForEach(key, false, [](CDlgContactMsg& w) { w.OnMsgDrop(); });
+}
+
+void CContactPopupManager::Remove(CallKey key) {
+  const int count = list_.GetCount();
+  for (int i = 0; i < count; ++i) {
+    const PopupEntry entry = list_.GetAt(i);
+    if (entry.key != key) continue;
+    if (entry.window && entry.window->IsBusy()) {
+      entry.window->StartCloseTimer();  // its call-back dialog is open: try again later
+      continue;
+    }
+    list_.RemoveAt(i);
+    if (entry.window) {
+      // The request may come from inside the window's own handler: hide it now, destroy and
+      // delete it when the event loop runs again.
+      entry.window->ShowWindow(SW_HIDE);
+      removed_->emplace_back(entry.window);
+      ui::RunLater([removed = removed_] { removed->clear(); });
+    }
+    Tile(list_.GetCount());
+    return;
+  }
+}
+
+void CContactPopupManager::DestroyAll() {
+  const int count = list_.GetCount();
+  for (int i = 0; i < count; ++i) delete list_.GetAt(i).window;
+  list_.RemoveAll();
+  removed_->clear();
+}
+
+void CContactPopupManager::Tile(int count) {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  if (count <= 1 || width <= 0 || height <= 0) return;
+  // The windows keep their size: their dialog units follow the desktop's font, and a fixed
+  // pixel size would cut their controls off.
+  CRect size(0, 0, kContactWindowWidth, kContactWindowHeight);
+  for (int i = 0; i < list_.GetCount(); ++i) {
+    if (CDlgContactMsg* window = list_.GetAt(i).window) {
+      window->GetWindowRect(&size);
+      break;
+    }
+  }
+  const std::vector<TileRect> places =
+      TileContactWindows(count, width, height, size.Width(), size.Height());
+  for (size_t i = 0; i < places.size(); ++i) {
+    const PopupEntry entry = list_.GetAt(static_cast<int>(i));
+    // Entries without a key or window keep their place but are not moved.
+    if (entry.key == 0 || !entry.window) continue;
+    const TileRect& p = places[i];
+    entry.window->MoveWindow(p.left, p.top, p.width, p.height, TRUE);
+  }
+}
+
+CContactPopupManager* GetPopupManager() {
+  return g_popupManager;
+}
+
+CContactPopupManager* CreatePopupManager(CWnd* owner) {
+  if (g_popupManager) {
+    g_popupManager->SetOwner(owner);
+  } else {
+    g_popupManager = new CContactPopupManager(owner);
+  }
+  return g_popupManager;
+}
+
+void DestroyPopupManager() {
+  delete g_popupManager;
+  g_popupManager = nullptr;
+}
+
+// --- the call handling's requests ----------------------------------------------------------------
+
+void PopupManagerRequests::ShowDisposition(CallKey key, int code, const std::string& suffix) {
+  if (auto* m = GetPopupManager()) m->ShowDisposition(key, code, suffix);
+}
+void PopupManagerRequests::SetDispositionText(CallKey key, const std::string& text) {
+  if (auto* m = GetPopupManager()) m->SetDispositionText(key, text);
+}
+bool PopupManagerRequests::GetDisposition(CallKey key, std::string& text) {
+  auto* m = GetPopupManager();
+  return m && m->GetDisposition(key, text);
+}
+bool PopupManagerRequests::GetContact(CallKey key, ContactRecord& out) {
+  auto* m = GetPopupManager();
+  return m && m->GetContact(key, out);
+}
+void PopupManagerRequests::ShowContact(CallKey key, const ContactRecord& record) {
+  if (auto* m = GetPopupManager()) m->ShowContact(key, record);
+}
+void PopupManagerRequests::SetCallState(CallKey key, int state) {
+  if (auto* m = GetPopupManager()) m->SetCallState(key, state);
+}
+void PopupManagerRequests::SelectGreeting(CallKey key, int greeting) {
+  if (auto* m = GetPopupManager()) m->SelectGreeting(key, greeting);
+}
+void PopupManagerRequests::SetRecording(CallKey key) {
+  if (auto* m = GetPopupManager()) m->SetRecording(key);
+}
+void PopupManagerRequests::SetRecordingFile(CallKey key, const std::string& path) {
+  if (auto* m = GetPopupManager()) m->SetRecordingFile(key, path);
+}
+void PopupManagerRequests::SetProgress(CallKey key, int percent) {
+  if (auto* m = GetPopupManager()) m->SetProgress(key, percent);
+}
+void PopupManagerRequests::SetPlaying(CallKey key, bool playing) {
+  if (auto* m = GetPopupManager()) m->SetPlaying(key, playing);
+}
+void PopupManagerRequests::DropMessage(CallKey key) {
+  if (auto* m = GetPopupManager()) m->DropMessage(key);
+}
+void PopupManagerRequests::Remove(CallKey key) {
+  if (auto* m = GetPopupManager()) m->Remove(key);
+}
+
+}  // namespace dialer

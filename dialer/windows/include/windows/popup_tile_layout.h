@@ -1,0 +1,31 @@
+// Where the contact windows go when several are open: rows of 496 x 530 windows centred on the
+// desktop, cascading in rows of three from seven windows on. Computed without a display.
+#pragma once
+
+#include <vector>
+
+namespace dialer {
+
+struct TileRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const TileRect&) const = default;
+};
+
+inline constexpr int kContactWindowWidth = 496;
+inline constexpr int kContactWindowHeight = 530;
+// The layout table holds this many places (whole rows of three); windows beyond stay where they
+// are.
+inline constexpr int kMaxTiledWindows = 66;
+
+// The places of `count` windows, in list order, on a desktop of the given size. Empty for one
+// window or none (a single window stays where it was put). The windows are 496 x 530 pixels
+// unless given: the contact window's dialog units follow the desktop's font, so the program
+// passes the size its windows really have.
+std::vector<TileRect> TileContactWindows(int count, int desktopWidth, int desktopHeight,
+                                         int windowWidth = kContactWindowWidth,
+                                         int windowHeight = kContactWindowHeight);
+
+}  // namespace dialer

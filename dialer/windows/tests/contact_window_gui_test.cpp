@@ -1,0 +1,229 @@
+// The contact window as a real window under Xvfb: a contact shown, its call connecting with the
+// call script docked beside it (placeholders filled in), buttons posting to the main window, the
+// close timer removing it, and the dial pad.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "controls/RtfDocument.h"
+#include "foundation/dialer_settings.h"
+#include "foundation/shared_lists.h"
+#include "foundation/window_messages.h"
+#include "gui_world.h"
+#include "ui/testing.h"
+#include "windows/DlgCallScriptDisplay.h"
+#include "windows/DlgContactMsg.h"
+#include "windows/DlgDialPad.h"
+#include "windows/DlgStatusCheck.h"
+
+namespace dialer {
+namespace {
+
+using namespace foundation;
+namespace fs = std::filesystem;
+
+struct Posted {
+  platform::UINT message;
+  platform::WPARAM wParam;
+  platform::LPARAM lParam;
+};
+
+// A stand-in for the main window that records what the contact window posts.
+class PostRecorder {
+ public:
+  PostRecorder() {
+    window_ = platform::CreateMessageWindow(
+        [this](platform::HWND, platform::UINT m, platform::WPARAM w, platform::LPARAM l) {
+          posts.push_back({m, w, l});
+          return platform::LRESULT{0};
+        });
+  }
+  ~PostRecorder() { platform::DestroyMessageWindow(window_); }
+  platform::HWND Window() const { return window_; }
+  bool Got(platform::UINT message) const {
+    for (const Posted& p : posts) {
+      if (p.message == message) return true;
+    }
+    return false;
+  }
+  std::vector<Posted> posts;
+
+ private:
+  platform::HWND window_ = 0;
+};
+
+ContactRecord Carol() {
+  ContactRecord c;
+  c.fname = "Carol";
+  c.lname = "{$first_name}";  // a value holding a placeholder is shown as it is
+  c.phone = "5550199";
+  c.email = "carol@example.org";
+  c.company = "Northwind";
+  c.city = "Leeds";
+  c.note = "Asked for a brochure";
+  c.callresult = "Sale";
+  c.key = 77;
+  return c;
+}
+
+std::string WriteScript() {
+  controls::RtfDocument script;
+  controls::RtfParagraph hello;
+  controls::RtfRunStyle bold;
+  bold.bold = true;
+  hello.runs = {{"Hello ", {}}, {"{$First_Name} {$last_name}", bold}, {", this is Tarvix.", {}}};
+  controls::RtfParagraph ask;
+  ask.bullet = true;
+  ask.runs = {{"Is {$company} in {$city} still your company?", {}}};
+  controls::RtfParagraph phone;
+  phone.runs = {{"Confirm the number {$phone}.", {}}};
+  script.paragraphs = {hello, ask, phone};
+  const fs::path path = GuiWorld::root / "script.rtf";
+  std::ofstream(path) << controls::WriteRtf(script);
+  return path.string();
+}
+
+class ContactWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CDlgContactMsg::RegisterTemplate();
+    DialerSettings* settings = GetSettings();
+    settings->enscript = true;
+    settings->callscript = WriteScript();
+    settings->conntype = 2;
+    settings->leavemsgtotam = true;
+    settings->msgtohuman = true;
+    settings->donotpopcinfo = false;
+    DispositionList* dispositions = GetDispositionList();
+    dispositions->RemoveAll();
+    dispositions->AddBuiltIns();
+    GetGreetingFileList()->RemoveAll();
+    GetGreetingFileList()->Add("Spring offer", "/tmp/spring.wav");
+  }
+  void TearDown() override {
+    DestroySettings();
+    DestroyDispositionList();
+    DestroyGreetingFileList();
+  }
+};
+
+TEST_F(ContactWindowTest, ConnectedCallShowsTheScriptAndButtonsPostWithTheKey) {
+  PostRecorder main;
+  std::vector<CallKey> removed;
+  std::vector<std::string> digits;
+  ContactWindowServices services;
+  services.programFolder = GuiWorld::Bin().string() + "/";
+  services.dialPad.sendDtmf = [&](const std::string& digit, CallKey) { digits.push_back(digit); };
+  services.remove = [&](CallKey key) { removed.push_back(key); };
+  CDlgContactMsg window(nullptr, services);
+  window.SetNotifyWindow(main.Window());
+  ASSERT_TRUE(window.Create(IDD_CONTACT_MSG, nullptr));
+
+  window.ShowContact(Carol(), true);
+  window.SetCallState(77, 8);
+  EXPECT_EQ(window.GetDlgItemText(CDlgContactMsg::IDC_STATUS), "Calling 'Carol {$first_name}' ...");
+  window.SetCallState(77, 0);
+  ui::testing::RunUntil([&] { return window.CallScript()->IsWindowVisible(); }, 5000);
+  ui::testing::Spin(400);
+
+  // The script: placeholders filled, the one in the last name inserted as it is.
+  EXPECT_EQ(window.CallScript()->Editor().GetPlainText(),
+            "Hello Carol {$first_name}, this is Tarvix.\n"
+            "Is Northwind in Leeds still your company?\n"
+            "Confirm the number 5550199.");
+  EXPECT_EQ(window.GetDlgItemText(CDlgContactMsg::IDC_STATUS),
+            "Call Connected To Carol {$first_name}");
+  EXPECT_EQ(window.GetDlgItemText(CDlgContactMsg::IDC_EMAIL), "carol@example.org");
+  // Docked on the right, 10 pixels away.
+  CRect contact, script;
+  window.GetWindowRect(&contact);
+  window.CallScript()->GetWindowRect(&script);
+  EXPECT_NEAR(script.left, contact.right + 10, 2);
+  // At the left edge, so that as much of the docked script as the screen holds is in the picture.
+  window.MoveWindow(0, 40, contact.Width(), contact.Height());
+  ui::testing::Spin(400);
+  ui::testing::ScreenshotOfWindows({&window, window.CallScript()}, "contact_window_with_script");
+
+  // Greetings: answering machine, human, then the preset.
+  CComboBox* greetings = static_cast<CComboBox*>(window.GetDlgItem(CDlgContactMsg::IDC_GREETING));
+  ASSERT_NE(greetings, nullptr);
+  EXPECT_EQ(greetings->GetCount(), 3);
+
+  // Buttons post with the key; Mute toggles its caption.
+  ui::testing::ClickButton(&window, CDlgContactMsg::IDC_MUTE);
+  EXPECT_EQ(window.GetDlgItemText(CDlgContactMsg::IDC_MUTE), "Unmute");
+  ui::testing::SetText(&window, CDlgContactMsg::IDC_NOTES, "Wants a call in May");
+  ui::testing::ClickButton(&window, CDlgContactMsg::IDC_SAVE_INFO);
+  ui::testing::RunUntil([&] { return main.Got(WM_POPUP_SAVE_CONTACT); }, 5000);
+  EXPECT_TRUE(main.Got(WM_POPUP_MUTE));
+  for (const Posted& p : main.posts) EXPECT_EQ(p.lParam, 77);
+  ContactRecord edits;
+  ASSERT_TRUE(window.TakeEdits(edits));
+  EXPECT_EQ(edits.note, "Wants a call in May");
+  EXPECT_EQ(edits.callresult, "Sale");
+
+  // The dial pad sends the keys of this contact's call.
+  ui::testing::ClickButton(&window, CDlgContactMsg::IDC_DIAL_PAD);
+  ASSERT_TRUE(window.DialPad()->IsWindowVisible());
+  ui::testing::ClickButton(window.DialPad(), 1136);
+  ui::testing::ClickButton(window.DialPad(), 1147);
+  EXPECT_EQ(digits, (std::vector<std::string>{"1", "#"}));
+  EXPECT_EQ(window.DialPad()->DisplayText(), "1#");
+
+  // The end of the call empties the pad's display and disables the call's buttons.
+  window.SetCallState(77, 1);
+  EXPECT_EQ(window.DialPad()->DisplayText(), "");
+  EXPECT_FALSE(window.GetDlgItem(CDlgContactMsg::IDC_END_CALL)->IsWindowEnabled());
+  EXPECT_EQ(window.GetDlgItemText(CDlgContactMsg::IDC_MUTE), "Mute");
+
+  // Nothing unsaved: the close timer asks for removal.
+  window.StartCloseTimer();
+  EXPECT_TRUE(ui::testing::RunUntil([&] { return !removed.empty(); }, 8000));
+  EXPECT_EQ(removed, (std::vector<CallKey>{77}));
+  window.DestroyWindow();
+}
+
+TEST_F(ContactWindowTest, DialPadAsTheOperatorSeesIt) {
+  std::vector<std::string> digits;
+  DialPadOutputs outputs;
+  outputs.sendDtmf = [&](const std::string& digit, CallKey) { digits.push_back(digit); };
+  CDlgDialPad pad(nullptr, outputs, GuiWorld::Bin().string() + "/");
+  ASSERT_TRUE(pad.Create(IDD_DIAL_PAD, nullptr));
+  pad.CenterWindow();
+  pad.ShowWindow(SW_SHOW);
+  for (int id : {1136, 1137, 1138, 1145, 1146, 1147}) ui::testing::ClickButton(&pad, id);
+  ui::testing::Spin(800);
+  EXPECT_EQ(pad.DisplayText(), "123*0#");
+  EXPECT_EQ(digits.size(), 6u);
+  ui::testing::Screenshot(&pad, "dial_pad");
+  pad.DestroyWindow();
+}
+
+TEST_F(ContactWindowTest, EngineErrorBoxOffersHelpOnlyForItsOwnError) {
+  std::vector<std::string> opened;
+  CDlgStatusCheck::RegisterTemplate();
+  CDlgStatusCheck box(nullptr, [&](const std::string& page) { opened.push_back(page); });
+  ASSERT_TRUE(box.Create(IDD_STATUS_CHECK, nullptr));
+  box.ShowWindow(SW_HIDE);
+  box.CenterWindow();
+  box.ShowError("Registration failed: 403 Forbidden");
+  EXPECT_TRUE(box.IsWindowVisible());
+  EXPECT_TRUE(box.GetDlgItem(CDlgStatusCheck::IDC_RED_LINE)->IsWindowVisible());
+  EXPECT_FALSE(box.GetDlgItem(CDlgStatusCheck::IDC_GET_HELP)->IsWindowVisible());
+  box.ShowError("Your account is locked (450001)");
+  EXPECT_EQ(box.GetDlgItemText(CDlgStatusCheck::IDC_MESSAGE_LINE),
+            "Your account is locked (450001)");
+  EXPECT_FALSE(box.GetDlgItem(CDlgStatusCheck::IDC_RED_LINE)->IsWindowVisible());
+  EXPECT_TRUE(box.GetDlgItem(CDlgStatusCheck::IDC_GET_HELP)->IsWindowVisible());
+  ui::testing::ClickButton(&box, CDlgStatusCheck::IDC_GET_HELP);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_NE(opened[0].find("sip-error-450001"), std::string::npos);
+  ui::testing::Spin(800);
+  ui::testing::Screenshot(&box, "engine_error_box");
+  box.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace dialer
