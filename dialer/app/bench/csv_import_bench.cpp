@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/contact_grid_model.h"
+#include "app/imported_contacts.h"
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
 #include "windows/contact_import.h"
@@ -84,18 +85,7 @@ void BM_ImportCsvIntoCampaign(benchmark::State& state) {
     const ImportMapping mapping = GuessMapping(rows.front());
     rows.erase(rows.begin());
     imported = AppendImportedRows(rows, mapping, true, *contacts);
-    const int last = contacts->GetCount();
-    grid->SetRowCount(last + 1);
-    store->BeginTransaction();
-    for (int i = 0; i < last; ++i) {
-      ContactRecord record;
-      contacts->GetAt(i, record);
-      const CallKey key = grid->SetContactRow(record, i);
-      contacts->SetKeyAt(i, key);
-      record.key = key;
-      store->Insert(record);
-    }
-    store->CommitTransaction();
+    PlaceImportedContacts(*contacts, *grid, store.get(), 0);
 
     state.PauseTiming();
     store.reset();

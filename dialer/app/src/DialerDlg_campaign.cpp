@@ -13,6 +13,7 @@
 #include "app/campaign_export.h"
 #include "app/dialer_messages.h"
 #include "app/do_not_call_file.h"
+#include "app/imported_contacts.h"
 #include "controls/XPMenu.h"
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
@@ -288,22 +289,7 @@ bool CDialerDlg::ImportCsvFile(const std::string& path) {
 }
 
 void CDialerDlg::AddRowsFrom(int first) {
-  ContactList* contacts = GetContactList();
-  ContactStore* store = GetContactStore();
-  const int last = contacts->GetCount();
-  ContactGridModel& grid = grid_.Model();
-  grid.SetRowCount(last + 1);
-  const bool toStore = store->HasCampaign();
-  if (toStore) store->BeginTransaction();
-  for (int i = first; i < last; ++i) {
-    ContactRecord record;
-    if (!contacts->GetAt(i, record)) continue;
-    const CallKey key = grid.SetContactRow(record, i);
-    contacts->SetKeyAt(i, key);
-    record.key = key;
-    if (toStore) store->Insert(record);
-  }
-  if (toStore) store->CommitTransaction();
+  PlaceImportedContacts(*GetContactList(), grid_.Model(), GetContactStore(), first);
   grid_.SyncRows();
   grid_.RedrawWindow();
 }

@@ -180,11 +180,28 @@ bool ContactStore::Execute(const char* sql, Bind&& bind) {
 }
 
 bool ContactStore::Insert(const ContactRecord& record) {
-  return Execute(InsertSql(), [&](CppSQLite3Statement& s) {
-    s.bind(1, ContactRowKey(record.key));
+  // Imports and saves insert rows by the hundred thousand: the texts are bound where they are,
+  // not copied, and unbound again before the record can change.
+  char key[16];
+  const int keyLength = std::snprintf(key, sizeof key, "c%x", static_cast<unsigned>(record.key));
+  std::lock_guard lock(mutex_);
+  CppSQLite3Statement* statement = nullptr;
+  try {
+    auto it = statements_.find(InsertSql());
+    if (it == statements_.end())
+      it = statements_.emplace(InsertSql(), db_.compileStatement(InsertSql())).first;
+    statement = &it->second;
+    statement->bindUncopied(1, std::string_view(key, static_cast<size_t>(keyLength)));
     const auto texts = ContactTableTexts();
-    for (int c = 0; c < kContactTextColumns; ++c) s.bind(c + 2, record.*texts[c]);
-  });
+    for (int c = 0; c < kContactTextColumns; ++c) statement->bindUncopied(c + 2, record.*texts[c]);
+    statement->execDML();
+    statement->reset();
+    return true;
+  } catch (const CppSQLite3Exception& e) {
+    if (statement) statement->reset();
+    Report(e.what());
+    return false;
+  }
 }
 
 bool ContactStore::Update(const ContactRecord& record) {

@@ -245,6 +245,12 @@ void CppSQLite3Statement::bind(int parameter, std::int64_t value) {
   Check(statement_ ? sqlite3_bind_int64(statement_, parameter, value) : SQLITE_MISUSE);
 }
 
+void CppSQLite3Statement::bindUncopied(int parameter, std::string_view value) {
+  Check(statement_ ? sqlite3_bind_text(statement_, parameter, value.data(),
+                                       static_cast<int>(value.size()), SQLITE_STATIC)
+                   : SQLITE_MISUSE);
+}
+
 void CppSQLite3Statement::bindNull(int parameter) {
   Check(statement_ ? sqlite3_bind_null(statement_, parameter) : SQLITE_MISUSE);
 }

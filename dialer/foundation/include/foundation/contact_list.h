@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/contact_record.h"
+#include "foundation/huge_page_allocator.h"
 
 namespace foundation {
 
@@ -70,7 +71,7 @@ class ContactList {
   };
 
   mutable std::mutex mutex_;
-  std::vector<ContactRecord> records_;
+  std::vector<ContactRecord, HugePageAllocator<ContactRecord>> records_;
   std::unordered_map<CallKey, KeyPlace> byKey_;
   // How often each number (phone, mobilephone, otherphone; lower-cased) occurs in the records.
   std::unordered_map<std::string, int, TextHash, std::equal_to<>> numbers_;

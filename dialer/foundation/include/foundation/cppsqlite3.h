@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -102,6 +103,9 @@ class CppSQLite3Statement {
   void bind(int parameter, std::int64_t value);
   void bind(int parameter, int value) { bind(parameter, static_cast<std::int64_t>(value)); }
   void bindNull(int parameter);
+  // Binds the text without copying it: it must stay unchanged until the statement has run and
+  // reset() has cleared the bindings. For inserts of many rows, where the copies add up.
+  void bindUncopied(int parameter, std::string_view value);
   // Runs the statement to its end; the number of rows changed.
   int execDML();
   // Runs the statement as a query; the statement must outlive the query.
