@@ -305,10 +305,25 @@ bool ContactStore::SelectAll(CppSQLite3Query& query) {
 }
 
 void ContactStore::ReadRow(const CppSQLite3Query& query, ContactRecord& record) {
-  record.Clear();
-  record.unID = query.getStringField(0);
+  // Every text is assigned, so a record read into again keeps the memory of its texts.
+  query.readStringField(0, record.unID);
   const auto texts = ContactTableTexts();
-  for (int c = 0; c < kContactTextColumns; ++c) record.*texts[c] = query.getStringField(c + 1);
+  for (int c = 0; c < kContactTextColumns; ++c) query.readStringField(c + 1, record.*texts[c]);
+  record.agent.clear();
+  record.cbTime.clear();
+  record.setTime.clear();
+  record.key = 0;
+}
+
+bool ContactStore::SelectKeys(CppSQLite3Query& query) {
+  std::lock_guard lock(mutex_);
+  try {
+    query = db_.execQuery("select unID from contacts;");
+    return true;
+  } catch (const CppSQLite3Exception& e) {
+    Report(e.what());
+    return false;
+  }
 }
 
 std::int64_t ContactStore::RowIdOf(const CppSQLite3Query& query) {

@@ -44,6 +44,9 @@ class CppSQLite3Query {
   bool fieldIsNull(int column) const;
   // The column's text; NULL gives `nullValue`.
   std::string getStringField(int column, const std::string& nullValue = "") const;
+  // The column's text into `text` (NULL: empty), reusing its memory. Reads the UTF-16 form, which
+  // the dialer's databases keep, so SQLite converts and allocates nothing for it.
+  void readStringField(int column, std::string& text) const;
   int getIntField(int column, int nullValue = 0) const;
   std::int64_t getInt64Field(int column, std::int64_t nullValue = 0) const;
   void finalize();
