@@ -71,6 +71,7 @@ TEST(DialerFileJobsTest, ExportShowsProgressReportsFailuresAndFinishesWhenTheWin
     })) << shown;
     EXPECT_NE(shown.find(" of " + std::to_string(kContacts) + " contacts"), std::string::npos)
         << shown;
+    ui::testing::Spin(150);  // painted before the picture is taken
     EXPECT_FALSE(ui::testing::Screenshot(box, "dialer_export_progress").empty());
     ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsExportingCsv(); }));
     EXPECT_TRUE(ui::testing::RunUntil([&] {
