@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,7 +100,8 @@ BENCHMARK(BM_ImportCsvIntoCampaign)->Unit(benchmark::kMillisecond)->Iterations(3
 
 void BM_SqliteToolImport(benchmark::State& state) {
   const std::string csv = CsvFile();
-  int run = 0;
+  int run = 0, runs = 0;
+  double toolCpuMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const std::string campaign = Folder() + "tool" + std::to_string(run++) + ".xml";
@@ -121,9 +123,16 @@ void BM_SqliteToolImport(benchmark::State& state) {
       break;
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("sqlite3 failed");
+    toolCpuMs += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    ++runs;
   }
+  // The tool's own processor time (the benchmark's CPU column counts only this process): on a
+  // loaded machine the figure to compare with the import's CPU column.
+  if (runs > 0) state.counters["tool_cpu_ms"] = toolCpuMs / runs;
 }
 BENCHMARK(BM_SqliteToolImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
