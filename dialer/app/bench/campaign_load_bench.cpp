@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/call_key_allocator.h"
 #include "app/campaign_files.h"
@@ -27,13 +28,16 @@ constexpr int kContacts = 100000;
 std::string MakeCampaign() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tarvix-load-XXXXXX").string();
   std::string folder = mkdtemp(pattern.data()) ? pattern + "/" : std::string("/tmp/");
-  static std::string made;
-  if (made.empty() && folder != "/tmp/") {
-    made = folder;
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(made, ignored);
-    });
+  // Every benchmark makes its own campaign; all of their folders go at exit.
+  static std::vector<std::string> made;
+  if (folder != "/tmp/") {
+    if (made.empty()) {
+      std::atexit([] {
+        std::error_code ignored;
+        for (const std::string& f : made) std::filesystem::remove_all(f, ignored);
+      });
+    }
+    made.push_back(folder);
   }
   std::string path = folder + "bench.xml";
   ContactStore store;
