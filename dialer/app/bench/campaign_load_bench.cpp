@@ -1,6 +1,7 @@
 // Opening a campaign of 100 000 contacts: the time until the first rows reach the grid (the window
-// is usable from then on, the rest arrives while it runs), the time until every row is in the grid
-// and the contact list with its new key stored, and the heap bytes each contact costs there.
+// is usable from then on, the rest arrives while it runs), until the last row is in the grid, and
+// until every row's new key is stored in the database too (the benchmark's time), and the heap
+// bytes each contact costs.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/call_key_allocator.h"
 #include "app/campaign_files.h"
@@ -26,13 +28,16 @@ constexpr int kContacts = 100000;
 std::string MakeCampaign() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tarvix-load-XXXXXX").string();
   std::string folder = mkdtemp(pattern.data()) ? pattern + "/" : std::string("/tmp/");
-  static std::string made;
-  if (made.empty() && folder != "/tmp/") {
-    made = folder;
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(made, ignored);
-    });
+  // Every benchmark makes its own campaign; all of their folders go at exit.
+  static std::vector<std::string> made;
+  if (folder != "/tmp/") {
+    if (made.empty()) {
+      std::atexit([] {
+        std::error_code ignored;
+        for (const std::string& f : made) std::filesystem::remove_all(f, ignored);
+      });
+    }
+    made.push_back(folder);
   }
   std::string path = folder + "bench.xml";
   ContactStore store;
@@ -58,7 +63,7 @@ std::string MakeCampaign() {
 
 void BM_LoadCampaign(benchmark::State& state) {
   static const std::string path = MakeCampaign();
-  double firstRowsMs = 0, bytesPerContact = 0;
+  double firstRowsMs = 0, lastRowsMs = 0, bytesPerContact = 0;
   for (auto _ : state) {
     ContactStore store;
     store.Open(path);
@@ -74,6 +79,9 @@ void BM_LoadCampaign(benchmark::State& state) {
         store, *contacts,
         [&](dialer::ContactBatch&& batch) {
           for (const ContactRecord& record : batch) grid->AppendLoadedRow(record);
+          lastRowsMs =
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                  .count();
           if (first) {
             first = false;
             firstRowsMs =
@@ -86,6 +94,8 @@ void BM_LoadCampaign(benchmark::State& state) {
     if (grid->GetRowCount() != kContacts + 1) state.SkipWithError("rows missing");
   }
   state.counters["first_rows_ms"] = firstRowsMs;
+  // Every row is in the grid here; the rows' new keys are then written into the database.
+  state.counters["last_rows_ms"] = lastRowsMs;
   state.counters["heap_bytes_per_contact"] = bytesPerContact;
 }
 BENCHMARK(BM_LoadCampaign)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "app/contact_grid_model.h"
+#include "app/imported_contacts.h"
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
 #include "windows/contact_import.h"
@@ -84,18 +86,7 @@ void BM_ImportCsvIntoCampaign(benchmark::State& state) {
     const ImportMapping mapping = GuessMapping(rows.front());
     rows.erase(rows.begin());
     imported = AppendImportedRows(rows, mapping, true, *contacts);
-    const int last = contacts->GetCount();
-    grid->SetRowCount(last + 1);
-    store->BeginTransaction();
-    for (int i = 0; i < last; ++i) {
-      ContactRecord record;
-      contacts->GetAt(i, record);
-      const CallKey key = grid->SetContactRow(record, i);
-      contacts->SetKeyAt(i, key);
-      record.key = key;
-      store->Insert(record);
-    }
-    store->CommitTransaction();
+    PlaceImportedContacts(*contacts, *grid, store.get(), 0);
 
     state.PauseTiming();
     store.reset();
@@ -109,7 +100,8 @@ BENCHMARK(BM_ImportCsvIntoCampaign)->Unit(benchmark::kMillisecond)->Iterations(3
 
 void BM_SqliteToolImport(benchmark::State& state) {
   const std::string csv = CsvFile();
-  int run = 0;
+  int run = 0, runs = 0;
+  double toolCpuMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const std::string campaign = Folder() + "tool" + std::to_string(run++) + ".xml";
@@ -131,9 +123,16 @@ void BM_SqliteToolImport(benchmark::State& state) {
       break;
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("sqlite3 failed");
+    toolCpuMs += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    ++runs;
   }
+  // The tool's own processor time (the benchmark's CPU column counts only this process): on a
+  // loaded machine the figure to compare with the import's CPU column.
+  if (runs > 0) state.counters["tool_cpu_ms"] = toolCpuMs / runs;
 }
 BENCHMARK(BM_SqliteToolImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 

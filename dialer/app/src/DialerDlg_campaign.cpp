@@ -6,6 +6,8 @@
 
 #include <ctime>
 #include <filesystem>
+#include <iostream>
+#include <memory>
 #include <vector>
 
 #include "app/DialerDlg.h"
@@ -13,6 +15,7 @@
 #include "app/campaign_export.h"
 #include "app/dialer_messages.h"
 #include "app/do_not_call_file.h"
+#include "app/imported_contacts.h"
 #include "controls/XPMenu.h"
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
@@ -59,6 +62,11 @@ constexpr UINT kItem1 = 8448;
 constexpr UINT kItem2 = 8449;
 constexpr UINT kItem3 = 8450;
 
+// Posted by the save and export threads: wParam the rows done (-1: finished), lParam the total
+// times 2, plus 1 for the export; the failure's text comes as a heap string the handler frees.
+constexpr platform::UINT WM_FILE_JOB_PROGRESS = platform::WM_APP + 0x0306;
+constexpr platform::UINT WM_FILE_JOB_FAILED = platform::WM_APP + 0x0307;
+
 constexpr const char* kCsvFilter = "CSV Files|*.csv||";
 constexpr const char* kCampaignFilter = "XML Campaign Files|*.xml||";
 
@@ -87,10 +95,14 @@ void CDialerDlg::MapCampaignCommands() {
   MapCommand(IDC_CAMPAIGN_LINE, &CDialerDlg::OnCampaignPathClicked);
   MapCommand(IDC_CONNECT_STATUS, &CDialerDlg::OnConnectStatusClicked);
   MapMessage(WM_RELOAD_DNC_LIST, &CDialerDlg::OnReloadDncList);
+  MapMessage(WM_FILE_JOB_PROGRESS, &CDialerDlg::OnFileJobProgress);
+  MapMessage(WM_FILE_JOB_FAILED, &CDialerDlg::OnFileJobFailed);
 }
 
+// A save or export under way is finished, not cut off: the file is whole when the program ends.
 void CDialerDlg::JoinCampaignThreads() {
   if (saver_.joinable()) saver_.join();
+  if (exporter_.joinable()) exporter_.join();
   if (dncLoader_.joinable()) dncLoader_.join();
 }
 
@@ -224,11 +236,40 @@ void CDialerDlg::StartSaveCampaign(const std::string& path) {
   saving_ = true;
   if (!closing_) PostMessage(WM_SHOW_WAITING_BOX, 1, 0);
   const HWND self = GetSafeHwnd();
-  saver_ = std::thread([this, self, path] {
-    SaveContactsToCampaign(*GetContactStore(), *GetContactList(), path);
+  const int total = GetContactList()->GetCount();
+  saver_ = std::thread([this, self, path, total] {
+    SaveContactsToCampaign(*GetContactStore(), *GetContactList(), path,
+                           [&](int written) { PostFileJobProgress(self, written, total, false); });
     saving_ = false;
+    PostFileJobProgress(self, -1, total, false);
     if (!closing_) platform::PostMessage(self, WM_SHOW_WAITING_BOX, 0, 0);
   });
+}
+
+void CDialerDlg::PostFileJobProgress(HWND self, int done, int total, bool exporting) {
+  if (closing_) return;
+  platform::PostMessage(self, WM_FILE_JOB_PROGRESS, static_cast<WPARAM>(done),
+                        static_cast<LPARAM>(total) * 2 + (exporting ? 1 : 0));
+}
+
+LRESULT CDialerDlg::OnFileJobProgress(WPARAM done, LPARAM totalAndJob) {
+  if (!waitingBox_) return 0;
+  const int rows = static_cast<int>(done);
+  const bool exporting = (totalAndJob & 1) != 0;
+  const long long total = static_cast<long long>(totalAndJob) / 2;
+  if (rows < 0) {
+    waitingBox_->SetProgressText("");
+    return 0;
+  }
+  waitingBox_->SetProgressText(std::string(exporting ? "Exporting: " : "Saving: ") +
+                               std::to_string(rows) + " of " + std::to_string(total) + " contacts");
+  return 0;
+}
+
+LRESULT CDialerDlg::OnFileJobFailed(WPARAM, LPARAM text) {
+  std::unique_ptr<std::string> message(reinterpret_cast<std::string*>(text));
+  if (message) ReportError(*message);
+  return 0;
 }
 
 bool CDialerDlg::SaveCampaignBeforeDialing(bool) {
@@ -288,22 +329,7 @@ bool CDialerDlg::ImportCsvFile(const std::string& path) {
 }
 
 void CDialerDlg::AddRowsFrom(int first) {
-  ContactList* contacts = GetContactList();
-  ContactStore* store = GetContactStore();
-  const int last = contacts->GetCount();
-  ContactGridModel& grid = grid_.Model();
-  grid.SetRowCount(last + 1);
-  const bool toStore = store->HasCampaign();
-  if (toStore) store->BeginTransaction();
-  for (int i = first; i < last; ++i) {
-    ContactRecord record;
-    if (!contacts->GetAt(i, record)) continue;
-    const CallKey key = grid.SetContactRow(record, i);
-    contacts->SetKeyAt(i, key);
-    record.key = key;
-    if (toStore) store->Insert(record);
-  }
-  if (toStore) store->CommitTransaction();
+  PlaceImportedContacts(*GetContactList(), grid_.Model(), GetContactStore(), first);
   grid_.SyncRows();
   grid_.RedrawWindow();
 }
@@ -344,13 +370,32 @@ void CDialerDlg::OnCsvReport() {
 }
 
 bool CDialerDlg::ExportCsvFile(const std::string& path, bool lowerCaseDate) {
-  try {
-    ::dialer::WaitingBox waiting(this);
-    WriteContactsCsv(path, *GetContactList(), lowerCaseDate);
-  } catch (const CFileException& error) {
-    ReportError(error.what());
-    return false;
-  }
+  if (exporter_.joinable()) exporter_.join();  // one export at a time
+  exporting_ = true;
+  if (!closing_) PostMessage(WM_SHOW_WAITING_BOX, 1, 0);
+  const HWND self = GetSafeHwnd();
+  const int total = GetContactList()->GetCount();
+  exporter_ = std::thread([this, self, path, lowerCaseDate, total] {
+    std::string failure;
+    try {
+      WriteContactsCsv(path, *GetContactList(), lowerCaseDate,
+                       [&](int written) { PostFileJobProgress(self, written, total, true); });
+    } catch (const CFileException& error) {
+      failure = "The CSV file could not be written.\n" + std::string(error.what());
+    }
+    exporting_ = false;
+    PostFileJobProgress(self, -1, total, true);
+    if (closing_) {
+      if (!failure.empty()) std::cerr << failure << '\n';
+      return;
+    }
+    if (!failure.empty()) {
+      auto* text = new std::string(std::move(failure));
+      if (!platform::PostMessage(self, WM_FILE_JOB_FAILED, 0, reinterpret_cast<LPARAM>(text)))
+        delete text;
+    }
+    platform::PostMessage(self, WM_SHOW_WAITING_BOX, 0, 0);
+  });
   return true;
 }
 

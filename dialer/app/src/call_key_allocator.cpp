@@ -37,12 +37,12 @@ CallKey ParseRowKey(const std::string& unID) {
 
 CallKey LargestKeyInStore(ContactStore& store) {
   CppSQLite3Query query;
-  if (!store.HasCampaign() || !store.SelectAll(query)) return 0;
+  if (!store.HasCampaign() || !store.SelectKeys(query)) return 0;
   CallKey largest = 0;
+  std::string unID;
   for (; !query.eof(); query.nextRow()) {
-    ContactRecord record;
-    ContactStore::ReadRow(query, record);
-    CallKey key = ParseRowKey(record.unID);
+    query.readStringField(0, unID);
+    CallKey key = ParseRowKey(unID);
     if (key > largest) largest = key;
   }
   return largest;

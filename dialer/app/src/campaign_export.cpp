@@ -63,15 +63,20 @@ std::vector<std::string> CsvExportRow(const ContactRecord& r) {
   return row;
 }
 
-void WriteContactsCsv(const std::string& path, const foundation::ContactList& contacts,
-                      bool lowerCaseDate) {
+int WriteContactsCsv(const std::string& path, const foundation::ContactList& contacts,
+                     bool lowerCaseDate, const std::function<void(int)>& progress) {
   foundation::CCSVFile file(path, true);
   file.WriteRow(CsvExportHeader(lowerCaseDate));
+  int written = 0;
   const int count = contacts.GetCount();
+  ContactRecord record;
   for (int i = 0; i < count; ++i) {
-    ContactRecord record;
-    if (contacts.GetAt(i, record)) file.WriteRow(CsvExportRow(record));
+    if (!contacts.GetAt(i, record)) continue;
+    file.WriteRow(CsvExportRow(record));
+    ++written;
+    if (progress && (i + 1) % kProgressEveryRows == 0) progress(i + 1);
   }
+  return written;
 }
 
 int SaveContactsToCampaign(foundation::ContactStore& store, const foundation::ContactList& contacts,
@@ -82,11 +87,11 @@ int SaveContactsToCampaign(foundation::ContactStore& store, const foundation::Co
   if (store.Count() > 0) store.DeleteAll();
   int written = 0;
   const int count = contacts.GetCount();
+  ContactRecord record;
   for (int i = 0; i < count; ++i) {
-    ContactRecord record;
     if (!contacts.GetAt(i, record)) continue;
     if (store.Insert(record)) ++written;
-    if (progress && (i + 1) % 5000 == 0) progress(i + 1);
+    if (progress && (i + 1) % kProgressEveryRows == 0) progress(i + 1);
   }
   store.CommitTransaction();
   return written;

@@ -24,8 +24,14 @@ int LoadCampaignRows(ContactStore& store, ContactList& contacts,
     CallKey key;
   };
   std::vector<Rename> renames;
+  // The list's room for the whole campaign at once: growing it step by step would move every
+  // record several times.
+  const int rows = store.Count();
+  contacts.Reserve(static_cast<size_t>(rows));
+  renames.reserve(static_cast<size_t>(rows));
   ContactBatch pending;
   size_t limit = std::max<size_t>(firstBatch, 1);
+  pending.reserve(limit);
   int count = 0;
   for (; !query.eof() && !cancel; query.nextRow()) {
     ContactRecord record;
@@ -39,6 +45,7 @@ int LoadCampaignRows(ContactStore& store, ContactList& contacts,
       deliver(std::move(pending));
       pending = ContactBatch();
       limit = std::max<size_t>(batch, 1);
+      pending.reserve(limit);
     }
   }
   query = CppSQLite3Query();

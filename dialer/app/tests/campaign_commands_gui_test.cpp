@@ -114,6 +114,7 @@ TEST(DialerCampaignCommandsTest, ImportExportAndReportThroughTheMainWindowsComma
     // Export > Export CSV File.
     answer = work + "out.csv";
     dialog.SendMessage(WM_COMMAND, 32780, 0);
+    ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsExportingCsv(); }));
     const std::string exported = AsciiOfUtf16(Bytes(answer));
     EXPECT_EQ(exported.rfind("First name,Last name,Phone,", 0), 0u) << exported;
     EXPECT_NE(exported.find("\r\nAnn,Lee,5550100,"), std::string::npos);

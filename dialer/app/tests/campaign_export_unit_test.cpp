@@ -130,6 +130,45 @@ TEST(CampaignSaveTest, WritingOverAnOlderCampaignReplacesItsRowsAndKeepsTheStore
   EXPECT_EQ(first.note, "call back, later\nmaybe");
 }
 
+// Both writers run on worker threads for large lists; the window shows the counts they report.
+TEST(CampaignSaveTest, SaveAndExportReportTheirProgressAndWriteEveryRow) {
+  TempFolder folder;
+  ContactList contacts;
+  const int count = 2 * kProgressEveryRows + 7;
+  for (int i = 0; i < count; ++i) {
+    ContactRecord record;
+    record.key = static_cast<CallKey>(i + 1);
+    record.fname = "Name" + std::to_string(i);
+    record.phone = std::to_string(5550000 + i);
+    contacts.Append(record);
+  }
+  const std::vector<int> expected = {kProgressEveryRows, 2 * kProgressEveryRows};
+
+  std::vector<int> saved;
+  ContactStore store;
+  EXPECT_EQ(SaveContactsToCampaign(store, contacts, folder.File("big.xml"),
+                                   [&](int written) { saved.push_back(written); }),
+            count);
+  EXPECT_EQ(saved, expected);
+  EXPECT_EQ(RowsIn(store.GetDatabasePath()), count);
+
+  std::vector<int> exported;
+  const std::string csv = folder.File("big.csv");
+  EXPECT_EQ(
+      WriteContactsCsv(csv, contacts, false, [&](int written) { exported.push_back(written); }),
+      count);
+  EXPECT_EQ(exported, expected);
+  CUTF16File file(csv, CUTF16File::modeRead);
+  std::string line, last;
+  int lines = 0;
+  while (file.ReadString(line)) {
+    ++lines;
+    last = line;
+  }
+  EXPECT_EQ(lines, count + 1);
+  EXPECT_EQ(last.rfind("Name" + std::to_string(count - 1) + ",", 0), 0u) << last;
+}
+
 TEST(CampaignSaveTest, TellsTheSameFileUnderAnotherName) {
   TempFolder folder;
   const std::string file = folder.File("a.xml");

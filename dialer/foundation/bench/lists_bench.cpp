@@ -91,6 +91,27 @@ void BM_ContactFindByKey(benchmark::State& state) {
 }
 BENCHMARK(BM_ContactFindByKey)->Arg(1000)->Arg(100000);
 
+// The same look-ups reading one text in place (what a caller that needs the number does).
+void BM_ContactReadByKey(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  ContactList list;
+  for (int i = 0; i < count; ++i) {
+    ContactRecord r;
+    r.phone = std::to_string(i);
+    list.Append(r);
+    list.SetKeyAt(i, static_cast<CallKey>(0x10000 + i * 8));
+  }
+  std::mt19937 random(3);
+  size_t length = 0;
+  for (auto _ : state) {
+    CallKey key = static_cast<CallKey>(0x10000 + (random() % count) * 8);
+    list.ReadByKey(key, [&](const ContactRecord& r) { length += r.phone.size(); });
+  }
+  benchmark::DoNotOptimize(length);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ContactReadByKey)->Arg(1000)->Arg(100000);
+
 void BM_ContactSetCallResult(benchmark::State& state) {
   const int count = 100000;
   ContactList list;

@@ -9,7 +9,15 @@ namespace foundation {
 
 namespace {
 SingletonHolder<ContactList> gContactList;
+
+// False for texts of ASCII without capitals, which lower-casing returns unchanged.
+bool NeedsFolding(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+  });
 }
+
+}  // namespace
 
 ContactList* GetContactList() {
   return gContactList.Get();
@@ -71,10 +79,7 @@ bool ContactList::FindByKey(CallKey key, ContactRecord& record) const {
 bool ContactList::ContainsPhone(const std::string& number) const {
   // Numbers are nearly always digits and signs, which lower-casing leaves as they are: those are
   // looked up without making a folded copy.
-  const bool folds = std::any_of(number.begin(), number.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
-  });
-  if (!folds) {
+  if (!NeedsFolding(number)) {
     std::lock_guard lock(mutex_);
     return numbers_.find(std::string_view(number)) != numbers_.end();
   }
@@ -85,8 +90,14 @@ bool ContactList::ContainsPhone(const std::string& number) const {
 
 void ContactList::CountNumbers(const ContactRecord& record, int delta) {
   for (const std::string* number : {&record.phone, &record.mobilephone, &record.otherphone}) {
-    std::string folded = platform::ToLowerUtf8(*number);
-    auto it = numbers_.try_emplace(std::move(folded), 0).first;
+    // A number already counted, and one that lower-casing leaves alone, needs no new text.
+    auto it = numbers_.end();
+    if (!NeedsFolding(*number)) {
+      it = numbers_.find(std::string_view(*number));
+      if (it == numbers_.end()) it = numbers_.emplace(*number, 0).first;
+    } else {
+      it = numbers_.try_emplace(platform::ToLowerUtf8(*number), 0).first;
+    }
     it->second += delta;
     if (it->second <= 0) numbers_.erase(it);
   }

@@ -180,11 +180,28 @@ bool ContactStore::Execute(const char* sql, Bind&& bind) {
 }
 
 bool ContactStore::Insert(const ContactRecord& record) {
-  return Execute(InsertSql(), [&](CppSQLite3Statement& s) {
-    s.bind(1, ContactRowKey(record.key));
+  // Imports and saves insert rows by the hundred thousand: the texts are bound where they are,
+  // not copied, and unbound again before the record can change.
+  char key[16];
+  const int keyLength = std::snprintf(key, sizeof key, "c%x", static_cast<unsigned>(record.key));
+  std::lock_guard lock(mutex_);
+  CppSQLite3Statement* statement = nullptr;
+  try {
+    auto it = statements_.find(InsertSql());
+    if (it == statements_.end())
+      it = statements_.emplace(InsertSql(), db_.compileStatement(InsertSql())).first;
+    statement = &it->second;
+    statement->bindUncopied(1, std::string_view(key, static_cast<size_t>(keyLength)));
     const auto texts = ContactTableTexts();
-    for (int c = 0; c < kContactTextColumns; ++c) s.bind(c + 2, record.*texts[c]);
-  });
+    for (int c = 0; c < kContactTextColumns; ++c) statement->bindUncopied(c + 2, record.*texts[c]);
+    statement->execDML();
+    statement->reset();
+    return true;
+  } catch (const CppSQLite3Exception& e) {
+    if (statement) statement->reset();
+    Report(e.what());
+    return false;
+  }
 }
 
 bool ContactStore::Update(const ContactRecord& record) {
@@ -288,10 +305,25 @@ bool ContactStore::SelectAll(CppSQLite3Query& query) {
 }
 
 void ContactStore::ReadRow(const CppSQLite3Query& query, ContactRecord& record) {
-  record.Clear();
-  record.unID = query.getStringField(0);
+  // Every text is assigned, so a record read into again keeps the memory of its texts.
+  query.readStringField(0, record.unID);
   const auto texts = ContactTableTexts();
-  for (int c = 0; c < kContactTextColumns; ++c) record.*texts[c] = query.getStringField(c + 1);
+  for (int c = 0; c < kContactTextColumns; ++c) query.readStringField(c + 1, record.*texts[c]);
+  record.agent.clear();
+  record.cbTime.clear();
+  record.setTime.clear();
+  record.key = 0;
+}
+
+bool ContactStore::SelectKeys(CppSQLite3Query& query) {
+  std::lock_guard lock(mutex_);
+  try {
+    query = db_.execQuery("select unID from contacts;");
+    return true;
+  } catch (const CppSQLite3Exception& e) {
+    Report(e.what());
+    return false;
+  }
 }
 
 std::int64_t ContactStore::RowIdOf(const CppSQLite3Query& query) {

@@ -6,6 +6,8 @@
 
 #include <utility>
 
+#include "platform/text.h"
+
 namespace foundation {
 
 namespace {
@@ -135,6 +137,20 @@ std::string CppSQLite3Query::getStringField(int column, const std::string& nullV
   return ColumnText(statement_, column);
 }
 
+void CppSQLite3Query::readStringField(int column, std::string& text) const {
+  CheckColumn(column);
+  text.clear();
+  const auto* units = static_cast<const char16_t*>(sqlite3_column_text16(statement_, column));
+  if (units == nullptr) return;
+  const size_t count = static_cast<size_t>(sqlite3_column_bytes16(statement_, column)) / 2;
+  // ASCII units become bytes as they are; from the first other unit on the converter decodes.
+  size_t i = 0;
+  while (i < count && units[i] < 0x80) ++i;
+  text.resize(i);
+  for (size_t j = 0; j < i; ++j) text[j] = static_cast<char>(units[j]);
+  if (i < count) text += platform::Utf16ToUtf8(std::u16string_view(units + i, count - i));
+}
+
 int CppSQLite3Query::getIntField(int column, int nullValue) const {
   if (fieldIsNull(column)) return nullValue;
   return sqlite3_column_int(statement_, column);
@@ -243,6 +259,12 @@ void CppSQLite3Statement::bind(int parameter, const char* value) {
 
 void CppSQLite3Statement::bind(int parameter, std::int64_t value) {
   Check(statement_ ? sqlite3_bind_int64(statement_, parameter, value) : SQLITE_MISUSE);
+}
+
+void CppSQLite3Statement::bindUncopied(int parameter, std::string_view value) {
+  Check(statement_ ? sqlite3_bind_text(statement_, parameter, value.data(),
+                                       static_cast<int>(value.size()), SQLITE_STATIC)
+                   : SQLITE_MISUSE);
 }
 
 void CppSQLite3Statement::bindNull(int parameter) {

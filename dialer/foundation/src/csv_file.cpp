@@ -45,9 +45,9 @@ void CCSVFile::WriteRow(const std::vector<std::string>& fields) {
 }
 
 bool CCSVFile::ReadRow(std::vector<std::string>& fields) {
-  std::string line;
+  std::string& line = line_;
   if (hasRest_) {
-    line = std::move(rest_);
+    line.swap(rest_);
     rest_.clear();
     hasRest_ = false;
   } else if (!ReadString(line)) {
@@ -58,7 +58,7 @@ bool CCSVFile::ReadRow(std::vector<std::string>& fields) {
   // A carriage return outside quotes ends the row like any line break (files written with bare
   // CR breaks read as one line otherwise); what follows it is the next row.
   auto endRowAt = [&](size_t cr) {
-    rest_ = line.substr(cr + 1);
+    rest_.assign(line, cr + 1);
     hasRest_ = !rest_.empty();
     line.resize(cr);
   };
@@ -103,7 +103,7 @@ bool CCSVFile::ReadRow(std::vector<std::string>& fields) {
     } else {
       size_t end = line.find_first_of(",\r", pos);
       if (end == std::string::npos) end = line.size();
-      field = line.substr(pos, end - pos);
+      field.assign(line, pos, end - pos);
       if (end < line.size() && line[end] == '\r') {
         endRowAt(end);
         pos = line.size();

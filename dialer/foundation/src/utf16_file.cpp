@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -20,8 +21,8 @@ bool IsBreak(int unit) {
   return unit == '\r' || unit == '\n';
 }
 
-std::string SanitizeUtf8(std::string bytes) {
-  if (platform::IsValidUtf8(bytes)) return bytes;
+// Bytes that are not UTF-8 become U+FFFD.
+std::string SanitizeUtf8(const std::string& bytes) {
   return platform::Utf16ToUtf8(platform::Utf8ToUtf16(bytes));
 }
 
@@ -79,38 +80,48 @@ void CUTF16File::DetectEncoding() {
 }
 
 bool CUTF16File::Refill() {
-  char block[kBlockSize];
-  ssize_t n;
-  do {
-    n = ::read(fd_, block, sizeof block);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) throw CFileException(path_, errno);
-  if (n == 0) return false;
-  if (encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be) {
+  const bool utf16 = IsUtf16();
+  for (;;) {
+    // A UTF-16 byte left over from the last block goes first.
+    const size_t carried = utf16 ? oddByte_.size() : 0;
+    readBlock_.resize(kBlockSize + 1);
+    if (carried) readBlock_[0] = oddByte_[0];
+    ssize_t n;
+    do {
+      n = ::read(fd_, readBlock_.data() + carried, kBlockSize);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) throw CFileException(path_, errno);
+    if (n == 0) return false;
+    if (!utf16) {
+      bytes_.erase(0, bytePos_);
+      bytePos_ = 0;
+      bytes_.append(readBlock_.data(), static_cast<size_t>(n));
+      return true;
+    }
     // Keep only what is not consumed yet, then decode whole units; an odd byte waits for the
     // next block.
+    const size_t total = carried + static_cast<size_t>(n);
+    const size_t whole = total & ~size_t{1};
+    oddByte_.assign(readBlock_.data() + whole, total - whole);
     units_.erase(0, unitPos_);
     unitPos_ = 0;
-    std::string raw = oddByte_ + std::string(block, static_cast<size_t>(n));
-    size_t whole = raw.size() & ~size_t{1};
-    oddByte_ = raw.substr(whole);
-    bool little = encoding_ == Encoding::Utf16Le;
-    for (size_t i = 0; i < whole; i += 2) {
-      auto lo = static_cast<unsigned char>(raw[little ? i : i + 1]);
-      auto hi = static_cast<unsigned char>(raw[little ? i + 1 : i]);
-      units_.push_back(static_cast<char16_t>(lo | (hi << 8)));
+    const size_t old = units_.size();
+    units_.resize(old + whole / 2);
+    const auto* raw = reinterpret_cast<const unsigned char*>(readBlock_.data());
+    char16_t* out = units_.data() + old;
+    if (encoding_ == Encoding::Utf16Le) {
+      for (size_t i = 0; i < whole; i += 2)
+        *out++ = static_cast<char16_t>(raw[i] | raw[i + 1] << 8);
+    } else {
+      for (size_t i = 0; i < whole; i += 2)
+        *out++ = static_cast<char16_t>(raw[i] << 8 | raw[i + 1]);
     }
-    return whole > 0 || Refill();
+    if (whole > 0) return true;
   }
-  bytes_.erase(0, bytePos_);
-  bytePos_ = 0;
-  bytes_.append(block, static_cast<size_t>(n));
-  return true;
 }
 
 int CUTF16File::PeekUnit() {
-  bool utf16 = encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be;
-  if (utf16) {
+  if (IsUtf16()) {
     if (unitPos_ >= units_.size() && !Refill()) return -1;
     return units_[unitPos_];
   }
@@ -119,7 +130,7 @@ int CUTF16File::PeekUnit() {
 }
 
 void CUTF16File::ConsumeUnit() {
-  if (encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be) {
+  if (IsUtf16()) {
     ++unitPos_;
     position_ += 2;
   } else {
@@ -128,48 +139,96 @@ void CUTF16File::ConsumeUnit() {
   }
 }
 
+bool CUTF16File::TakeUnitsToBreak(std::u16string& out) {
+  for (;;) {
+    if (unitPos_ >= units_.size() && !Refill()) return false;
+    const char16_t* begin = units_.data() + unitPos_;
+    const char16_t* end = units_.data() + units_.size();
+    const char16_t* p = begin;
+    while (p != end && *p != u'\r' && *p != u'\n') ++p;
+    out.append(begin, p);
+    unitPos_ += static_cast<size_t>(p - begin);
+    position_ += 2 * static_cast<std::uint64_t>(p - begin);
+    if (p != end) return true;
+  }
+}
+
+bool CUTF16File::TakeBytesToBreak(std::string& out, bool crBreaks) {
+  for (;;) {
+    if (bytePos_ >= bytes_.size() && !Refill()) return false;
+    const char* begin = bytes_.data() + bytePos_;
+    const size_t available = bytes_.size() - bytePos_;
+    const char* p;
+    if (crBreaks) {
+      p = begin;
+      const char* end = begin + available;
+      while (p != end && *p != '\r' && *p != '\n') ++p;
+      if (p == end) p = nullptr;
+    } else {
+      p = static_cast<const char*>(std::memchr(begin, '\n', available));
+    }
+    const size_t taken = p ? static_cast<size_t>(p - begin) : available;
+    out.append(begin, taken);
+    bytePos_ += taken;
+    position_ += taken;
+    if (p) return true;
+  }
+}
+
+void CUTF16File::ConsumeBreak(int first) {
+  ConsumeUnit();
+  lastBreak_ += static_cast<char>(first);
+  const int next = PeekUnit();
+  if (IsBreak(next)) {
+    ConsumeUnit();
+    lastBreak_ += static_cast<char>(next);
+  }
+}
+
 bool CUTF16File::ReadString(std::string& line) {
   lastBreak_.clear();
   if (fd_ < 0 || PeekUnit() < 0) return false;
   if (encoding_ == Encoding::Ansi) {
-    std::string raw;
-    for (int c = PeekUnit(); c >= 0; c = PeekUnit()) {
+    std::string& raw = lineBytes_;
+    raw.clear();
+    if (TakeBytesToBreak(raw, false)) {
       ConsumeUnit();
-      if (c == '\n') {
-        // Appended, not assigned from a literal: GCC 12 at -O3 takes the literal's copy into
-        // the member for an overlapping one (-Werror=restrict).
-        lastBreak_.push_back('\n');
-        break;
-      }
-      raw += static_cast<char>(c);
+      // Appended, not assigned from a literal: GCC 12 at -O3 takes the literal's copy into
+      // the member for an overlapping one (-Werror=restrict).
+      lastBreak_.push_back('\n');
     }
     if (!lastBreak_.empty() && !raw.empty() && raw.back() == '\r') {
       raw.pop_back();
       lastBreak_.insert(lastBreak_.begin(), '\r');
     }
-    line = platform::AnsiToUtf8(raw);
+    // Plain ASCII needs no conversion: the line takes the bytes over.
+    if (std::all_of(raw.begin(), raw.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      line.swap(raw);
+    else
+      line = platform::AnsiToUtf8(raw);
     return true;
   }
-  std::u16string units;
-  std::string bytes;
-  bool utf16 = encoding_ != Encoding::Utf8;
-  for (int c = PeekUnit(); c >= 0; c = PeekUnit()) {
-    ConsumeUnit();
-    if (IsBreak(c)) {
-      lastBreak_ += static_cast<char>(c);
-      int next = PeekUnit();
-      if (IsBreak(next)) {
-        ConsumeUnit();
-        lastBreak_ += static_cast<char>(next);
-      }
-      break;
-    }
-    if (utf16)
-      units += static_cast<char16_t>(c);
+  if (encoding_ == Encoding::Utf8) {
+    std::string& raw = lineBytes_;
+    raw.clear();
+    if (TakeBytesToBreak(raw, true)) ConsumeBreak(PeekUnit());
+    if (platform::IsValidUtf8(raw))
+      line.swap(raw);
     else
-      bytes += static_cast<char>(c);
+      line = SanitizeUtf8(raw);
+    return true;
   }
-  line = utf16 ? platform::Utf16ToUtf8(units) : SanitizeUtf8(std::move(bytes));
+  std::u16string& units = lineUnits_;
+  units.clear();
+  if (TakeUnitsToBreak(units)) ConsumeBreak(PeekUnit());
+  // ASCII units become bytes as they are; from the first other unit on the converter decodes
+  // (pairs, unpaired surrogates), so the text is the same as converting the whole line.
+  line.clear();
+  line.reserve(units.size());
+  size_t i = 0;
+  while (i < units.size() && units[i] < 0x80) line.push_back(static_cast<char>(units[i++]));
+  if (i < units.size()) line += platform::Utf16ToUtf8(std::u16string_view(units).substr(i));
   return true;
 }
 

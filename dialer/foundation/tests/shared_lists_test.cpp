@@ -189,6 +189,11 @@ TEST(ContactListTest, KeyedChangesFindTheFirstRecordWithTheKey) {
   EXPECT_FALSE(list.FindByKey(2, r));
   ASSERT_TRUE(list.FindByKey(9, r));
   EXPECT_EQ(r.phone, "222");
+  // Reading in place finds the same record as the copy does, and nothing for a missing key.
+  std::string phone;
+  EXPECT_TRUE(list.ReadByKey(9, [&](const ContactRecord& found) { phone = found.phone; }));
+  EXPECT_EQ(phone, "222");
+  EXPECT_FALSE(list.ReadByKey(2, [&](const ContactRecord&) { ADD_FAILURE(); }));
   EXPECT_FALSE(list.SetKeyAt(2, 5));
   EXPECT_FALSE(list.SetCallStart(42, "x"));
   EXPECT_FALSE(list.GetAt(-1, r));

@@ -35,6 +35,10 @@ BOOL CDlgWaitingMsg::CreateAndShow(CWnd* parent) {
   return TRUE;
 }
 
+void CDlgWaitingMsg::SetProgressText(const std::string& text) {
+  if (m_text.IsWindow()) m_text.SetWindowText(text.empty() ? std::string(kWaitingText) : text);
+}
+
 void CDlgWaitingMsg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_WAITING_TEXT, m_text);

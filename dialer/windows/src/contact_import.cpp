@@ -74,31 +74,48 @@ ImportMapping GuessMapping(const std::vector<std::string>& header) {
   return mapping;
 }
 
-ContactRecord RecordFromRow(const std::vector<std::string>& row, const ImportMapping& mapping) {
+namespace {
+
+// The role of each column (-1: none); a column named by several roles goes to the earliest.
+std::vector<int> RolesByColumn(const ImportMapping& mapping) {
+  std::vector<int> roles;
+  for (int r = kImportRoleCount - 1; r >= 0; --r) {
+    const int column = mapping.columns[r];
+    if (column < 0) continue;
+    if (static_cast<size_t>(column) >= roles.size()) roles.resize(column + 1, -1);
+    roles[column] = r;
+  }
+  return roles;
+}
+
+ContactRecord RecordWithRoles(const std::vector<std::string>& row, const std::vector<int>& roles) {
   ContactRecord record;
   for (size_t i = 0; i < row.size(); ++i) {
-    bool placed = false;
-    for (int r = 0; r < kImportRoleCount; ++r) {
-      if (mapping.columns[r] == static_cast<int>(i)) {
-        record.*MemberOfRole(static_cast<ImportRole>(r)) = row[i];
-        placed = true;
-        break;
-      }
+    const int role = i < roles.size() ? roles[i] : -1;
+    if (role >= 0) {
+      record.*MemberOfRole(static_cast<ImportRole>(role)) = row[i];
+      continue;
     }
-    if (placed) continue;
     if (!record.others.empty()) record.others += " ,";
     record.others += row[i];
   }
   return record;
 }
 
+}  // namespace
+
+ContactRecord RecordFromRow(const std::vector<std::string>& row, const ImportMapping& mapping) {
+  return RecordWithRoles(row, RolesByColumn(mapping));
+}
+
 int AppendImportedRows(const std::vector<std::vector<std::string>>& rows,
                        const ImportMapping& mapping, bool skipExisting,
                        foundation::ContactList& contacts) {
+  const std::vector<int> roles = RolesByColumn(mapping);
   int appended = 0;
   contacts.Reserve(rows.size());
   for (const std::vector<std::string>& row : rows) {
-    ContactRecord record = RecordFromRow(row, mapping);
+    ContactRecord record = RecordWithRoles(row, roles);
     if (skipExisting && !record.phone.empty() && contacts.ContainsPhone(record.phone)) continue;
     contacts.Append(std::move(record));
     ++appended;
@@ -111,8 +128,14 @@ std::vector<std::vector<std::string>> ReadCsvRows(const std::string& path) {
   try {
     foundation::CCSVFile file(path, false);
     std::vector<std::string> fields;
+    size_t width = 0;
     while (file.ReadRow(fields)) {
-      if (!fields.empty()) rows.push_back(std::move(fields));  // an empty line is no row
+      if (fields.empty()) continue;  // an empty line is no row
+      width = fields.size();
+      rows.push_back(std::move(fields));
+      // Rows are mostly as wide as the one before: room for that many fields at once.
+      fields = std::vector<std::string>();
+      fields.reserve(width);
     }
   } catch (const foundation::CFileException&) {
   }

@@ -118,6 +118,8 @@ class CDialerDlg : public CDialog,
   // Writes the contact list into the campaign at `path` on a worker thread; the store stays on it.
   void StartSaveCampaign(const std::string& path);
   bool IsSavingCampaign() const { return saving_; }
+  // The CSV export runs on a worker thread too, with its progress in the waiting box.
+  bool IsExportingCsv() const { return exporting_; }
   // Reloads the Do-Not-Call list from its file on a worker thread.
   void StartDoNotCallLoad();
   bool IsDoNotCallLoading() const { return dncLoading_; }
@@ -199,6 +201,10 @@ class CDialerDlg : public CDialog,
   void ResetDialingAndHangUp();
   void AddRowsFrom(int first);
   LRESULT OnReloadDncList(WPARAM, LPARAM);
+  // The save and export threads' reports: rows done so far, and a failure's text.
+  LRESULT OnFileJobProgress(WPARAM done, LPARAM totalAndJob);
+  LRESULT OnFileJobFailed(WPARAM, LPARAM text);
+  void PostFileJobProgress(HWND self, int done, int total, bool exporting);
 
   // --- side windows, menus and companion programs (DialerDlg_commands.cpp) ---------------------
   void MapShellCommands();
@@ -235,6 +241,8 @@ class CDialerDlg : public CDialog,
   FileChooser chooseFile_;
   std::thread saver_;
   std::atomic<bool> saving_{false};
+  std::thread exporter_;
+  std::atomic<bool> exporting_{false};
   std::thread dncLoader_;
   std::atomic<bool> dncLoading_{false};
   std::string lastReportPath_;

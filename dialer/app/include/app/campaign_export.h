@@ -23,8 +23,14 @@ std::vector<std::string> CsvExportHeader(bool lowerCaseDate = false);
 std::vector<std::string> CsvExportRow(const foundation::ContactRecord& record);
 // Writes the header and one row per contact of the list (UTF-16LE with a byte-order mark, the
 // file created owner-only or emptied). Throws foundation::CFileException when it cannot write.
-void WriteContactsCsv(const std::string& path, const foundation::ContactList& contacts,
-                      bool lowerCaseDate = false);
+// `progress` (may be empty) hears the count written every few thousand rows. Answers the number
+// of rows written.
+int WriteContactsCsv(const std::string& path, const foundation::ContactList& contacts,
+                     bool lowerCaseDate = false,
+                     const std::function<void(int written)>& progress = {});
+
+// How often the writers above report their progress.
+inline constexpr int kProgressEveryRows = 5000;
 
 // Writes every contact of the list into the campaign at `path` (its .xml and the database beside
 // it, created when missing) in one transaction and leaves the store open on it. A database that

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/contact_record.h"
+#include "foundation/huge_page_allocator.h"
 
 namespace foundation {
 
@@ -20,8 +21,20 @@ class ContactList {
   int GetCount() const;
   // A copy of the record at `index`; false when the index is outside 0..count-1.
   bool GetAt(int index, ContactRecord& record) const;
-  // A copy of the first record with `key`.
+  // A copy of the first record with `key`. Copying all its texts costs more than finding it,
+  // most of all in a large list whose records the processor cache no longer holds; callers that
+  // need a few texts read them with ReadByKey.
   bool FindByKey(CallKey key, ContactRecord& record) const;
+  // Calls `read` with the first record with `key`, under the list's lock, and answers whether
+  // there was one. Nothing is copied or allocated; `read` must not call back into the list.
+  template <class Read>
+  bool ReadByKey(CallKey key, Read&& read) const {
+    std::lock_guard lock(mutex_);
+    const int i = FindLocked(key);
+    if (i < 0) return false;
+    read(static_cast<const ContactRecord&>(records_[i]));
+    return true;
+  }
   // True when `number` equals, ignoring case, the phone, mobilephone or otherphone of a record.
   bool ContainsPhone(const std::string& number) const;
   bool Append(const ContactRecord& record);
@@ -70,7 +83,7 @@ class ContactList {
   };
 
   mutable std::mutex mutex_;
-  std::vector<ContactRecord> records_;
+  std::vector<ContactRecord, HugePageAllocator<ContactRecord>> records_;
   std::unordered_map<CallKey, KeyPlace> byKey_;
   // How often each number (phone, mobilephone, otherphone; lower-cased) occurs in the records.
   std::unordered_map<std::string, int, TextHash, std::equal_to<>> numbers_;

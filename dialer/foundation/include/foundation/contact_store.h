@@ -69,8 +69,10 @@ class ContactStore {
   // Runs "select *, rowid from contacts;" and hands the open query over, positioned on the first
   // row. Columns 0..21 are the table's (see ReadRow); the last column is the row id.
   bool SelectAll(CppSQLite3Query& query);
-  // Fills a cleared record from the current row: 0 unID, 1..19 fname..callduration, 20 others,
-  // 21 recfilepath; NULL reads as empty.
+  // Runs "select unID from contacts;" (answered from the index alone) positioned on its first row.
+  bool SelectKeys(CppSQLite3Query& query);
+  // Fills the record from the current row: 0 unID, 1..19 fname..callduration, 20 others,
+  // 21 recfilepath; NULL reads as empty; the agent, the call-back times and the key are cleared.
   static void ReadRow(const CppSQLite3Query& query, ContactRecord& record);
   // The row id of the current row of a SelectAll query.
   static std::int64_t RowIdOf(const CppSQLite3Query& query);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -43,6 +44,9 @@ class CppSQLite3Query {
   bool fieldIsNull(int column) const;
   // The column's text; NULL gives `nullValue`.
   std::string getStringField(int column, const std::string& nullValue = "") const;
+  // The column's text into `text` (NULL: empty), reusing its memory. Reads the UTF-16 form, which
+  // the dialer's databases keep, so SQLite converts and allocates nothing for it.
+  void readStringField(int column, std::string& text) const;
   int getIntField(int column, int nullValue = 0) const;
   std::int64_t getInt64Field(int column, std::int64_t nullValue = 0) const;
   void finalize();
@@ -102,6 +106,9 @@ class CppSQLite3Statement {
   void bind(int parameter, std::int64_t value);
   void bind(int parameter, int value) { bind(parameter, static_cast<std::int64_t>(value)); }
   void bindNull(int parameter);
+  // Binds the text without copying it: it must stay unchanged until the statement has run and
+  // reset() has cleared the bindings. For inserts of many rows, where the copies add up.
+  void bindUncopied(int parameter, std::string_view value);
   // Runs the statement to its end; the number of rows changed.
   int execDML();
   // Runs the statement as a query; the statement must outlive the query.

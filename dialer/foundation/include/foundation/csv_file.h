@@ -27,6 +27,7 @@ class CCSVFile : public CUTF16File {
  private:
   std::string rest_;  // what followed a carriage return that ended the last row
   bool hasRest_ = false;
+  std::string line_;  // the line being split, kept so each row reuses its memory
 };
 
 }  // namespace foundation

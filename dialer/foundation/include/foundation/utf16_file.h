@@ -72,10 +72,16 @@ class CUTF16File {
   const std::string& LastLineBreak() const { return lastBreak_; }
 
  private:
-  static constexpr size_t kBlockSize = 4096;
+  // Large enough that reading a file costs few system calls; lines are cut out of it in place.
+  static constexpr size_t kBlockSize = 64 * 1024;
 
   void DetectEncoding();
+  bool IsUtf16() const { return encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be; }
   bool Refill();
+  // The units up to the next break into `out` (appended); true when a break ended them.
+  bool TakeUnitsToBreak(std::u16string& out);
+  bool TakeBytesToBreak(std::string& out, bool crBreaks);
+  void ConsumeBreak(int first);
   int PeekUnit();
   void ConsumeUnit();
   void DropReadBuffers();
@@ -94,6 +100,10 @@ class CUTF16File {
   size_t unitPos_ = 0;
   std::string oddByte_;  // a UTF-16 byte whose partner is in the next block
   std::string lastBreak_;
+  // Kept between calls so reading line after line reuses their memory.
+  std::string readBlock_;
+  std::string lineBytes_;
+  std::u16string lineUnits_;
 };
 
 }  // namespace foundation

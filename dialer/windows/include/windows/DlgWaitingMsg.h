@@ -3,6 +3,8 @@
 // Processing...". Escape hides it; it is shown again by the next request.
 #pragma once
 
+#include <string>
+
 #include "controls/LabelEx.h"
 #include "ui/dialog.h"
 
@@ -25,6 +27,9 @@ class CDlgWaitingMsg : public CDialog {
   // Creates the box over the parent's centre and shows it at once, painted before the caller
   // goes on with its work.
   BOOL CreateAndShow(CWnd* parent);
+  // Shows how far a long operation got ("Saving: 5000 of 20000 contacts"); empty restores
+  // "Please wait! Processing...".
+  void SetProgressText(const std::string& text);
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;

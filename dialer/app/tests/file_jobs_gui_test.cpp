@@ -1,0 +1,92 @@
+// The CSV export of a large campaign under Xvfb: it runs on a worker thread with the rows done in
+// the waiting box, a file that cannot be written is reported with the reason, and closing the
+// main window while it runs still leaves the whole file. Screenshot of the box kept.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/DialerDlg.h"
+#include "foundation/contact_list.h"
+#include "foundation/utf16_file.h"
+#include "platform/dialogs.h"
+#include "platform/folders.h"
+#include "ui/testing.h"
+#include "windows/DlgWaitingMsg.h"
+
+namespace dialer {
+
+using namespace ::foundation;
+namespace {
+
+namespace fs = std::filesystem;
+
+int LinesIn(const std::string& path) {
+  CUTF16File file(path, CUTF16File::modeRead);
+  std::string line;
+  int lines = 0;
+  while (file.ReadString(line)) ++lines;
+  return lines;
+}
+
+TEST(DialerFileJobsTest, ExportShowsProgressReportsFailuresAndFinishesWhenTheWindowCloses) {
+  const std::string work = platform::GetDocumentsDataFolder() + "jobs/";
+  fs::create_directories(work);
+  constexpr int kContacts = 100000;
+
+  CDialerDlg::RegisterTemplates();
+  CDialerDlg dialog;
+  bool ran = false;
+  ui::testing::RunSoon([&] {
+    ran = true;
+    ContactList* contacts = GetContactList();
+    contacts->Reserve(kContacts);
+    for (int i = 0; i < kContacts; ++i) {
+      ContactRecord record;
+      record.key = static_cast<CallKey>(0x1000 + i);
+      record.fname = "Name" + std::to_string(i);
+      record.phone = std::to_string(5550000 + i);
+      contacts->Append(std::move(record));
+    }
+
+    // A folder that is not there: the export ends with a box that says why.
+    {
+      platform::ScriptedMessageBoxes boxes;
+      dialog.ExportCsvFile(work + "missing/contacts.csv", false);
+      ASSERT_TRUE(ui::testing::RunUntil(
+          [&] { return !dialog.IsExportingCsv() && !boxes.Boxes().empty(); }));
+      const std::string text = boxes.Boxes()[0].request.text;
+      EXPECT_NE(text.find("could not be written"), std::string::npos) << text;
+      EXPECT_NE(text.find("missing/contacts.csv"), std::string::npos) << text;
+    }
+
+    // The rows written so far show in the waiting box; the window stays responsive meanwhile.
+    dialog.ExportCsvFile(work + "all.csv", false);
+    CDlgWaitingMsg* box = dialog.WaitingBox();
+    ASSERT_NE(box, nullptr);
+    std::string shown;
+    EXPECT_TRUE(ui::testing::RunUntil([&] {
+      shown = box->GetDlgItemText(IDC_WAITING_TEXT);
+      return shown.rfind("Exporting: ", 0) == 0;
+    })) << shown;
+    EXPECT_NE(shown.find(" of " + std::to_string(kContacts) + " contacts"), std::string::npos)
+        << shown;
+    ui::testing::Spin(150);  // painted before the picture is taken
+    EXPECT_FALSE(ui::testing::Screenshot(box, "dialer_export_progress").empty());
+    ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsExportingCsv(); }));
+    EXPECT_TRUE(ui::testing::RunUntil([&] {
+      return box->GetDlgItemText(IDC_WAITING_TEXT) == kWaitingText && !box->IsWindowVisible();
+    }));
+    EXPECT_EQ(LinesIn(work + "all.csv"), kContacts + 1);
+
+    // Closing while an export runs: the window waits for it.
+    dialog.ExportCsvFile(work + "closing.csv", false);
+    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+  });
+  dialog.DoModal();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(LinesIn(work + "closing.csv"), kContacts + 1);
+}
+
+}  // namespace
+}  // namespace dialer
