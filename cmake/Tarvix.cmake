@@ -190,7 +190,8 @@ function(tarvix_sanitizer_program_defaults)
     # LeakSanitizer takes its suppressions as text from the program: the lines of lsan.supp
     # without its comments, as one C string.
     set(list_file ${PROJECT_SOURCE_DIR}/cmake/sanitizers/lsan.supp)
-    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND
+      PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
     file(STRINGS ${list_file} lines REGEX "^[^#]")
     list(JOIN lines "\\n" TARVIX_LSAN_SUPPRESSIONS)
     set(TARVIX_LSAN_SUPPRESSIONS "${TARVIX_LSAN_SUPPRESSIONS}\\n")
