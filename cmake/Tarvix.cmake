@@ -11,14 +11,10 @@ function(tarvix_warnings target)
   endif()
 endfunction()
 
-# tarvix_sanitizer_defaults(target labels): in an AddressSanitizer build, the leak check of a
-# test program leaves out what third-party libraries keep, and windowed programs skip it.
+# tarvix_sanitizer_defaults(target labels): in an AddressSanitizer build, windowed test programs
+# skip the leak check at exit (see cmake/sanitizers/windowed_tests.cpp).
 function(tarvix_sanitizer_defaults target labels)
-  if(NOT TARVIX_ASAN)
-    return()
-  endif()
-  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/sanitizers/third_party_leaks.cpp)
-  if("gui" IN_LIST labels)
+  if(TARVIX_ASAN AND "gui" IN_LIST labels)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/sanitizers/windowed_tests.cpp)
   endif()
 endfunction()
@@ -182,17 +178,29 @@ endfunction()
 # Runs the check when the directory that included this file (the project's top level) is done.
 cmake_language(DEFER CALL tarvix_check_layers)
 
-# In a ThreadSanitizer build every program of the project, test or not, carries its default
-# options (the third-party suppressions of cmake/sanitizers/tsan.supp, a distinct exit code):
-# options put into a test's environment miss the programs that a test starts with an environment
-# of its own, and a program started by hand would otherwise run without them.
-function(tarvix_tsan_program_defaults)
-  if(NOT TARVIX_TSAN)
+# In a sanitizer build every program of the project, test or not, carries its default options:
+# the third-party suppressions of cmake/sanitizers/ (tsan.supp, lsan.supp) and, under TSan, a
+# distinct exit code. Options put into a test's environment miss the programs that a test starts
+# with an environment of its own, and a program started by hand would otherwise run without them.
+function(tarvix_sanitizer_program_defaults)
+  if(TARVIX_TSAN)
+    set(TARVIX_TSAN_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/cmake/sanitizers/tsan.supp)
+    set(template tsan_options.c.in)
+  elseif(TARVIX_ASAN)
+    # LeakSanitizer takes its suppressions as text from the program: the lines of lsan.supp
+    # without its comments, as one C string.
+    set(list_file ${PROJECT_SOURCE_DIR}/cmake/sanitizers/lsan.supp)
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND
+      PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
+    file(STRINGS ${list_file} lines REGEX "^[^#]")
+    list(JOIN lines "\\n" TARVIX_LSAN_SUPPRESSIONS)
+    set(TARVIX_LSAN_SUPPRESSIONS "${TARVIX_LSAN_SUPPRESSIONS}\\n")
+    set(template asan_options.c.in)
+  else()
     return()
   endif()
-  set(TARVIX_TSAN_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/cmake/sanitizers/tsan.supp)
-  set(defaults ${CMAKE_BINARY_DIR}/tsan_options.c)
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/sanitizers/tsan_options.c.in ${defaults} @ONLY)
+  set(defaults ${CMAKE_BINARY_DIR}/sanitizer_options.c)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/sanitizers/${template} ${defaults} @ONLY)
   _tarvix_collect_targets(${PROJECT_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
@@ -204,4 +212,4 @@ function(tarvix_tsan_program_defaults)
     endif()
   endforeach()
 endfunction()
-cmake_language(DEFER CALL tarvix_tsan_program_defaults)
+cmake_language(DEFER CALL tarvix_sanitizer_program_defaults)

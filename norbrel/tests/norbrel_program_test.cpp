@@ -196,14 +196,18 @@ TEST_F(NorbrelProgram, ASecondInstanceEndsAtOnce) {
 }
 
 TEST_F(NorbrelProgram, ReloadMessageFetchesTheDayAgain) {
+  // A call-back missed a little earlier is due once, on the first pass: the dialer's first start
+  // shows that the program has read the day, however slowly it started.
+  AddCallbackDueIn(-45);
   Start();
   const platform::HWND window = ReminderWindow();
   ASSERT_NE(window, 0u);
-  std::this_thread::sleep_for(300ms);  // its first pass saw an empty day
+  ASSERT_TRUE(WaitFor([] { return DialerStarts() == 1; }, 10000ms));
   AddCallbackDueIn(60);
-  EXPECT_EQ(DialerStarts(), 0) << "a call-back added during the day waits for the reload";
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(DialerStarts(), 1) << "a call-back added during the day waits for the reload";
   ASSERT_TRUE(platform::PostMessage(window, 3377, 0, 0));
-  EXPECT_TRUE(WaitFor([] { return DialerStarts() >= 1; }, 3000ms));
+  EXPECT_TRUE(WaitFor([] { return DialerStarts() == 2; }, 10000ms));
 }
 
 TEST_F(NorbrelProgram, StopsCleanlyOnRequest) {

@@ -14,6 +14,7 @@
 #include "controller/session_controller.h"
 #include "foundation/dialer_settings.h"
 #include "platform/messages.h"
+#include "test_support/temp_folder.h"
 
 namespace dialer::controller {
 
@@ -72,13 +73,10 @@ class MainWindowSink {
 };
 
 // Writes a small file that stands for a prompt and returns its path.
+// The files live in one folder for the whole test program, removed when the program ends.
 inline std::string MakePromptFile(const std::string& name) {
-  std::string path = ::testing::TempDir() + "ctrl_" + std::to_string(::getpid()) + "_" + name;
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fputs("RIFF", f);
-    std::fclose(f);
-  }
-  return path;
+  static const test_support::TempFolder folder("ctrl-prompts");
+  return folder.Write(name, "RIFF");
 }
 
 }  // namespace dialer::controller

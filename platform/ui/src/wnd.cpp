@@ -24,6 +24,8 @@
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include <memory>
+
 namespace {
 
 UINT MouseFlags(const wxMouseEvent& e) {
@@ -318,11 +320,13 @@ void CWnd::HandleWxDestroyed() {
   wxWindow* window = m_wx;
   if (m_hook) {
     window->RemoveEventHandler(m_hook);
-    // The hook may be running this very handler: free it once the event is done.
+    // The hook may be running this very handler: free it once the event is done. The queued
+    // call owns it, so it is freed as well when the application ends before running the call
+    // (a dialog-based program destroys its last windows after its event loop).
     CWndHook* hook = m_hook;
     m_hook = nullptr;
     if (wxTheApp)
-      wxTheApp->CallAfter([hook] { delete hook; });
+      wxTheApp->CallAfter([owned = std::shared_ptr<CWndHook>(hook)]() mutable { owned.reset(); });
     else
       delete hook;
   }

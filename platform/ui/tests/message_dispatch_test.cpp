@@ -3,6 +3,8 @@
 #include "ui/testing.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/clntdata.h>
 
 #include <atomic>
 #include <thread>
@@ -83,6 +85,26 @@ TEST(MessageDispatch, MessagesToADestroyedWindowAreDropped) {
   EXPECT_FALSE(platform::PostMessage(hwnd, WM_WORK_DONE, 1, 0));
   ui::testing::Spin(50);
   EXPECT_TRUE(window->received.empty());
+}
+
+// A window's event hook is freed after the event that destroyed the window. A dialog-based program
+// destroys its last windows after its event loop has ended, so the queued release never runs:
+// dropping it must free the hook all the same.
+TEST(MessageDispatch, AHookWhoseReleaseIsNeverRunIsFreedWithTheDroppedCall) {
+  struct NoteDeletion : wxClientData {
+    explicit NoteDeletion(bool* deleted) : deleted(deleted) {}
+    ~NoteDeletion() override { *deleted = true; }
+    bool* deleted;
+  };
+  bool hookDeleted = false;
+  CWorkerWindow window;
+  ASSERT_TRUE(window.Create(static_cast<UINT>(0)));
+  // The hook is the first handler of the window's stack; it deletes its client object with it.
+  window.GetWx()->GetEventHandler()->SetClientObject(new NoteDeletion(&hookDeleted));
+  window.DestroyWindow();
+  EXPECT_FALSE(hookDeleted) << "the hook outlives the event that destroyed its window";
+  wxTheApp->DeletePendingEvents();
+  EXPECT_TRUE(hookDeleted);
 }
 
 }  // namespace
