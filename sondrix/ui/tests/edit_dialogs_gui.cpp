@@ -1,0 +1,143 @@
+// The edit parameter dialogs and the plug-in parameter dialog as real windows under the X
+// display, with screenshots; a real LADSPA plug-in set up in its dialog is applied and undone.
+#include "sondrix/EditDialogs.h"
+#include "sondrix/PluginParamDlg.h"
+#include "sondrix/WaveEditor.h"
+
+#include "platform/dialogs.h"
+#include "ui/testing.h"
+
+#include <gtest/gtest.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
+
+namespace sondrix {
+namespace {
+
+class SondrixEditDialogsGui : public ::testing::Test {
+ protected:
+  void TearDown() override { ui::testing::Spin(300); }
+};
+
+TEST_F(SondrixEditDialogsGui, AmplifyShowsTheNewPeakAndAsksBeforeClipping) {
+  CAmplifyDlg dialog(-6.0);
+  dialog.m_Gain = 3;
+  platform::ScriptedMessageBoxes boxes;
+  ui::testing::RunSoon([&] {
+    ui::testing::Spin(300);
+    EXPECT_EQ(dialog.GetDlgItemText(CAmplifyDlg::IDC_AMP_NEW_PEAK), "-3.00");
+    EXPECT_FALSE(dialog.GetDlgItem(CAmplifyDlg::IDC_AMP_CLIP)->IsWindowVisible());
+    dialog.UpdatePeak(7);
+    ui::testing::Spin(100);
+    EXPECT_EQ(dialog.GetDlgItemText(CAmplifyDlg::IDC_AMP_NEW_PEAK), "1.00");
+    EXPECT_TRUE(dialog.GetDlgItem(CAmplifyDlg::IDC_AMP_CLIP)->IsWindowVisible());
+    ui::testing::SetText(&dialog, CAmplifyDlg::IDC_AMP_GAIN, "7");
+    EXPECT_FALSE(ui::testing::Screenshot(&dialog, "sondrix_amplify_dlg").empty());
+    // Gain 0 is refused; a clipping gain is asked about.
+    ui::testing::SetText(&dialog, CAmplifyDlg::IDC_AMP_GAIN, "0");
+    ui::testing::ClickButton(&dialog, IDOK);
+    ui::testing::Spin(50);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.text, "Gain must be non-zero.");
+    ui::testing::SetText(&dialog, CAmplifyDlg::IDC_AMP_GAIN, "7");
+    boxes.Answer(IDOK);
+    ui::testing::ClickButton(&dialog, IDOK);
+  });
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  ASSERT_EQ(boxes.Boxes().size(), 2u);
+  EXPECT_EQ(boxes.Boxes()[1].request.text, "Audio will be clipped.");
+  EXPECT_EQ(dialog.m_Gain, 7);
+}
+
+TEST_F(SondrixEditDialogsGui, FormatRefusesASampleSizeOutOfRange) {
+  CChangeFormatDlg dialog;
+  dialog.m_Channels = 2;
+  dialog.m_SampleRate = 44100;
+  dialog.m_SampleSize = 16;
+  platform::ScriptedMessageBoxes boxes;
+  ui::testing::RunSoon([&] {
+    ui::testing::Spin(300);
+    ui::testing::SetText(&dialog, CChangeFormatDlg::IDC_FMT_SAMPLE_SIZE, "33");
+    ui::testing::ClickButton(&dialog, IDOK);
+    ui::testing::Spin(50);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.text, "Enter an integer between 1 and 32.");
+    EXPECT_FALSE(ui::testing::Screenshot(&dialog, "sondrix_change_format_dlg").empty());
+    ui::testing::ClickButton(&dialog, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+TEST_F(SondrixEditDialogsGui, PluginDialogShowsRowsAndReturnsTheValues) {
+  // A plug-in with several controls, for the picture.
+  {
+    std::vector<float> values;
+    CPluginParamDlg dialog("/usr/lib/ladspa/dj_eq_1901.so", 44100, &values);
+    ui::testing::RunSoon([&] {
+      ui::testing::Spin(400);
+      EXPECT_GE(dialog.View().GetRowCount(), 3);
+      EXPECT_FALSE(ui::testing::Screenshot(&dialog, "sondrix_plugin_param_dlg").empty());
+      ui::testing::ClickButton(&dialog, IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  }
+
+  // The low-pass filter's cutoff: 0..22050 Hz at 44.1 kHz, starting at 440.
+  std::vector<float> values;
+  CPluginParamDlg dialog("/usr/lib/ladspa/filter.so", 44100, &values);
+  ui::testing::RunSoon([&] {
+    ui::testing::Spin(300);
+    ASSERT_EQ(dialog.View().GetRowCount(), 1);
+    CPluginParamRow& row = dialog.View().Row(0);
+    EXPECT_EQ(row.Value->GetValue(), "440");
+    EXPECT_EQ(row.Upper->GetLabel(), "22050");
+    row.Slider->SetValue(50);
+    wxCommandEvent moved(wxEVT_SLIDER, row.Slider->GetId());
+    moved.SetEventObject(row.Slider);
+    row.Slider->GetEventHandler()->ProcessEvent(moved);
+    EXPECT_EQ(row.Value->GetValue(), "11025");
+    ui::testing::ClickButton(&dialog, IDOK);
+  });
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(values, std::vector<float>{11025.0f});
+}
+
+TEST_F(SondrixEditDialogsGui, APluginSetInItsDialogChangesTheWaveAndUndoes) {
+  class View : public IWaveEditView {
+   public:
+    double GetCursor() const override { return 0; }
+    void GetSelection(double& a, double& b) const override { a = b = 0; }
+    std::vector<uint8_t> GetChannelFlags() const override { return {}; }
+    void SetNow(double, bool) override {}
+    void SetSelection(double, double) override {}
+    void SetChannelSelection(const std::vector<uint8_t>*) override {}
+    void UpdateViews(int) override {}
+  } view;
+  CWaveProcess wave(1, 8000, 16);
+  wave.SetFrameCount(100);
+  for (int f = 0; f < 100; ++f) wave.SetSample(0, f, 1000);
+  CStringArray metadata;
+  CUndoManager undo(nullptr);
+  CWaveEdit clipboard;
+  CWaveEditor editor(wave, metadata, undo, clipboard, view);
+  undo.SetOwner(&editor);
+
+  std::vector<float> values;
+  const std::string amp = "/usr/lib/ladspa/amp.so";
+  CPluginParamDlg dialog(amp, wave.GetSampleRate(), &values);
+  ui::testing::RunSoon([&] {
+    ui::testing::Spin(300);
+    dialog.View().Row(0).Value->ChangeValue("0.5");
+    ui::testing::ClickButton(&dialog, IDOK);
+  });
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  CArrayEx<float, float> gain;
+  for (float v : values) gain.Add(v);
+  ASSERT_TRUE(editor.ApplyPlugin(0, amp, gain));
+  EXPECT_EQ(wave.GetSample(0, 50), 500);
+  undo.Undo();
+  EXPECT_EQ(wave.GetSample(0, 50), 1000);
+}
+
+}  // namespace
+}  // namespace sondrix
