@@ -1,5 +1,9 @@
 #include "sondrix/EditCommandRules.h"
 
+#include "sondrix/RulerScale.h"
+
+#include <cstdio>
+
 namespace sondrix {
 
 bool IsEditCommandEnabled(UINT id, const EditCommandContext& c) {
@@ -43,6 +47,36 @@ std::string UndoMenuText(const std::string& title) {
 
 std::string RedoMenuText(const std::string& title) {
   return "&Redo " + title + "\tCtrl+Y";
+}
+
+std::string FileInfoText(const engine::CWave& wave, const CNumberFormat& format) {
+  const long long frames = wave.GetFrameCount();
+  const uint32_t rate = wave.GetSampleRate();
+  const long long seconds = rate ? frames / rate : 0;
+  const long long bytes = frames * wave.GetFrameSize();
+  std::string frameText;
+  std::string rateText;
+  std::string byteText;
+  std::string sizeText;
+  format.Format(frameText, frames);
+  format.Format(rateText, static_cast<long long>(rate));
+  format.Format(byteText, bytes);
+  FormatByteSize(sizeText, bytes, format);
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "Duration:\t\t%s (%s frames)\nChannels:\t%d\nSample rate:\t%s Hz\n"
+                "Sample size:\t%d bits\nFrame size:\t%d bytes\nTotal size:\t%s (%s bytes)",
+                CRulerScale::FormatTime(static_cast<double>(seconds)).c_str(), frameText.c_str(),
+                static_cast<int>(wave.GetChannels()), rateText.c_str(),
+                static_cast<int>(wave.GetSampleBits()), static_cast<int>(wave.GetFrameSize()),
+                sizeText.c_str(), byteText.c_str());
+  return text;
+}
+
+int32_t FindNextStartFrame(const engine::CWaveProcess::FIND_SAMPLE& last, int32_t cursorFrame) {
+  if (cursorFrame != last.MatchFrame) return cursorFrame;
+  return (last.Flags & engine::CWaveProcess::FIND_SAMPLE::BACKWARD) ? cursorFrame - 1
+                                                                    : cursorFrame + 1;
 }
 
 }  // namespace sondrix

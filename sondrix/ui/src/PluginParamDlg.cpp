@@ -226,7 +226,8 @@ void CPluginParamDlg::OnSize(UINT nType, int cx, int cy) {
   if (!m_view.GetWindow()) return;
   m_view.Move(ViewRect());
   const int buttonTop = ViewRect().bottom + 7;
-  for (int id : {IDC_PLUGIN_INFO, IDC_PLUGIN_RESET, IDOK, IDCANCEL}) {
+  const int buttons[] = {IDC_PLUGIN_INFO, IDC_PLUGIN_RESET, IDOK, IDCANCEL};
+  for (int id : buttons) {
     CWnd* button = GetDlgItem(id);
     if (!button) continue;
     CRect r;

@@ -4,6 +4,7 @@
 #include "sondrix/DocManagerEx.h"
 #include "sondrix/EditCommandRules.h"
 #include "sondrix/EditDialogs.h"
+#include "sondrix/FindDlg.h"
 #include "sondrix/FocusEdit.h"
 #include "sondrix/MainFrame.h"
 #include "sondrix/MetadataDlg.h"
@@ -90,6 +91,12 @@ CWaveEdit& Clipboard() {
 
 void Report(bool done, const char* failure) {
   if (!done) AfxMessageBox(failure, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// The criteria and result of the last search, shared by all documents as the one Find dialog.
+CWaveProcess::FIND_SAMPLE& LastFind() {
+  static CWaveProcess::FIND_SAMPLE record;
+  return record;
 }
 
 }  // namespace
@@ -305,6 +312,36 @@ void CSondrixView::MapEditCommands() {
     CPeakStatsDlg dialog(&stats, &m_editor->GetWave(), range.Start, doc()->GetTitle(),
                          [this](int32_t frame) { UserSetNow(frame, true); });
     dialog.DoModal();
+  });
+
+  // --- find ---
+  const auto find = [this](bool withDialog) {
+    CWaveProcess& wave = m_editor->GetWave();
+    CWaveProcess::FIND_SAMPLE search = LastFind();
+    const int32_t cursor = m_editor->GetCursorFrame();
+    if (withDialog) {
+      CFindDlg dialog(wave);
+      if (dialog.DoModal() != IDOK) return;
+      search = dialog.MakeSearch(cursor);
+    } else {
+      search.StartFrame = FindNextStartFrame(search, cursor);
+    }
+    search.MatchChannel = search.MatchFrame = -1;
+    {
+      wxBusyCursor wait;
+      if (!wave.FindSample(search)) return;
+    }
+    LastFind() = search;
+    if (search.MatchFrame < 0)
+      AfxMessageBox("Can't find matching sample.", MB_OK | MB_ICONINFORMATION);
+    else
+      UserSetNow(search.MatchFrame, true);
+  };
+  map(ID_EDIT_FIND, [find] { find(true); });
+  map(ID_EDIT_FIND_NEXT, [find] { find(false); });
+  map(ID_FILE_INFO, [this, doc] {
+    MessageBox(FileInfoText(m_editor->GetWave(), CNumberFormat()), doc()->GetTitle(),
+               MB_OK | MB_ICONINFORMATION);
   });
 
   // --- plug-ins ---

@@ -3,6 +3,7 @@
 #include "sondrix/EditDialogValues.h"
 
 #include "engine/Wave.h"
+#include "sondrix/RulerScale.h"
 #include "test_support/temp_folder.h"
 #include "ui/profile.h"
 
@@ -156,6 +157,27 @@ TEST(EditCommandRules, EnablingByTheDocumentsState) {
   }
   EXPECT_EQ(UndoMenuText("Amplify"), "&Undo Amplify\tCtrl+Z");
   EXPECT_EQ(RedoMenuText("Cut"), "&Redo Cut\tCtrl+Y");
+}
+
+TEST(EditCommandRules, FileInfoShowsWholeSeconds) {
+  engine::CWave wave(2, 8000, 16);
+  wave.SetFrameCount(12000);  // 1.5 s
+  const std::string text = FileInfoText(wave, CNumberFormat("C"));
+  EXPECT_EQ(text, "Duration:\t\t" + CRulerScale::FormatTime(1.0) +
+                      " (12000 frames)\nChannels:\t2\nSample rate:\t8000 Hz\n"
+                      "Sample size:\t16 bits\nFrame size:\t4 bytes\nTotal size:\t46.8 KB "
+                      "(48000 bytes)");
+  EXPECT_NE(FileInfoText(engine::CWave(), CNumberFormat("C")).find("Sample rate:\t0 Hz"),
+            std::string::npos);
+}
+
+TEST(EditCommandRules, FindNextMovesOffTheLastMatch) {
+  engine::CWaveProcess::FIND_SAMPLE last;
+  last.MatchFrame = 40;
+  EXPECT_EQ(FindNextStartFrame(last, 40), 41);
+  EXPECT_EQ(FindNextStartFrame(last, 10), 10);
+  last.Flags = engine::CWaveProcess::FIND_SAMPLE::BACKWARD;
+  EXPECT_EQ(FindNextStartFrame(last, 40), 39);
 }
 
 }  // namespace

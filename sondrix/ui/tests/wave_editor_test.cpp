@@ -57,9 +57,9 @@ class FakeView : public IWaveEditView {
 };
 
 // Counts the modified-flag changes as the document does.
-class Undo : public CUndoManager {
+class RecordingUndo : public CUndoManager {
  public:
-  Undo() : CUndoManager(nullptr) {}
+  RecordingUndo() : CUndoManager(nullptr) {}
   bool modified = false;
 
  protected:
@@ -123,7 +123,7 @@ class WaveEditor : public ::testing::Test {
   TestHost host;
   CWaveProcess wave;
   CStringArray metadata;
-  Undo undo;
+  RecordingUndo undo;
   CWaveEdit clipboard;
   FakeView view;
   CWaveEditor editor{wave, metadata, undo, clipboard, view};
@@ -231,7 +231,7 @@ TEST_F(WaveEditor, ThreeInsertedFilesAreThreeUndoSteps) {
     CWaveProcess file;
     FillRamp(file, 1, 10 * i);
     paths.push_back(folder.File("part" + std::to_string(i) + ".wav"));
-    file.Write(paths.back());
+    file.Write(paths.back(), 0, nullptr);
   }
   FillRamp(wave, 1, 5);
   Select(5, 5, 5);
@@ -365,7 +365,7 @@ TEST_F(WaveEditor, ChannelEditsSpeakersAndMetadataUndo) {
     FillRamp(file, 2, 10);
     for (int32_t f = 0; f < 10; ++f) file.SetSample(0, f, 1000 * (i + 1));
     paths.push_back(folder.File("stereo" + std::to_string(i) + ".wav"));
-    file.Write(paths.back());
+    file.Write(paths.back(), 0, nullptr);
   }
   ASSERT_TRUE(editor.InsertChannelFiles(1, paths));
   ASSERT_EQ(wave.GetChannels(), 5u);

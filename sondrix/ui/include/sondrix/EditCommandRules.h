@@ -2,6 +2,8 @@
 // Redo, without a window.
 #pragma once
 
+#include "engine/WaveProcess.h"
+#include "sondrix/NumberFormat.h"
 #include "ui/types.h"
 
 #include <string>
@@ -62,5 +64,13 @@ bool IsEditCommandEnabled(UINT id, const EditCommandContext& context);
 // "&Undo <title>\tCtrl+Z" and "&Redo <title>\tCtrl+Y".
 std::string UndoMenuText(const std::string& title);
 std::string RedoMenuText(const std::string& title);
+
+// The File Info message: duration (whole seconds), frames, channels, rate, sample size, frame
+// size and total size, numbers grouped as `format` says.
+std::string FileInfoText(const engine::CWave& wave, const CNumberFormat& format);
+
+// Find Next starts at the cursor, but one frame past the last match when the cursor is on it,
+// so that the same frame is not found again.
+int32_t FindNextStartFrame(const engine::CWaveProcess::FIND_SAMPLE& last, int32_t cursorFrame);
 
 }  // namespace sondrix

@@ -139,7 +139,7 @@ class CSondrixView : public CView {
   void MapEditCommands();
   void BindEditor();
   void ReleaseEditor();
-  std::unique_ptr<class CViewEditHost> m_editHost;
+  std::unique_ptr<IWaveEditView> m_editHost;  // a CViewEditHost
   std::unique_ptr<CWaveEditor> m_editor;
 
   const COptionsInfo& Options() const;
