@@ -4,6 +4,7 @@
 #include "sondrix/DocManagerEx.h"
 #include "sondrix/EditCommandRules.h"
 #include "sondrix/EditDialogs.h"
+#include "sondrix/ExportDlg.h"
 #include "sondrix/FindDlg.h"
 #include "sondrix/FocusEdit.h"
 #include "sondrix/MainFrame.h"
@@ -15,9 +16,12 @@
 #include "sondrix/SondrixView.h"
 
 #include "ui/app.h"
+#include "ui/common_dialogs.h"
 #include "ui/msgbox.h"
 
 #include <wx/utils.h>
+
+#include <filesystem>
 
 namespace sondrix {
 
@@ -342,6 +346,23 @@ void CSondrixView::MapEditCommands() {
   map(ID_FILE_INFO, [this, doc] {
     MessageBox(FileInfoText(m_editor->GetWave(), CNumberFormat()), doc()->GetTitle(),
                MB_OK | MB_ICONINFORMATION);
+  });
+
+  map(ID_FILE_EXPORT, [this, doc] {
+    const CWave& wave = m_editor->GetWave();
+    CExportDlg format(static_cast<int>(wave.GetChannels()), static_cast<int>(wave.GetSampleRate()),
+                      static_cast<int>(wave.GetSampleSize()));
+    if (format.DoModal() != IDOK) return;
+    // The document keeps its own name, format and modified state.
+    const std::string ext = format.m_defaultExt;
+    const std::string stem = std::filesystem::path(doc()->GetTitle()).stem().string();
+    CFileDialog save(FALSE, ext.empty() ? ext : ext.substr(1), stem + ext,
+                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, format.m_filter);
+    save.m_ofn.lpstrTitle = "Export As";
+    if (save.DoModal() != IDOK) return;
+    wxBusyCursor wait;
+    m_editor->GetWave().Write(save.GetPathName(), format.m_formatCode,
+                              doc()->m_Metadata.empty() ? nullptr : &doc()->m_Metadata);
   });
 
   // --- plug-ins ---

@@ -1,6 +1,7 @@
 // The edit parameter dialogs and the plug-in parameter dialog as real windows under the X
 // display, with screenshots; a real LADSPA plug-in set up in its dialog is applied and undone.
 #include "sondrix/EditDialogs.h"
+#include "sondrix/FindDlg.h"
 #include "sondrix/PluginParamDlg.h"
 #include "sondrix/WaveEditor.h"
 
@@ -137,6 +138,55 @@ TEST_F(SondrixEditDialogsGui, APluginSetInItsDialogChangesTheWaveAndUndoes) {
   EXPECT_EQ(wave.GetSample(0, 50), 500);
   undo.Undo();
   EXPECT_EQ(wave.GetSample(0, 50), 1000);
+}
+
+TEST_F(SondrixEditDialogsGui, FindConvertsTheRangeWhenTheUnitChanges) {
+  CWave wave(2, 44100, 16);
+  CFindDlg dialog(wave);
+  dialog.m_Values = FindValues{};
+  dialog.m_Values.Unit = FindValues::UNIT_PERCENT;
+  dialog.m_Values.Start = 50;
+  dialog.m_Values.End = 100;
+  ui::testing::RunSoon([&] {
+    ui::testing::Spin(300);
+    EXPECT_FALSE(ui::testing::Screenshot(&dialog, "sondrix_find_dlg").empty());
+    ui::testing::ClickButton(&dialog, CFindDlg::IDC_FIND_UNIT_VALUE);
+    EXPECT_EQ(dialog.GetDlgItemText(CFindDlg::IDC_FIND_START), "16383.5");
+    EXPECT_EQ(dialog.GetDlgItemText(CFindDlg::IDC_FIND_END), "32767");
+    ui::testing::ClickButton(&dialog, CFindDlg::IDC_FIND_UNIT_PERCENT);
+    EXPECT_EQ(dialog.GetDlgItemText(CFindDlg::IDC_FIND_START), "50");
+    ui::testing::ClickButton(&dialog, IDOK);
+  });
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.m_Values.Channel, -1);  // "ALL"
+  int32_t lower = 0;
+  int32_t upper = 0;
+  dialog.GetBounds(lower, upper);
+  EXPECT_EQ(lower, 16384);
+  EXPECT_EQ(upper, 32767);
+}
+
+TEST_F(SondrixEditDialogsGui, FindClippingRefusesAZeroThreshold) {
+  CFindClippingDlg dialog;
+  platform::ScriptedMessageBoxes boxes;
+  ui::testing::RunSoon([&] {
+    ui::testing::Spin(300);
+    ui::testing::SetText(&dialog, CFindClippingDlg::IDC_FCLIP_STOP, "0");
+    ui::testing::ClickButton(&dialog, IDOK);
+    ui::testing::Spin(50);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.text, "Enter an integer between 1 and 4294967295.");
+    ui::testing::SetText(&dialog, CFindClippingDlg::IDC_FCLIP_STOP, "2");
+    ui::testing::SetText(&dialog, CFindClippingDlg::IDC_FCLIP_LEVEL, "0.5");
+    ui::testing::ClickButton(&dialog, IDOK);
+    ui::testing::Spin(50);
+    EXPECT_EQ(boxes.Boxes().size(), 2u);  // above 0 dB
+    ui::testing::SetText(&dialog, CFindClippingDlg::IDC_FCLIP_LEVEL, "-100");
+    ui::testing::ClickButton(&dialog, IDOK);
+  });
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.GetParms().StopThreshold, 2u);
+  EXPECT_EQ(dialog.GetParms().LevelDecibels, -100);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST(PluginParamRows, SliderPositionsAndValuesMapBothWays) {
     const auto row = CPluginParamRowModel::Make("p", c.lo, c.hi, c.hints);
     EXPECT_EQ(row.GetSliderMin(), c.sliderMin);
     EXPECT_EQ(row.GetSliderMax(), c.sliderMax);
-    EXPECT_NEAR(row.ValueAt(c.position), c.value, 1e-9);
+    EXPECT_NEAR(row.ValueAt(c.position), c.value, 1e-4);  // bounds are floats
     EXPECT_EQ(row.PositionOf(c.value), c.position);
   }
   // A typed number beyond the bounds puts the slider at its end.

@@ -2,6 +2,8 @@
 // cursor, and what undo and redo bring back; failed and cancelled edits leave no trace.
 #include "sondrix/WaveEditor.h"
 
+#include "sondrix/SondrixDoc.h"
+
 #include "engine/EngineHost.h"
 #include "engine/HeadlessHost.h"
 #include "test_support/temp_folder.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace sondrix {
@@ -402,10 +405,17 @@ TEST_F(WaveEditor, ChannelEditsSpeakersAndMetadataUndo) {
 
 TEST_F(WaveEditor, ACutWhoseUndoCopyFailsLeavesNoStepAndNoModifiedFlag) {
   FillRamp(wave, 1, 100);
-  host.options.DiskThreshold = 0;                          // copies go to a temporary file...
-  host.options.CustomTempFolder = "/nonexistent/sondrix";  // ...that cannot be made
+  host.options.DiskThreshold = 0;  // copies go to a temporary file...
+  const char* saved = std::getenv("TMPDIR");
+  const std::string previous = saved ? saved : "";
+  ::setenv("TMPDIR", "/dev/null", 1);  // ...in a "folder" that is a device
   Select(10, 20, 10);
-  EXPECT_FALSE(editor.DeleteSelection(true));
+  const bool cut = editor.DeleteSelection(true);
+  if (saved)
+    ::setenv("TMPDIR", previous.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  EXPECT_FALSE(cut);
   EXPECT_EQ(wave.GetFrameCount(), 100);
   EXPECT_EQ(undo.GetSize(), 0);
   EXPECT_FALSE(undo.CanUndo());
@@ -444,6 +454,26 @@ TEST_F(WaveEditor, ARealPluginChangesTheSelectedChannelsAndUndoes) {
   EXPECT_FALSE(editor.ApplyPlugin(1, "/usr/lib/ladspa/absent.so", gain));
   EXPECT_EQ(undo.GetSize(), 1);
   EXPECT_EQ(editor.GetRepeatPluginCommand(), 0xD007u);
+}
+
+// What the history list shows: every step's title and the position, which it can move.
+TEST_F(WaveEditor, TheDocumentListsItsUndoHistory) {
+  CSondrixDoc doc;
+  FillRamp(doc.m_Wave, 1, 20);
+  CWaveEditor docEditor(doc.m_Wave, doc.m_Metadata, doc.m_UndoMgr, clipboard, view);
+  doc.m_UndoMgr.SetOwner(&docEditor);
+  Select(0, 20, 0);
+  ASSERT_TRUE(docEditor.Invert());
+  ASSERT_TRUE(docEditor.Reverse());
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(doc.GetUndoTitles(), (std::vector<std::string>{"Invert", "Reverse"}));
+  EXPECT_EQ(doc.GetUndoPosition(), 2);
+  doc.SetUndoPosition(0);
+  EXPECT_EQ(doc.GetUndoPosition(), 0);
+  EXPECT_EQ(doc.m_Wave.GetSample(0, 3), 3);
+  EXPECT_EQ(doc.GetUndoTitles().size(), 2u);  // both can be redone
+  doc.SetUndoPosition(2);
+  EXPECT_EQ(doc.m_Wave.GetSample(0, 0), -19);
 }
 
 }  // namespace
