@@ -20,6 +20,44 @@ class SondrixEditDialogsGui : public ::testing::Test {
   void TearDown() override { ui::testing::Spin(300); }
 };
 
+TEST_F(SondrixEditDialogsGui, PluginDialogShowsRowsAndReturnsTheValues) {
+  // A plug-in with several controls, for the picture.
+  {
+    std::vector<float> values;
+    CPluginParamDlg dialog("/usr/lib/ladspa/dj_eq_1901.so", 44100, &values);
+    ui::testing::RunSoon([&] {
+      dialog.GetWx()->Raise();
+      dialog.GetWx()->Refresh();
+      ui::testing::Spin(1000);
+      EXPECT_GE(dialog.View().GetRowCount(), 3);
+      EXPECT_TRUE(dialog.View().Row(0).Slider->IsShownOnScreen());
+      EXPECT_GT(dialog.View().Row(0).Slider->GetSize().x, 100);
+      EXPECT_FALSE(ui::testing::Screenshot(&dialog, "sondrix_plugin_param_dlg").empty());
+      ui::testing::ClickButton(&dialog, IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  }
+
+  // The low-pass filter's cutoff: 0..22050 Hz at 44.1 kHz, starting at 440.
+  std::vector<float> values;
+  CPluginParamDlg dialog("/usr/lib/ladspa/filter.so", 44100, &values);
+  ui::testing::RunSoon([&] {
+    ui::testing::Spin(300);
+    ASSERT_EQ(dialog.View().GetRowCount(), 1);
+    CPluginParamRow& row = dialog.View().Row(0);
+    EXPECT_EQ(row.Value->GetValue(), "440");
+    EXPECT_EQ(row.Upper->GetLabel(), "22050");
+    row.Slider->SetValue(50);
+    wxCommandEvent moved(wxEVT_SLIDER, row.Slider->GetId());
+    moved.SetEventObject(row.Slider);
+    row.Slider->GetEventHandler()->ProcessEvent(moved);
+    EXPECT_EQ(row.Value->GetValue(), "11025");
+    ui::testing::ClickButton(&dialog, IDOK);
+  });
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(values, std::vector<float>{11025.0f});
+}
+
 TEST_F(SondrixEditDialogsGui, AmplifyShowsTheNewPeakAndAsksBeforeClipping) {
   CAmplifyDlg dialog(-6.0);
   dialog.m_Gain = 3;
@@ -69,48 +107,22 @@ TEST_F(SondrixEditDialogsGui, FormatRefusesASampleSizeOutOfRange) {
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
-TEST_F(SondrixEditDialogsGui, PluginDialogShowsRowsAndReturnsTheValues) {
-  // A plug-in with several controls, for the picture.
-  {
-    std::vector<float> values;
-    CPluginParamDlg dialog("/usr/lib/ladspa/dj_eq_1901.so", 44100, &values);
-    ui::testing::RunSoon([&] {
-      ui::testing::Spin(400);
-      EXPECT_GE(dialog.View().GetRowCount(), 3);
-      EXPECT_FALSE(ui::testing::Screenshot(&dialog, "sondrix_plugin_param_dlg").empty());
-      ui::testing::ClickButton(&dialog, IDCANCEL);
-    });
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-  }
-
-  // The low-pass filter's cutoff: 0..22050 Hz at 44.1 kHz, starting at 440.
-  std::vector<float> values;
-  CPluginParamDlg dialog("/usr/lib/ladspa/filter.so", 44100, &values);
-  ui::testing::RunSoon([&] {
-    ui::testing::Spin(300);
-    ASSERT_EQ(dialog.View().GetRowCount(), 1);
-    CPluginParamRow& row = dialog.View().Row(0);
-    EXPECT_EQ(row.Value->GetValue(), "440");
-    EXPECT_EQ(row.Upper->GetLabel(), "22050");
-    row.Slider->SetValue(50);
-    wxCommandEvent moved(wxEVT_SLIDER, row.Slider->GetId());
-    moved.SetEventObject(row.Slider);
-    row.Slider->GetEventHandler()->ProcessEvent(moved);
-    EXPECT_EQ(row.Value->GetValue(), "11025");
-    ui::testing::ClickButton(&dialog, IDOK);
-  });
-  ASSERT_EQ(dialog.DoModal(), IDOK);
-  EXPECT_EQ(values, std::vector<float>{11025.0f});
-}
-
 TEST_F(SondrixEditDialogsGui, APluginSetInItsDialogChangesTheWaveAndUndoes) {
   class View : public IWaveEditView {
    public:
+    double start = 0;
+    double end = 0;
     double GetCursor() const override { return 0; }
-    void GetSelection(double& a, double& b) const override { a = b = 0; }
+    void GetSelection(double& a, double& b) const override {
+      a = start;
+      b = end;
+    }
     std::vector<uint8_t> GetChannelFlags() const override { return {}; }
     void SetNow(double, bool) override {}
-    void SetSelection(double, double) override {}
+    void SetSelection(double a, double b) override {
+      start = a;
+      end = b;
+    }
     void SetChannelSelection(const std::vector<uint8_t>*) override {}
     void UpdateViews(int) override {}
   } view;
