@@ -115,7 +115,10 @@ void CPluginParamView::Layout() {
     row.Value->SetSize(left, top, 100, CONTROL_HEIGHT);
     left += 100 + MARGIN;
     label(row.Lower, m_lowerWidth);
-    row.Slider->SetSize(x + sliderLeft, top, sliderRight - sliderLeft, CONTROL_HEIGHT);
+    // The toolkit draws no slider below its own height: it gets that, centred on the row.
+    const int sliderHeight = std::max(CONTROL_HEIGHT, row.Slider->GetBestSize().y);
+    row.Slider->SetSize(x + sliderLeft, top + (CONTROL_HEIGHT - sliderHeight) / 2,
+                        sliderRight - sliderLeft, sliderHeight);
     left = x + sliderRight + MARGIN;
     label(row.Upper, m_upperWidth);
   }
