@@ -1,5 +1,6 @@
 // The wave view's Edit and Audio menu commands: they collect parameters through the dialogs and
 // run the document's edits through CWaveEditor, which is also the undo manager's owner.
+#include "sondrix/AppHelpers.h"
 #include "sondrix/ChildFrame.h"
 #include "sondrix/DocManagerEx.h"
 #include "sondrix/EditCommandRules.h"
@@ -308,6 +309,18 @@ void CSondrixView::MapEditCommands() {
       [this, insertChannels] { insertChannels(m_model.FindChannelAt(m_contextPoint.y)); });
   map(ID_CONTEXT_DELETE_CHANNEL,
       [this] { m_editor->DeleteChannel(m_model.FindChannel(m_contextPoint.y)); });
+  map(ID_CONTEXT_MAXIMIZE_CHANNEL,
+      [this] { MaximizeChannel(m_model.FindChannel(m_contextPoint.y)); });
+  map(ID_AUDIO_EXTRACT, [this, doc] {
+    // One mono file per channel, named after the document, in a folder the user picks.
+    std::string folder = std::filesystem::path(doc()->GetPathName()).parent_path().string();
+    const std::string initial = folder;
+    CMainFrame* main = CMainFrame::Get();
+    if (!BrowseShellFolder("Select destination folder.", folder, main, initial)) return;
+    const std::string prefix = (std::filesystem::path(folder) / doc()->GetTitle()).string();
+    wxBusyCursor wait;
+    m_editor->GetWave().ExtractChannels(prefix);
+  });
   map(ID_AUDIO_PEAK_STATS, [this, doc] {
     m_editor->SelectAllIfNone();
     const CFrameRange range = m_editor->GetSelectionFrames();
