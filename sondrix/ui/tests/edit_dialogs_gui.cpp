@@ -201,5 +201,106 @@ TEST_F(SondrixEditDialogsGui, FindClippingRefusesAZeroThreshold) {
   EXPECT_EQ(dialog.GetParms().LevelDecibels, -100);
 }
 
+TEST_F(SondrixEditDialogsGui, FadePresetsAndCustomLevels) {
+  CFadeDlg dialog;
+  dialog.m_Values = FadeValues{};  // fade in
+  ui::testing::RunSoon([&] {
+    ui::testing::Spin(300);
+    EXPECT_EQ(dialog.GetDlgItemText(CFadeDlg::IDC_FADE_START), "-100");
+    EXPECT_FALSE(dialog.GetDlgItem(CFadeDlg::IDC_FADE_START)->IsWindowEnabled());
+    ui::testing::ClickButton(&dialog, CFadeDlg::IDC_FADE_CUSTOM);
+    EXPECT_TRUE(dialog.GetDlgItem(CFadeDlg::IDC_FADE_START)->IsWindowEnabled());
+    EXPECT_EQ(dialog.GetDlgItemText(CFadeDlg::IDC_FADE_END), "0");
+    ui::testing::SetText(&dialog, CFadeDlg::IDC_FADE_END, "-6");
+    ui::testing::ClickButton(&dialog, IDOK);
+  });
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.m_Values.Type, FadeValues::FADE_CUSTOM);
+  EXPECT_EQ(dialog.m_Values.Start, -100);
+  EXPECT_EQ(dialog.m_Values.End, -6);
+}
+
+TEST_F(SondrixEditDialogsGui, InsertSilenceResampleAndNormalizeCheckTheirFields) {
+  platform::ScriptedMessageBoxes boxes;
+  {
+    CInsertSilenceDlg dialog(16000);
+    dialog.m_Duration = 1.0;
+    ui::testing::RunSoon([&] {
+      ui::testing::Spin(300);
+      EXPECT_EQ(dialog.GetDlgItemText(CInsertSilenceDlg::IDC_SILENCE_UNIT), "seconds");
+      ui::testing::SetText(&dialog, CInsertSilenceDlg::IDC_SILENCE_LENGTH, "");
+      ui::testing::ClickButton(&dialog, IDOK);
+      ui::testing::SetText(&dialog, CInsertSilenceDlg::IDC_SILENCE_LENGTH, "1");
+      ui::testing::ClickButton(&dialog, IDOK);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.GetFrameCount(), 16000);
+  }
+  {
+    CResampleDlg dialog(44100);
+    ui::testing::RunSoon([&] {
+      ui::testing::Spin(300);
+      ui::testing::ClickButton(&dialog, IDOK);  // the same rate
+      ui::testing::SetText(&dialog, CResampleDlg::IDC_RESAMPLE_RATE, "48000");
+      ui::testing::ClickButton(&dialog, IDOK);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_SampleRate, 48000u);
+  }
+  {
+    CNormalizeDlg dialog;
+    dialog.m_Values = NormalizeValues{};
+    ui::testing::RunSoon([&] {
+      ui::testing::Spin(300);
+      EXPECT_TRUE(dialog.GetDlgItem(CNormalizeDlg::IDC_NORM_LEVEL)->IsWindowEnabled());
+      ui::testing::ClickButton(&dialog, CNormalizeDlg::IDC_NORM_NORMALIZE);
+      EXPECT_FALSE(dialog.GetDlgItem(CNormalizeDlg::IDC_NORM_LEVEL)->IsWindowEnabled());
+      ui::testing::ClickButton(&dialog, IDOK);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_Values.Flags(), 2u);  // remove DC only
+  }
+  const auto boxes_ = boxes.Boxes();
+  ASSERT_EQ(boxes_.size(), 2u);
+  EXPECT_EQ(boxes_[0].request.text, "Invalid length.");
+  EXPECT_EQ(boxes_[1].request.text, "Enter a different sample rate.");
+}
+
+TEST_F(SondrixEditDialogsGui, SwapAndSpeakersGuardTheirOk) {
+  CWave wave(4, 44100, 16);
+  {
+    CSwapChannelsDlg dialog(wave);
+    ui::testing::RunSoon([&] {
+      ui::testing::Spin(300);
+      EXPECT_TRUE(dialog.GetDlgItem(IDOK)->IsWindowEnabled());
+      ui::testing::ClickButton(&dialog, IDOK);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_First, 0);
+    EXPECT_EQ(dialog.m_Second, 1);
+  }
+  platform::ScriptedMessageBoxes boxes;
+  CSpeakersDlg dialog;
+  dialog.SetChannels(6, 0x3F);
+  ui::testing::RunSoon([&] {
+    ui::testing::Spin(300);
+    EXPECT_TRUE(dialog.List().GetCheck(5));
+    ui::testing::ClickButton(&dialog, CSpeakersDlg::IDC_SPEAKERS_RESET);
+    dialog.List().SetCheck(0, TRUE);
+    dialog.List().SetCheck(1, TRUE);
+    boxes.Answer(IDNO);
+    ui::testing::ClickButton(&dialog, IDOK);  // 2 speakers for 6 channels: No keeps it open
+    ui::testing::Spin(50);
+    EXPECT_TRUE(dialog.GetWx() && dialog.GetWx()->IsShown());
+    EXPECT_TRUE(dialog.List().GetCheck(1));
+    boxes.Answer(IDYES);
+    ui::testing::ClickButton(&dialog, IDOK);
+  });
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.m_ChannelMask, 0x3u);
+  ASSERT_EQ(boxes.Boxes().size(), 2u);
+  EXPECT_EQ(boxes.Boxes()[0].request.text, "2 speakers for 6 channels, are you sure?");
+}
+
 }  // namespace
 }  // namespace sondrix

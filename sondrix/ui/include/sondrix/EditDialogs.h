@@ -177,6 +177,7 @@ class CSpeakersDlg : public CDialog {
     m_ChannelMask = mask;
   }
   static std::string GetSpeakerName(int bit);
+  CListCtrl& List() { return m_list; }
 
   UINT m_Channels = 0;
   uint32_t m_ChannelMask = 0;
