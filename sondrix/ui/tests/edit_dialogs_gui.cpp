@@ -88,6 +88,22 @@ TEST_F(SondrixEditDialogsGui, AmplifyShowsTheNewPeakAndAsksBeforeClipping) {
   EXPECT_EQ(dialog.m_Gain, 7);
 }
 
+TEST_F(SondrixEditDialogsGui, AmplifyCancelKeepsTheGainItStartedWith) {
+  CAmplifyDlg dialog(-20.0);
+  const double initial = dialog.m_Gain;  // what the settings held, the value written back
+  platform::ScriptedMessageBoxes boxes;
+  ui::testing::RunSoon([&] {
+    ui::testing::Spin(300);
+    ui::testing::SetText(&dialog, CAmplifyDlg::IDC_AMP_GAIN, "0");
+    ui::testing::ClickButton(&dialog, IDOK);  // refused
+    ui::testing::Spin(50);
+    ui::testing::ClickButton(&dialog, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(dialog.m_Gain, initial);
+  EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
 TEST_F(SondrixEditDialogsGui, FormatRefusesASampleSizeOutOfRange) {
   CChangeFormatDlg dialog;
   dialog.m_Channels = 2;
