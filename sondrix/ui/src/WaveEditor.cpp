@@ -562,6 +562,19 @@ bool CWaveEditor::ApplyPlugin(int index, const std::string& path,
   return EndEdit(success, HINT_EDIT);
 }
 
+bool CWaveEditor::FindClipping(const CWaveProcess::CLIP_PARMS& parms,
+                               CWaveProcess::CClipSpanArray& spans) {
+  if (m_wave.IsEmpty()) return false;
+  SelectAllIfNone();
+  spans.RemoveAll();
+  try {
+    return m_wave.FindClipping(GetSelectionFrames(), parms, spans);
+  } catch (const CException& e) {
+    ReportException(e);
+    return false;
+  }
+}
+
 bool CWaveEditor::GetSelectionPeak(double& decibels) {
   SelectAllIfNone();
   const std::vector<uint8_t> channels = GetFullChannelFlags();

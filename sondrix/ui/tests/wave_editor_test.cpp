@@ -456,6 +456,19 @@ TEST_F(WaveEditor, ARealPluginChangesTheSelectedChannelsAndUndoes) {
   EXPECT_EQ(editor.GetRepeatPluginCommand(), 0xD007u);
 }
 
+TEST_F(WaveEditor, FindClippingSearchesTheWholeWaveWithoutASelection) {
+  FillRamp(wave, 1, 100);
+  for (int f = 40; f < 45; ++f) wave.SetSample(0, f, 32767);
+  Select(0, 0, 0);
+  CWaveProcess::CClipSpanArray spans;
+  ASSERT_TRUE(editor.FindClipping({3, 3, 0}, spans));
+  ASSERT_EQ(spans.GetSize(), 1);
+  EXPECT_EQ(spans[0].Start, 40);
+  EXPECT_EQ(spans[0].Length, 5);
+  EXPECT_EQ(view.selEnd, 100);
+  EXPECT_EQ(undo.GetSize(), 0);  // a search is no edit
+}
+
 // What the history list shows: every step's title and the position, which it can move.
 TEST_F(WaveEditor, TheDocumentListsItsUndoHistory) {
   CSondrixDoc doc;

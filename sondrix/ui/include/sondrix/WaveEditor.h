@@ -135,6 +135,9 @@ class CWaveEditor : public CUndoable {
   // Repeat Last Plugin's command (CPluginManager::FIRST_COMMAND + index), 0 before any.
   unsigned GetRepeatPluginCommand() const { return m_repeatPlugin; }
 
+  // The clipped spans of the selection (of the whole wave when nothing is selected).
+  bool FindClipping(const CWaveProcess::CLIP_PARMS& parms, CWaveProcess::CClipSpanArray& spans);
+
   // The peak level in dB of the selected channels of the selection (Amplify's starting point).
   bool GetSelectionPeak(double& decibels);
 
