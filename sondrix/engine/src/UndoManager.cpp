@@ -46,7 +46,7 @@ void CUndoManager::NotifyEdit(uint16_t ctrlID, uint16_t code, unsigned flags) {
   state.m_ctrlID = ctrlID;
   state.m_code = code;
   m_state.Add(state);
-  m_owner->SaveUndoState(m_state[m_state.GetSize() - 1]);
+  if (m_owner) m_owner->SaveUndoState(m_state[m_state.GetSize() - 1]);
   ++m_pos;
   UpdateTitles();
 }
@@ -84,9 +84,24 @@ void CUndoManager::Redo() {
   m_action = ACTION_NONE;
 }
 
+void CUndoManager::WithdrawEdit(bool significant) {
+  if (significant && m_edits > 0 && --m_edits == 0) OnModify(false);
+}
+
 void CUndoManager::UndoNoRedo() {
+  const int32_t target = FindPrevSignificant();
   Undo();
+  if (target >= 0 && m_pos == target) WithdrawEdit(true);
   RemoveStatesFrom(m_pos);
+  UpdateTitles();
+}
+
+void CUndoManager::DiscardLastEdit() {
+  if (m_pos <= 0 || m_action != ACTION_NONE) return;
+  const bool significant = m_state[m_pos - 1].IsSignificant();
+  --m_pos;
+  RemoveStatesFrom(m_pos);
+  WithdrawEdit(significant);
   UpdateTitles();
 }
 
@@ -127,7 +142,7 @@ void CUndoManager::SetPos(int32_t pos) {
 }
 
 std::string CUndoManager::GetTitle(int32_t index) const {
-  return m_owner->GetUndoTitle(m_state[index]);
+  return m_owner ? m_owner->GetUndoTitle(m_state[index]) : GetUndoCodeTitle(m_state[index].m_code);
 }
 
 int32_t CUndoManager::FindPrevSignificant() const {

@@ -172,3 +172,34 @@ TEST(UndoManager, EditsDuringRestoreAreIgnoredAndADiscardStopsTheUndo) {
 }
 
 }  // namespace
+
+// A failed edit leaves no trace: neither a state to undo nor a modified document.
+TEST(UndoManager, AFailedEditIsWithdrawnWithItsModifiedFlag) {
+  struct Case {
+    const char* name;
+    bool restore;  // UndoNoRedo (a job stopped half-way) or DiscardLastEdit (nothing changed)
+  };
+  for (const Case& c : {Case{"undo no redo", true}, Case{"discard last", false}}) {
+    SCOPED_TRACE(c.name);
+    Counter owner;
+    RecordingManager undo(&owner);
+    Edit(owner, undo, UCODE_AMPLIFY, 5);
+    if (c.restore)
+      undo.UndoNoRedo();
+    else
+      undo.DiscardLastEdit();
+    EXPECT_EQ(owner.value, c.restore ? 0 : 5);
+    EXPECT_EQ(undo.GetSize(), 0);
+    EXPECT_FALSE(undo.CanUndo());
+    EXPECT_EQ(undo.modified, (std::vector<bool>{true, false}));
+    // The next edit counts as the first again.
+    Edit(owner, undo, UCODE_FADE, 1);
+    EXPECT_EQ(undo.modified, (std::vector<bool>{true, false, true}));
+    // A failure after an earlier edit keeps that one and the modified flag.
+    Edit(owner, undo, UCODE_INVERT, 1);
+    c.restore ? undo.UndoNoRedo() : undo.DiscardLastEdit();
+    EXPECT_EQ(undo.GetSize(), 1);
+    EXPECT_EQ(undo.GetUndoTitle(), "Fade");
+    EXPECT_EQ(undo.modified.size(), 3u);
+  }
+}

@@ -54,6 +54,12 @@ BOOL CSondrixDoc::OnSaveDocument(const std::string& path) {
   return TRUE;
 }
 
+std::vector<std::string> CSondrixDoc::GetUndoTitles() const {
+  std::vector<std::string> titles;
+  for (int32_t i = 0; i < m_UndoMgr.GetSize(); ++i) titles.push_back(m_UndoMgr.GetTitle(i));
+  return titles;
+}
+
 bool CSondrixDoc::IsReadOnlyFormat(const std::string& path) {
   std::string ext = std::filesystem::path(path).extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(),

@@ -74,9 +74,11 @@ enum : UINT {
 CSondrixView::CSondrixView() {
   MapMessage(UWM_VIEW_INITIAL_FIT, &CSondrixView::OnInitialFitMessage);
   MapCommands();
+  MapEditCommands();
 }
 
 CSondrixView::~CSondrixView() {
+  ReleaseEditor();
   m_captions.clear();
 }
 
@@ -138,6 +140,7 @@ void CSondrixView::OnInitialUpdate() {
     m_pTimeRuler->SetNumericFormat(CRulerCtrl::NF_FIXED, 0);
     m_pTimeRuler->SetRulerFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
   }
+  BindEditor();
   m_fitPending = true;
   RebuildChannels();
   m_model.SetZoomOnly(m_model.FitZoom());

@@ -71,6 +71,10 @@ class CUndoManager : public WObject {
   explicit CUndoManager(CUndoable* owner);
   virtual ~CUndoManager() = default;
 
+  // The owner can be bound after construction (a document's view is made after the document).
+  void SetOwner(CUndoable* owner) { m_owner = owner; }
+  CUndoable* GetOwner() const { return m_owner; }
+
   // Records one edit: the owner saves its state now. Flag UE_COALESCE merges it into the state
   // just below when control id and code match; UE_INSIGNIFICANT marks it insignificant.
   // Ignored while an undo or redo runs.
@@ -79,8 +83,13 @@ class CUndoManager : public WObject {
   // states above it); Redo goes forward to and including the next significant one.
   void Undo();
   void Redo();
-  // Undoes and drops the undone states, so they cannot be redone (for failed edits).
+  // Undoes and drops the undone states, so they cannot be redone (for failed edits). The
+  // dropped edit no longer counts: when it was the only one, OnModify(false) follows.
   void UndoNoRedo();
+  // Drops the state just below the position without restoring it, for an edit recorded before
+  // it ran that then changed nothing (restoring its copy would add audio that was never
+  // removed). Counted like UndoNoRedo.
+  void DiscardLastEdit();
   void DiscardAllEdits();
   // Limits the states kept; negative = unlimited.
   void SetLevels(int32_t levels);
@@ -116,6 +125,7 @@ class CUndoManager : public WObject {
   void SwapState(int32_t index);
   void UpdateTitles();
   void RemoveStatesFrom(int32_t index);
+  void WithdrawEdit(bool significant);
 
   CUndoable* m_owner;
   CArrayEx<CUndoState, CUndoState&> m_state;

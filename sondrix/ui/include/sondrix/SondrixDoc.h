@@ -8,6 +8,7 @@
 #include "ui/docview.h"
 
 #include <string>
+#include <vector>
 
 namespace sondrix {
 
@@ -32,6 +33,12 @@ class CSondrixDoc : public CDocument {
   // Starts Save and Save As from the file's own format; files of read-only formats (AAC, MP4)
   // go through Save As.
   BOOL DoSave(const std::string& path, BOOL bReplace = TRUE) override;
+
+  // The undo history as the history list shows it: the title of every step, oldest first, and
+  // the position (the number of steps that are done; SetUndoPosition undoes or redoes to it).
+  std::vector<std::string> GetUndoTitles() const;
+  int GetUndoPosition() const { return m_UndoMgr.GetPos(); }
+  void SetUndoPosition(int position) { m_UndoMgr.SetPos(position); }
 
   // True for the extensions that can be read but not written: .aac, .mp4, .m4a in any case.
   static bool IsReadOnlyFormat(const std::string& path);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "sondrix/WaveDisplayCache.h"
+#include "sondrix/WaveEditor.h"
 #include "sondrix/WavePainter.h"
 #include "sondrix/WaveViewModel.h"
 #include "sondrix/engine_names.h"
@@ -128,7 +129,19 @@ class CSondrixView : public CView {
   void Render(CPixelImage& image, const CRect& clip) const;
   void RefreshWave();
 
+  // --- edits, clipboard, undo and the Audio menu (SondrixViewEdit.cpp) -------------------------
+  // The document's edits through this view; null before the view has its document.
+  CWaveEditor* GetEditor() const { return m_editor.get(); }
+  // Runs plug-in command `command` (0xD000 + index): its parameter dialog, then the plug-in.
+  bool ApplyPlugin(UINT command);
+
  private:
+  void MapEditCommands();
+  void BindEditor();
+  void ReleaseEditor();
+  std::unique_ptr<IWaveEditView> m_editHost;  // a CViewEditHost
+  std::unique_ptr<CWaveEditor> m_editor;
+
   const COptionsInfo& Options() const;
   void EndDrag();
   void UpdateScrollBar();

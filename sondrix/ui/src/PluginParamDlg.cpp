@@ -1,0 +1,286 @@
+#include "sondrix/PluginParamDlg.h"
+
+#include "sondrix/EditDialogs.h"
+
+#include "ui/msgbox.h"
+
+#include <wx/dcclient.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace sondrix {
+
+// --- the view
+// --------------------------------------------------------------------------------------
+
+CPluginParamView::~CPluginParamView() {
+  // The window goes with the dialog; the library stays loaded until then.
+  m_rows.clear();
+}
+
+bool CPluginParamView::LoadPlugin(const std::string& path, uint32_t sampleRate,
+                                  std::string& error) {
+  m_sampleRate = sampleRate;
+  m_descriptor = m_plugin.LoadDescriptor(path);
+  if (!m_descriptor) {
+    error = m_plugin.GetLastErrorString();
+    return false;
+  }
+  m_rows.clear();
+  for (const CPluginParamRowModel& model : MakePluginParamRows(*m_descriptor, sampleRate)) {
+    CPluginParamRow row;
+    row.Model = model;
+    m_rows.push_back(row);
+  }
+  return true;
+}
+
+bool CPluginParamView::Create(wxWindow* parent, const CRect& rect) {
+  if (!parent || !m_descriptor) return false;
+  m_window = new wxScrolledWindow(parent, wxID_ANY, wxPoint(rect.left, rect.top),
+                                  wxSize(rect.Width(), rect.Height()), wxVSCROLL | wxBORDER_SUNKEN);
+  const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  m_window->SetFont(font);
+  wxClientDC dc(m_window);
+  dc.SetFont(font);
+  const auto width = [&dc](const std::string& text) {
+    return dc.GetTextExtent(wxString::FromUTF8(text)).x;
+  };
+  for (size_t r = 0; r < m_rows.size(); ++r) {
+    CPluginParamRow& row = m_rows[r];
+    const int id = FIRST_CONTROL_ID + 5 * static_cast<int>(r);
+    const std::string lower = CPluginParamRowModel::FormatValue(row.Model.GetLower());
+    const std::string upper = CPluginParamRowModel::FormatValue(row.Model.GetUpper());
+    m_nameWidth = std::max(m_nameWidth, width(row.Model.GetLabel()));
+    m_lowerWidth = std::max(m_lowerWidth, width(lower));
+    m_upperWidth = std::max(m_upperWidth, width(upper));
+    row.Name =
+        new wxStaticText(m_window, id, wxString::FromUTF8(row.Model.GetLabel()), wxDefaultPosition,
+                         wxDefaultSize, wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
+    row.Value = new wxTextCtrl(m_window, id + 1, "", wxDefaultPosition, wxDefaultSize,
+                               wxTE_PROCESS_ENTER | wxBORDER_SUNKEN);
+    row.Lower = new wxStaticText(m_window, id + 2, wxString::FromUTF8(lower), wxDefaultPosition,
+                                 wxDefaultSize, wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
+    row.Slider = new wxSlider(m_window, id + 3, row.Model.GetSliderMin(), row.Model.GetSliderMin(),
+                              row.Model.GetSliderMax());
+    row.Upper = new wxStaticText(m_window, id + 4, wxString::FromUTF8(upper), wxDefaultPosition,
+                                 wxDefaultSize, wxALIGN_LEFT | wxST_NO_AUTORESIZE);
+    const int index = static_cast<int>(r);
+    row.Slider->Bind(wxEVT_SLIDER, [this, index](wxCommandEvent&) { OnSlider(index); });
+    row.Value->Bind(wxEVT_KILL_FOCUS, [this, index](wxFocusEvent& e) {
+      OnEditDone(index);
+      e.Skip();
+    });
+    row.Value->Bind(wxEVT_TEXT_ENTER, [this, index](wxCommandEvent&) { OnEditDone(index); });
+  }
+  ResetAll();
+  m_window->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    Layout();
+    e.Skip();
+  });
+  Layout();
+  return true;
+}
+
+void CPluginParamView::Move(const CRect& rect) {
+  if (m_window) m_window->SetSize(rect.left, rect.top, rect.Width(), rect.Height());
+}
+
+void CPluginParamView::Layout() {
+  if (!m_window) return;
+  const int viewWidth = m_window->GetClientSize().x;
+  const int sliderLeft = MARGIN + m_nameWidth + MARGIN + 100 + MARGIN + m_lowerWidth + MARGIN;
+  const int sliderRight = std::max(sliderLeft + 40, viewWidth - m_upperWidth - 2 * MARGIN);
+  int x = 0;
+  int y = 0;
+  m_window->CalcScrolledPosition(0, 0, &x, &y);
+  for (size_t r = 0; r < m_rows.size(); ++r) {
+    const CPluginParamRow& row = m_rows[r];
+    const int top = y + ROW_HEIGHT * static_cast<int>(r) + MARGIN;
+    int left = x + MARGIN;
+    // Labels are as high as their text and centred in the row.
+    const auto label = [&](wxStaticText* text, int width) {
+      const int h = text->GetBestSize().y;
+      text->SetSize(left, top + (CONTROL_HEIGHT - h) / 2, width, h);
+      left += width + MARGIN;
+    };
+    label(row.Name, m_nameWidth);
+    row.Value->SetSize(left, top, 100, CONTROL_HEIGHT);
+    left += 100 + MARGIN;
+    label(row.Lower, m_lowerWidth);
+    // The toolkit draws no slider below its own height: it gets that, centred on the row.
+    const int sliderHeight = std::max(CONTROL_HEIGHT, row.Slider->GetBestSize().y);
+    row.Slider->SetSize(x + sliderLeft, top + (CONTROL_HEIGHT - sliderHeight) / 2,
+                        sliderRight - sliderLeft, sliderHeight);
+    left = x + sliderRight + MARGIN;
+    label(row.Upper, m_upperWidth);
+  }
+  m_window->SetVirtualSize(viewWidth, ROW_HEIGHT * static_cast<int>(m_rows.size()) + MARGIN);
+  m_window->SetScrollRate(0, ROW_HEIGHT);
+}
+
+void CPluginParamView::OnSlider(int row) {
+  CPluginParamRow& r = Row(row);
+  r.Value->ChangeValue(CPluginParamRowModel::FormatValue(r.Model.ValueAt(r.Slider->GetValue())));
+}
+
+void CPluginParamView::OnEditDone(int row) {
+  CPluginParamRow& r = Row(row);
+  double value = 0;
+  if (r.Value->GetValue().ToCDouble(&value)) r.Slider->SetValue(r.Model.PositionOf(value));
+}
+
+void CPluginParamView::SetValue(int row, double value) {
+  CPluginParamRow& r = Row(row);
+  if (r.Value) {
+    r.Value->ChangeValue(CPluginParamRowModel::FormatValue(value));
+    r.Slider->SetValue(r.Model.PositionOf(value));
+  }
+}
+
+std::vector<float> CPluginParamView::GetValues() const {
+  std::vector<float> values;
+  for (const CPluginParamRow& row : m_rows) {
+    double value = 0;
+    if (!row.Value || !row.Value->GetValue().ToCDouble(&value)) value = row.Model.GetDefault();
+    values.push_back(static_cast<float>(value));
+  }
+  return values;
+}
+
+bool CPluginParamView::SetValues(const std::vector<float>& values) {
+  if (values.size() != m_rows.size()) return false;
+  for (size_t r = 0; r < values.size(); ++r) SetValue(static_cast<int>(r), values[r]);
+  return true;
+}
+
+void CPluginParamView::ResetAll() {
+  for (size_t r = 0; r < m_rows.size(); ++r)
+    SetValue(static_cast<int>(r), m_rows[r].Model.GetDefault());
+}
+
+// --- the dialog
+// ------------------------------------------------------------------------------------
+
+CPluginParamDlg::CPluginParamDlg(const std::string& path, uint32_t sampleRate,
+                                 std::vector<float>* values, CWnd* parent)
+    : CPersistDlg(IDD_PLUGIN_PARAM, 0, "PluginParamDlg", parent),
+      m_path(path),
+      m_sampleRate(sampleRate),
+      m_values(values) {
+  RegisterEditDlgResources();
+  MapCommand(IDC_PLUGIN_INFO, &CPluginParamDlg::OnInfo);
+  MapCommand(IDC_PLUGIN_RESET, &CPluginParamDlg::OnReset);
+}
+
+CRect CPluginParamDlg::ViewRect() const {
+  CRect client;
+  GetClientRect(&client);
+  return CRect(m_frameMargins.left, m_frameMargins.top, client.right - m_frameMargins.right,
+               client.bottom - m_frameMargins.bottom);
+}
+
+BOOL CPluginParamDlg::OnInitDialog() {
+  CPersistDlg::OnInitDialog();
+  wxWindow* window = GetWx();
+  if (window) window->SetMinSize(window->GetSize());
+  CRect client;
+  GetClientRect(&client);
+  CRect frame;
+  if (CWnd* placeholder = GetDlgItem(IDC_PLUGIN_VIEW_FRAME)) {
+    placeholder->GetWindowRect(&frame);
+    ScreenToClient(&frame);
+  }
+  m_frameMargins =
+      CRect(frame.left, frame.top, client.right - frame.right, client.bottom - frame.bottom);
+  std::string error;
+  if (!m_view.LoadPlugin(m_path, m_sampleRate, error)) {
+    AfxMessageBox("Can't load plugin '" + m_path + "'.\n" + error, MB_OK | MB_ICONEXCLAMATION);
+    EndDialog(IDABORT);
+    return TRUE;
+  }
+  if (!m_view.Create(window, ViewRect())) {
+    AfxMessageBox("Can't create plugin parameter view.", MB_OK | MB_ICONEXCLAMATION);
+    EndDialog(IDABORT);
+    return TRUE;
+  }
+  if (m_values) m_view.SetValues(*m_values);
+  if (m_view.GetDescriptor()->Name) SetWindowText(m_view.GetDescriptor()->Name);
+  // The buttons keep to the bottom edge while the dialog grows.
+  if (window)
+    window->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+      e.Skip();
+      CRect r;
+      GetClientRect(&r);
+      OnSize(0, r.Width(), r.Height());
+    });
+  return TRUE;
+}
+
+void CPluginParamDlg::OnSize(UINT nType, int cx, int cy) {
+  CPersistDlg::OnSize(nType, cx, cy);
+  if (!m_view.GetWindow()) return;
+  m_view.Move(ViewRect());
+  const int buttonTop = ViewRect().bottom + 7;
+  const int buttons[] = {IDC_PLUGIN_INFO, IDC_PLUGIN_RESET, IDOK, IDCANCEL};
+  for (int id : buttons) {
+    CWnd* button = GetDlgItem(id);
+    if (!button) continue;
+    CRect r;
+    button->GetWindowRect(&r);
+    ScreenToClient(&r);
+    int left = r.left;
+    if (id == IDOK || id == IDCANCEL) {
+      // Kept at their distance from the right edge.
+      CWnd* cancel = GetDlgItem(IDCANCEL);
+      CRect c;
+      cancel->GetWindowRect(&c);
+      ScreenToClient(&c);
+      const int shift = (cx - m_frameMargins.right) - c.right;
+      left += shift;
+    }
+    button->MoveWindow(left, buttonTop, r.Width(), r.Height());
+  }
+}
+
+std::string CPluginParamDlg::GetInfoText() const {
+  const LADSPA_Descriptor* d = m_view.GetDescriptor();
+  if (!d) return {};
+  int inputs = 0;
+  int outputs = 0;
+  for (unsigned long p = 0; p < d->PortCount; ++p) {
+    if (!LADSPA_IS_PORT_AUDIO(d->PortDescriptors[p])) continue;
+    if (LADSPA_IS_PORT_INPUT(d->PortDescriptors[p])) ++inputs;
+    if (LADSPA_IS_PORT_OUTPUT(d->PortDescriptors[p])) ++outputs;
+  }
+  const auto text = [](const char* s) { return s ? s : ""; };
+  char buffer[2048];
+  std::snprintf(buffer, sizeof buffer,
+                "File:\t%s\nUID:\t%lu\nLabel:\t%s\nName:\t%s\nAuthor:\t%s\nCopying:\t%s\n"
+                "Inputs:\t%d\nOutputs:\t%d",
+                std::filesystem::path(m_path).filename().string().c_str(), d->UniqueID,
+                text(d->Label), text(d->Name), text(d->Maker), text(d->Copyright), inputs, outputs);
+  return buffer;
+}
+
+void CPluginParamDlg::OnInfo() {
+  AfxMessageBox(GetInfoText(), MB_OK | MB_ICONINFORMATION);
+}
+
+void CPluginParamDlg::OnReset() {
+  m_view.ResetAll();
+}
+
+void CPluginParamDlg::OnOK() {
+  if (m_values) *m_values = m_view.GetValues();
+  EndDialog(IDOK);
+}
+
+}  // namespace sondrix

@@ -1,0 +1,91 @@
+// The Edit menu's audio commands on an open document: cut, undo, redo and paste through the
+// view's command handlers, with the menu texts and the selection they leave.
+#include "sondrix/EditCommandRules.h"
+#include "sondrix/MainFrame.h"
+#include "sondrix/SondrixApp.h"
+#include "sondrix/SondrixDoc.h"
+#include "sondrix/SondrixView.h"
+#include "test_support/temp_folder.h"
+#include "ui/app.h"
+#include "ui/testing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace sondrix {
+namespace {
+
+class EditCommandsGui : public ::testing::Test {
+ protected:
+  void SetUp() override { setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1); }
+  void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
+  test_support::TempFolder folder{"sondrix-edit-commands"};
+};
+
+CCmdUI Update(CSondrixView* view, UINT id) {
+  CCmdUI ui(id);
+  view->OnUpdateCmdMsg(&ui);
+  return ui;
+}
+
+TEST_F(EditCommandsGui, CutUndoRedoAndPasteThroughTheView) {
+  CWave source(2, 8000, 16);
+  source.SetFrameCount(1000);
+  for (int f = 0; f < 1000; ++f) source.SetSample(0, f, f);
+  const std::string path = folder.File("ramp.wav");
+  source.Write(path);
+
+  CSondrixApp app;
+  ui::SetRunningApp(&app);
+  ASSERT_TRUE(app.InitInstance());
+  ui::testing::Spin(150);
+  app.GetMainFrame()->GetWx()->SetSize(900, 560);
+  ASSERT_TRUE(app.GetDocManager()->OpenDocumentFile(path));
+  CSondrixView* view = app.GetMainFrame()->GetActiveSondrixView();
+  ASSERT_NE(view, nullptr);
+  ui::testing::RunUntil([view] { return !view->IsFitPending(); });
+  CSondrixDoc* doc = view->GetDocument();
+
+  EXPECT_FALSE(Update(view, ID_EDIT_CUT_AUDIO).m_enabled);  // nothing selected
+  view->UserSetSelection(100, 200);
+  view->UserSetNow(150);
+  EXPECT_TRUE(Update(view, ID_EDIT_CUT_AUDIO).m_enabled);
+  ASSERT_TRUE(view->OnCmdMsg(ID_EDIT_CUT_AUDIO));
+  EXPECT_EQ(doc->m_Wave.GetFrameCount(), 900);
+  EXPECT_EQ(view->GetModel().GetFrameCount(), 900);  // the view follows
+  EXPECT_EQ(view->GetModel().GetSelStart(), 100);
+  EXPECT_EQ(view->GetModel().GetSelEnd(), 100);
+  EXPECT_EQ(app.m_Clipboard.GetFrameCount(), 100);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(Update(view, ID_EDIT_UNDO_STEP).m_text, "&Undo Cut\tCtrl+Z");
+  EXPECT_EQ(doc->GetUndoTitles(), std::vector<std::string>{"Cut"});
+
+  ASSERT_TRUE(view->OnCmdMsg(ID_EDIT_UNDO_STEP));
+  EXPECT_EQ(doc->m_Wave.GetFrameCount(), 1000);
+  EXPECT_EQ(doc->m_Wave.GetSample(0, 150), 150);
+  EXPECT_EQ(view->GetModel().GetSelStart(), 100);
+  EXPECT_EQ(view->GetModel().GetSelEnd(), 200);
+  EXPECT_EQ(Update(view, ID_EDIT_REDO_STEP).m_text, "&Redo Cut\tCtrl+Y");
+  EXPECT_TRUE(Update(view, ID_EDIT_REDO_STEP).m_enabled);
+
+  // Paste at the cursor: the pasted frames end up selected.
+  view->UserSetSelection(0, 0);
+  view->UserSetNow(0);
+  ASSERT_TRUE(view->OnCmdMsg(ID_EDIT_PASTE_AUDIO));
+  EXPECT_EQ(doc->m_Wave.GetFrameCount(), 1100);
+  EXPECT_EQ(doc->m_Wave.GetSample(0, 0), 100);
+  EXPECT_EQ(view->GetModel().GetSelEnd(), 100);
+  EXPECT_EQ(doc->GetUndoTitles(), std::vector<std::string>{"Paste"});  // the redo step went
+  EXPECT_FALSE(Update(view, ID_EDIT_REDO_STEP).m_enabled);
+
+  doc->SetModifiedFlag(FALSE);
+  app.GetDocManager()->CloseAllDocuments(TRUE);
+  ui::testing::Spin(50);
+  app.ExitInstance();
+  ui::SetRunningApp(nullptr);
+  ui::testing::Spin(50);
+}
+
+}  // namespace
+}  // namespace sondrix
