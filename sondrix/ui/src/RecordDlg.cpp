@@ -516,7 +516,10 @@ bool CRecordDlg::ConfirmStop() {
 void CRecordDlg::ShowAndActivate() {
   if (IsIconic()) ShowWindow(SW_RESTORE);
   ShowWindow(SW_SHOW);
-  SetForegroundWindow();
+  // Raised and focused; the kit's SetForegroundWindow also asks for attention, which crashes
+  // the toolkit on a display without a window manager.
+  BringWindowToTop();
+  if (GetWx()) GetWx()->SetFocus();
 }
 
 void CRecordDlg::OnOK() {

@@ -1,5 +1,5 @@
 // Recording and the transport bars on the real frame under the X display: a start in record
-// mode records the greeting format from ALSA's null device; the record dialog's states; the
+// mode records the greeting format from the clocked null device; the record dialog's states; the
 // navigation, pitch and volume bars.
 #include "engine/WaveProcess.h"
 #include "sondrix/MainFrame.h"
@@ -79,12 +79,12 @@ class RecordGuiTest : public ::testing::Test {
     ASSERT_TRUE(m_app->InitInstance());
     // The capture device and the recordings folder, as chosen in the options.
     COptionsInfo& options = Frame().GetOptions();
-    options.RecordDevice = "null";
+    options.RecordDevice = "none";
     options.FolderPath = (m_dir / "recordings").string();
     options.Record.Activation = activation;
-    // Playback on ALSA's null device too.
+    // Playback on the null device too.
     const COptionsInfo previous = options;
-    options.PlayDevice = "null";
+    options.PlayDevice = "none";
     Frame().ApplyOptions(previous);
   }
   void TearDown() override {
