@@ -27,7 +27,7 @@ void RegisterNavBarTemplate() {
   std::call_once(once, [] {
     DialogTemplate t;
     t.caption = "Navigation";
-    t.cx = 180;
+    t.cx = 188;
     t.cy = 14;
     t.style = WS_CHILD;
     auto item = [&t](DlgItemKind kind, int id, int x, int cx, DWORD style) {

@@ -123,6 +123,7 @@ TEST_F(RecordGuiTest, RecordModeRecordsTheGreetingFormatFromTheNullDevice) {
   EXPECT_EQ(dialog->GetDlgItemText(CRecordDlg::IDC_PAUSE), "&Pause");
   EXPECT_FALSE(dialog->GetDlgItem(CRecordDlg::IDC_CHANNELS)->IsWindowEnabled());
   EXPECT_NE(dialog->GetDlgItemText(CRecordDlg::IDC_ELAPSED), "");
+  ui::testing::Spin(200);
   ui::testing::Screenshot(dialog, "sondrix_record_dialog_recording");
 
   // Paused, then stopped by the stop hot key: the dialog closes without opening the file.
@@ -130,7 +131,6 @@ TEST_F(RecordGuiTest, RecordModeRecordsTheGreetingFormatFromTheNullDevice) {
   EXPECT_EQ(dialog->GetState(), RecordState::Paused);
   EXPECT_EQ(dialog->GetDlgItemText(CRecordDlg::IDC_STATUS), "PAUSE");
   EXPECT_EQ(dialog->GetDlgItemText(CRecordDlg::IDC_PAUSE), "&Resume");
-  ui::testing::Screenshot(dialog, "sondrix_record_dialog_paused");
   const std::string path = dialog->GetOutputPath();
   Frame().OnHotKey(RECORD_OPTIONS::HK_STOP);
   ASSERT_TRUE(ui::testing::RunUntil([&] { return Frame().GetRecordDlg() == nullptr; }));
@@ -257,6 +257,11 @@ TEST_F(RecordGuiTest, TransportBarsFollowTheActiveView) {
   const double before = volume.GetEffectiveVolume();
   volume.ToggleMute();
   EXPECT_EQ(volume.GetEffectiveVolume(), 0);
+  // Wide enough for the tool bars and the dialog bars side by side.
+  Frame().GetWx()->SetSize(0, 0, 1100, 420);
+  Frame().GetAuiManager().Update();
+  Frame().GetWx()->Refresh();
+  ui::testing::Spin(600);
   ui::testing::Screenshot(&Frame(), "sondrix_frame_transport_bars");
   volume.ToggleMute();
   EXPECT_EQ(volume.GetEffectiveVolume(), before);
