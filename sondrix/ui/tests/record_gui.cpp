@@ -2,6 +2,7 @@
 // mode records the greeting format from the clocked null device; the record dialog's states; the
 // navigation, pitch and volume bars.
 #include "engine/WaveProcess.h"
+#include "sondrix/HotKeys.h"
 #include "sondrix/MainFrame.h"
 #include "sondrix/RecordDlg.h"
 #include "sondrix/SondrixApp.h"
@@ -176,6 +177,12 @@ TEST_F(RecordGuiTest, SoundActivationWaitsAndTheDialogShowsIdle) {
   // The stop hot key without a recording does nothing; the Record command closes nothing.
   Frame().OnHotKey(RECORD_OPTIONS::HK_STOP);
   EXPECT_EQ(Frame().GetRecordDlg(), dialog);
+  // The desktop takes a start key (Ctrl+Alt+F11) and gives it back.
+  {
+    CHotKeys keys;
+    EXPECT_TRUE(keys.Register(RECORD_OPTIONS::HK_START, (3u << 16) | 0x7A));
+    EXPECT_TRUE(keys.Register(RECORD_OPTIONS::HK_START, 0));
+  }
   // Cancel closes the dialog.
   ui::testing::ClickButton(dialog, IDCANCEL);
   ASSERT_TRUE(ui::testing::RunUntil([&] { return Frame().GetRecordDlg() == nullptr; }));
