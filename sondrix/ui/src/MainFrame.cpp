@@ -9,6 +9,7 @@
 #include "sondrix/SondrixApp.h"
 #include "sondrix/FrameResources.h"
 #include "sondrix/Persist.h"
+#include "sondrix/RecordDlg.h"
 #include "sondrix/Resources.h"
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
@@ -202,6 +203,7 @@ CMainFrame::CMainFrame() : m_Options(COptionsInfo::Defaults()) {
   });
   MapCmdFn(ID_CHECK_FOR_UPDATES, [] {});  // nothing in the editor checks for updates
   MapDialogCommands();
+  MapTransportCommands();
   for (int i = 0; i < kRecentFiles; ++i) {
     MapCmdFn(ID_FILE_MRU_FILE1 + static_cast<UINT>(i), [this, i] {
       if (!m_history || static_cast<size_t>(i) >= m_history->GetCount()) return;
@@ -463,6 +465,7 @@ void CMainFrame::OnShowWindow(BOOL bShow, UINT) {
 
 void CMainFrame::OnDestroy() {
   CPersist::SaveWnd(kSection, this, "MainFrame");
+  DestroyRecordControl();
   ClosePlayer();
   m_Player.Destroy();
   KillTimer(kPositionTimer);
@@ -475,12 +478,14 @@ engine::CUndoManager* CMainFrame::GetActiveUndoManager() const {
 
 void CMainFrame::OnActivateView(CSondrixView* view) {
   m_pActiveView = view;
+  m_Transport.OnActivateView(view);
+  m_wndNavBar.Update(view);
   ResetPanels();
 }
 
 void CMainFrame::OnDestroyView(CSondrixView* view) {
   // No sound goes on from a closed document.
-  if (view && m_pPlayerView == view) ClosePlayer();
+  m_Transport.OnDestroyView(view);
   if (m_pActiveView == view) m_pActiveView = nullptr;
   m_wndResultsBar.OnViewClosed(view);
   ResetPanels();
@@ -529,8 +534,7 @@ void CMainFrame::ApplyOptions(const COptionsInfo& previous) {
     m_Player.SetBufferDuration(static_cast<uint32_t>(m_Options.PlayBufferSize));
     BindPlayer();
   }
-  // The record dialog resets its device when it exists (steps.resetRecordDevice): it joins the
-  // frame with recording.
+  if (steps.resetRecordDevice && m_pRecordDlg) m_pRecordDlg->ResetDevice();
   if (steps.setUndoLevels) {
     CDocIterator docs;
     while (CDocument* doc = docs.GetNextDoc())
@@ -538,44 +542,29 @@ void CMainFrame::ApplyOptions(const COptionsInfo& previous) {
         wave->m_UndoMgr.SetLevels(m_Options.UndoLevels);
   }
   CWinAppEx::UpdateAllViews(nullptr, steps.viewHint);
+  if (steps.timeUnitChanged) m_wndNavBar.UpdateFromActiveView();
   if (steps.checkForUpdates) PostMessage(WM_COMMAND, ID_CHECK_FOR_UPDATES);
   if (steps.spectrumOptions) m_wndSpectrumBar.SetOptions(m_Options.RTSA);
   if (auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp()))
     app->SetCustomTempFolder(m_Options.GetTempFolderPath());
+  RegisterHotKeys();
 }
 
 // --- player ----------------------------------------------------------------------------------
 
 bool CMainFrame::BindPlayer() {
-  m_pPlayerView = m_pActiveView;
-  CSondrixDoc* doc = m_pActiveView ? m_pActiveView->GetDocument() : nullptr;
-  if (!doc) return false;
-  if (doc->m_Wave.GetFrameSize() == 0) {
-    ClosePlayer();
-    return false;
-  }
-  return m_Player.OpenWave(&doc->m_Wave);
+  return m_Transport.BindPlayer();
 }
 
 void CMainFrame::ClosePlayer() {
-  m_pPlayerView = nullptr;
-  m_Player.Close();
+  m_Transport.ClosePlayer();
 }
 
 void CMainFrame::OnTimer(UINT_PTR) {
-  // The frame's only timer follows the play position.
+  // The frame's only timer follows the play position and reads the recording hot keys.
+  m_Transport.OnTimer();
+  PollHotKeys();
   UpdatePanels();
-  if (!m_Player.IsPlaying()) return;
-  int32_t frame = 0;
-  if (!m_Player.GetPosition(frame)) {
-    ClosePlayer();
-    return;
-  }
-  const CWave* wave = m_Player.GetWave();
-  if (!m_Player.GetRepeat() && wave && frame >= wave->GetFrameCount()) {
-    m_Player.Play(false);
-    m_Player.Rewind();
-  }
 }
 
 LRESULT CMainFrame::OnInsertPluginMenu(WPARAM, LPARAM) {

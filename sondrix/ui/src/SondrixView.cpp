@@ -348,12 +348,23 @@ void CSondrixView::SetSelection(double start, double end) {
 }
 
 void CSondrixView::UserSetNow(double frame, bool center) {
+  // The user's changes of the active view go through the main frame, so that the player and
+  // the navigation bar follow.
+  if (CMainFrame* main = CMainFrame::Get(); main && main->GetActiveSondrixView() == this) {
+    main->SetNow(frame, center);
+    return;
+  }
   frame = m_model.ClampFrame(frame);
   if (center) EnsureVisible(frame, true);
   SetNow(frame);
 }
 
 void CSondrixView::UserSetSelection(double start, double end) {
+  if (end < start) std::swap(start, end);
+  if (CMainFrame* main = CMainFrame::Get(); main && main->GetActiveSondrixView() == this) {
+    main->SetSelection(start, end);
+    return;
+  }
   start = m_model.ClampFrame(start);
   end = m_model.ClampFrame(end);
   if (end < start) std::swap(start, end);

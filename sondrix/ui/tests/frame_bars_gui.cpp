@@ -108,6 +108,10 @@ class FrameBarsTest : public ::testing::Test {
 };
 
 TEST_F(FrameBarsTest, DialogBarsDockInTheTopRowsWithTheirTemplateSizes) {
+  // The first row holds two tool bars and two dialog bars with their controls: the frame is made
+  // wide enough for all of them.
+  Frame().GetWx()->SetSize(0, 0, 1200, 400);
+  Frame().GetAuiManager().Update();
   ui::testing::Spin(300);
   wxAuiManager& aui = Frame().GetAuiManager();
   // Row 0 in this order (the docking manager keeps pixel offsets as positions), the pitch bar

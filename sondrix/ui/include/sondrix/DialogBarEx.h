@@ -70,7 +70,7 @@ class CDialogBarEx : public CDialog {
 
   // A key pressed inside the bar: the bar's own accelerators first, then the main frame's
   // (through UWM_HANDLE_DLG_KEY). True when one of them took it.
-  bool PreTranslateKey(const DlgKey& key);
+  virtual bool PreTranslateKey(const DlgKey& key);
 
   BOOL OnInitDialog() override;
   void OnSize(UINT nType, int cx, int cy) override;

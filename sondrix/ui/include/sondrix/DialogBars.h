@@ -1,6 +1,5 @@
-// The main frame's three dialog bars. Their controls (the cursor and selection times, the
-// volume slider with its mute button, the pitch slider) join them later; for now each is the
-// dialog bar of its template and size, docked where the frame wants it.
+// The main frame's three dialog bars: the cursor and selection times, the volume slider with its
+// mute button, the pitch slider.
 #pragma once
 
 #include "sondrix/DialogBarEx.h"
@@ -11,9 +10,12 @@ constexpr UINT IDD_NAVBAR = 124;
 constexpr UINT IDD_PITCHBAR = 132;
 constexpr UINT IDD_VOLUMEBAR = 145;
 
-class CNavBar : public CDialogBarEx {};
-class CVolumeBar : public CDialogBarEx {};
-class CPitchBar : public CDialogBarEx {};
+}  // namespace sondrix
+
+#include "sondrix/NavBar.h"
+#include "sondrix/PitchVolumeBars.h"
+
+namespace sondrix {
 
 // Registers the bars' templates (once).
 void RegisterDialogBarTemplates();

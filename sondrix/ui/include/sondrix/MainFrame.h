@@ -11,6 +11,7 @@
 #include "sondrix/HistoryBar.h"
 #include "sondrix/MeterBar.h"
 #include "sondrix/ResultsBar.h"
+#include "sondrix/FrameTransportHost.h"
 #include "sondrix/OptionsInfo.h"
 #include "sondrix/engine_names.h"
 #include "ui/frame.h"
@@ -28,6 +29,7 @@ namespace sondrix {
 
 class CSondrixView;
 class CChildFrame;
+class CRecordDlg;
 
 // Private messages of the editor.
 constexpr UINT UWM_HANDLE_DLG_KEY = 0x8000 + 1;
@@ -87,7 +89,7 @@ class CMainFrame : public CMDIFrameWnd {
 
   // --- player and dialog bars ---------------------------------------------------------------
   CDSPlayer& GetPlayer() { return m_Player; }
-  CSondrixView* GetPlayerView() const { return m_pPlayerView; }
+  CSondrixView* GetPlayerView() const { return m_Transport.GetPlayerView(); }
   // Makes the active view the player's view and opens its wave in the player.
   bool BindPlayer();
   // Forgets the player's view and closes the player.
@@ -107,6 +109,48 @@ class CMainFrame : public CMDIFrameWnd {
   void UpdatePanels();
   // The panels show the active document (after it changed, or its wave did).
   void ResetPanels();
+
+  // --- transport and recording (MainFrameTransport.cpp) --------------------------------------
+  CTransport& GetTransport() { return m_Transport; }
+  bool Play(bool play) { return m_Transport.Play(play); }
+  bool Stop() { return m_Transport.Stop(); }
+  bool IsPlaying() const { return m_Player.IsPlaying(); }
+  bool SetVolume(double volume) { return m_Transport.SetVolume(volume); }
+  bool SetPitch(double octaves) { return m_Transport.SetPitch(octaves); }
+  void SetNow(double frame, bool centre = false) { m_Transport.SetNow(frame, centre); }
+  void SetSelection(double start, double end) { m_Transport.SetSelection(start, end); }
+  bool SetPosition(double frame) { return m_Transport.SetPosition(frame); }
+  bool IsPlayingDocument(CSondrixView* view) const { return m_Transport.IsPlayingDocument(view); }
+  bool Find(CTransport::FindRecord& result, bool withDialog);
+  // Opens (create) or shows the record dialog; without create, a running recording stops.
+  bool ShowRecordDlg(bool create);
+  CRecordDlg* GetRecordDlg() const { return m_pRecordDlg; }
+  const RECORD_OPTIONS& GetRecordOptions() const { return m_Options.Record; }
+  RECORD_OPTIONS& GetRecordOptions() { return m_Options.Record; }
+  // Grabs the start and stop keys of the recording options on the whole desktop.
+  void RegisterHotKeys();
+  // The hot key with that id (0 start, 1 stop) was pressed.
+  void OnHotKey(int id);
+  // False when a running recording must not be ended (the user said No).
+  bool CanCloseWhileRecording();
+  // Closing asks first while a recording runs (see CanCloseWhileRecording).
+  void OnClose() override;
+  // Refreshes the Play button at once.
+  void UpdateTransportButtons();
+
+ private:
+  void MapTransportCommands();
+  LRESULT OnStartRecordMode(WPARAM wParam, LPARAM lParam);
+  LRESULT OnRecordDlgClosed(WPARAM wParam, LPARAM lParam);
+  bool IsRecording() const;
+  void PollHotKeys();
+  // Finishes a recording still running and lets go of the hot keys (the frame is going).
+  void DestroyRecordControl();
+  CTransportPlayerOf<CDSPlayer> m_transportPlayer{m_Player};
+  CFrameTransportHost m_transportHost{*this};
+  CTransport m_Transport{m_transportPlayer, m_transportHost};
+  CRecordDlg* m_pRecordDlg = nullptr;
+  class CHotKeys* m_hotKeys = nullptr;
 
  private:
   wxMenuBar* BuildFrameMenu();
@@ -138,7 +182,6 @@ class CMainFrame : public CMDIFrameWnd {
   CVolumeBar m_wndVolumeBar;
   CPitchBar m_wndPitchBar;
   CDSPlayer m_Player;
-  CSondrixView* m_pPlayerView = nullptr;
   CPluginManager m_PluginMgr;
 
   // --- docked panels (MainFramePanels.cpp) ----------------------------------------------------
