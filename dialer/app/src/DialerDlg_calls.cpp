@@ -24,7 +24,7 @@ void CDialerDlg::CreateCallHandling() {
   callProgress_ = std::make_unique<CallProgress>(
       GetSafeHwnd(),
       CallProgressShared{&grid_.Model(), GetContactList(), GetContactStore(), GetSettings(),
-                         GetLineTable()},
+                         GetLineTable(), &singleLine_},
       *callControl_, *dialing_, contactWindows_, static_cast<CallProgressView&>(*this));
   callProgress_->SetProgramFolder(platform::GetExeFolder());
   SipAccountActions account{[this] {
@@ -41,9 +41,15 @@ void CDialerDlg::CreateCallHandling() {
                          GetLineTable()},
       *callControl_, *callProgress_, *dialing_, contactWindows_,
       static_cast<EngineEventsView&>(*this), std::move(account));
+  outsideChannel_ = std::make_unique<SessionOutsideChannel>(*controller);
+  outsideEvents_ =
+      std::make_unique<OutsideEvents>(GetSafeHwnd(), *callProgress_, *dialing_, *outsideChannel_,
+                                      static_cast<EngineEventsView&>(*this));
 }
 
 void CDialerDlg::DestroyCallHandling() {
+  outsideEvents_.reset();
+  outsideChannel_.reset();
   engineEvents_.reset();
   callProgress_.reset();
   callControl_.reset();
@@ -62,6 +68,9 @@ LRESULT CDialerDlg::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return result;
   }
   if (engineEvents_ && engineEvents_->HandleMessage(message, wParam, lParam, result)) {
+    return result;
+  }
+  if (outsideEvents_ && outsideEvents_->HandleMessage(message, wParam, lParam, result)) {
     return result;
   }
   return CDialog::DefWindowProc(message, wParam, lParam);

@@ -26,15 +26,6 @@ bool SameText(const std::string& a, const std::string& b) {
   return strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
-std::string FormatDuration(std::int64_t seconds) {
-  if (seconds < 0) seconds = 0;
-  char text[32];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld",
-                static_cast<long long>((seconds / 3600) % 24),
-                static_cast<long long>((seconds / 60) % 60), static_cast<long long>(seconds % 60));
-  return text;
-}
-
 }  // namespace
 
 CallProgress::CallProgress(platform::HWND window, CallProgressShared shared, CallControl& calls,
@@ -46,7 +37,9 @@ CallProgress::CallProgress(platform::HWND window, CallProgressShared shared, Cal
       popups_(popups),
       view_(view),
       results_(*shared.grid, *shared.contacts, *shared.store,
-               [this](int row, int column) { view_.CellChanged(row, column); }) {}
+               [this](int row, int column) { view_.CellChanged(row, column); }) {
+  if (shared.singleLine) singleLine_ = shared.singleLine;
+}
 
 bool CallProgress::HandleMessage(platform::UINT message, platform::WPARAM w, platform::LPARAM l,
                                  platform::LRESULT& result) {
@@ -139,8 +132,14 @@ std::string CallProgress::GetStatusText(int code, CallKey key) {
     case CallMachineSucceeded: {
       std::string title = Title(code);
       if (title.empty()) return title;
-      if (shared_.lines->HasPlayedMessage(key) && shared_.settings->msgpercent) {
-        title += " (" + std::to_string(shared_.lines->GetPlaybackPercent(call)) + "%)";
+      // A key without a line is the single line's.
+      const bool onLine = shared_.lines->HasLine(key);
+      const bool played =
+          onLine ? shared_.lines->HasPlayedMessage(key) : singleLine_->extLinePlayed;
+      if (played && shared_.settings->msgpercent) {
+        const int percent =
+            onLine ? shared_.lines->GetPlaybackPercent(call) : singleLine_->extLinePercent;
+        title += " (" + std::to_string(percent) + "%)";
         popups_.SetDispositionText(key, title);
       }
       return title;
@@ -164,6 +163,11 @@ void CallProgress::ArmDecisionTimer(CallId call, unsigned ms) {
 }
 
 bool CallProgress::OnTimer(platform::UINT_PTR id) {
+  if (id == kDetectionTimer) {
+    platform::KillTimer(window_, id);
+    calls_.FinishVoiceDetection(0);
+    return true;
+  }
   if (id <= kDecisionTimerBase) return false;
   platform::KillTimer(window_, id);
   if (CallId call = shared_.lines->FindCallByVadTimer(id)) calls_.FinishVoiceDetection(call);
@@ -171,7 +175,7 @@ bool CallProgress::OnTimer(platform::UINT_PTR id) {
 }
 
 void CallProgress::OnCallConnected(CallKey key) {
-  if (key == 0) return;  // the single line of an outside channel is not served here
+  if (key == 0) return OnSingleLineConnected();
   CLineTable& lines = *shared_.lines;
   DialerSettings& s = *shared_.settings;
   const CallId call = lines.GetCall(key);
@@ -264,7 +268,7 @@ void CallProgress::EndFinished(CallKey key, CallId call) {
   text = ChosenText(key, text);
   std::string duration;
   if (answered) {
-    if (!IsDistributionStatus(status)) duration = FormatDuration(std::time(nullptr) - start);
+    if (!IsDistributionStatus(status)) duration = FormatCallDuration(std::time(nullptr) - start);
   } else {
     text += ReasonSuffix(call);
   }
@@ -277,7 +281,7 @@ void CallProgress::EndFinished(CallKey key, CallId call) {
 }
 
 void CallProgress::OnCallEnded(int result, CallKey key) {
-  if (key == 0) return;  // the single line of an outside channel is not served here
+  if (key == 0) return OnSingleLineEnded(result);
   const CallId call = shared_.lines->GetCall(key);
   switch (result) {
     case 4:

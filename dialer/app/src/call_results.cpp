@@ -1,6 +1,7 @@
 #include "app/call_results.h"
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <iomanip>
 #include <locale>
@@ -40,6 +41,15 @@ void CallResultWriter::ShowStatus(CallKey key, const std::string& text) {
 std::string CallResultWriter::CellResult(CallKey key) const {
   std::string text;
   grid_.GetTextByKey(key, grid_.DispositionColumn(), text);
+  return text;
+}
+
+std::string FormatCallDuration(std::int64_t seconds) {
+  if (seconds < 0) seconds = 0;
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld",
+                static_cast<long long>((seconds / 3600) % 24),
+                static_cast<long long>((seconds / 60) % 60), static_cast<long long>(seconds % 60));
   return text;
 }
 

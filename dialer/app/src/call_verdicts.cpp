@@ -57,7 +57,7 @@ constexpr HangUpDisposition kDispositions[] = {
 }  // namespace
 
 void CallProgress::OnVadVerdict(int verdict, CallId call) {
-  if (call == 0) return;  // the single line of an outside channel is not served here
+  if (call == 0) return OnSingleLineVerdict(verdict);
   if (verdict < 0 || verdict >= static_cast<int>(std::size(kVerdicts))) return;
   DialerSettings& s = *shared_.settings;
   const CallKey key = shared_.lines->GetCallKey(call);
@@ -100,7 +100,7 @@ void CallProgress::OnVadVerdict(int verdict, CallId call) {
 }
 
 void CallProgress::OnGreetingEnd(int which, CallId call) {
-  if (call == 0) return;  // the single line of an outside channel is not served here
+  if (call == 0) return OnSingleLineGreetingEnd(which);
   if (which == static_cast<int>(kGreetingEndLateBeep)) {
     OnLateBeepEnd(call);
     return;
@@ -157,7 +157,7 @@ platform::LRESULT CallProgress::OnPlayMessage(int kind, platform::LPARAM callOrK
   if (!byCall) {
     key = static_cast<CallKey>(callOrKey);
     call = lines.GetCall(key);
-    if (call == 0) return 1;  // the single line of an outside channel is not served here
+    if (call == 0) return PlaySingleLineMessage(kind, callOrKey);
   }
   switch (kind) {
     case MessageContactWindow:
@@ -214,8 +214,9 @@ platform::LRESULT CallProgress::OnStartRecording(int how, platform::LPARAM callO
   CallId call = how == 2   ? shared_.lines->GetCall(static_cast<CallKey>(callOrKey))
                 : how == 1 ? static_cast<CallId>(callOrKey)
                            : 0;
+  if (call == 0) return StartSingleLineRecording();
   const CallKey key = shared_.lines->GetCallKey(call);
-  if (call == 0 || key == 0) return 1;  // the single line of an outside channel is not served here
+  if (key == 0) return 1;  // the call's line is gone
   const std::string path = recordings_.PathFor(shared_.settings->GetRecordingFolder(),
                                                CallNumber(key), std::time(nullptr));
   calls_.StartRecording(call, path);
@@ -233,7 +234,11 @@ platform::LRESULT CallProgress::OnStopRecording(int how, platform::LPARAM callOr
 
 void CallProgress::OnPlaybackProgress(int percent, CallId call) {
   CallKey key = shared_.lines->GetCallKey(call);
-  if (key == 0) key = dialing_.CurrentRowKey();
+  if (key == 0) {
+    key = dialing_.CurrentRowKey();
+    singleLine_->extLinePlayed = true;
+    singleLine_->extLinePercent = percent;
+  }
   popups_.SetProgress(key, percent);
   shared_.lines->SetPlaybackPercent(call, percent);
   shared_.lines->SetMessagePlayed(key, 1);

@@ -98,4 +98,19 @@ void SessionCallControl::QueueForTransfer(CallId call) {
   controller_.QueueForTransfer(call);
 }
 
+bool SessionCallControl::PlaySingleLineImmediate(const std::string& path, bool hangUpAfter) {
+  CSessionController::PlayRequest request;
+  request.path = path;
+  request.hangUpAfterPlayback = hangUpAfter;
+  request.purpose = PromptImmediate;
+  request.senderOption = 1;
+  return controller_.PlayFile(request);
+}
+bool SessionCallControl::IsIdle() {
+  return controller_.IsIdle();
+}
+void SessionCallControl::MuteSoftphoneMicrophone(bool mute) {
+  controller_.MuteSkypeMicrophone(mute);
+}
+
 }  // namespace dialer

@@ -11,6 +11,7 @@
 #include "app/call_progress.h"
 #include "app/call_window_messages.h"
 #include "app/engine_events.h"
+#include "app/outside_events.h"
 #include "controller/line_table.h"
 #include "dialing_fixture.h"
 
@@ -36,6 +37,10 @@ class ScriptedCalls : public CallControl {
   std::map<CallId, std::string> pressedKeys;
   std::set<CallId> transferring, distributing, inactive;
   bool playSucceeds = true;
+  // The single line.
+  std::vector<Play> immediatePlays;
+  std::vector<bool> microphoneMutes;
+  bool idle = true;
 
   bool PlayFile(CallId call, const std::string& path, bool hangUp) override {
     played.push_back({call, path, hangUp});
@@ -90,6 +95,12 @@ class ScriptedCalls : public CallControl {
   }
   void QueueForDistribution(CallId call) override { queuedForDistribution.push_back(call); }
   void QueueForTransfer(CallId call) override { queuedForTransfer.push_back(call); }
+  bool PlaySingleLineImmediate(const std::string& path, bool hangUp) override {
+    immediatePlays.push_back({0, path, hangUp});
+    return playSucceeds;
+  }
+  bool IsIdle() override { return idle; }
+  void MuteSoftphoneMicrophone(bool mute) override { microphoneMutes.push_back(mute); }
 };
 
 // A contact window per key that shows what it was told and can hold a disposition the user chose.
@@ -98,6 +109,7 @@ class ShownContactWindows : public ContactWindows {
   std::map<CallKey, std::string> chosen;  // keys with a window
   std::map<CallKey, int> states;
   std::map<CallKey, int> greetings;
+  std::map<CallKey, std::string> recordingFiles;
   bool GetDisposition(CallKey key, std::string& text) override {
     auto found = chosen.find(key);
     if (found == chosen.end()) return false;
@@ -106,6 +118,9 @@ class ShownContactWindows : public ContactWindows {
   }
   void SetCallState(CallKey key, int state) override { states[key] = state; }
   void SelectGreeting(CallKey key, int greeting) override { greetings[key] = greeting; }
+  void SetRecordingFile(CallKey key, const std::string& path) override {
+    recordingFiles[key] = path;
+  }
 };
 
 class CallHandlingView : public CallProgressView, public EngineEventsView {
@@ -115,6 +130,7 @@ class CallHandlingView : public CallProgressView, public EngineEventsView {
   std::vector<std::string> dncNumbers;
   std::function<void(int, int)> onCellChanged;
   int statusCheckHidden = 0;
+  int statusCheckShown = 0;
   void CellChanged(int row, int column) override {
     if (onCellChanged) onCellChanged(row, column);
   }
@@ -123,6 +139,7 @@ class CallHandlingView : public CallProgressView, public EngineEventsView {
     statusLines.emplace_back(text, connected);
   }
   void HideStatusCheck() override { ++statusCheckHidden; }
+  void ShowStatusCheck() override { ++statusCheckShown; }
   void ShowStatusCheckError(const std::string& text) override { statusCheckErrors.push_back(text); }
 };
 
@@ -152,6 +169,7 @@ class CallHandlingFixture : public DialingFixture {
             return result;
           }
           if (progress && progress->HandleMessage(message, w, l, result)) return result;
+          if (outside && outside->HandleMessage(message, w, l, result)) return result;
           if (events) events->HandleMessage(message, w, l, result);
           return result;
         });
@@ -164,6 +182,7 @@ class CallHandlingFixture : public DialingFixture {
         SipAccountActions{[this] { ++registerAgainCount; }, [this] { ++reRegisterCount; }});
   }
   void TearDown() override {
+    outside.reset();
     events.reset();
     progress.reset();
     platform::DestroyMessageWindow(progressWindow);
@@ -200,6 +219,7 @@ class CallHandlingFixture : public DialingFixture {
   platform::HWND progressWindow = 0;
   std::unique_ptr<CallProgress> progress;
   std::unique_ptr<EngineEvents> events;
+  std::unique_ptr<OutsideEvents> outside;  // made by the tests that need it
   int registerAgainCount = 0;
   int reRegisterCount = 0;
 };

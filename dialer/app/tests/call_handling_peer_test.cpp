@@ -1,7 +1,8 @@
 // A campaign dialled end to end with real peers on loopback, the main window's call handling
 // driven by the controller's messages without a display: kamailio as registrar and proxy, a
 // baresip callee that says "Hello?", one that plays a voicemail greeting ending with a beep, one
-// that never answers (gone without unregistering), a Do-Not-Call number and a number nobody has.
+// that never answers (gone without unregistering), a sipp callee that answers "486 Busy Here", a
+// Do-Not-Call number and a number nobody has.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -94,6 +95,7 @@ TEST(CallHandlingPeerTest, CampaignResultsPromptsAndRecordings) {
     siptest::Baresip gone(kam, "1005", helloLong);
     gone.Kill();  // still registered: the proxy forwards to it and nobody ever answers
   }
+  siptest::SippCallee busy(kam, "1004", siptest::SippCallee::RejectingScenario(486, "Busy Here"));
 
   DialerSettings& s = *GetSettings();
   s.sipport = siptest::FreePortBlock(3);
@@ -158,6 +160,7 @@ TEST(CallHandlingPeerTest, CampaignResultsPromptsAndRecordings) {
   const CallKey kSilent = add("never answers", "1005");
   const CallKey kListed = add("do not call", "2025550111");
   const CallKey kInvalid = add("nobody", "1090");
+  const CallKey kBusy = add("busy", "1004");
 
   CSessionController controller;
   std::unique_ptr<DialingModel> model;
@@ -206,7 +209,7 @@ TEST(CallHandlingPeerTest, CampaignResultsPromptsAndRecordings) {
         return model->GetState() == DialingStopped && GetLineTable()->GetCount() == 0;
       },
       50000))
-      << human.Output() << machine.Output();
+      << human.Output() << machine.Output() << busy.Output();
 
   auto storedResult = [&](CallKey key) {
     CppSQLite3Query query;
@@ -224,6 +227,7 @@ TEST(CallHandlingPeerTest, CampaignResultsPromptsAndRecordings) {
       {kSilent, "No answer (Request Terminated)"},
       {kListed, "DNC Number"},
       {kInvalid, "Call Failed (Not Found)"},
+      {kBusy, "Line is Busy (Busy Here)"},
   };
   for (const auto& [key, text] : expected) {
     SCOPED_TRACE(text);

@@ -301,6 +301,22 @@ bool CSessionController::IsIdle() {
   return IsSip() ? !m_sip->HasActiveCall() : m_softphone->IsIdle();
 }
 
+void CSessionController::MarkExternalCallAnswered() {
+  if (m_softphone) {
+    m_softphone->MarkExternalCallAnswered();
+  } else {
+    m_singleLineStatus = LineConnected;
+  }
+}
+
+bool CSessionController::IsExternalCallAnswered() const {
+  return m_softphone && m_softphone->ExternalAnswered();
+}
+
+void CSessionController::MuteSkypeMicrophone(bool mute) {
+  if (m_softphone) m_softphone->MuteMicrophone(mute);
+}
+
 bool CSessionController::FindTransferDestination(const std::string& key, std::string& destination) {
   return m_transferRules && m_transferRules->FindAgents(key, destination);
 }

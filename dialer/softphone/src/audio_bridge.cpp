@@ -210,6 +210,11 @@ CSkypeAudioBridge* GetSkypeAudioBridge() {
   return g_bridge;
 }
 
+CSkypeAudioBridge* FindSkypeAudioBridge() {
+  std::lock_guard hold(g_bridgeLock);
+  return g_bridge;
+}
+
 void DestroySkypeAudioBridge() {
   CSkypeAudioBridge* bridge;
   {

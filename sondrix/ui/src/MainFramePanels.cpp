@@ -106,10 +106,10 @@ void CMainFrame::UpdatePanels() {
   int64_t rangeStart = 0;
   int64_t rangeEnd = wave ? wave->GetFrameCount() : 0;
   const bool loop = m_Player.GetRepeat();
-  if (loop && m_pPlayerView) {
+  if (loop && GetPlayerView()) {
     int64_t start = 0;
     int64_t end = 0;
-    m_pPlayerView->GetModel().GetSelectionFrames(start, end);
+    GetPlayerView()->GetModel().GetSelectionFrames(start, end);
     if (end > start) {
       rangeStart = start;
       rangeEnd = end;
@@ -118,10 +118,10 @@ void CMainFrame::UpdatePanels() {
   if (meters) {
     CMeterView& view = m_wndMeterBar.GetView();
     // The meters measure the active document; only its own playback moves them.
-    if (!playing || m_pPlayerView != m_pActiveView) position = kStopped;
+    if (!playing || GetPlayerView() != m_pActiveView) position = kStopped;
     view.UpdateFromPlayPosition(position, rangeStart, rangeEnd, loop, 0);
   }
-  if (spectrum && playing && m_pPlayerView == m_pActiveView)
+  if (spectrum && playing && GetPlayerView() == m_pActiveView)
     m_wndSpectrumBar.Update(position, rangeStart, rangeEnd, loop);
 }
 

@@ -19,6 +19,7 @@
 #include "app/crash_reporter.h"
 #include "app/dialing_model.h"
 #include "app/engine_events.h"
+#include "app/outside_events.h"
 #include "app/single_line_state.h"
 #include "app/waiting_box_count.h"
 #include "controls/LabelEx.h"
@@ -271,7 +272,9 @@ class CDialerDlg : public CDialog,
   std::unique_ptr<CallControl> callControl_;
   std::unique_ptr<CallProgress> callProgress_;
   std::shared_ptr<EngineEvents> engineEvents_;  // the SIP thread's reports hold a weak handle
-  PopupManagerRequests contactWindows_;         // the contact windows, through the popup manager
+  std::unique_ptr<OutsideChannel> outsideChannel_;
+  std::unique_ptr<OutsideEvents> outsideEvents_;
+  PopupManagerRequests contactWindows_;  // the contact windows, through the popup manager
 
   // --- side windows, menus and companion programs (DialerDlg_commands.cpp) ---------------------
   CrashReporter crashReporter_;

@@ -52,6 +52,14 @@ class CallControl {
   virtual void TransferCall(CallId call, const std::string& agent) = 0;
   virtual void QueueForDistribution(CallId call) = 0;
   virtual void QueueForTransfer(CallId call) = 0;
+  // --- the single line (the desktop softphone's call, or one an outside partner reports) ---
+  // The immediate message on the single line: the softphone's audio sender is told it is one.
+  virtual bool PlaySingleLineImmediate(const std::string& path, bool hangUpAfter) {
+    return PlayFile(0, path, hangUpAfter);
+  }
+  // No call of the channel is live.
+  virtual bool IsIdle() { return true; }
+  virtual void MuteSoftphoneMicrophone(bool /*mute*/) {}
 };
 
 class SessionCallControl : public CallControl {
@@ -85,6 +93,9 @@ class SessionCallControl : public CallControl {
   void TransferCall(CallId call, const std::string& agent) override;
   void QueueForDistribution(CallId call) override;
   void QueueForTransfer(CallId call) override;
+  bool PlaySingleLineImmediate(const std::string& path, bool hangUpAfter) override;
+  bool IsIdle() override;
+  void MuteSoftphoneMicrophone(bool mute) override;
 
  private:
   controller::CSessionController& controller_;

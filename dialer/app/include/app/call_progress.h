@@ -8,6 +8,10 @@
 // result text and the duration to the grid, the contact list and the campaign store (in that
 // order), keeps failed numbers for the redial phase, frees the line and paces on.
 //
+// The single line (the desktop softphone's one call, or a call an outside partner reports) comes
+// with a call and key of 0: it is the current row's call, and what the line table keeps for other
+// calls is kept in SingleLineState (single_line_calls.cpp).
+//
 // Threads: the user-interface thread only (the controller delivers its messages there).
 #pragma once
 
@@ -19,6 +23,7 @@
 #include "app/call_control.h"
 #include "app/call_results.h"
 #include "app/contact_windows.h"
+#include "app/single_line_state.h"
 #include "foundation/contact_record.h"
 #include "platform/messages.h"
 
@@ -43,6 +48,8 @@ struct CallProgressShared {
   ContactStore* store = nullptr;
   DialerSettings* settings = nullptr;
   controller::CLineTable* lines = nullptr;
+  // The main window's record of the single line; CallProgress keeps its own when not given.
+  SingleLineState* singleLine = nullptr;
 };
 
 // What call handling asks of the main window besides its grid.
@@ -64,6 +71,7 @@ class CallProgress {
   static constexpr unsigned kDecisionMs = 4000;
   static constexpr unsigned kSlowDecisionMs = 6000;  // setting "threshold" above 2
   static constexpr unsigned kSpeechDecisionMs = 2000;
+  // The single line's decision timer is the window's fixed timer kDetectionTimer (101).
 
   // `window` receives the messages this class posts to itself and the decision timers.
   CallProgress(platform::HWND window, CallProgressShared shared, CallControl& calls,
@@ -79,6 +87,7 @@ class CallProgress {
   // played percentage); tells the key's contact window the code.
   std::string GetStatusText(int code, CallKey key);
   CallResultWriter& Results() { return results_; }
+  SingleLineState& SingleLine() { return *singleLine_; }
   bool IsMachineAnswered(CallKey key) const { return machineAnswered_.count(key) != 0; }
   // The program folder, where "voices/screening_reply.wav" is looked for.
   void SetProgramFolder(const std::string& folder) { programFolder_ = folder; }
@@ -113,6 +122,13 @@ class CallProgress {
   bool PlayMessageFile(CallId call, const std::string& path, bool hangUp);
   std::string PresetGreeting() const;
   std::string CallNumber(CallKey key) const;
+  // The single line (single_line_calls.cpp).
+  void OnSingleLineConnected();
+  void OnSingleLineEnded(int result);
+  void OnSingleLineVerdict(int verdict);
+  void OnSingleLineGreetingEnd(int which);
+  platform::LRESULT PlaySingleLineMessage(int hangUpOrKind, platform::LPARAM which);
+  platform::LRESULT StartSingleLineRecording();
 
   platform::HWND window_;
   CallProgressShared shared_;
@@ -126,6 +142,8 @@ class CallProgress {
   // Calls whose machine message has started: a second greeting end must not start it again.
   std::set<CallId> machineMessageCalls_;
   std::string programFolder_;
+  SingleLineState ownSingleLine_;
+  SingleLineState* singleLine_ = &ownSingleLine_;
   platform::UINT_PTR nextDecisionTimer_ = kDecisionTimerBase;
 };
 

@@ -2,6 +2,7 @@
 // campaign store, always in that order, and the file names of call recordings.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <set>
@@ -44,6 +45,9 @@ class CallResultWriter {
   ContactStore& store_;
   std::function<void(int, int)> cellChanged_;
 };
+
+// A call's duration as the grid shows it, "%H:%M:%S" (hours past a day wrap round).
+std::string FormatCallDuration(std::int64_t seconds);
 
 // Names recordings: the call's own number reduced to characters that are safe in a file name
 // (":" shown as a blank, anything else but letters, digits, '+', '-', '#' and '*' as '_'), an

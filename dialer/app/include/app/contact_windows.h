@@ -43,6 +43,7 @@ class ContactWindows {
   // Key 0: every window.
   virtual void SelectGreeting(CallKey, int /*greeting*/) {}
   virtual void SetRecording(CallKey) {}
+  // Key 0: every window (the single line's recording).
   virtual void SetRecordingFile(CallKey, const std::string&) {}
   virtual void SetProgress(CallKey, int /*percent*/) {}
   virtual void SetPlaying(CallKey, bool) {}

@@ -42,6 +42,7 @@ class EngineEventsView {
   // Status line 1168: black without mouse effects when connected, red with them otherwise.
   virtual void ShowConnectStatus(const std::string& /*text*/, bool /*connected*/) {}
   virtual void HideStatusCheck() {}
+  virtual void ShowStatusCheck() {}
   virtual void ShowStatusCheckError(const std::string& /*text*/) {}
   virtual void RefreshAgentStatuses() {}
   virtual void DoNotCallRequested(const std::string& /*number*/) {}

@@ -114,6 +114,15 @@ class CSessionController : private ISoftphoneControllerHost {
   std::int32_t SingleLineStatus() const { return m_singleLineStatus; }
   std::int32_t SingleLinePurpose() const { return m_singleLinePurpose; }
 
+  // --- the single line as an outside partner reports it (the main window's 1091 and 1105) ---
+  // The partner saw the single line's call answered: the answer wait stops, the line is
+  // connected and the softphone program the dial started is ended.
+  void MarkExternalCallAnswered();
+  bool IsExternalCallAnswered() const;
+  void SetSingleLineStatus(std::int32_t status) { m_singleLineStatus = status; }
+  // Mutes or unmutes the desktop softphone's microphone; nothing without that channel.
+  void MuteSkypeMicrophone(bool mute);
+
   // --- playback ---
   // Shows a message box and returns false when the file does not exist.
   bool PlayFile(const PlayRequest& request);

@@ -127,6 +127,8 @@ class CSkypeAudioBridge {
 };
 
 CSkypeAudioBridge* GetSkypeAudioBridge();
+// The bridge when one was made and not destroyed yet; null otherwise (never makes one).
+CSkypeAudioBridge* FindSkypeAudioBridge();
 void DestroySkypeAudioBridge();
 
 }  // namespace dialer::softphone

@@ -275,6 +275,107 @@ std::string Sipp::Output() const {
   return ReadFile(dir_.path() + "/sipp.log");
 }
 
+namespace {
+
+// Registers [service] with the contact port @CONTACTPORT@, answering kamailio's challenge.
+const char kSippRegisterScenario[] = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="register">
+  <send retrans="500">
+    <![CDATA[
+      REGISTER sip:[remote_ip]:[remote_port] SIP/2.0
+      Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+      From: <sip:[service]@[remote_ip]:[remote_port]>;tag=[pid]SIPpTag00[call_number]
+      To: <sip:[service]@[remote_ip]:[remote_port]>
+      Call-ID: [call_id]
+      CSeq: 1 REGISTER
+      Contact: <sip:[service]@127.0.0.1:@CONTACTPORT@>
+      Max-Forwards: 70
+      Expires: 600
+      Content-Length: 0
+
+    ]]>
+  </send>
+  <recv response="401" auth="true"/>
+  <send retrans="500">
+    <![CDATA[
+      REGISTER sip:[remote_ip]:[remote_port] SIP/2.0
+      Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+      From: <sip:[service]@[remote_ip]:[remote_port]>;tag=[pid]SIPpTag00[call_number]
+      To: <sip:[service]@[remote_ip]:[remote_port]>
+      Call-ID: [call_id]
+      CSeq: 2 REGISTER
+      Contact: <sip:[service]@127.0.0.1:@CONTACTPORT@>
+      [authentication]
+      Max-Forwards: 70
+      Expires: 600
+      Content-Length: 0
+
+    ]]>
+  </send>
+  <recv response="200"/>
+</scenario>
+)";
+
+}  // namespace
+
+std::string SippCallee::RejectingScenario(int code, const std::string& reason) {
+  return R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="reject">
+  <recv request="INVITE"/>
+  <send>
+    <![CDATA[
+      SIP/2.0 )" +
+         std::to_string(code) + " " + reason + R"(
+      [last_Via:]
+      [last_From:]
+      [last_To:];tag=[pid]SIPpTag01[call_number]
+      [last_Call-ID:]
+      [last_CSeq:]
+      Content-Length: 0
+
+    ]]>
+  </send>
+  <recv request="ACK"/>
+</scenario>
+)";
+}
+
+SippCallee::SippCallee(const Kamailio& kam, const std::string& user, const std::string& answerXml)
+    : uas_(answerXml) {
+  TempDir dir{"sipp-register"};
+  WriteFile(dir.path() + "/register.xml",
+            Replace(kSippRegisterScenario, "@CONTACTPORT@", std::to_string(uas_.port())));
+  const int status = Run({"sipp",
+                          kam.HostPort(),
+                          "-sf",
+                          dir.path() + "/register.xml",
+                          "-m",
+                          "1",
+                          "-i",
+                          "127.0.0.1",
+                          "-p",
+                          std::to_string(FreePort()),
+                          "-s",
+                          user,
+                          "-au",
+                          user,
+                          "-ap",
+                          "secret",
+                          "-nostdin",
+                          "-timeout",
+                          "10s",
+                          "-timeout_error",
+                          "-trace_err",
+                          "-error_file",
+                          dir.path() + "/errors.log"},
+                         15000);
+  if (status != 0) {
+    throw std::runtime_error("sipp did not register " + user + " (status " +
+                             std::to_string(status) + "):\n" +
+                             ReadFile(dir.path() + "/errors.log"));
+  }
+}
+
 Baresip::Baresip(const Kamailio& kam, const std::string& user, const std::string& wavPath,
                  const BaresipOptions& options)
     : user_(user) {

@@ -170,6 +170,20 @@ class Sipp {
   std::unique_ptr<Process> process_;
 };
 
+// A callee that sipp plays: registered at `kam` as `user` (a short sipp run with digest auth whose
+// Contact names the callee's port), then a sipp UAS that answers every INVITE with the scenario
+// given as XML text (e.g. "486 Busy Here"). Ready when the constructor returns.
+class SippCallee {
+ public:
+  SippCallee(const Kamailio& kam, const std::string& user, const std::string& answerXml);
+  std::string Output() const { return uas_.Output(); }
+  // A UAS scenario that answers an INVITE with `code` and `reason` and takes the ACK.
+  static std::string RejectingScenario(int code, const std::string& reason);
+
+ private:
+  Sipp uas_;
+};
+
 struct Wav {
   unsigned sampleRate = 0;
   unsigned channels = 0;

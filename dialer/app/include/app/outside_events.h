@@ -1,0 +1,82 @@
+// OutsideEvents: what the main window does, without a display, with the reports of the single
+// line's outside channels: an outside partner that watches the single line's call (answered
+// 1091, ringing or gone 1105, one voice-activity frame 1107) and the desktop softphone (its
+// status 1529, a call it finished 1534, attached 1540, waiting for the user's authorisation 1541).
+//
+// The partner's reports become the controller's own call messages for the single line (2305,
+// 2306, 2307 with a key of 0), which CallProgress handles.
+//
+// Threads: the user-interface thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/messages.h"
+
+namespace dialer::controller {
+class CSessionController;
+}  // namespace dialer::controller
+
+namespace dialer {
+
+class CallProgress;
+class DialingModel;
+class EngineEventsView;
+
+// What the events ask of the single line's channel: the controller's single-line fields and the
+// desktop softphone's audio bridge.
+class OutsideChannel {
+ public:
+  virtual ~OutsideChannel() = default;
+  virtual void MarkExternalCallAnswered() = 0;
+  virtual bool IsExternalCallAnswered() = 0;
+  virtual std::int32_t SingleLineStatus() = 0;
+  virtual void SetSingleLineStatus(std::int32_t status) = 0;
+  // One frame (0 silence, 1 voice) for the audio bridge; nothing when there is no bridge.
+  virtual void VoiceFrame(int frame) = 0;
+};
+
+class SessionOutsideChannel : public OutsideChannel {
+ public:
+  explicit SessionOutsideChannel(controller::CSessionController& controller)
+      : controller_(controller) {}
+  void MarkExternalCallAnswered() override;
+  bool IsExternalCallAnswered() override;
+  std::int32_t SingleLineStatus() override;
+  void SetSingleLineStatus(std::int32_t status) override;
+  void VoiceFrame(int frame) override;
+
+ private:
+  controller::CSessionController& controller_;
+};
+
+class OutsideEvents {
+ public:
+  static constexpr const char* kSoftphoneUnavailable = "Skype is unavailable...";
+  static constexpr const char* kSoftphoneConnected = "Connected to Skype";
+
+  // `window` receives the call messages this class posts for the single line.
+  OutsideEvents(platform::HWND window, CallProgress& progress, DialingModel& dialing,
+                OutsideChannel& channel, EngineEventsView& view);
+
+  // 1091, 1105, 1107, 1529, 1534, 1540 and 1541 (result 0); false for any other message.
+  bool HandleMessage(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam,
+                     platform::LRESULT& result);
+
+  // An outside partner: L not 0 the call was answered, 0 it ended.
+  void OnExternalAnswered(platform::LPARAM answered);
+  // An outside partner: L not 0 the call rings, 0 it is gone.
+  void OnExternalRinging(platform::LPARAM ringing);
+  void OnSoftphoneStatus(platform::WPARAM status);
+  // The desktop softphone finished the call of `key` (0: the current row's).
+  void OnSoftphoneCallFinished(platform::LPARAM key);
+
+ private:
+  platform::HWND window_;
+  CallProgress& progress_;
+  DialingModel& dialing_;
+  OutsideChannel& channel_;
+  EngineEventsView& view_;
+};
+
+}  // namespace dialer

@@ -1,0 +1,76 @@
+// The main window under Xvfb taking the desktop softphone's reports: its status shows in the
+// connection status line and a call it finished shows its result in the grid (screenshot kept).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <wx/grid.h>
+
+#include "app/DialerDlg.h"
+#include "app/call_window_messages.h"
+#include "foundation/contact_list.h"
+#include "foundation/contact_store.h"
+#include "platform/folders.h"
+#include "ui/testing.h"
+
+namespace dialer {
+
+using namespace ::foundation;
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DialerMainWindowOutsideTest, SoftphoneStatusAndFinishedCallShowInTheWindow) {
+  const std::string documents = platform::GetDocumentsDataFolder();
+  fs::create_directories(documents);
+  const std::string campaign = documents + "softphone.xml";
+  {
+    ContactStore store;
+    store.Open(campaign);
+    for (const char* name : {"Eve", "Fay"}) {
+      ContactRecord record;
+      record.fname = name;
+      record.phone = "20255502" + std::to_string(static_cast<int>(name[0]));
+      store.Insert(record);
+    }
+  }
+
+  CDialerDlg::RegisterTemplates();
+  CDialerDlg dialog;
+  bool checked = false;
+  ui::testing::RunSoon([&] {
+    checked = true;
+    dialog.OpenCampaign(campaign);
+    ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsCampaignLoading(); }));
+    ContactGridModel& model = dialog.Grid().Model();
+    const CallKey finished = model.GetRowKey(1);
+
+    dialog.PostMessage(WM_SKYPE_STATUS, 5, 0);
+    ASSERT_TRUE(ui::testing::RunUntil(
+        [&] { return dialog.GetDlgItemText(IDC_CONNECT_STATUS) == "Connected to Skype"; }, 3000));
+    EXPECT_TRUE(dialog.Dialing()->IsEngineReady());
+    dialog.PostMessage(WM_SKYPE_STATUS, 1, 0);
+    ASSERT_TRUE(ui::testing::RunUntil(
+        [&] { return dialog.GetDlgItemText(IDC_CONNECT_STATUS) == "Skype is unavailable..."; },
+        3000));
+    EXPECT_FALSE(dialog.Dialing()->IsEngineReady());
+
+    dialog.PostMessage(WM_SKYPE_CALL_FINISHED, 0, static_cast<LPARAM>(finished));
+    wxGrid* grid = dialog.Grid().Grid();
+    const int result = model.DispositionColumn() - 1;
+    ASSERT_TRUE(ui::testing::RunUntil(
+        [&] { return grid->GetCellValue(0, result).utf8_string() == "Invalid Phone Number"; },
+        3000));
+    ContactRecord record;
+    ASSERT_TRUE(GetContactList()->FindByKey(finished, record));
+    EXPECT_EQ(record.callresult, "Invalid Phone Number");
+    ui::testing::Spin(300);
+    EXPECT_FALSE(ui::testing::Screenshot(&dialog, "dialer_softphone_status").empty());
+    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+  });
+  dialog.DoModal();
+  EXPECT_TRUE(checked);
+  fs::remove(platform::GetUserDataFolder() + "confserver.xml");
+}
+
+}  // namespace
+}  // namespace dialer
