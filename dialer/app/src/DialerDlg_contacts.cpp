@@ -72,14 +72,29 @@ void CDialerDlg::DestroyContactPopups() {
 
 // --- the engine's error box ---------------------------------------------------------------------
 
-void CDialerDlg::ShowStatusCheckError(const std::string& text) {
-  if (closing_) return;
+CDlgStatusCheck* CDialerDlg::StatusCheckBox() {
   if (!statusCheck_) {
     statusCheck_ = std::make_unique<CDlgStatusCheck>(this);
     statusCheck_->Create(IDD_STATUS_CHECK, this);
     statusCheck_->CenterWindow(this);
   }
-  statusCheck_->ShowError(text);
+  return statusCheck_.get();
+}
+
+void CDialerDlg::ShowStatusCheckError(const std::string& text) {
+  if (closing_) return;
+  StatusCheckBox()->ShowError(text);
+}
+
+// The desktop softphone waits for the user to allow access (1541) or has attached (1540).
+void CDialerDlg::ShowStatusCheck() {
+  if (closing_) return;
+  StatusCheckBox()->ShowWindow(SW_SHOW);
+}
+
+void CDialerDlg::HideStatusCheck() {
+  if (closing_) return;
+  StatusCheckBox()->ShowWindow(SW_HIDE);
 }
 
 // --- calls placed by dialing

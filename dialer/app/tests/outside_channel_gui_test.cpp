@@ -10,7 +10,9 @@
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
 #include "platform/folders.h"
+#include "softphone/softphone_messages.h"
 #include "ui/testing.h"
+#include "windows/DlgStatusCheck.h"
 
 namespace dialer {
 
@@ -53,6 +55,15 @@ TEST(DialerMainWindowOutsideTest, SoftphoneStatusAndFinishedCallShowInTheWindow)
         [&] { return dialog.GetDlgItemText(IDC_CONNECT_STATUS) == "Skype is unavailable..."; },
         3000));
     EXPECT_FALSE(dialog.Dialing()->IsEngineReady());
+
+    // The softphone asks the user to allow access: the status-check box shows until it attaches.
+    dialog.PostMessage(softphone::WM_SKYPE_AUTH_PENDING, 0, 0);
+    ASSERT_TRUE(ui::testing::RunUntil([&] {
+      return dialog.StatusCheckWindow() && dialog.StatusCheckWindow()->IsWindowVisible();
+    }));
+    dialog.PostMessage(softphone::WM_SKYPE_ATTACHED, 0, 0);
+    ASSERT_TRUE(
+        ui::testing::RunUntil([&] { return !dialog.StatusCheckWindow()->IsWindowVisible(); }));
 
     dialog.PostMessage(WM_SKYPE_CALL_FINISHED, 0, static_cast<LPARAM>(finished));
     wxGrid* grid = dialog.Grid().Grid();

@@ -141,6 +141,7 @@ class CDialerDlg : public CDialog,
   static std::string ProgramFolder();
   CDlgWaitingMsg* WaitingBox() { return waitingBox_.get(); }
   CDlgDialPad* DialPad() { return dialPad_.get(); }
+  CDlgStatusCheck* StatusCheckWindow() { return statusCheck_.get(); }  // null until first used
   CDlgScheduledCallBacks* CallBacksWindow() { return callBacks_.get(); }
   CDlgAgentManager* AgentManager() { return agentManager_.get(); }
   // The keys of calls an answering machine answered; emptied when dialing starts or stops.
@@ -309,7 +310,10 @@ class CDialerDlg : public CDialog,
   bool GridMenuCanCall();
   // EngineEventsView: a SIP account error goes into the engine's error box (made on first use).
   void ShowStatusCheckError(const std::string& text) override;
+  void ShowStatusCheck() override;
+  void HideStatusCheck() override;
   std::unique_ptr<CDlgStatusCheck> statusCheck_;
+  CDlgStatusCheck* StatusCheckBox();  // created on first use
   void CallGridRow(int row);
   void ViewGridRow(int row);
   void StartDialingFromRow(int row);
