@@ -10,7 +10,9 @@ CUndoHistorySource::CUndoHistorySource(CUndoManager& manager, TitleFn title)
 std::string CUndoHistorySource::GetStateTitle(int state) const {
   if (state < 0 || state >= m_manager.GetSize()) return {};
   const CUndoState& undo = m_manager.GetState(state);
-  return m_title ? m_title(undo) : GetUndoCodeTitle(undo.m_code);
+  if (m_title) return m_title(undo);
+  // The undo owner (the view's editor) names its own steps; without one, the edit code does.
+  return m_manager.GetOwner() ? m_manager.GetTitle(state) : GetUndoCodeTitle(undo.m_code);
 }
 
 void CUndoHistorySource::Step(bool forward) {

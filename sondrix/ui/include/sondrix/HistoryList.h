@@ -23,8 +23,8 @@ class CHistorySource {
   virtual void Step(bool forward) = 0;
 };
 
-// The history of an undo manager; titles come from `title` (the view's undo title of a state),
-// or from the state's edit code when none is given.
+// The history of an undo manager; titles come from `title` when given, else from the manager's
+// owner (the view's editor), else from the state's edit code.
 class CUndoHistorySource : public CHistorySource {
  public:
   using TitleFn = std::function<std::string(const CUndoState& state)>;
