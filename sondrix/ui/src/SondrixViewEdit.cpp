@@ -331,6 +331,17 @@ void CSondrixView::MapEditCommands() {
     dialog.DoModal();
   });
 
+  // Find Clipping lists the clipped spans of the selection (or the whole wave) in the results bar,
+  // which is shown when it takes them.
+  map(ID_AUDIO_FIND_CLIPPING, [this] {
+    CMainFrame* main = CMainFrame::Get();
+    CFindClippingDlg dialog(main);
+    if (dialog.DoModal() != IDOK) return;
+    CWaveProcess::CClipSpanArray spans;
+    if (!m_editor->FindClipping(dialog.GetParms(), spans) || !main) return;
+    if (main->GetResultsBar().ShowResults(spans, this)) main->ShowPane("Results", true);
+  });
+
   // --- find ---
   const auto find = [this](bool withDialog) {
     CWaveProcess& wave = m_editor->GetWave();

@@ -1,6 +1,7 @@
 // The Edit menu's audio commands on an open document: cut, undo, redo and paste through the
 // view's command handlers, with the menu texts and the selection they leave.
 #include "sondrix/EditCommandRules.h"
+#include "sondrix/FindDlg.h"
 #include "sondrix/MainFrame.h"
 #include "sondrix/SondrixApp.h"
 #include "sondrix/SondrixDoc.h"
@@ -8,6 +9,8 @@
 #include "test_support/temp_folder.h"
 #include "ui/app.h"
 #include "ui/testing.h"
+
+#include <wx/toplevel.h>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,54 @@ TEST_F(EditCommandsGui, CutUndoRedoAndPasteThroughTheView) {
   EXPECT_FALSE(Update(view, ID_EDIT_REDO_STEP).m_enabled);
 
   doc->SetModifiedFlag(FALSE);
+  app.GetDocManager()->CloseAllDocuments(TRUE);
+  ui::testing::Spin(50);
+  app.ExitInstance();
+  ui::SetRunningApp(nullptr);
+  ui::testing::Spin(50);
+}
+
+// The Find Clipping command: the dialog's OK searches the whole wave (nothing selected) and the
+// results bar shows the clipped span, once per channel that clips.
+TEST_F(EditCommandsGui, FindClippingListsTheClippedSpansInTheResultsBar) {
+  CWave source(2, 8000, 16);
+  source.SetFrameCount(2000);
+  for (int f = 0; f < 2000; ++f) {
+    source.SetSample(0, f, f >= 500 && f < 700 ? 32767 : (f % 100) * 10);
+    source.SetSample(1, f, 0);
+  }
+  const std::string path = folder.File("clipped.wav");
+  source.Write(path);
+
+  CSondrixApp app;
+  ui::SetRunningApp(&app);
+  ASSERT_TRUE(app.InitInstance());
+  ui::testing::Spin(150);
+  app.GetMainFrame()->GetWx()->SetSize(900, 560);
+  ASSERT_TRUE(app.GetDocManager()->OpenDocumentFile(path));
+  CSondrixView* view = app.GetMainFrame()->GetActiveSondrixView();
+  ASSERT_NE(view, nullptr);
+  ui::testing::RunUntil([view] { return !view->IsFitPending(); });
+  EXPECT_TRUE(Update(view, ID_AUDIO_FIND_CLIPPING).m_enabled);
+
+  bool answered = false;
+  ui::testing::RunSoon([&] {
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* dialog = dynamic_cast<CFindClippingDlg*>(CWnd::FromWx(window));
+      if (dialog && window->IsShown()) {
+        answered = ui::testing::ClickButton(dialog, IDOK);
+        return;
+      }
+    }
+  });
+  ASSERT_TRUE(view->OnCmdMsg(ID_AUDIO_FIND_CLIPPING));
+  EXPECT_TRUE(answered);
+  CResultsBar& results = app.GetMainFrame()->GetResultsBar();
+  EXPECT_EQ(results.GetOwnerView(), view);
+  ASSERT_EQ(results.GetTable().GetRowCount(), 1);
+  EXPECT_TRUE(app.GetMainFrame()->IsPaneShown("Results"));
+
+  view->GetDocument()->SetModifiedFlag(FALSE);
   app.GetDocManager()->CloseAllDocuments(TRUE);
   ui::testing::Spin(50);
   app.ExitInstance();
