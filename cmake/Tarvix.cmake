@@ -4,10 +4,15 @@
 function(tarvix_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror
     $<$<COMPILE_LANGUAGE:CXX>:-Wno-missing-field-initializers>)
+  # GCC 12's flow analysis runs on the instrumented code of the sanitizer builds and reports
+  # standard library internals as maybe uninitialised (std::regex, std::function) or, under
+  # ThreadSanitizer, out of bounds (the moves of std::string); those reports are about the
+  # instrumentation, not our code, and the ordinary builds keep these warnings as errors.
   if(TARVIX_ASAN)
-    # GCC 12's flow analysis under the sanitizers reports std::regex and std::function internals
-    # as maybe uninitialised; those reports are about the standard library, not our code.
     target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+  elseif(TARVIX_TSAN)
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized -Wno-array-bounds
+      -Wno-stringop-overflow -Wno-stringop-overread)
   endif()
 endfunction()
 

@@ -9,8 +9,10 @@
 #include <wx/dialog.h>
 #include <wx/toplevel.h>
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "foundation/callback_store.h"
 #include "foundation/callback_time_range.h"
@@ -83,6 +85,19 @@ int ProcessOf(const fs::path& executable) {
 
 class CallbacksWindow : public ::testing::Test {
  protected:
+  // The window lists today's call-backs, and the tests schedule them an hour or two around now.
+  // Local time is pinned near midday so that those times fall on today whenever the suite runs;
+  // the reminder started from here inherits the zone.
+  static void SetUpTestSuite() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    const int hoursEast = 12 - utc.tm_hour;
+    // A POSIX zone names the offset west of Greenwich: "MID-5" is five hours east.
+    const std::string zone = "MID" + std::to_string(-hoursEast);
+    setenv("TZ", zone.c_str(), 1);
+    tzset();
+  }
   void SetUp() override {
     fs::remove(GuiWorld::Data() / "callbacks.db");
     GetCallbackStore()->Open((GuiWorld::Data() / "callbacks.db").string());
