@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 namespace ui {
 
@@ -148,7 +149,17 @@ BOOL CFrameWnd::DestroyWindow() {
   if (!m_wx || m_destroying) return FALSE;
   m_destroying = true;
   auto* frame = static_cast<wxFrame*>(m_wx);
-  if (m_aui) m_aui->UnInit();
+  if (m_aui) {
+    // The docked panes go now, while the frame object that handles their events is whole: the
+    // frame window itself is deleted only when the toolkit next idles, and its children with it.
+    std::vector<wxWindow*> panes;
+    wxAuiPaneInfoArray& all = m_aui->GetAllPanes();
+    for (size_t i = 0; i < all.GetCount(); ++i)
+      if (all.Item(i).window && all.Item(i).dock_direction != wxAUI_DOCK_CENTER)
+        panes.push_back(all.Item(i).window);
+    m_aui->UnInit();
+    for (wxWindow* pane : panes) pane->Destroy();
+  }
   wxMenuBar* shown = frame->GetMenuBar();
   for (wxMenuBar* bar : m_menuBars)
     if (bar != shown) delete bar;

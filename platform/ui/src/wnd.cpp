@@ -2,6 +2,7 @@
 
 #include "dialog_menu_bar.h"
 
+#include "ui/controls.h"
 #include "ui/ddx.h"
 #include "ui/gdi.h"
 #include "wnd_hook.h"
@@ -13,6 +14,7 @@
 #include <wx/combobox.h>
 #include <wx/dateevt.h>
 #include <wx/dcclient.h>
+#include <wx/gauge.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
@@ -373,12 +375,32 @@ BOOL CWnd::DestroyWindow() {
   return TRUE;
 }
 
+// Callers cast what GetDlgItem answers to the control class they know the item is, as dialogs
+// always have; the wrapper is made of that class so that the cast is sound.
+namespace {
+std::unique_ptr<CWnd> NewWrapperFor(wxWindow* window) {
+  if (dynamic_cast<wxListBox*>(window)) return std::make_unique<CListBox>();
+  if (dynamic_cast<wxChoice*>(window) || dynamic_cast<wxComboBox*>(window))
+    return std::make_unique<CComboBox>();
+  if (dynamic_cast<wxTextCtrl*>(window)) return std::make_unique<CEdit>();
+  if (dynamic_cast<wxAnyButton*>(window) || dynamic_cast<wxCheckBox*>(window) ||
+      dynamic_cast<wxRadioButton*>(window))
+    return std::make_unique<CButton>();
+  if (dynamic_cast<wxStaticText*>(window)) return std::make_unique<CStatic>();
+  if (dynamic_cast<wxListCtrl*>(window)) return std::make_unique<CListCtrl>();
+  if (dynamic_cast<wxSlider*>(window)) return std::make_unique<CSliderCtrl>();
+  if (dynamic_cast<wxSpinButton*>(window)) return std::make_unique<CSpinButtonCtrl>();
+  if (dynamic_cast<wxGauge*>(window)) return std::make_unique<CProgressCtrl>();
+  return std::make_unique<CWnd>();
+}
+}  // namespace
+
 CWnd* CWnd::TemporaryFor(wxWindow* window) const {
   if (!window) return nullptr;
   if (CWnd* attached = FromWx(window)) return attached;
   auto it = m_temporaries.find(window);
   if (it != m_temporaries.end()) return it->second.get();
-  auto wrapper = std::make_unique<CWnd>();
+  auto wrapper = NewWrapperFor(window);
   wrapper->m_wx = window;  // a light wrapper: window operations only, no events or messages
   CWnd* raw = wrapper.get();
   m_temporaries[window] = std::move(wrapper);

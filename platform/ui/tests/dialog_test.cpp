@@ -196,6 +196,40 @@ TEST(ModelessDialog, CreateShowsItAndCloseOnlyHidesIt) {
   EXPECT_EQ(dialog.GetSafeHwnd(), 0u);
 }
 
+// A control no member is bound to is reached through GetDlgItem and cast to the class the
+// caller knows it is; the item must then be an object of that class.
+TEST(ModelessDialog, UnboundItemsAreObjectsOfTheirControlClass) {
+  enum : int { kCombo = 1101, kList, kEdit, kCheck, kLabel, kSlider, kProgress };
+  const DialogTemplate tmpl{"Items",
+                            180,
+                            120,
+                            WS_CAPTION | WS_SYSMENU,
+                            0,
+                            {{DlgItemKind::ComboBox, kCombo, "", 7, 7, 80, 60, CBS_DROPDOWNLIST},
+                             {DlgItemKind::ListBox, kList, "", 90, 7, 80, 40},
+                             {DlgItemKind::Edit, kEdit, "", 7, 25, 80, 14},
+                             {DlgItemKind::CheckBox, kCheck, "On", 7, 43, 60, 10},
+                             {DlgItemKind::Static, kLabel, "Label", 7, 57, 60, 8},
+                             {DlgItemKind::Slider, kSlider, "", 7, 70, 80, 14},
+                             {DlgItemKind::Progress, kProgress, "", 7, 90, 80, 10}}};
+  CDialog dialog(&tmpl, nullptr);
+  ASSERT_TRUE(dialog.Create(&tmpl));
+  EXPECT_NE(dynamic_cast<CComboBox*>(dialog.GetDlgItem(kCombo)), nullptr);
+  EXPECT_NE(dynamic_cast<CListBox*>(dialog.GetDlgItem(kList)), nullptr);
+  EXPECT_NE(dynamic_cast<CEdit*>(dialog.GetDlgItem(kEdit)), nullptr);
+  EXPECT_NE(dynamic_cast<CButton*>(dialog.GetDlgItem(kCheck)), nullptr);
+  EXPECT_NE(dynamic_cast<CStatic*>(dialog.GetDlgItem(kLabel)), nullptr);
+  EXPECT_NE(dynamic_cast<CSliderCtrl*>(dialog.GetDlgItem(kSlider)), nullptr);
+  EXPECT_NE(dynamic_cast<CProgressCtrl*>(dialog.GetDlgItem(kProgress)), nullptr);
+  auto* combo = dynamic_cast<CComboBox*>(dialog.GetDlgItem(kCombo));
+  ASSERT_NE(combo, nullptr);
+  combo->AddString("one");
+  combo->AddString("two");
+  EXPECT_EQ(combo->GetCount(), 2);
+  EXPECT_EQ(dialog.GetDlgItem(kCombo), combo) << "the same wrapper each time";
+  dialog.DestroyWindow();
+}
+
 // Whether the X server shows a top-level window with this caption. The toolkit's own "shown"
 // flag is not enough: a window the toolkit presents behind its back keeps it false.
 bool MappedOnTheServer(const std::string& caption) {
