@@ -30,7 +30,11 @@ using namespace dialer;
 
 namespace {
 
-constexpr int kContacts = 100000;
+// 100 000 rows; IMPORT_BENCH_ROWS sets another number (a smaller file for a run under a profiler).
+const int kContacts = [] {
+  const char* rows = std::getenv("IMPORT_BENCH_ROWS");
+  return rows && std::atoi(rows) > 0 ? std::atoi(rows) : 100000;
+}();
 namespace fs = std::filesystem;
 
 const std::string& Folder() {

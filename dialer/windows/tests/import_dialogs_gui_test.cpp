@@ -139,7 +139,7 @@ TEST(ImportContactsWindow, PreviewDeletesDataRowsOnlyAfterYesAndTheHiddenMapping
 // the preview stays out, and a number past the preview that repeats one in it is a duplicate.
 TEST(ImportContactsWindow, LargeFileShowsItsFirstRowsAndImportsThemAll) {
   const int rows = static_cast<int>(kPreviewDataRows) + 5;
-  std::string text = "Name,Phone\r\n";
+  std::string text = "First Name,Phone\r\n";
   for (int i = 0; i < rows; ++i)
     text += "N" + std::to_string(i) + "," + std::to_string(1000 + i) + "\r\n";
   text += "Again,1001\r\nLast,9999\r\n";
