@@ -1,7 +1,9 @@
 // Opening a campaign of 100 000 contacts: the time until the first rows reach the grid (the window
 // is usable from then on, the rest arrives while it runs), until the last row is in the grid, and
-// until every row's new key is stored in the database too (the benchmark's time), and the heap
-// bytes each contact costs.
+// until every changed key is stored in the database too (the benchmark's time), and the heap
+// bytes each contact costs. Two campaigns side by side: one saved in an earlier run, whose keys
+// are all still free and stay (nothing is written), and one loaded before in this run, whose
+// every row gets a new key written into the database.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -25,7 +27,7 @@ namespace {
 
 constexpr int kContacts = 100000;
 
-std::string MakeCampaign() {
+std::string MakeCampaign(CallKey firstKey = 0x10000) {
   std::string pattern = (std::filesystem::temp_directory_path() / "tarvix-load-XXXXXX").string();
   std::string folder = mkdtemp(pattern.data()) ? pattern + "/" : std::string("/tmp/");
   // Every benchmark makes its own campaign; all of their folders go at exit.
@@ -45,7 +47,7 @@ std::string MakeCampaign() {
   store.BeginTransaction();
   for (int i = 0; i < kContacts; ++i) {
     ContactRecord r;
-    r.key = static_cast<CallKey>(0x10000 + i);
+    r.key = static_cast<CallKey>(firstKey + i);
     r.fname = "First" + std::to_string(i);
     r.lname = "Lastname" + std::to_string(i % 977);
     r.phone = std::to_string(2125550000LL + i);
@@ -62,9 +64,15 @@ std::string MakeCampaign() {
 }
 
 void BM_LoadCampaign(benchmark::State& state) {
-  static const std::string path = MakeCampaign();
+  const bool keysTaken = state.range(0) != 0;
   double firstRowsMs = 0, lastRowsMs = 0, bytesPerContact = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    // A fresh campaign each time: a load keeps the free keys it finds, taking them for this run.
+    const CallKey firstKey = GetCallKeyAllocator().StartAbove(0) + 1;
+    const std::string path = MakeCampaign(firstKey);
+    if (keysTaken) GetCallKeyAllocator().StartAbove(firstKey + kContacts);
+    state.ResumeTiming();
     ContactStore store;
     store.Open(path);
     size_t before = mallinfo2().uordblks;
@@ -92,13 +100,25 @@ void BM_LoadCampaign(benchmark::State& state) {
         cancel);
     bytesPerContact = double(mallinfo2().uordblks - before) / kContacts;
     if (grid->GetRowCount() != kContacts + 1) state.SkipWithError("rows missing");
+    state.PauseTiming();
+    grid.reset();
+    contacts.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path(), ignored);
+    state.ResumeTiming();
   }
   state.counters["first_rows_ms"] = firstRowsMs;
   // Every row is in the grid here; the rows' new keys are then written into the database.
   state.counters["last_rows_ms"] = lastRowsMs;
   state.counters["heap_bytes_per_contact"] = bytesPerContact;
 }
-BENCHMARK(BM_LoadCampaign)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_LoadCampaign)
+    ->ArgName("keys_taken")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 // The parts of a load on their own: finding the largest stored key, and renaming every row.
 void BM_LargestStoredKey(benchmark::State& state) {

@@ -2,7 +2,8 @@
 // columns from the header, check every phone against the list and the rows before it, give each
 // row its grid row and key, insert into the campaign database in one transaction), beside the
 // sqlite3 tool's ".import" of the same file into the same table. Both run in one program so the
-// ratio compares like with like; the import should stay within 1.5 times the tool.
+// ratio compares like with like; the import should stay within 1.5 times the tool. Also the peak
+// memory of the import dialog's preview and import.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,6 +21,7 @@
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
 #include "windows/contact_import.h"
+#include "windows/preview_grid_model.h"
 
 extern char** environ;
 
@@ -28,7 +30,11 @@ using namespace dialer;
 
 namespace {
 
-constexpr int kContacts = 100000;
+// 100 000 rows; IMPORT_BENCH_ROWS sets another number (a smaller file for a run under a profiler).
+const int kContacts = [] {
+  const char* rows = std::getenv("IMPORT_BENCH_ROWS");
+  return rows && std::atoi(rows) > 0 ? std::atoi(rows) : 100000;
+}();
 namespace fs = std::filesystem;
 
 const std::string& Folder() {
@@ -82,10 +88,12 @@ void BM_ImportCsvIntoCampaign(benchmark::State& state) {
     grid->SetupColumns(false, "");
     state.ResumeTiming();
 
-    std::vector<std::vector<std::string>> rows = ReadCsvRows(csv);
-    const ImportMapping mapping = GuessMapping(rows.front());
-    rows.erase(rows.begin());
-    imported = AppendImportedRows(rows, mapping, true, *contacts);
+    // As the import dialog does it: the preview's rows, then the rest read from the file.
+    const CsvPreview preview = ReadCsvPreview(csv);
+    const ImportMapping mapping = GuessMapping(preview.header);
+    imported = AppendImportedRows(preview.rows, mapping, true, *contacts);
+    if (preview.moreInFile)
+      imported += AppendImportedFileRows(csv, preview.rows.size(), mapping, true, *contacts);
     PlaceImportedContacts(*contacts, *grid, store.get(), 0);
 
     state.PauseTiming();
@@ -136,6 +144,69 @@ void BM_SqliteToolImport(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteToolImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The import dialog's memory: its preview model and the contact list it fills, for a file of
+// 100 000 rows, each way in a process of its own so the peak (maximum resident set) is the
+// dialog's alone. "whole file" keeps every row of the file in the preview model as the dialog
+// once did; "first rows" keeps the rows the preview shows and reads the rest at the import.
+int RunImportForPeakMemory(const std::string& mode, const std::string& csv) {
+  PreviewGridModel model;
+  ContactList contacts;
+  if (mode == "whole") {
+    std::vector<std::vector<std::string>> rows = ReadCsvRows(csv);
+    if (rows.empty()) return 1;
+    model.InitializeGrid(rows.front());
+    for (size_t i = 1; i < rows.size(); ++i) model.AddRow(rows[i]);
+    AppendImportedRows(model.DataRows(), GuessMapping(model.Header()), true, contacts);
+  } else {
+    const CsvPreview preview = ReadCsvPreview(csv);
+    if (preview.header.empty()) return 1;
+    model.InitializeGrid(preview.header);
+    for (const std::vector<std::string>& row : preview.rows) model.AddRow(row);
+    const ImportMapping mapping = GuessMapping(model.Header());
+    AppendImportedRows(model.DataRows(), mapping, true, contacts);
+    if (preview.moreInFile)
+      AppendImportedFileRows(csv, preview.rows.size(), mapping, true, contacts);
+  }
+  return contacts.GetCount() > 0 ? 0 : 1;
+}
+
+void BM_ImportDialogPeakMemory(benchmark::State& state) {
+  const std::string csv = CsvFile();
+  std::vector<std::string> args = {"/proc/self/exe", "--import-peak-memory",
+                                   state.range(0) ? "whole" : "first", csv};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  double peakMb = 0;
+  for (auto _ : state) {
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) {
+      state.SkipWithError("could not start the measuring process");
+      break;
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("import failed");
+    peakMb = usage.ru_maxrss / 1024.0;
+  }
+  state.counters["peak_rss_mb"] = peakMb;
+}
+BENCHMARK(BM_ImportDialogPeakMemory)
+    ->ArgName("whole_file")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--import-peak-memory")
+    return RunImportForPeakMemory(argv[2], argv[3]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -62,10 +62,12 @@ constexpr UINT kItem1 = 8448;
 constexpr UINT kItem2 = 8449;
 constexpr UINT kItem3 = 8450;
 
-// Posted by the save and export threads: wParam the rows done (-1: finished), lParam the total
-// times 2, plus 1 for the export; the failure's text comes as a heap string the handler frees.
+// Posted by the save, export and report threads: wParam the rows done (-1: finished), lParam the
+// total times 4 plus the FileJob; the failure's text comes as a heap string the handler frees.
 constexpr platform::UINT WM_FILE_JOB_PROGRESS = platform::WM_APP + 0x0306;
 constexpr platform::UINT WM_FILE_JOB_FAILED = platform::WM_APP + 0x0307;
+// Posted by the report thread when the page is whole.
+constexpr platform::UINT WM_REPORT_WRITTEN = platform::WM_APP + 0x0308;
 
 constexpr const char* kCsvFilter = "CSV Files|*.csv||";
 constexpr const char* kCampaignFilter = "XML Campaign Files|*.xml||";
@@ -97,12 +99,14 @@ void CDialerDlg::MapCampaignCommands() {
   MapMessage(WM_RELOAD_DNC_LIST, &CDialerDlg::OnReloadDncList);
   MapMessage(WM_FILE_JOB_PROGRESS, &CDialerDlg::OnFileJobProgress);
   MapMessage(WM_FILE_JOB_FAILED, &CDialerDlg::OnFileJobFailed);
+  MapMessage(WM_REPORT_WRITTEN, &CDialerDlg::OnReportWritten);
 }
 
 // A save or export under way is finished, not cut off: the file is whole when the program ends.
 void CDialerDlg::JoinCampaignThreads() {
   if (saver_.joinable()) saver_.join();
   if (exporter_.joinable()) exporter_.join();
+  if (reporter_.joinable()) reporter_.join();
   if (dncLoader_.joinable()) dncLoader_.join();
 }
 
@@ -238,31 +242,35 @@ void CDialerDlg::StartSaveCampaign(const std::string& path) {
   const HWND self = GetSafeHwnd();
   const int total = GetContactList()->GetCount();
   saver_ = std::thread([this, self, path, total] {
-    SaveContactsToCampaign(*GetContactStore(), *GetContactList(), path,
-                           [&](int written) { PostFileJobProgress(self, written, total, false); });
+    SaveContactsToCampaign(*GetContactStore(), *GetContactList(), path, [&](int written) {
+      PostFileJobProgress(self, written, total, kSaveJob);
+    });
     saving_ = false;
-    PostFileJobProgress(self, -1, total, false);
+    PostFileJobProgress(self, -1, total, kSaveJob);
     if (!closing_) platform::PostMessage(self, WM_SHOW_WAITING_BOX, 0, 0);
   });
 }
 
-void CDialerDlg::PostFileJobProgress(HWND self, int done, int total, bool exporting) {
+void CDialerDlg::PostFileJobProgress(HWND self, int done, int total, FileJob job) {
   if (closing_) return;
   platform::PostMessage(self, WM_FILE_JOB_PROGRESS, static_cast<WPARAM>(done),
-                        static_cast<LPARAM>(total) * 2 + (exporting ? 1 : 0));
+                        static_cast<LPARAM>(total) * 4 + job);
 }
 
 LRESULT CDialerDlg::OnFileJobProgress(WPARAM done, LPARAM totalAndJob) {
   if (!waitingBox_) return 0;
   const int rows = static_cast<int>(done);
-  const bool exporting = (totalAndJob & 1) != 0;
-  const long long total = static_cast<long long>(totalAndJob) / 2;
+  const auto job = static_cast<FileJob>(totalAndJob & 3);
+  const long long total = static_cast<long long>(totalAndJob) / 4;
   if (rows < 0) {
     waitingBox_->SetProgressText("");
     return 0;
   }
-  waitingBox_->SetProgressText(std::string(exporting ? "Exporting: " : "Saving: ") +
-                               std::to_string(rows) + " of " + std::to_string(total) + " contacts");
+  const char* doing = job == kExportJob   ? "Exporting: "
+                      : job == kReportJob ? "Reporting: "
+                                          : "Saving: ";
+  waitingBox_->SetProgressText(std::string(doing) + std::to_string(rows) + " of " +
+                               std::to_string(total) + " contacts");
   return 0;
 }
 
@@ -379,12 +387,12 @@ bool CDialerDlg::ExportCsvFile(const std::string& path, bool lowerCaseDate) {
     std::string failure;
     try {
       WriteContactsCsv(path, *GetContactList(), lowerCaseDate,
-                       [&](int written) { PostFileJobProgress(self, written, total, true); });
+                       [&](int written) { PostFileJobProgress(self, written, total, kExportJob); });
     } catch (const CFileException& error) {
       failure = "The CSV file could not be written.\n" + std::string(error.what());
     }
     exporting_ = false;
-    PostFileJobProgress(self, -1, total, true);
+    PostFileJobProgress(self, -1, total, kExportJob);
     if (closing_) {
       if (!failure.empty()) std::cerr << failure << '\n';
       return;
@@ -400,23 +408,52 @@ bool CDialerDlg::ExportCsvFile(const std::string& path, bool lowerCaseDate) {
 }
 
 bool CDialerDlg::WriteHtmlReport() {
+  if (reporter_.joinable()) reporter_.join();  // one report at a time
   const std::string path =
       ChooseFile({false, "*.html", DefaultReportName(std::time(nullptr)), "HTML File|*.html||",
                   OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT});
   if (!path.empty()) lastReportPath_ = path;
   if (lastReportPath_.empty()) return false;
-  try {
-    ::dialer::WaitingBox waiting(this);
-    ::dialer::WriteHtmlReport(lastReportPath_, *GetContactList(), GetSettings()->autorec);
-  } catch (const CFileException& error) {
-    ReportError(error.what());
-    return false;
-  }
+  reporting_ = true;
+  if (!closing_) PostMessage(WM_SHOW_WAITING_BOX, 1, 0);
+  const HWND self = GetSafeHwnd();
+  const int total = GetContactList()->GetCount();
+  const bool withAudio = GetSettings()->autorec;
+  reporter_ = std::thread([this, self, path = lastReportPath_, total, withAudio] {
+    std::string failure;
+    try {
+      ::dialer::WriteHtmlReport(path, *GetContactList(), withAudio, [&](int written) {
+        PostFileJobProgress(self, written, total, kReportJob);
+      });
+    } catch (const CFileException& error) {
+      failure = "The report could not be written.\n" + std::string(error.what());
+    }
+    reporting_ = false;
+    PostFileJobProgress(self, -1, total, kReportJob);
+    if (closing_) {
+      if (!failure.empty()) std::cerr << failure << '\n';
+      return;
+    }
+    if (failure.empty()) {
+      platform::PostMessage(self, WM_REPORT_WRITTEN, 0, 0);
+    } else {
+      auto* text = new std::string(std::move(failure));
+      if (!platform::PostMessage(self, WM_FILE_JOB_FAILED, 0, reinterpret_cast<LPARAM>(text)))
+        delete text;
+    }
+    platform::PostMessage(self, WM_SHOW_WAITING_BOX, 0, 0);
+  });
   return true;
 }
 
+LRESULT CDialerDlg::OnReportWritten(WPARAM, LPARAM) {
+  if (openReportWhenWritten_) platform::ShellOpen(lastReportPath_);
+  openReportWhenWritten_ = false;
+  return 0;
+}
+
 void CDialerDlg::OnWebReport() {
-  if (WriteHtmlReport()) platform::ShellOpen(lastReportPath_);
+  openReportWhenWritten_ = WriteHtmlReport();
 }
 
 // --- column chooser ----------------------------------------------------------------------------

@@ -16,10 +16,11 @@ CallKey CallKeyAllocator::Next() {
   return key;
 }
 
-void CallKeyAllocator::StartAbove(CallKey key) {
+CallKey CallKeyAllocator::StartAbove(CallKey key) {
   CallKey seen = last_.load();
   while (seen < key && !last_.compare_exchange_weak(seen, key)) {
   }
+  return seen;
 }
 
 CallKeyAllocator& GetCallKeyAllocator() {

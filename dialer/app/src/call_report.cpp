@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/campaign_export.h"
 #include "foundation/contact_list.h"
 #include "foundation/utf16_file.h"
 
@@ -226,7 +227,10 @@ std::string ReportDataEntry(int id, const ContactRecord& r) {
          field("agent", r.agent) + field("recording", r.recfilepath) + "}";
 }
 
-std::vector<std::string> ReportPage(const std::vector<ContactRecord>& contacts, bool withAudio) {
+namespace {
+
+// The page up to the data array's opening bracket, and from its closing bracket on.
+std::vector<std::string> PageBeforeData(bool withAudio) {
   std::vector<std::string> page = {
       "<!DOCTYPE html>",
       "<html lang=\"en\">",
@@ -258,33 +262,50 @@ std::vector<std::string> ReportPage(const std::vector<ContactRecord>& contacts, 
   page.push_back("</div>");
   page.push_back("<script>");
   page.push_back("const callData = [");
+  return page;
+}
+
+std::vector<std::string> PageAfterData() {
+  return {"];", kScript, "init();", "</script>", "</body>", "</html>"};
+}
+
+}  // namespace
+
+std::vector<std::string> ReportPage(const std::vector<ContactRecord>& contacts, bool withAudio) {
+  std::vector<std::string> page = PageBeforeData(withAudio);
   for (size_t i = 0; i < contacts.size(); ++i) {
     page.push_back(ReportDataEntry(static_cast<int>(i) + 1, contacts[i]) +
                    (i + 1 < contacts.size() ? "," : ""));
   }
-  page.push_back("];");
-  page.push_back(kScript);
-  page.push_back("init();");
-  page.push_back("</script>");
-  page.push_back("</body>");
-  page.push_back("</html>");
+  for (std::string& piece : PageAfterData()) page.push_back(std::move(piece));
   return page;
 }
 
 void WriteHtmlReport(const std::string& path, const foundation::ContactList& contacts,
-                     bool withAudio) {
-  std::vector<ContactRecord> records;
-  const int count = contacts.GetCount();
-  records.reserve(count);
-  for (int i = 0; i < count; ++i) {
-    ContactRecord record;
-    if (contacts.GetAt(i, record)) records.push_back(std::move(record));
-  }
+                     bool withAudio, const std::function<void(int)>& progress) {
   foundation::CUTF16File file(path, foundation::CUTF16File::modeCreate |
                                         foundation::CUTF16File::modeWrite |
                                         foundation::CUTF16File::typeText);
+  // The entries go out a few thousand at a time as they are made: a copy of the whole list or
+  // the whole page would cost as much memory again as the contact list itself.
+  constexpr size_t kFlushBytes = 1 << 20;
   std::string text;
-  for (const std::string& piece : ReportPage(records, withAudio)) text += piece;
+  for (const std::string& piece : PageBeforeData(withAudio)) text += piece;
+  const int count = contacts.GetCount();
+  int written = 0;
+  ContactRecord record;
+  for (int i = 0; i < count; ++i) {
+    if (contacts.GetAt(i, record)) {
+      if (written > 0) text += ',';
+      text += ReportDataEntry(++written, record);
+      if (text.size() >= kFlushBytes) {
+        file.WriteText(text);
+        text.clear();
+      }
+    }
+    if (progress && (i + 1) % kProgressEveryRows == 0) progress(i + 1);
+  }
+  for (const std::string& piece : PageAfterData()) text += piece;
   file.WriteText(text);
   file.Close();
 }

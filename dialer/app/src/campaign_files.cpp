@@ -15,8 +15,13 @@ using namespace ::foundation;
 int LoadCampaignRows(ContactStore& store, ContactList& contacts,
                      const std::function<void(ContactBatch&&)>& deliver,
                      const std::atomic<bool>& cancel, size_t firstBatch, size_t batch) {
-  // New keys start above every key the campaign holds, so no two rows ever share one.
-  GetCallKeyAllocator().StartAbove(LargestKeyInStore(store));
+  // A row keeps the key it is stored under while that key is still free in this run: a campaign
+  // the dialer saved holds rising keys, so loading it in a new run rewrites nothing. Every other
+  // row (a text key, a repeated or falling key, a key this run has already handed out) gets a new
+  // key above every stored one, and only those rows are rewritten. StartAbove reserves the free
+  // stored keys in one step, so no other thread's Next can hand one of them out meanwhile.
+  const CallKey handedOut = GetCallKeyAllocator().StartAbove(LargestKeyInStore(store));
+  CallKey lastKept = handedOut;
   CppSQLite3Query query;
   if (!store.SelectAll(query)) return 0;
   struct Rename {
@@ -28,7 +33,6 @@ int LoadCampaignRows(ContactStore& store, ContactList& contacts,
   // record several times.
   const int rows = store.Count();
   contacts.Reserve(static_cast<size_t>(rows));
-  renames.reserve(static_cast<size_t>(rows));
   ContactBatch pending;
   size_t limit = std::max<size_t>(firstBatch, 1);
   pending.reserve(limit);
@@ -36,8 +40,13 @@ int LoadCampaignRows(ContactStore& store, ContactList& contacts,
   for (; !query.eof() && !cancel; query.nextRow()) {
     ContactRecord record;
     ContactStore::ReadRow(query, record);
-    record.key = GetCallKeyAllocator().Next();
-    renames.push_back({ContactStore::RowIdOf(query), record.key});
+    const CallKey stored = ParseRowKey(record.unID);
+    if (stored > lastKept) {
+      record.key = lastKept = stored;
+    } else {
+      record.key = GetCallKeyAllocator().Next();
+      renames.push_back({ContactStore::RowIdOf(query), record.key});
+    }
     contacts.Append(record);
     pending.push_back(std::move(record));
     ++count;
@@ -50,9 +59,11 @@ int LoadCampaignRows(ContactStore& store, ContactList& contacts,
   }
   query = CppSQLite3Query();
   if (!pending.empty()) deliver(std::move(pending));
-  store.BeginTransaction();
-  for (const Rename& rename : renames) store.ReplaceKeyOfRow(rename.rowId, rename.key);
-  store.CommitTransaction();
+  if (!renames.empty()) {
+    store.BeginTransaction();
+    for (const Rename& rename : renames) store.ReplaceKeyOfRow(rename.rowId, rename.key);
+    store.CommitTransaction();
+  }
   return count;
 }
 

@@ -145,11 +145,13 @@ TEST(DialerCampaignCommandsTest, ImportExportAndReportThroughTheMainWindowsComma
     // The web report; a cancelled dialog afterwards writes the same file again.
     answer = work + "report.html";
     ASSERT_TRUE(dialog.WriteHtmlReport());
+    ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsWritingReport(); }));
     const std::string page = AsciiOfUtf16(Bytes(answer));
     EXPECT_NE(page.find("fname: \"Cid\""), std::string::npos);
     fs::remove(answer);
     answer.clear();
     ASSERT_TRUE(dialog.WriteHtmlReport());
+    ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsWritingReport(); }));
     EXPECT_TRUE(fs::exists(work + "report.html"));
 
     // The options dialog's reload message reads the Do-Not-Call file on a thread.

@@ -15,48 +15,112 @@ namespace {
 
 using testing::TempFolder;
 
-TEST(CampaignFilesTest, LoadGivesEveryRowANewKeyStoredAsItsRowKey) {
-  TempFolder folder;
-  ContactStore store;
-  store.Open(folder.File("load.xml"));
-  for (int i = 0; i < 7; ++i) {
-    ContactRecord record;
-    record.fname = "n" + std::to_string(i);
-    record.phone = "555";  // the same phone everywhere: rows are told apart by their row ids
-    record.key = i < 3 ? 0x900 : 0;
-    store.Insert(record);
-  }
-  ContactList contacts;
+struct LoadedCampaign {
   std::vector<size_t> batches;
-  std::vector<ContactRecord> delivered;
+  std::vector<ContactRecord> delivered;  // in the order of the rows
+  std::vector<std::string> stored;       // the rows' keys in the database afterwards, same order
+};
+
+LoadedCampaign Load(ContactStore& store, ContactList& contacts) {
+  LoadedCampaign loaded;
   std::atomic<bool> cancel{false};
   int count = LoadCampaignRows(
       store, contacts,
       [&](ContactBatch&& batch) {
-        batches.push_back(batch.size());
-        delivered.insert(delivered.end(), batch.begin(), batch.end());
+        loaded.batches.push_back(batch.size());
+        loaded.delivered.insert(loaded.delivered.end(), batch.begin(), batch.end());
       },
       cancel, 2, 3);
-  EXPECT_EQ(count, 7);
-  EXPECT_EQ(batches, (std::vector<size_t>{2, 3, 2}));
-  ASSERT_EQ(contacts.GetCount(), 7);
-
-  std::set<CallKey> keys;
-  for (const ContactRecord& record : delivered) {
-    EXPECT_GT(record.key, 0x900u) << "keys start above the largest stored key";
-    EXPECT_TRUE(keys.insert(record.key).second);
-  }
+  EXPECT_EQ(count, static_cast<int>(loaded.delivered.size()));
   CppSQLite3Query query;
-  ASSERT_TRUE(store.SelectAll(query));
-  std::set<std::string> stored;
+  EXPECT_TRUE(store.SelectAll(query));
   for (; !query.eof(); query.nextRow()) {
     ContactRecord record;
     ContactStore::ReadRow(query, record);
-    stored.insert(record.unID);
+    loaded.stored.push_back(record.unID);
   }
-  std::set<std::string> expected;
-  for (CallKey key : keys) expected.insert(ContactRowKey(key));
-  EXPECT_EQ(stored, expected);
+  return loaded;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Keys live as long as the run: a stored key stays with its row only while no row of this run
+// has had it, and every row's database key is "c%x" of the key the grid shows.
+TEST(CampaignFilesTest, LoadKeepsFreeStoredKeysAndGivesTheOthersNewOnes) {
+  TempFolder folder;
+  ContactStore store;
+  store.Open(folder.File("load.xml"));
+  const CallKey k = GetCallKeyAllocator().StartAbove(0) + 0x100;  // free in this run
+  // Stored keys as rows hold them: rising, then a repeat, a falling one, no key of ours ("c0").
+  const std::vector<CallKey> storedKeys = {k + 1, k + 3, k + 3, k + 2, 0, k + 5, k + 6};
+  const std::vector<bool> kept = {true, true, false, false, false, true, true};
+  for (size_t i = 0; i < storedKeys.size(); ++i) {
+    ContactRecord record;
+    record.fname = "n" + std::to_string(i);
+    record.phone = "555";  // the same phone everywhere: rows are told apart by their row ids
+    record.callresult = "result" + std::to_string(i);
+    record.key = storedKeys[i];
+    store.Insert(record);
+  }
+  ContactList contacts;
+  LoadedCampaign first = Load(store, contacts);
+  EXPECT_EQ(first.batches, (std::vector<size_t>{2, 3, 2}));
+  ASSERT_EQ(contacts.GetCount(), 7);
+  ASSERT_EQ(first.delivered.size(), storedKeys.size());
+  ASSERT_EQ(first.stored.size(), storedKeys.size());
+  std::set<CallKey> keys;
+  for (size_t i = 0; i < storedKeys.size(); ++i) {
+    SCOPED_TRACE(i);
+    const ContactRecord& record = first.delivered[i];
+    EXPECT_EQ(record.callresult, "result" + std::to_string(i));
+    if (kept[i])
+      EXPECT_EQ(record.key, storedKeys[i]);
+    else
+      EXPECT_GT(record.key, k + 6) << "new keys start above the largest stored key";
+    EXPECT_TRUE(keys.insert(record.key).second) << "keys are unique";
+    EXPECT_EQ(first.stored[i], ContactRowKey(record.key));
+  }
+
+  // Loading the same campaign again in this run: every key is taken now, so every row gets a
+  // new one, and the rows keep their results.
+  ContactList again;
+  LoadedCampaign second = Load(store, again);
+  ASSERT_EQ(second.delivered.size(), storedKeys.size());
+  for (size_t i = 0; i < storedKeys.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(keys.count(second.delivered[i].key));
+    EXPECT_EQ(second.delivered[i].callresult, "result" + std::to_string(i));
+    EXPECT_EQ(second.stored[i], ContactRowKey(second.delivered[i].key));
+  }
+}
+
+TEST(CampaignFilesTest, LoadingACampaignSavedInAnEarlierRunWritesNothing) {
+  TempFolder folder;
+  const std::string campaign = folder.File("saved.xml");
+  std::string database;
+  const CallKey k = GetCallKeyAllocator().StartAbove(0) + 0x100;
+  {
+    ContactStore store;
+    store.Open(campaign);
+    for (int i = 0; i < 50; ++i) {
+      ContactRecord record;
+      record.phone = std::to_string(5550100 + i);
+      record.key = k + static_cast<CallKey>(i);
+      store.Insert(record);
+    }
+    database = store.GetDatabasePath();
+  }
+  const std::string before = FileBytes(database);
+  ContactStore store;
+  store.Open(campaign);
+  ContactList contacts;
+  LoadedCampaign loaded = Load(store, contacts);
+  ASSERT_EQ(loaded.delivered.size(), 50u);
+  EXPECT_EQ(loaded.delivered.back().key, k + 49);
+  EXPECT_EQ(FileBytes(database), before);
 }
 
 TEST(CampaignFilesTest, BackupCopiesTheFileAndItsDatabase) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/text.h"
 #include "singleton_holder.h"
 
 namespace foundation {
@@ -22,6 +23,20 @@ const char* InsertSql() {
 const char* UpdateSql() {
   static const std::string sql = ContactUpdateSql();
   return sql.c_str();
+}
+
+// The text as UTF-16 in `out`, whose memory serves row after row. Most texts are ASCII and are
+// widened unit by unit; the rest go through the converter.
+void ToUtf16(std::string_view text, std::u16string& out) {
+  out.resize(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      out = platform::Utf8ToUtf16(text);
+      return;
+    }
+    out[i] = c;
+  }
 }
 
 bool FileExists(const std::string& path) {
@@ -180,8 +195,10 @@ bool ContactStore::Execute(const char* sql, Bind&& bind) {
 }
 
 bool ContactStore::Insert(const ContactRecord& record) {
-  // Imports and saves insert rows by the hundred thousand: the texts are bound where they are,
-  // not copied, and unbound again before the record can change.
+  // Imports and saves insert rows by the hundred thousand: the texts are bound as UTF-16, the
+  // database's own form, from buffers that keep their memory from row to row, and unbound again
+  // before the next row.
+  thread_local std::u16string units[1 + kContactTextColumns];
   char key[16];
   const int keyLength = std::snprintf(key, sizeof key, "c%x", static_cast<unsigned>(record.key));
   std::lock_guard lock(mutex_);
@@ -191,9 +208,13 @@ bool ContactStore::Insert(const ContactRecord& record) {
     if (it == statements_.end())
       it = statements_.emplace(InsertSql(), db_.compileStatement(InsertSql())).first;
     statement = &it->second;
-    statement->bindUncopied(1, std::string_view(key, static_cast<size_t>(keyLength)));
+    ToUtf16(std::string_view(key, static_cast<size_t>(keyLength)), units[0]);
+    statement->bindUncopied(1, std::u16string_view(units[0]));
     const auto texts = ContactTableTexts();
-    for (int c = 0; c < kContactTextColumns; ++c) statement->bindUncopied(c + 2, record.*texts[c]);
+    for (int c = 0; c < kContactTextColumns; ++c) {
+      ToUtf16(record.*texts[c], units[c + 1]);
+      statement->bindUncopied(c + 2, std::u16string_view(units[c + 1]));
+    }
     statement->execDML();
     statement->reset();
     return true;

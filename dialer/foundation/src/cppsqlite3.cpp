@@ -267,6 +267,13 @@ void CppSQLite3Statement::bindUncopied(int parameter, std::string_view value) {
                    : SQLITE_MISUSE);
 }
 
+void CppSQLite3Statement::bindUncopied(int parameter, std::u16string_view value) {
+  Check(statement_
+            ? sqlite3_bind_text16(statement_, parameter, value.data(),
+                                  static_cast<int>(value.size() * sizeof(char16_t)), SQLITE_STATIC)
+            : SQLITE_MISUSE);
+}
+
 void CppSQLite3Statement::bindNull(int parameter) {
   Check(statement_ ? sqlite3_bind_null(statement_, parameter) : SQLITE_MISUSE);
 }

@@ -145,11 +145,13 @@ BOOL CDlgImportContacts::OnInitDialog() {
 }
 
 void CDlgImportContacts::LoadPreview() {
-  std::vector<std::vector<std::string>> rows = ReadCsvRows(path_);
-  if (rows.empty()) return;
-  preview_.InitializeGrid(rows.front());
-  mapping_ = GuessMapping(rows.front());
-  for (size_t i = 1; i < rows.size(); ++i) preview_.AddRow(rows[i]);
+  const CsvPreview preview = ReadCsvPreview(path_);
+  if (preview.header.empty()) return;
+  preview_.InitializeGrid(preview.header);
+  mapping_ = GuessMapping(preview.header);
+  for (const std::vector<std::string>& row : preview.rows) preview_.AddRow(row);
+  previewedRows_ = preview.rows.size();
+  moreInFile_ = preview.moreInFile;
   preview_.SetColumnImage(0, 0);
   preview_.ExpandRoot();
 }
@@ -215,8 +217,13 @@ void CDlgImportContacts::OnOK() {
     return;
   }
   ContactList* contacts = contacts_ ? contacts_ : GetContactList();
+  // The preview's rows as the user left them (deleted ones stay out), then the rest of the file.
   appended_ =
       AppendImportedRows(preview_.Model().DataRows(), mapping_, skipExisting_ != 0, *contacts);
+  if (moreInFile_) {
+    appended_ +=
+        AppendImportedFileRows(path_, previewedRows_, mapping_, skipExisting_ != 0, *contacts);
+  }
   EndDialog(IDOK);
 }
 

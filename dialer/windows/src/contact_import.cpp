@@ -1,5 +1,6 @@
 #include "windows/contact_import.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "foundation/csv_file.h"
@@ -88,12 +89,20 @@ std::vector<int> RolesByColumn(const ImportMapping& mapping) {
   return roles;
 }
 
-ContactRecord RecordWithRoles(const std::vector<std::string>& row, const std::vector<int>& roles) {
+// The record of a row; a row passed as an rvalue gives its texts up instead of copying them (a
+// file row is read once and dropped).
+template <class Row>
+ContactRecord RecordWithRoles(Row&& row, const std::vector<int>& roles) {
+  constexpr bool kTake = !std::is_lvalue_reference_v<Row>;
   ContactRecord record;
   for (size_t i = 0; i < row.size(); ++i) {
     const int role = i < roles.size() ? roles[i] : -1;
     if (role >= 0) {
-      record.*MemberOfRole(static_cast<ImportRole>(role)) = row[i];
+      std::string& member = record.*MemberOfRole(static_cast<ImportRole>(role));
+      if constexpr (kTake)
+        member = std::move(row[i]);
+      else
+        member = row[i];
       continue;
     }
     if (!record.others.empty()) record.others += " ,";
@@ -108,6 +117,35 @@ ContactRecord RecordFromRow(const std::vector<std::string>& row, const ImportMap
   return RecordWithRoles(row, RolesByColumn(mapping));
 }
 
+namespace {
+
+// Appends the record of one data row unless the duplicate check leaves it out; true when added.
+template <class Row>
+bool AppendRow(Row&& row, const std::vector<int>& roles, bool skipExisting,
+               foundation::ContactList& contacts) {
+  ContactRecord record = RecordWithRoles(std::forward<Row>(row), roles);
+  if (skipExisting && !record.phone.empty() && contacts.ContainsPhone(record.phone)) return false;
+  contacts.Append(std::move(record));
+  return true;
+}
+
+// Calls `row` for each row of the file (empty lines are none) until it answers false; `row` may
+// take the fields' texts.
+template <class Row>
+void ForEachCsvRow(const std::string& path, Row&& row) {
+  try {
+    foundation::CCSVFile file(path, false);
+    std::vector<std::string> fields;
+    while (file.ReadRow(fields)) {
+      if (fields.empty()) continue;
+      if (!row(fields)) break;
+    }
+  } catch (const foundation::CFileException&) {
+  }
+}
+
+}  // namespace
+
 int AppendImportedRows(const std::vector<std::vector<std::string>>& rows,
                        const ImportMapping& mapping, bool skipExisting,
                        foundation::ContactList& contacts) {
@@ -115,31 +153,48 @@ int AppendImportedRows(const std::vector<std::vector<std::string>>& rows,
   int appended = 0;
   contacts.Reserve(rows.size());
   for (const std::vector<std::string>& row : rows) {
-    ContactRecord record = RecordWithRoles(row, roles);
-    if (skipExisting && !record.phone.empty() && contacts.ContainsPhone(record.phone)) continue;
-    contacts.Append(std::move(record));
-    ++appended;
+    if (AppendRow(row, roles, skipExisting, contacts)) ++appended;
   }
+  return appended;
+}
+
+int AppendImportedFileRows(const std::string& path, size_t skipDataRows,
+                           const ImportMapping& mapping, bool skipExisting,
+                           foundation::ContactList& contacts) {
+  const std::vector<int> roles = RolesByColumn(mapping);
+  int appended = 0;
+  size_t seen = 0;
+  ForEachCsvRow(path, [&](std::vector<std::string>& row) {
+    if (seen++ > skipDataRows && AppendRow(std::move(row), roles, skipExisting, contacts))
+      ++appended;
+    return true;
+  });
   return appended;
 }
 
 std::vector<std::vector<std::string>> ReadCsvRows(const std::string& path) {
   std::vector<std::vector<std::string>> rows;
-  try {
-    foundation::CCSVFile file(path, false);
-    std::vector<std::string> fields;
-    size_t width = 0;
-    while (file.ReadRow(fields)) {
-      if (fields.empty()) continue;  // an empty line is no row
-      width = fields.size();
-      rows.push_back(std::move(fields));
-      // Rows are mostly as wide as the one before: room for that many fields at once.
-      fields = std::vector<std::string>();
-      fields.reserve(width);
-    }
-  } catch (const foundation::CFileException&) {
-  }
+  ForEachCsvRow(path, [&](std::vector<std::string>& row) {
+    rows.push_back(row);
+    return true;
+  });
   return rows;
+}
+
+CsvPreview ReadCsvPreview(const std::string& path, size_t dataRows) {
+  CsvPreview preview;
+  ForEachCsvRow(path, [&](std::vector<std::string>& row) {
+    if (preview.header.empty()) {
+      preview.header = row;
+    } else if (preview.rows.size() < dataRows) {
+      preview.rows.push_back(row);
+    } else {
+      preview.moreInFile = true;
+      return false;
+    }
+    return true;
+  });
+  return preview;
 }
 
 }  // namespace dialer

@@ -2,6 +2,7 @@
 // the preview's rows and columns, and the column chooser's "fields".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -89,6 +90,50 @@ TEST(ImportMappingTest, ReadsTheFileWithoutEmptyLines) {
             (std::vector<Row>{{"First", "Phone"}, {"Ann", "555"}, {"Ben", "556"}}));
   std::filesystem::remove(path);
   EXPECT_TRUE(ReadCsvRows(path).empty());
+}
+
+// A file longer than the preview: the preview's rows and then the rest read from the file give
+// the same contacts as the whole file at once, duplicates across the preview's end included.
+TEST(ImportMappingTest, RowsPastThePreviewAreReadFromTheFileWithTheSameResult) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "contact-import-preview-test.csv").string();
+  std::ofstream(path, std::ios::binary)
+      << "First,Phone\r\nAnn,555\r\nBen,556\r\n\r\nCid,557\r\nDee,556\r\nEve,555\r\n"
+         "Fay,558\r\nGus,558\r\n";
+  const std::vector<Row> all = ReadCsvRows(path);
+  ASSERT_EQ(all.size(), 8u);
+  const ImportMapping mapping = GuessMapping(all.front());
+  for (bool skipExisting : {true, false}) {
+    for (size_t previewRows : {size_t{0}, size_t{2}, size_t{3}, size_t{6}, size_t{7}, size_t{50}}) {
+      SCOPED_TRACE(std::to_string(previewRows) + (skipExisting ? " skipping" : ""));
+      const CsvPreview preview = ReadCsvPreview(path, previewRows);
+      EXPECT_EQ(preview.header, all.front());
+      EXPECT_EQ(preview.rows, std::vector<Row>(all.begin() + 1,
+                                               all.begin() + 1 + std::min<size_t>(previewRows, 7)));
+      EXPECT_EQ(preview.moreInFile, previewRows < 7);
+
+      ContactList whole, streamed;
+      const int expected = AppendImportedRows(std::vector<Row>(all.begin() + 1, all.end()), mapping,
+                                              skipExisting, whole);
+      int appended = AppendImportedRows(preview.rows, mapping, skipExisting, streamed);
+      if (preview.moreInFile)
+        appended +=
+            AppendImportedFileRows(path, preview.rows.size(), mapping, skipExisting, streamed);
+      EXPECT_EQ(appended, expected);
+      ASSERT_EQ(streamed.GetCount(), whole.GetCount());
+      for (int i = 0; i < whole.GetCount(); ++i) {
+        ContactRecord a, b;
+        whole.GetAt(i, a);
+        streamed.GetAt(i, b);
+        EXPECT_EQ(b.fname, a.fname);
+        EXPECT_EQ(b.phone, a.phone);
+      }
+    }
+  }
+  std::filesystem::remove(path);
+  EXPECT_TRUE(ReadCsvPreview(path).header.empty());
+  ContactList none;
+  EXPECT_EQ(AppendImportedFileRows(path, 0, mapping, true, none), 0);
 }
 
 TEST(PreviewGridModelTest, ColumnsRootAndDataRows) {

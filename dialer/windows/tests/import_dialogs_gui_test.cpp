@@ -135,6 +135,42 @@ TEST(ImportContactsWindow, PreviewDeletesDataRowsOnlyAfterYesAndTheHiddenMapping
   EXPECT_EQ(last.fname, "Cid");
 }
 
+// A file longer than the preview shows its first rows and imports every row; a row deleted from
+// the preview stays out, and a number past the preview that repeats one in it is a duplicate.
+TEST(ImportContactsWindow, LargeFileShowsItsFirstRowsAndImportsThemAll) {
+  const int rows = static_cast<int>(kPreviewDataRows) + 5;
+  std::string text = "First Name,Phone\r\n";
+  for (int i = 0; i < rows; ++i)
+    text += "N" + std::to_string(i) + "," + std::to_string(1000 + i) + "\r\n";
+  text += "Again,1001\r\nLast,9999\r\n";
+  const std::string path = WriteCsv("large.csv", text);
+  ContactList contacts;
+  platform::ScriptedMessageBoxes boxes;
+  CDlgImportContacts dialog(path, nullptr, &contacts);
+  ui::testing::RunSoon([&] {
+    ui::testing::Spin(200);
+    wxListCtrl* list = dialog.Preview().List();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetItemCount(), static_cast<int>(kPreviewDataRows) + 1);
+    list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);  // N0
+    boxes.Answer(platform::IDYES);
+    dialog.Preview().DeleteSelectedRows();
+    ui::testing::ClickButton(&dialog, CDlgImportContacts::IDC_SKIP_EXISTING);
+    ui::testing::ClickButton(&dialog, IDOK);
+  });
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  // Every row but the deleted N0 and the repeated 1001.
+  ASSERT_EQ(contacts.GetCount(), rows);
+  EXPECT_EQ(dialog.Appended(), rows);
+  ContactRecord first, past, last;
+  contacts.GetAt(0, first);
+  contacts.GetAt(static_cast<int>(kPreviewDataRows), past);
+  contacts.GetAt(rows - 1, last);
+  EXPECT_EQ(first.fname, "N1");
+  EXPECT_EQ(past.fname, "N" + std::to_string(kPreviewDataRows + 1));
+  EXPECT_EQ(last.fname, "Last");
+}
+
 TEST(ImportContactsWindow, WithoutAPhoneColumnOkWarnsAndTheDialogStays) {
   const std::string path = WriteCsv("names.csv", "First,Last\r\nAnn,Lee\r\n");
   ContactList contacts;

@@ -113,7 +113,10 @@ class CDialerDlg : public CDialog,
   bool ImportCsvFile(const std::string& path);
   bool ExportCsvFile(const std::string& path, bool lowerCaseDate);
   bool ExportCampaignFile(const std::string& path);
+  // Starts writing the web report on a worker thread (progress in the waiting box, a failure
+  // reported); false when no file was chosen now or before. The Report menu opens it once written.
   bool WriteHtmlReport();
+  bool IsWritingReport() const { return reporting_; }
   // Drops the open campaign: dialing stopped, calls hung up, lists, store and grid emptied.
   void ClearCampaign();
   // Writes the contact list into the campaign at `path` on a worker thread; the store stays on it.
@@ -203,10 +206,12 @@ class CDialerDlg : public CDialog,
   void ResetDialingAndHangUp();
   void AddRowsFrom(int first);
   LRESULT OnReloadDncList(WPARAM, LPARAM);
-  // The save and export threads' reports: rows done so far, and a failure's text.
+  // The save, export and report threads' reports: rows done so far, and a failure's text.
+  enum FileJob : int { kSaveJob = 0, kExportJob = 1, kReportJob = 2 };
   LRESULT OnFileJobProgress(WPARAM done, LPARAM totalAndJob);
   LRESULT OnFileJobFailed(WPARAM, LPARAM text);
-  void PostFileJobProgress(HWND self, int done, int total, bool exporting);
+  LRESULT OnReportWritten(WPARAM, LPARAM);
+  void PostFileJobProgress(HWND self, int done, int total, FileJob job);
 
   // --- side windows, menus and companion programs (DialerDlg_commands.cpp) ---------------------
   void MapShellCommands();
@@ -245,6 +250,9 @@ class CDialerDlg : public CDialog,
   std::atomic<bool> saving_{false};
   std::thread exporter_;
   std::atomic<bool> exporting_{false};
+  std::thread reporter_;
+  std::atomic<bool> reporting_{false};
+  bool openReportWhenWritten_ = false;
   std::thread dncLoader_;
   std::atomic<bool> dncLoading_{false};
   std::string lastReportPath_;

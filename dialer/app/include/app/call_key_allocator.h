@@ -22,8 +22,9 @@ class CallKeyAllocator {
  public:
   // The next key (never 0). Any thread.
   CallKey Next();
-  // Later keys are all above `key`.
-  void StartAbove(CallKey key);
+  // Later keys are all above `key`. Answers the last key handed out before: the keys after it up
+  // to `key` were never given to anyone and now never will be by Next, so the caller may use them.
+  CallKey StartAbove(CallKey key);
 
  private:
   std::atomic<CallKey> last_{0};

@@ -4,6 +4,7 @@
 // that holds quotes, backslashes or "</script>" stays text.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,9 @@ std::vector<std::string> ReportPage(const std::vector<foundation::ContactRecord>
                                     bool withAudio);
 
 // Writes the page for the contact list as UTF-16LE with a byte-order mark (the file created
-// owner-only or emptied). Throws foundation::CFileException when it cannot write.
+// owner-only or emptied); `progress` hears the contacts done every kProgressEveryRows. Throws
+// foundation::CFileException when it cannot write.
 void WriteHtmlReport(const std::string& path, const foundation::ContactList& contacts,
-                     bool withAudio);
+                     bool withAudio, const std::function<void(int)>& progress = {});
 
 }  // namespace dialer

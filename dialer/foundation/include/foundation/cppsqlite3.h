@@ -109,6 +109,9 @@ class CppSQLite3Statement {
   // Binds the text without copying it: it must stay unchanged until the statement has run and
   // reset() has cleared the bindings. For inserts of many rows, where the copies add up.
   void bindUncopied(int parameter, std::string_view value);
+  // The same for UTF-16 text (native byte order): a UTF-16 database stores it as it is, where
+  // UTF-8 text would be converted in memory SQLite allocates and frees for every value.
+  void bindUncopied(int parameter, std::u16string_view value);
   // Runs the statement to its end; the number of rows changed.
   int execDML();
   // Runs the statement as a query; the statement must outlive the query.

@@ -1,7 +1,8 @@
 // CDlgImportContacts: the modal "Import Contacts" dialog. It previews a CSV file (CMySuperGrid),
 // guesses from the header line which column holds which contact text, lets the user pick the
 // phone column (by its index or a click on its header) and the other columns, and on OK appends
-// one ContactRecord per data row of the preview to the contact list. The decisions are
+// one ContactRecord per data row to the contact list: the preview's rows as the user left them,
+// then the rows of a large file past the preview, read from the file again. The decisions are
 // contact_import.h's; the caller takes the appended records into its grid and campaign.
 #pragma once
 
@@ -76,6 +77,8 @@ class CDlgImportContacts : public CDialog {
   int showMapping_ = 1;
   int skipExisting_ = 0;
   int appended_ = 0;
+  size_t previewedRows_ = 0;  // data rows of the file in the preview, deleted ones included
+  bool moreInFile_ = false;
   bool ready_ = false;
   CMySuperGrid preview_;
   CSpinButtonCtrl spin_;

@@ -67,6 +67,24 @@ int AppendImportedRows(const std::vector<std::vector<std::string>>& rows,
                        foundation::ContactList& contacts);
 
 // Reads every row of a CSV file (the first is the header line); an unreadable file gives none.
+// Empty lines are no rows.
 std::vector<std::vector<std::string>> ReadCsvRows(const std::string& path);
+
+// The start of a CSV file as the import dialog previews it: the header line and the first data
+// rows. A file of a hundred thousand rows would cost tens of megabytes as preview rows; the rows
+// past the preview are read again from the file when the import runs.
+inline constexpr size_t kPreviewDataRows = 1000;
+struct CsvPreview {
+  std::vector<std::string> header;  // empty for an unreadable or empty file
+  std::vector<std::vector<std::string>> rows;
+  bool moreInFile = false;  // the file holds data rows after these
+};
+CsvPreview ReadCsvPreview(const std::string& path, size_t dataRows = kPreviewDataRows);
+
+// Appends, as AppendImportedRows does, the data rows of the file after the first `skipDataRows`
+// (the header line is never one), read one row at a time. Answers the number appended.
+int AppendImportedFileRows(const std::string& path, size_t skipDataRows,
+                           const ImportMapping& mapping, bool skipExisting,
+                           foundation::ContactList& contacts);
 
 }  // namespace dialer
