@@ -425,15 +425,13 @@ void CDialerDlg::ControlsChanged(const DialingControls& c) {
   }
 }
 
+// Clears what this run shows and dials by (the grid and the contact list); the campaign's
+// database keeps the stored results, so reopening the campaign shows them again.
 bool CDialerDlg::ClearDispositions() {
   ContactGridModel& grid = grid_.Model();
-  ContactStore* store = GetContactStore();
-  if (store->HasCampaign()) store->BeginTransaction();
   for (int row = 1; row < grid.GetRowCount(); ++row) {
     grid.SetCellText(row, grid.DispositionColumn(), "");
-    if (store->HasCampaign()) store->SetCallResult(grid.GetRowKey(row), "");
   }
-  if (store->HasCampaign()) store->CommitTransaction();
   GetContactList()->ClearAllCallResults();
   grid_.SyncRows();
   return true;
