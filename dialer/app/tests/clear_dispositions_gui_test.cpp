@@ -46,12 +46,12 @@ std::vector<std::string> ListedResults() {
 TEST(DialerClearDispositionsTest, ClearsTheGridAndListButKeepsTheCampaignDatabase) {
   const std::vector<std::string> stored = {"Call Succeeded", "Line is Busy (Busy Here)", ""};
   std::string database;
-  const std::string campaign = testing::WriteCampaign(
-      "dispositions.xml",
-      {testing::Contact("Ann", "Lee", "2025550101", stored[0]),
-       testing::Contact("Ben", "Ray", "2025550102", stored[1]),
-       testing::Contact("Cid", "Oak", "2025550103", stored[2])},
-      &database);
+  const std::string campaign =
+      testing::WriteCampaign("dispositions.xml",
+                             {testing::Contact("Ann", "Lee", "2025550101", stored[0]),
+                              testing::Contact("Ben", "Ray", "2025550102", stored[1]),
+                              testing::Contact("Cid", "Oak", "2025550103", stored[2])},
+                             &database);
 
   EXPECT_TRUE(testing::RunMainWindowWith(campaign, [&](CDialerDlg& dialog) {
     ASSERT_EQ(ShownResults(dialog), stored);
