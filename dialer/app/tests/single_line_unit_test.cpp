@@ -76,8 +76,10 @@ TEST_F(SingleLineCallTest, AnswerWithDetectionArmsTheWindowTimerOnce) {
   EXPECT_TRUE(progress->SingleLine().vadTimerArmed);
   Deliver(WM_CALL_CONNECTED, 0, 0);
   EXPECT_EQ(calls.voiceStarted.size(), 1u) << "detection starts once per call";
-  // The decision window (the window's timer 101) ends detection on the single line.
-  EXPECT_TRUE(progress->OnTimer(kDetectionTimer));
+  // One tick of the decision window (the window's timer 101) ends detection on the single line
+  // once.
+  Deliver(platform::WM_TIMER, kDetectionTimer, 0);
+  Settle();
   EXPECT_EQ(calls.voiceFinished, std::vector<CallId>{0});
 }
 
