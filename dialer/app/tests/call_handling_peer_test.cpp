@@ -14,6 +14,7 @@
 #include "controller/session_controller.h"
 #include "dialing_fixture.h"
 #include "siptest/peers.h"
+#include "test_support/loopback_sip_settings.h"
 
 namespace dialer {
 
@@ -98,19 +99,9 @@ TEST(CallHandlingPeerTest, CampaignResultsPromptsAndRecordings) {
   siptest::SippCallee busy(kam, "1004", siptest::SippCallee::RejectingScenario(486, "Busy Here"));
 
   DialerSettings& s = *GetSettings();
-  s.sipport = siptest::FreePortBlock(3);
-  s.sipmic = "none";
-  s.sipspk = "none";
-  s.stunserver = "";
-  s.acodecs = "G711 uLaw/8000/1;G711 aLaw/8000/1;";
+  test_support::UseLoopbackSip(s, siptest::FreePortBlock(3));
+  test_support::UseLoopbackAccount(s, kam.HostPort());
   s.voxtrel = false;
-  s.siptrunk = false;
-  s.sippxtype = 0;
-  s.sipproxy = "";
-  s.sipuser = "1001";
-  s.sipauthoruser = "1001";
-  s.sippsd = "secret";
-  s.sipdomain = kam.HostPort();
   s.waitforanswer = 6;
   s.conntype = 2;
   s.concurr = 2;
