@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/call_progress.h"
+#include "app/main_window_timers.h"
 #include "app/session_dialing_lines.h"
 #include "controller/call_messages.h"
 #include "controller/line_table.h"
@@ -160,8 +161,7 @@ TEST(CallHandlingPeerTest, CampaignResultsPromptsAndRecordings) {
       [&](platform::HWND, platform::UINT message, platform::WPARAM w, platform::LPARAM l) {
         platform::LRESULT result = 0;
         if (message == platform::WM_TIMER) {
-          if (progress && progress->OnTimer(w)) return result;
-          if (model) model->OnTimer(w);
+          RouteMainWindowTimer(w, progress.get(), nullptr, model.get());
         } else if (progress) {
           progress->HandleMessage(message, w, l, result);
         }
