@@ -10,6 +10,7 @@
 #include "controller/line_table.h"
 #include "controller/session_controller.h"
 #include "dialing_fixture.h"
+#include "peer_registration.h"
 #include "siptest/peers.h"
 #include "test_support/loopback_sip_settings.h"
 
@@ -95,17 +96,7 @@ TEST(CampaignRunPeerTest, SixRowsTwoLinesOneRedial) {
         return platform::LRESULT{0};
       });
   ASSERT_TRUE(controller.Init(window));
-  std::atomic<bool> registered{false};
-  controller.InstallSipCallbacks([&](bool ok, const std::string&, int) {
-    if (ok) registered = true;
-  });
-  controller.RegisterSipAccount([](const std::string&, CallId) {});
-  ASSERT_TRUE(siptest::WaitFor(
-      [&] {
-        platform::PumpPendingMessages();
-        return registered.load();
-      },
-      10000));
+  ASSERT_TRUE(testing::RegisterAtTestProxy(controller));
 
   RecordedSessionLines lines(controller, *GetLineTable());
   testing::RecordingView view;
