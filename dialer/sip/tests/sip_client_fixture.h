@@ -80,6 +80,7 @@ class SipClientTest : public ::testing::Test {
     s.transfercall = false;
     s.localgreeting = false;
     s.mutemstrans = false;
+    s.sipdisplay = "";  // a test that shows a display name must not leave it to the next
     window_ =
         platform::CreateMessageWindow([this](platform::HWND, platform::UINT msg, platform::WPARAM w,
                                              platform::LPARAM l) -> platform::LRESULT {
