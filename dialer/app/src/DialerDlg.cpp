@@ -14,6 +14,7 @@
 #include "app/campaign_files.h"
 #include "app/dialer_messages.h"
 #include "app/main_window_resources.h"
+#include "app/main_window_timers.h"
 #include "app/session_dialing_lines.h"
 #include "controller/call_messages.h"
 #include "controller/line_table.h"
@@ -425,15 +426,13 @@ void CDialerDlg::ControlsChanged(const DialingControls& c) {
   }
 }
 
+// Clears what this run shows and dials by (the grid and the contact list); the campaign's
+// database keeps the stored results, so reopening the campaign shows them again.
 bool CDialerDlg::ClearDispositions() {
   ContactGridModel& grid = grid_.Model();
-  ContactStore* store = GetContactStore();
-  if (store->HasCampaign()) store->BeginTransaction();
   for (int row = 1; row < grid.GetRowCount(); ++row) {
     grid.SetCellText(row, grid.DispositionColumn(), "");
-    if (store->HasCampaign()) store->SetCallResult(grid.GetRowKey(row), "");
   }
-  if (store->HasCampaign()) store->CommitTransaction();
   GetContactList()->ClearAllCallResults();
   grid_.SyncRows();
   return true;
@@ -485,15 +484,7 @@ void CDialerDlg::OnOptions() {
 }
 
 void CDialerDlg::OnTimer(UINT_PTR id) {
-  if (id == kDetectionTimer) {
-    KillTimer(kDetectionTimer);
-    if (CSessionController* controller = GetSessionControllerInstance()) {
-      controller->FinishVoiceDetection(0);
-    }
-    return;
-  }
-  if (OnCallTimer(id)) return;
-  if (dialing_ && dialing_->OnTimer(id)) return;
+  if (RouteMainWindowTimer(id, callProgress_.get(), engineEvents_.get(), dialing_.get())) return;
   CDialog::OnTimer(id);
 }
 

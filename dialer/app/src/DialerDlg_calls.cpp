@@ -76,11 +76,6 @@ LRESULT CDialerDlg::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CDialog::DefWindowProc(message, wParam, lParam);
 }
 
-bool CDialerDlg::OnCallTimer(UINT_PTR id) {
-  return (callProgress_ && callProgress_->OnTimer(id)) ||
-         (engineEvents_ && engineEvents_->OnTimer(id));
-}
-
 void CDialerDlg::ShowConnectStatus(const std::string& text, bool connected) {
   connectStatus_.ShowWindow(SW_HIDE);
   connectStatus_.SetHighlightOnHover(connected ? FALSE : TRUE);

@@ -149,6 +149,7 @@ std::string CallProgress::PresetGreeting() const {
 }
 
 platform::LRESULT CallProgress::OnPlayMessage(int kind, platform::LPARAM callOrKey) {
+  if (callOrKey == kSingleLineHumanMessage) return PlaySingleLineMessage(kind, callOrKey);
   CLineTable& lines = *shared_.lines;
   DialerSettings& s = *shared_.settings;
   CallId call = static_cast<CallId>(callOrKey);

@@ -139,24 +139,32 @@ void CallProgress::OnSingleLineVerdict(int verdict) {
   }
 }
 
-// Messages of the single line carry the hang-up flag in WPARAM and what to play in LPARAM:
-// 1 the human message, 0 the machine message.
+// Messages of the single line carry the hang-up flag in WPARAM and what to play in LPARAM
+// (kSingleLineHumanMessage or kSingleLineMachineMessage).
 void CallProgress::OnSingleLineGreetingEnd(int which) {
   DialerSettings& s = *shared_.settings;
   if (which == 1) {
-    if (s.msgtohuman) platform::PostMessage(window_, WM_PLAY_MESSAGE, s.autohnafmsg ? 1 : 0, 1);
+    if (s.msgtohuman) {
+      platform::PostMessage(window_, WM_PLAY_MESSAGE, s.autohnafmsg ? 1 : 0,
+                            kSingleLineHumanMessage);
+    }
   } else if (which == 2) {
-    platform::PostMessage(window_, WM_PLAY_MESSAGE, MessageScreeningReply, 0);
+    platform::PostMessage(window_, WM_PLAY_MESSAGE, MessageScreeningReply,
+                          kSingleLineMachineMessage);
   } else if (s.leavemsgtotam) {
-    platform::PostMessage(window_, WM_PLAY_MESSAGE, 1, 0);
+    platform::PostMessage(window_, WM_PLAY_MESSAGE, 1, kSingleLineMachineMessage);
   }
 }
 
 platform::LRESULT CallProgress::PlaySingleLineMessage(int hangUpOrKind, platform::LPARAM which) {
   DialerSettings& s = *shared_.settings;
   const bool hangUp = hangUpOrKind != 0;
-  if (which == 2 || (hangUpOrKind == MessageContactWindow && which != 0)) {
-    // A contact window's "Play Msg": the message its greeting list shows.
+  if (which == kSingleLineHumanMessage) {
+    PlayMessageFile(kSingleLine, s.GetHumanMessageFile(), hangUp);
+    popups_.SelectGreeting(0, GreetingHuman);
+  } else if (hangUpOrKind == MessageContactWindow && which != kSingleLineMachineMessage) {
+    // A contact window's "Play Msg" (its key has no SIP call): the message its greeting list
+    // shows.
     std::string file;
     switch (GetGreetingFileList()->GetCurrentIndex()) {
       case GreetingMachine: file = s.GetMachineMessageFile(); break;
@@ -165,10 +173,7 @@ platform::LRESULT CallProgress::PlaySingleLineMessage(int hangUpOrKind, platform
       default: GetGreetingFileList()->GetCurrentPath(file); break;
     }
     PlayMessageFile(kSingleLine, file, false);
-  } else if (which == 1) {
-    PlayMessageFile(kSingleLine, s.GetHumanMessageFile(), hangUp);
-    popups_.SelectGreeting(0, GreetingHuman);
-  } else if (which == 0) {
+  } else if (which == kSingleLineMachineMessage) {
     // The machine's greeting can be reported to have ended more than once.
     if (!machineMessageCalls_.insert(kSingleLine).second) return 1;
     PlayMessageFile(kSingleLine, s.GetMachineMessageFile(), hangUp);

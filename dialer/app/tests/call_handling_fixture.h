@@ -11,6 +11,7 @@
 #include "app/call_progress.h"
 #include "app/call_window_messages.h"
 #include "app/engine_events.h"
+#include "app/main_window_timers.h"
 #include "app/outside_events.h"
 #include "controller/line_table.h"
 #include "dialing_fixture.h"
@@ -163,9 +164,7 @@ class CallHandlingFixture : public DialingFixture {
         [this](platform::HWND, platform::UINT message, platform::WPARAM w, platform::LPARAM l) {
           platform::LRESULT result = 0;
           if (message == platform::WM_TIMER) {
-            if (progress && progress->OnTimer(w)) return result;
-            if (events && events->OnTimer(w)) return result;
-            if (model) model->OnTimer(w);
+            RouteMainWindowTimer(w, progress.get(), events.get(), model.get());
             return result;
           }
           if (progress && progress->HandleMessage(message, w, l, result)) return result;

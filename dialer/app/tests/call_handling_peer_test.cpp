@@ -8,12 +8,15 @@
 #include <filesystem>
 
 #include "app/call_progress.h"
+#include "app/main_window_timers.h"
 #include "app/session_dialing_lines.h"
 #include "controller/call_messages.h"
 #include "controller/line_table.h"
 #include "controller/session_controller.h"
 #include "dialing_fixture.h"
+#include "peer_registration.h"
 #include "siptest/peers.h"
+#include "test_support/loopback_sip_settings.h"
 
 namespace dialer {
 
@@ -98,19 +101,9 @@ TEST(CallHandlingPeerTest, CampaignResultsPromptsAndRecordings) {
   siptest::SippCallee busy(kam, "1004", siptest::SippCallee::RejectingScenario(486, "Busy Here"));
 
   DialerSettings& s = *GetSettings();
-  s.sipport = siptest::FreePortBlock(3);
-  s.sipmic = "none";
-  s.sipspk = "none";
-  s.stunserver = "";
-  s.acodecs = "G711 uLaw/8000/1;G711 aLaw/8000/1;";
+  test_support::UseLoopbackSip(s, siptest::FreePortBlock(3));
+  test_support::UseLoopbackAccount(s, kam.HostPort());
   s.voxtrel = false;
-  s.siptrunk = false;
-  s.sippxtype = 0;
-  s.sipproxy = "";
-  s.sipuser = "1001";
-  s.sipauthoruser = "1001";
-  s.sippsd = "secret";
-  s.sipdomain = kam.HostPort();
   s.waitforanswer = 6;
   s.conntype = 2;
   s.concurr = 2;
@@ -169,25 +162,14 @@ TEST(CallHandlingPeerTest, CampaignResultsPromptsAndRecordings) {
       [&](platform::HWND, platform::UINT message, platform::WPARAM w, platform::LPARAM l) {
         platform::LRESULT result = 0;
         if (message == platform::WM_TIMER) {
-          if (progress && progress->OnTimer(w)) return result;
-          if (model) model->OnTimer(w);
+          RouteMainWindowTimer(w, progress.get(), nullptr, model.get());
         } else if (progress) {
           progress->HandleMessage(message, w, l, result);
         }
         return result;
       });
   ASSERT_TRUE(controller.Init(window));
-  std::atomic<bool> registered{false};
-  controller.InstallSipCallbacks([&](bool ok, const std::string&, int) {
-    if (ok) registered = true;
-  });
-  controller.RegisterSipAccount([](const std::string&, CallId) {});
-  ASSERT_TRUE(siptest::WaitFor(
-      [&] {
-        platform::PumpPendingMessages();
-        return registered.load();
-      },
-      10000));
+  ASSERT_TRUE(testing::RegisterAtTestProxy(controller));
 
   PeerLines lines(controller, *GetLineTable());
   testing::RecordingView dialingView;

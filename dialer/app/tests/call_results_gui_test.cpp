@@ -3,7 +3,6 @@
 // (screenshot kept).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <wx/grid.h>
 
 #include "app/DialerDlg.h"
@@ -13,7 +12,7 @@
 #include "foundation/contact_store.h"
 #include "foundation/dialer_settings.h"
 #include "foundation/shared_lists.h"
-#include "platform/folders.h"
+#include "main_window_fixture.h"
 #include "ui/testing.h"
 
 namespace dialer {
@@ -22,34 +21,18 @@ using namespace ::foundation;
 using namespace controller;
 namespace {
 
-namespace fs = std::filesystem;
-
 TEST(DialerMainWindowCallsTest, EndedCallsShowTheirResultsInTheGrid) {
-  const std::string documents = platform::GetDocumentsDataFolder();
-  fs::create_directories(documents);
-  const std::string campaign = documents + "calls.xml";
-  {
-    ContactStore store;
-    store.Open(campaign);
-    for (const char* name : {"Ann", "Ben", "Cid", "Dee"}) {
-      ContactRecord record;
-      record.fname = name;
-      record.lname = std::string(name) + "son";
-      record.phone = "20255501" + std::to_string(static_cast<int>(name[0]));
-      store.Insert(record);
-    }
+  std::vector<ContactRecord> contacts;
+  for (const char* name : {"Ann", "Ben", "Cid", "Dee"}) {
+    contacts.push_back(testing::Contact(name, std::string(name) + "son",
+                                        "20255501" + std::to_string(static_cast<int>(name[0]))));
   }
+  const std::string campaign = testing::WriteCampaign("calls.xml", contacts);
 
-  CDialerDlg::RegisterTemplates();
-  CDialerDlg dialog;
-  bool checked = false;
-  ui::testing::RunSoon([&] {
-    checked = true;
-    GetSettings()->vad = false;
-    GetSettings()->autorec = false;
-    GetSettings()->msgimm = false;
-    dialog.OpenCampaign(campaign);
-    ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsCampaignLoading(); }));
+  GetSettings()->vad = false;
+  GetSettings()->autorec = false;
+  GetSettings()->msgimm = false;
+  EXPECT_TRUE(testing::RunMainWindowWith(campaign, [&](CDialerDlg& dialog) {
     ContactGridModel& model = dialog.Grid().Model();
     ASSERT_EQ(model.GetRowCount(), 5);
     // Four calls as the controller reports them: answered and finished, busy, failed, ringing.
@@ -83,12 +66,7 @@ TEST(DialerMainWindowCallsTest, EndedCallsShowTheirResultsInTheGrid) {
     ui::testing::Spin(300);
     EXPECT_FALSE(ui::testing::Screenshot(&dialog, "dialer_call_results").empty());
     GetLineTable()->RemoveLine(ringing);
-    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
-  });
-  dialog.DoModal();
-  EXPECT_TRUE(checked);
-  // The next window of this program starts without this campaign.
-  fs::remove(platform::GetUserDataFolder() + "confserver.xml");
+  }));
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "controller/line_table.h"
 #include "controller/session_controller.h"
 #include "dialing_fixture.h"
+#include "peer_registration.h"
 #include "siptest/peers.h"
+#include "test_support/loopback_sip_settings.h"
 
 namespace dialer {
 
@@ -39,20 +41,10 @@ TEST(CampaignRunPeerTest, SixRowsTwoLinesOneRedial) {
   siptest::Baresip callee(kam, "1002", wav);
 
   DialerSettings& s = *GetSettings();
-  s.sipport = siptest::FreePortBlock(3);
-  s.sipmic = "none";
-  s.sipspk = "none";
-  s.stunserver = "";
-  s.acodecs = "G711 uLaw/8000/1;G711 aLaw/8000/1;";
+  test_support::UseLoopbackSip(s, siptest::FreePortBlock(3));
+  test_support::UseLoopbackAccount(s, kam.HostPort());
   s.voxtrel = false;
   s.vad = false;
-  s.siptrunk = false;
-  s.sippxtype = 0;
-  s.sipproxy = "";
-  s.sipuser = "1001";
-  s.sipauthoruser = "1001";
-  s.sippsd = "secret";
-  s.sipdomain = kam.HostPort();
   s.waitforanswer = 20;
   s.conntype = 2;
   s.concurr = 2;
@@ -104,17 +96,7 @@ TEST(CampaignRunPeerTest, SixRowsTwoLinesOneRedial) {
         return platform::LRESULT{0};
       });
   ASSERT_TRUE(controller.Init(window));
-  std::atomic<bool> registered{false};
-  controller.InstallSipCallbacks([&](bool ok, const std::string&, int) {
-    if (ok) registered = true;
-  });
-  controller.RegisterSipAccount([](const std::string&, CallId) {});
-  ASSERT_TRUE(siptest::WaitFor(
-      [&] {
-        platform::PumpPendingMessages();
-        return registered.load();
-      },
-      10000));
+  ASSERT_TRUE(testing::RegisterAtTestProxy(controller));
 
   RecordedSessionLines lines(controller, *GetLineTable());
   testing::RecordingView view;

@@ -22,6 +22,7 @@
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
 #include "foundation/dialer_settings.h"
+#include "main_window_fixture.h"
 #include "options/DlgOptions.h"
 #include "options/options_resources.h"
 #include "platform/dialogs.h"
@@ -145,27 +146,22 @@ constexpr FixtureContact kFixture[] = {
     {"Dee", "4045550133", ""}, {"Eve", "5055550144", ""},     {"Fay", "6065550155", ""},
 };
 
-std::string WriteFixtureCampaign(const std::string& path) {
-  ContactStore store;
-  store.Open(path);
+// The fixture's contacts in the campaign `fileName` of the documents folder: its path, and its
+// database's in `database`.
+std::string WriteFixtureCampaign(const std::string& fileName, std::string* database = nullptr) {
+  std::vector<ContactRecord> contacts;
   for (const FixtureContact& contact : kFixture) {
-    ContactRecord record;
-    record.fname = contact.fname;
-    record.lname = std::string(contact.fname) + "son";
-    record.phone = contact.phone;
-    record.callresult = contact.result;
+    ContactRecord record = testing::Contact(contact.fname, std::string(contact.fname) + "son",
+                                            contact.phone, contact.result);
     record.note = "fixture";
-    record.key = 0;
-    store.Insert(record);
+    contacts.push_back(record);
   }
-  return store.GetDatabasePath();
+  return testing::WriteCampaign(fileName, contacts, database);
 }
 
 TEST(DialerMainWindowTest, ShowsTheCampaignHidesToTheTrayComesBackAndExitsWithABackup) {
-  const std::string documents = platform::GetDocumentsDataFolder();
-  fs::create_directories(documents);
-  const std::string campaign = documents + "fixture.xml";
-  const std::string database = WriteFixtureCampaign(campaign);
+  std::string database;
+  const std::string campaign = WriteFixtureCampaign("fixture.xml", &database);
   // Stands for the running dialer's single-instance mutex (the application object takes it).
   bool existed = false;
   auto mutex = platform::NamedMutex::Create("TARVIXDIALER", &existed);
@@ -228,10 +224,7 @@ TEST(DialerMainWindowTest, ShowsTheCampaignHidesToTheTrayComesBackAndExitsWithAB
 }
 
 TEST(DialerMainWindowTest, GridPostsItsEventsAndDeleteRemovesTheContactEverywhere) {
-  const std::string documents = platform::GetDocumentsDataFolder();
-  fs::create_directories(documents);
-  const std::string campaign = documents + "grid.xml";
-  WriteFixtureCampaign(campaign);
+  const std::string campaign = WriteFixtureCampaign("grid.xml");
 
   CDialerDlg::RegisterTemplates();
   CDialerDlg dialog;

@@ -2,14 +2,13 @@
 // connection status line and a call it finished shows its result in the grid (screenshot kept).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <wx/grid.h>
 
 #include "app/DialerDlg.h"
 #include "app/call_window_messages.h"
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
-#include "platform/folders.h"
+#include "main_window_fixture.h"
 #include "softphone/softphone_messages.h"
 #include "ui/testing.h"
 #include "windows/DlgStatusCheck.h"
@@ -19,30 +18,15 @@ namespace dialer {
 using namespace ::foundation;
 namespace {
 
-namespace fs = std::filesystem;
-
 TEST(DialerMainWindowOutsideTest, SoftphoneStatusAndFinishedCallShowInTheWindow) {
-  const std::string documents = platform::GetDocumentsDataFolder();
-  fs::create_directories(documents);
-  const std::string campaign = documents + "softphone.xml";
-  {
-    ContactStore store;
-    store.Open(campaign);
-    for (const char* name : {"Eve", "Fay"}) {
-      ContactRecord record;
-      record.fname = name;
-      record.phone = "20255502" + std::to_string(static_cast<int>(name[0]));
-      store.Insert(record);
-    }
+  std::vector<ContactRecord> contacts;
+  for (const char* name : {"Eve", "Fay"}) {
+    contacts.push_back(
+        testing::Contact(name, "", "20255502" + std::to_string(static_cast<int>(name[0]))));
   }
+  const std::string campaign = testing::WriteCampaign("softphone.xml", contacts);
 
-  CDialerDlg::RegisterTemplates();
-  CDialerDlg dialog;
-  bool checked = false;
-  ui::testing::RunSoon([&] {
-    checked = true;
-    dialog.OpenCampaign(campaign);
-    ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsCampaignLoading(); }));
+  EXPECT_TRUE(testing::RunMainWindowWith(campaign, [&](CDialerDlg& dialog) {
     ContactGridModel& model = dialog.Grid().Model();
     const CallKey finished = model.GetRowKey(1);
 
@@ -76,11 +60,7 @@ TEST(DialerMainWindowOutsideTest, SoftphoneStatusAndFinishedCallShowInTheWindow)
     EXPECT_EQ(record.callresult, "Invalid Phone Number");
     ui::testing::Spin(300);
     EXPECT_FALSE(ui::testing::Screenshot(&dialog, "dialer_softphone_status").empty());
-    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
-  });
-  dialog.DoModal();
-  EXPECT_TRUE(checked);
-  fs::remove(platform::GetUserDataFolder() + "confserver.xml");
+  }));
 }
 
 }  // namespace

@@ -76,8 +76,10 @@ TEST_F(SingleLineCallTest, AnswerWithDetectionArmsTheWindowTimerOnce) {
   EXPECT_TRUE(progress->SingleLine().vadTimerArmed);
   Deliver(WM_CALL_CONNECTED, 0, 0);
   EXPECT_EQ(calls.voiceStarted.size(), 1u) << "detection starts once per call";
-  // The decision window (the window's timer 101) ends detection on the single line.
-  EXPECT_TRUE(progress->OnTimer(kDetectionTimer));
+  // One tick of the decision window (the window's timer 101) ends detection on the single line
+  // once.
+  Deliver(platform::WM_TIMER, kDetectionTimer, 0);
+  Settle();
   EXPECT_EQ(calls.voiceFinished, std::vector<CallId>{0});
 }
 
@@ -236,6 +238,54 @@ TEST_F(SingleLineCallTest, VerdictsChooseTheMessageOnTheSingleLine) {
     EXPECT_EQ(calls.ended, c.endedAtOnce ? std::vector<CallId>{0} : std::vector<CallId>{});
     Deliver(WM_CALL_ENDED, 9, 0);
   }
+}
+
+// SIP calls count from 1, as do CallKeys: the single line's messages are never taken for SIP
+// call 1 or 2 while those are up, and a SIP call's own message still reaches that call.
+TEST_F(SingleLineCallTest, MessagesOfTheSingleLineNeverReachSipCallsOneAndTwo) {
+  DialerSettings& s = *GetSettings();
+  s.msgtohuman = true;
+  s.leavemsgtotam = true;
+  s.msgimmfile = "now.wav";
+  const CallKey first = PlaceCall("Sip", "2025550130", 1);
+  const CallKey second = PlaceCall("Sip", "2025550131", 2);
+  struct Case {
+    const char* name;
+    int greetingEnd;  // WPARAM of WM_VAD_GREETING_END on the single line
+    bool hangUpAfterHuman;
+    const char* played;
+    bool hangUp;
+  };
+  const std::vector<Case> cases = {
+      {"human", 1, false, "human.wav", false},
+      {"human, then hang up", 1, true, "human.wav", true},
+      {"machine", 0, false, "machine.wav", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.autohnafmsg = c.hangUpAfterHuman;
+    calls.played.clear();
+    CallOnSingleLine(c.name, "2025550132");
+    Deliver(WM_VAD_GREETING_END, c.greetingEnd, 0);
+    Settle();
+    ASSERT_EQ(calls.played.size(), 1u);
+    EXPECT_EQ(calls.played[0].call, 0u) << "played on SIP call " << calls.played[0].call;
+    EXPECT_EQ(calls.played[0].path, c.played);
+    EXPECT_EQ(calls.played[0].hangUp, c.hangUp);
+    Deliver(WM_CALL_ENDED, 9, 0);
+    Settle();
+  }
+  // The SIP calls' own messages: by call and by key.
+  calls.played.clear();
+  Deliver(WM_PLAY_MESSAGE, MessageHuman, 1);
+  Deliver(WM_PLAY_MESSAGE, MessageHumanThenHangUp, static_cast<platform::LPARAM>(second));
+  ASSERT_EQ(calls.played.size(), 2u);
+  EXPECT_EQ(calls.played[0].call, 1u);
+  EXPECT_EQ(calls.played[0].path, "human.wav");
+  EXPECT_FALSE(calls.played[0].hangUp);
+  EXPECT_EQ(calls.played[1].call, 2u);
+  EXPECT_TRUE(calls.played[1].hangUp);
+  EXPECT_EQ(popups.greetings[first], GreetingHuman);
 }
 
 TEST_F(SingleLineCallTest, ContactWindowPlaysTheChosenGreetingWithoutHangingUp) {

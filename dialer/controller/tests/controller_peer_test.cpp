@@ -13,6 +13,7 @@
 #include "foundation/contact_record.h"
 #include "foundation/shared_lists.h"
 #include "siptest/peers.h"
+#include "test_support/loopback_sip_settings.h"
 
 using namespace dialer::controller;
 
@@ -48,11 +49,7 @@ class ControllerPeerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     DialerSettings& s = *GetSettings();
-    s.sipport = siptest::FreePortBlock(3);  // the SIP port and the ports after it
-    s.sipmic = "none";
-    s.sipspk = "none";
-    s.stunserver = "";
-    s.acodecs = "G711 uLaw/8000/1;G711 aLaw/8000/1;";
+    test_support::UseLoopbackSip(s, siptest::FreePortBlock(3));
     s.voxtrel = true;  // the library has no speech model here: the dialer falls back
     s.vxmoonshinemodel = media_.path() + "/no-model";
     s.vad = false;
@@ -63,13 +60,7 @@ class ControllerPeerTest : public ::testing::Test {
     s.mutemic = false;
     s.mutespk = false;
     s.vadmutemic = false;
-    s.siptrunk = false;
-    s.sippxtype = 0;
-    s.sipproxy = "";
-    s.sipuser = "1001";
-    s.sipauthoruser = "1001";
-    s.sippsd = "secret";
-    s.sipdomain = kam_.HostPort();
+    test_support::UseLoopbackAccount(s, kam_.HostPort());
     s.waitforanswer = 30;
     ASSERT_TRUE(controller_.Init(sink_.window()));
     table_ = GetLineTable();

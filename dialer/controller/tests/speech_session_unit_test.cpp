@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <initializer_list>
 #include <string>
@@ -57,18 +59,33 @@ TEST(SpeechInitPlan, ModelLanguageRulesAndWorkers) {
   EXPECT_FALSE(plan.supported);
 }
 
+// The client loads and initialises the library once per process and never unloads it, and its
+// fallback sets "vad" for the rest of the run: each test of that runs in a process of its own, so
+// none sees what another one left behind, in whatever order or selection they run.
+void InOwnProcess(const std::function<void()>& body) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        body();
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST(SpeechLibrary, MissingLibraryFallsBackToTheLegacyDetector) {
-  GetSettings()->vad = false;
-  EXPECT_FALSE(InitSpeechLibrary("/nonexistent/libVoxtrel.so"));
-  EXPECT_FALSE(IsSpeechLibraryLoaded());
-  EXPECT_TRUE(GetSettings()->vad);
-  // Once per process: a later call keeps the outcome.
-  EXPECT_FALSE(InitSpeechLibrary());
-  SpeechLog("nothing is written while the library is not loaded");
-  CSpeechSession session;
-  EXPECT_FALSE(session.Start(8000, 0, 1));
-  session.Feed(nullptr, 0);
-  session.PlaybackFinished();
+  InOwnProcess([] {
+    GetSettings()->vad = false;
+    EXPECT_FALSE(InitSpeechLibrary("/nonexistent/libVoxtrel.so"));
+    EXPECT_FALSE(IsSpeechLibraryLoaded());
+    EXPECT_TRUE(GetSettings()->vad);
+    // Once per process: a later call keeps the outcome.
+    EXPECT_FALSE(InitSpeechLibrary());
+    SpeechLog("nothing is written while the library is not loaded");
+    CSpeechSession session;
+    EXPECT_FALSE(session.Start(8000, 0, 1));
+    session.Feed(nullptr, 0);
+    session.PlaybackFinished();
+  });
 }
 
 // Lines of the library's log (in the program folder) that hold every one of `texts`.
@@ -87,22 +104,25 @@ int LogLinesWith(std::initializer_list<std::string> texts) {
 // initialisation fails: the dialer falls back and says so in the library's log, once however
 // often the SIP client starts again.
 TEST(SpeechLibrary, LibraryWithoutModelFallsBackAndSaysSoOnce) {
-  GetSettings()->vad = false;
-  // A folder of this run's own, so lines of other test programs sharing the log do not count.
-  const std::string folder =
-      "/nonexistent/models/sherpa-onnx-moonshine-tiny-en-" + std::to_string(getpid());
-  GetSettings()->vxmoonshinemodel = folder;
   const std::string library = std::string(TARVIX_BIN_DIR) + "/libVoxtrel.so";
   if (!platform::FileExists(library))
     GTEST_SKIP() << "the speech library is not part of this build";
-  EXPECT_FALSE(InitSpeechLibrary(library));
-  EXPECT_TRUE(IsSpeechLibraryLoaded());
-  EXPECT_TRUE(GetSettings()->vad);
-  SipServiceHooks hooks = MakeSpeechServiceHooks();
-  EXPECT_FALSE(hooks.initSpeechLibrary());
-  EXPECT_FALSE(hooks.initSpeechLibrary());
-  EXPECT_EQ(LogLinesWith({folder, "calls use the legacy detector"}), 1);
-  ShutdownSpeechLibrary();
+  InOwnProcess([&] {
+    GetSettings()->vad = false;
+    // A folder of this process's own, so lines of other test programs sharing the log do not
+    // count.
+    const std::string folder =
+        "/nonexistent/models/sherpa-onnx-moonshine-tiny-en-" + std::to_string(getpid());
+    GetSettings()->vxmoonshinemodel = folder;
+    EXPECT_FALSE(InitSpeechLibrary(library));
+    EXPECT_TRUE(IsSpeechLibraryLoaded());
+    EXPECT_TRUE(GetSettings()->vad);
+    SipServiceHooks hooks = MakeSpeechServiceHooks();
+    EXPECT_FALSE(hooks.initSpeechLibrary());
+    EXPECT_FALSE(hooks.initSpeechLibrary());
+    EXPECT_EQ(LogLinesWith({folder, "calls use the legacy detector"}), 1);
+    ShutdownSpeechLibrary();
+  });
 }
 
 TEST(SpeechResult, CallbackPostsACopyThatTheReceiverOwns) {

@@ -1,5 +1,7 @@
 #include "controls/LabelEx.h"
 
+#include <algorithm>
+
 #include <wx/cursor.h>
 #include <wx/dcmemory.h>
 #include <wx/window.h>
@@ -12,6 +14,13 @@ CLabelEx::~CLabelEx() = default;
 
 wxWindow* CLabelEx::CreateReplacement(wxWindow* parent, int id, const std::string& text,
                                       CRect rect) {
+  // A centred or right-aligned static (CTEXT, RTEXT) keeps its alignment.
+  if (wxWindow* replaced = parent ? parent->FindWindow(id) : nullptr) {
+    if (replaced->HasFlag(wxALIGN_CENTRE_HORIZONTAL))
+      m_model.align = LabelAlign::Centre;
+    else if (replaced->HasFlag(wxALIGN_RIGHT))
+      m_model.align = LabelAlign::Right;
+  }
   return CreateCanvasWindow(parent, id, text, rect, false);
 }
 
@@ -173,9 +182,13 @@ void CLabelEx::Draw(CDC& dc, const CRect& client) {
   const std::string text = GetWindowText();
   CRect textRect(plan.textX, area.top, area.right, area.bottom);
   CRect drawn = textRect;
+  const bool centred = m_bCenter || m_model.align == LabelAlign::Centre;
   if (m_bWordWrap) {
-    dc.DrawText(text, &textRect, DT_WORDBREAK | DT_LEFT);
-  } else if (m_bCenter) {
+    const UINT across = centred                              ? DT_CENTER
+                        : m_model.align == LabelAlign::Right ? DT_RIGHT
+                                                             : DT_LEFT;
+    dc.DrawText(text, &textRect, DT_WORDBREAK | across);
+  } else if (centred) {
     dc.DrawText(text, &textRect, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     const CSize size = dc.GetTextExtent(text);
     drawn = CRect(textRect.left + (textRect.Width() - size.cx) / 2,
@@ -185,8 +198,13 @@ void CLabelEx::Draw(CDC& dc, const CRect& client) {
   } else {
     const CSize size = dc.GetTextExtent(text);
     const int y = area.top + (area.Height() - size.cy) / 2;
-    dc.TextOut(plan.textX, y, text);
-    drawn = CRect(plan.textX, y, plan.textX + size.cx, y + size.cy);
+    // Right-aligned text keeps the 4-pixel margin the left side has; too long, it starts where
+    // left-aligned text would.
+    const int x = m_model.align == LabelAlign::Right
+                      ? std::max<int>(plan.textX, area.right - 4 - size.cx)
+                      : plan.textX;
+    dc.TextOut(x, y, text);
+    drawn = CRect(x, y, x + size.cx, y + size.cy);
   }
   if (m_model.underline) {
     CPen pen(PS_SOLID, 1, m_model.underlineColour);

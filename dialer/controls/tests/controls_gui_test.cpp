@@ -209,6 +209,77 @@ TEST(LabelEx, TheRealPointerHoversAndLeaves) {
   });
 }
 
+enum : int { IDC_LEFT_TEXT = 1201, IDC_CENTRED_TEXT, IDC_RIGHT_TEXT };
+
+const DialogTemplate kAlignedLabels{
+    "Aligned labels",
+    200,
+    66,
+    WS_CAPTION | WS_SYSMENU,
+    0,
+    {
+        {DlgItemKind::Static, IDC_LEFT_TEXT, "Left", 7, 7, 186, 14},
+        {DlgItemKind::Static, IDC_CENTRED_TEXT, "Centred", 7, 26, 186, 14, SS_CENTER},
+        {DlgItemKind::Static, IDC_RIGHT_TEXT, "Right", 7, 45, 186, 14, SS_RIGHT},
+    }};
+
+class CDlgAlignedLabels : public CDialog {
+ public:
+  CDlgAlignedLabels() : CDialog(&kAlignedLabels, nullptr) {}
+  void DoDataExchange(CDataExchange* pDX) override {
+    DDX_Control(pDX, IDC_LEFT_TEXT, m_left);
+    DDX_Control(pDX, IDC_CENTRED_TEXT, m_centred);
+    DDX_Control(pDX, IDC_RIGHT_TEXT, m_right);
+  }
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    for (CLabelEx* label : {&m_left, &m_centred, &m_right}) label->SetBorder(TRUE, RGB(0, 0, 0));
+    return TRUE;
+  }
+  CLabelEx m_left, m_centred, m_right;
+};
+
+// The first and last columns holding dark text pixels inside the label's frame.
+std::pair<int, int> InkColumns(const wxImage& image) {
+  int first = -1, last = -1;
+  for (int x = 1; x + 1 < image.GetWidth(); ++x) {
+    for (int y = 1; y + 1 < image.GetHeight(); ++y) {
+      if (image.GetRed(x, y) < 128 && image.GetGreen(x, y) < 128 && image.GetBlue(x, y) < 128) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  }
+  return {first, last};
+}
+
+TEST(LabelEx, KeepsTheAlignmentOfTheStaticItReplaces) {
+  CDlgAlignedLabels dialog;
+  ui::testing::RunSoon([&] {
+    ui::testing::Spin(200);
+    EXPECT_EQ(dialog.m_left.Model().align, LabelAlign::Left);
+    EXPECT_EQ(dialog.m_centred.Model().align, LabelAlign::Centre);
+    EXPECT_EQ(dialog.m_right.Model().align, LabelAlign::Right);
+    const wxImage left = Render(dialog.m_left);
+    const wxImage centred = Render(dialog.m_centred);
+    const wxImage right = Render(dialog.m_right);
+    const int width = centred.GetWidth();
+    const auto [leftStart, leftEnd] = InkColumns(left);
+    EXPECT_LE(leftStart, 8) << "left text starts at the left margin";
+    const auto [centreStart, centreEnd] = InkColumns(centred);
+    ASSERT_GE(centreStart, 0);
+    EXPECT_NEAR(centreStart + centreEnd, width, 8) << centreStart << ".." << centreEnd;
+    const auto [rightStart, rightEnd] = InkColumns(right);
+    ASSERT_GE(rightStart, 0);
+    EXPECT_GE(rightEnd, width - 9) << "right text ends at the right margin";
+    EXPECT_GT(rightStart, width / 2);
+    EXPECT_FALSE(ui::testing::Screenshot(&dialog, "label_ex_aligned").empty());
+    dialog.EndDialog(IDOK);
+  });
+  dialog.DoModal();
+}
+
 TEST(MyButtonST, ShowsThePictureOfItsStateAndClicks) {
   WithPanel([](CDlgPanel& panel) {
     // Away: Out. Hovered: In.

@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "sip/account.h"
 #include "siptest/peers.h"
+#include "test_support/loopback_sip_settings.h"
 
 namespace dialer::sip {
 
@@ -74,18 +75,12 @@ class SipClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
     foundation::DialerSettings& s = *foundation::GetSettings();
-    s.sipport = siptest::FreePortBlock(3);  // the SIP port and the ports after it
-    s.sipmic = "none";
-    s.sipspk = "none";
-    s.stunserver = "";
-    s.acodecs = "G711 uLaw/8000/1;G711 aLaw/8000/1;";
+    test_support::UseLoopbackSip(s, siptest::FreePortBlock(3));
     s.voxtrel = false;
     s.transfercall = false;
     s.localgreeting = false;
     s.mutemstrans = false;
-    s.siptrunk = false;
-    s.sippxtype = 0;
-    s.sipproxy = "";
+    s.sipdisplay = "";  // a test that shows a display name must not leave it to the next
     window_ =
         platform::CreateMessageWindow([this](platform::HWND, platform::UINT msg, platform::WPARAM w,
                                              platform::LPARAM l) -> platform::LRESULT {

@@ -271,7 +271,6 @@ class CDialerDlg : public CDialog,
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void CreateCallHandling();
   void DestroyCallHandling();
-  bool OnCallTimer(UINT_PTR id);
   sip::SipErrorCallback SipErrorReporter();
   // CallProgressView and EngineEventsView
   void ShowConnectStatus(const std::string& text, bool connected) override;

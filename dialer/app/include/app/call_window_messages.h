@@ -46,6 +46,13 @@ enum MessageKind : int {
   MessageScreeningReply = 9,
 };
 
+// What the single line's own WM_PLAY_MESSAGE posts carry in LPARAM (WPARAM is the hang-up
+// flag). Everyone else sends a SIP call id or a CallKey there, and both count from 1: the human
+// message's value is negative, so it is never taken for call 1 or key 1 while those are up. 0,
+// the machine message, is neither a call nor a key.
+inline constexpr platform::LPARAM kSingleLineMachineMessage = 0;
+inline constexpr platform::LPARAM kSingleLineHumanMessage = -1;
+
 // Greeting values a contact window selects to show which message plays.
 enum GreetingChoice : int {
   GreetingMachine = 100,

@@ -9,6 +9,9 @@ namespace dialer::controls {
 // Which of a label's three pictures (of a kind: background or left) is drawn.
 enum class LabelPicture { None, Normal, Hovered, Pressed };
 
+// Where the text stands across the label, from the static control's style it replaced.
+enum class LabelAlign { Left, Centre, Right };
+
 // What the label's left side shows and where its text starts.
 struct LabelLeftPlan {
   LabelPicture picture = LabelPicture::None;
@@ -57,6 +60,7 @@ class LabelExModel {
   bool hover = false;
   bool tracking = true;
   bool pressed = false;
+  LabelAlign align = LabelAlign::Left;
 
  private:
   void EndHover();

@@ -1,0 +1,72 @@
+// What the main window's tests under Xvfb share: a campaign written through the real store into
+// the documents folder, and a main window that opens it and runs a test's steps inside its
+// message loop, ended through File > Exit.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/DialerDlg.h"
+#include "foundation/contact_store.h"
+#include "platform/folders.h"
+#include "ui/testing.h"
+
+namespace dialer::testing {
+
+// Writes `contacts` into the new campaign `fileName` in the documents folder. Answers the
+// campaign file's path; `database` gets the path of its database.
+inline std::string WriteCampaign(const std::string& fileName,
+                                 const std::vector<foundation::ContactRecord>& contacts,
+                                 std::string* database = nullptr) {
+  const std::string documents = platform::GetDocumentsDataFolder();
+  std::filesystem::create_directories(documents);
+  const std::string campaign = documents + fileName;
+  foundation::ContactStore store;
+  store.Open(campaign);
+  for (foundation::ContactRecord record : contacts) {
+    record.key = 0;
+    store.Insert(record);
+  }
+  if (database) *database = store.GetDatabasePath();
+  return campaign;
+}
+
+inline foundation::ContactRecord Contact(const std::string& fname, const std::string& lname,
+                                         const std::string& phone,
+                                         const std::string& callresult = "") {
+  foundation::ContactRecord record;
+  record.fname = fname;
+  record.lname = lname;
+  record.phone = phone;
+  record.callresult = callresult;
+  return record;
+}
+
+// Opens `campaign` in a new main window, runs `steps` inside its loop once the rows are loaded,
+// then File > Exit. Answers whether the steps ran. The settings file is removed afterwards, so
+// the next window of the test program starts without this campaign.
+inline bool RunMainWindowWith(const std::string& campaign,
+                              const std::function<void(CDialerDlg&)>& steps) {
+  CDialerDlg::RegisterTemplates();
+  CDialerDlg dialog;
+  bool ran = false;
+  ui::testing::RunSoon([&] {
+    dialog.OpenCampaign(campaign);
+    const bool loaded = ui::testing::RunUntil([&] { return !dialog.IsCampaignLoading(); });
+    EXPECT_TRUE(loaded) << "the campaign did not load";
+    if (loaded) {
+      ran = true;
+      steps(dialog);
+    }
+    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+  });
+  dialog.DoModal();
+  std::filesystem::remove(platform::GetUserDataFolder() + "confserver.xml");
+  return ran;
+}
+
+}  // namespace dialer::testing
