@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/ArrayEx.h"
@@ -146,9 +147,17 @@ class CWaveProcess : public CWaveEdit {
   bool DeleteChannel(uint32_t channel);
 
  private:
+  // Converts `count` frames from `in` to `out`; `first` is the index of the first frame.
+  using FrameConverter =
+      std::function<void(const uint8_t* in, uint8_t* out, int32_t first, int32_t count)>;
+
   void RequireRange(const CFrameRange& range) const;
-  // Takes the format and samples of `wave`.
-  void TakeWave(CWave& wave);
+  // Rewrites the frames into frames of `newFrameSize` bytes inside the wave's own array, growing
+  // it first when they grow; the frame count stays and the caller sets the new format. Growing
+  // frames may be stopped by the user when `revert` (the way back) is given: the wave is then
+  // restored and the answer is false.
+  bool ReframeInPlace(CProgressWorker& w, uint32_t newFrameSize, const FrameConverter& convert,
+                      const FrameConverter* revert);
 };
 
 // One libsamplerate converter with its float buffers.
@@ -161,9 +170,9 @@ class CSampleRateConverter {
 
   // A converter of `type` (0..4) for `channels`; false (error number kept) when refused.
   bool Create(int type, uint32_t channels);
-  // Converts `source` into `dest` at `newRate`, with a progress dialog. False after a cancel,
+  // Converts `wave` to `newRate` in its own array, with a progress dialog. False after a cancel,
   // or after a converter error, whose text has been shown.
-  bool Convert(const CWave& source, CWave& dest, uint32_t newRate);
+  bool Convert(CWave& wave, uint32_t newRate);
   int GetError() const { return m_error; }
 
  private:
