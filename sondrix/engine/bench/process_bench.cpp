@@ -3,9 +3,9 @@
 // nothing: output "-n"). ratio = our time / sox's time.
 // Peak memory: each operation also runs once in a fresh process of this program ("--peak <name>
 // <file>": read the file, run the operation, exit), whose maximum resident set is reported beside
-// sox's for the same work; peak_to_wave = that peak / the wave's size in memory. BM_ReadWrite
-// reads and writes the file (sox copies it).
-// The input goes to $SONDRIX_BENCH_DIR (default: the system's temporary folder).
+// sox's for the same work (both measured by "--measure"); peak_to_wave = that peak / the wave's
+// size in memory. BM_ReadWrite reads and writes the file (sox copies it). The input goes to
+// $SONDRIX_BENCH_DIR (default: the system's temporary folder).
 #include <benchmark/benchmark.h>
 #include <samplerate.h>
 #include <spawn.h>
@@ -66,18 +66,53 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// Runs `args` and answers its maximum resident set in bytes, or -1 when it failed.
-double RunMeasured(std::vector<std::string> args) {
+// Runs `args` and answers its maximum resident set in bytes, or -1 when it failed. A child's
+// recorded maximum starts from its parent's at the moment it was started, so the program is
+// started through a small process of this program ("--measure <program> <arguments>"), whose
+// own child starts afresh; it prints the maximum on its output.
+double RunMeasured(const std::vector<std::string>& args) {
+  std::vector<std::string> all = {std::filesystem::read_symlink("/proc/self/exe").string(),
+                                  "--measure"};
+  all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
+  for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  std::string out;
+  char buffer[64];
+  for (ssize_t n; spawned == 0 && (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+    out.append(buffer, static_cast<size_t>(n));
+  ::close(fds[0]);
+  if (spawned != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || out.empty()) return -1;
+  return std::stod(out);
+}
+
+// The measuring process: runs `argv` in a child and prints its maximum resident set in bytes.
+int MeasureChild(char** argv) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return 1;
+  if (pid == 0) {
+    ::execvp(argv[0], argv);
+    ::_exit(127);
+  }
   int status = 0;
   rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return -1;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return double(usage.ru_maxrss) * 1024;
+  if (wait4(pid, &status, 0, &usage) != pid) return 1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+  std::printf("%.0f\n", double(usage.ru_maxrss) * 1024);
+  return 0;
 }
 
 // sox on the input with `effect`; answers its peak memory in bytes, or -1 when it failed.
@@ -255,6 +290,7 @@ int MeasureOne(const std::string& name, const std::string& path) {
 }
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "--measure") return MeasureChild(argv + 2);
   if (argc == 4 && std::string(argv[1]) == "--peak") {
     return MeasureOne(argv[2], argv[3]);
   }
