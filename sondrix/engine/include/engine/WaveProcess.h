@@ -132,9 +132,13 @@ class CWaveProcess : public CWaveEdit {
   // --- format and channels ---
   // Changes channel count, rate and bits. Equal channel count and sample size only relabel the
   // wave; otherwise channels are dropped from or added (silent) at the end and samples keep
-  // their top bits.
+  // their top bits. The samples are rewritten in the wave's own array: a change that keeps every
+  // bit, when stopped, leaves the wave as it was; one that drops channels or bits cannot be taken
+  // back half-way and runs to its end once started.
   bool ChangeFormat(uint32_t channels, uint32_t sampleRate, uint32_t sampleBits);
   // Resamples through libsamplerate; `quality` is its converter type (0 best sinc .. 4 linear).
+  // The result passes through an anonymous temporary file, so the wave is held once in memory;
+  // a cancel leaves it as it was.
   bool Resample(uint32_t newSampleRate, int quality);
   bool SwapChannels(const CFrameRange& range, uint32_t channelA, uint32_t channelB);
   // `dest` becomes a mono wave holding `channel`.
@@ -143,6 +147,8 @@ class CWaveProcess : public CWaveEdit {
   // channel's name + ".wav". Asks once before replacing existing files.
   bool ExtractChannels(const std::string& path);
   // Inserts the channels of `source` before channel `index`.
+  // Both work in the wave's own array; a stopped insert leaves the wave as it was, a delete runs
+  // to its end once started.
   bool InsertChannel(uint32_t index, const CWave& source);
   bool DeleteChannel(uint32_t channel);
 
