@@ -1,10 +1,15 @@
 // Processing on a one-hour 44.1 kHz stereo 16-bit wave in memory, each operation timed beside
 // sox doing the same on the same data (sox reads the file from the page cache and writes
 // nothing: output "-n"). ratio = our time / sox's time.
-// The input goes to $SONDRIX_BENCH_DIR (default: the system's temporary folder).
+// Peak memory: each operation also runs once in a fresh process of this program ("--peak <name>
+// <file>": read the file, run the operation, exit), whose maximum resident set is reported beside
+// sox's for the same work (both measured by "--measure"); peak_to_wave = that peak / the wave's
+// size in memory. BM_ReadWrite reads and writes the file (sox copies it). The input goes to
+// $SONDRIX_BENCH_DIR (default: the system's temporary folder).
 #include <benchmark/benchmark.h>
 #include <samplerate.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -60,68 +66,170 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-bool RunSox(const std::vector<std::string>& effect) {
-  // Output format options ("-b 24") need a real output format, so that sox converts the
-  // samples: a WAV file written to /dev/null. Effects run against the null output.
-  std::vector<std::string> args = {"sox", "-q", InputPath()};
-  const bool formatOptions = !effect.empty() && effect.front().starts_with("-");
-  if (!formatOptions) args.push_back("-n");
-  args.insert(args.end(), effect.begin(), effect.end());
-  if (formatOptions) args.insert(args.end(), {"-t", "wav", "/dev/null"});
+// Runs `args` and answers its maximum resident set in bytes, or -1 when it failed. A child's
+// recorded maximum starts from its parent's at the moment it was started, so the program is
+// started through a small process of this program ("--measure <program> <arguments>"), whose
+// own child starts afresh; it prints the maximum on its output.
+double RunMeasured(const std::vector<std::string>& args) {
+  std::vector<std::string> all = {std::filesystem::read_symlink("/proc/self/exe").string(),
+                                  "--measure"};
+  all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
+  for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "sox", nullptr, nullptr, argv.data(), environ) != 0) return false;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  std::string out;
+  char buffer[64];
+  for (ssize_t n; spawned == 0 && (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+    out.append(buffer, static_cast<size_t>(n));
+  ::close(fds[0]);
+  if (spawned != 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || out.empty()) return -1;
+  return std::stod(out);
 }
 
-// Times `ours` on a fresh in-memory copy of the hour (the copy is not timed) and sox's `effect`.
-void Compare(benchmark::State& state, const std::function<bool(CWaveProcess&)>& ours,
+// The measuring process: runs `argv` in a child and prints its maximum resident set in bytes.
+int MeasureChild(char** argv) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return 1;
+  if (pid == 0) {
+    ::execvp(argv[0], argv);
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return 1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+  std::printf("%.0f\n", double(usage.ru_maxrss) * 1024);
+  return 0;
+}
+
+// sox on the input with `effect`; answers its peak memory in bytes, or -1 when it failed.
+double RunSox(const std::vector<std::string>& effect) {
+  // Output format options ("-b 24") need a real output format, so that sox converts the
+  // samples: a WAV file written to /dev/null. Effects run against the null output. An effect
+  // that is a file name is the output of a copy.
+  std::vector<std::string> args = {"sox", "-q", InputPath()};
+  const bool formatOptions = !effect.empty() && effect.front().starts_with("-");
+  const bool copy = effect.size() == 1 && effect.front().ends_with(".wav");
+  if (!formatOptions && !copy) args.push_back("-n");
+  args.insert(args.end(), effect.begin(), effect.end());
+  if (formatOptions) args.insert(args.end(), {"-t", "wav", "/dev/null"});
+  return RunMeasured(args);
+}
+
+using Operation = std::function<bool(CWaveProcess&)>;
+const CFrameRange kAll{0, kFrames};
+
+// The operations by name, so that the measuring process runs the same one.
+Operation FindOperation(const std::string& name) {
+  static const std::map<std::string, Operation> operations = {
+      {"amplify", [](CWaveProcess& w) { return w.Amplify(kAll, -6); }},
+      {"normalize", [](CWaveProcess& w) { return w.Normalize(kAll, CWaveProcess::NORM_PEAK, 0); }},
+      {"fade", [](CWaveProcess& w) { return w.Fade(kAll, -100, 0, false); }},
+      {"reverse", [](CWaveProcess& w) { return w.Reverse(kAll); }},
+      {"swap", [](CWaveProcess& w) { return w.SwapChannels(kAll, 0, 1); }},
+      {"to24", [](CWaveProcess& w) { return w.ChangeFormat(2, kRate, 24); }},
+      {"mono", [](CWaveProcess& w) { return w.DeleteChannel(1); }},
+  };
+  if (name.starts_with("resample")) {
+    // "resample<rate>/<converter type>"
+    const size_t slash = name.find('/');
+    const auto rate = static_cast<uint32_t>(std::stoul(name.substr(8, slash - 8)));
+    const int type = std::stoi(name.substr(slash + 1));
+    return [=](CWaveProcess& w) { return w.Resample(rate, type); };
+  }
+  const auto found = operations.find(name);
+  return found == operations.end() ? Operation() : found->second;
+}
+
+std::string CopyPath() {
+  return std::filesystem::path(InputPath()).parent_path().string() + "/copy.wav";
+}
+
+// Peak memory of our operation `name` and of sox's `effect`, as counters of `state`.
+void MeasurePeaks(benchmark::State& state, const std::string& name,
+                  const std::vector<std::string>& effect) {
+  const double waveBytes = double(kFrames) * 4;
+  const double ours = RunMeasured(
+      {std::filesystem::read_symlink("/proc/self/exe").string(), "--peak", name, InputPath()});
+  const double sox = RunSox(effect);
+  std::filesystem::remove(CopyPath());
+  if (ours < 0 || sox < 0) {
+    state.SkipWithError("peak measurement failed");
+    return;
+  }
+  state.counters["peak_MB"] = ours / 1e6;
+  state.counters["peak_to_wave"] = ours / waveBytes;
+  state.counters["sox_peak_MB"] = sox / 1e6;
+}
+
+// Times operation `name` on a fresh in-memory copy of the hour (the copy is not timed) and sox's
+// `effect`, then measures both peaks.
+void Compare(benchmark::State& state, const std::string& name,
              const std::vector<std::string>& effect) {
   SetEngineHost(&g_host);
-  static CWaveProcess hour;
-  if (!hour.GetFrameCount()) hour.CWave::Read(InputPath());
+  const Operation ours = FindOperation(name);
   double oursTotal = 0, soxTotal = 0;
-  for (auto _ : state) {
-    CWaveProcess wave;
-    wave = hour;
-    auto start = std::chrono::steady_clock::now();
-    if (!ours(wave)) state.SkipWithError("engine operation failed");
-    const double oursTime = Seconds(start);
-    start = std::chrono::steady_clock::now();
-    if (!RunSox(effect)) state.SkipWithError("sox failed");
-    soxTotal += Seconds(start);
-    oursTotal += oursTime;
-    state.SetIterationTime(oursTime);
+  {
+    CWaveProcess hour;
+    hour.CWave::Read(InputPath());
+    for (auto _ : state) {
+      CWaveProcess wave;
+      wave = hour;
+      auto start = std::chrono::steady_clock::now();
+      if (!ours(wave)) state.SkipWithError("engine operation failed");
+      const double oursTime = Seconds(start);
+      start = std::chrono::steady_clock::now();
+      if (RunSox(effect) < 0) state.SkipWithError("sox failed");
+      soxTotal += Seconds(start);
+      oursTotal += oursTime;
+      state.SetIterationTime(oursTime);
+    }
   }
   state.counters["sox_s"] = soxTotal / double(state.iterations());
   state.counters["ratio_ours_to_sox"] = oursTotal / soxTotal;
+  MeasurePeaks(state, name, effect);
 }
-
-const CFrameRange kAll{0, kFrames};
 
 void BM_Amplify(benchmark::State& state) {
-  Compare(state, [](CWaveProcess& w) { return w.Amplify(kAll, -6); }, {"vol", "-6dB"});
+  Compare(state, "amplify", {"vol", "-6dB"});
 }
 void BM_Normalize(benchmark::State& state) {
-  Compare(state, [](CWaveProcess& w) { return w.Normalize(kAll, CWaveProcess::NORM_PEAK, 0); },
-          {"norm"});
+  Compare(state, "normalize", {"norm"});
 }
 void BM_Fade(benchmark::State& state) {
-  Compare(state, [](CWaveProcess& w) { return w.Fade(kAll, -100, 0, false); },
-          {"fade", "t", "3600"});
+  Compare(state, "fade", {"fade", "t", "3600"});
 }
 void BM_Reverse(benchmark::State& state) {
-  Compare(state, [](CWaveProcess& w) { return w.Reverse(kAll); }, {"reverse"});
+  Compare(state, "reverse", {"reverse"});
 }
 void BM_SwapChannels(benchmark::State& state) {
-  Compare(state, [](CWaveProcess& w) { return w.SwapChannels(kAll, 0, 1); }, {"swap"});
+  Compare(state, "swap", {"swap"});
 }
 void BM_To24Bit(benchmark::State& state) {
-  Compare(state, [](CWaveProcess& w) { return w.ChangeFormat(2, kRate, 24); }, {"-b", "24"});
+  Compare(state, "to24", {"-b", "24"});
+}
+void BM_ToMono(benchmark::State& state) {
+  Compare(state, "mono", {"remix", "1"});
+}
+// Reading the file and writing it again: only the peak memory, beside sox copying the file
+// (the times are sondrix_engine_bench's BM_ReadWriteVsSox).
+void BM_ReadWrite(benchmark::State& state) {
+  for (auto _ : state) {
+  }
+  MeasurePeaks(state, "readwrite", {CopyPath()});
 }
 
 // Each windowed-sinc quality beside the sox quality it matches: best with "-v" (very high),
@@ -130,7 +238,7 @@ void Resample(benchmark::State& state, uint32_t rate, int type) {
   const char* soxQuality = type == SRC_SINC_BEST_QUALITY     ? "-v"
                            : type == SRC_SINC_MEDIUM_QUALITY ? "-h"
                                                              : "-q";
-  Compare(state, [&](CWaveProcess& w) { return w.Resample(rate, type); },
+  Compare(state, "resample" + std::to_string(rate) + "/" + std::to_string(type),
           {"rate", soxQuality, std::to_string(rate)});
 }
 void BM_Resample48k(benchmark::State& state) {
@@ -146,6 +254,8 @@ BENCHMARK(BM_Fade)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_Reverse)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwapChannels)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_To24Bit)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToMono)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWrite)->Iterations(1);
 // Argument: 0 best, 1 medium, 2 fastest.
 BENCHMARK(BM_Resample48k)
     ->DenseRange(0, 2)
@@ -160,7 +270,30 @@ BENCHMARK(BM_Resample8k)
 
 }  // namespace
 
+// The measuring process: reads the file, runs one operation and exits; its parent reads the
+// maximum resident set.
+int MeasureOne(const std::string& name, const std::string& path) {
+  SetEngineHost(&g_host);
+  CWaveProcess wave;
+  int code = 0;
+  bool ok = wave.CWaveEdit::Read(path, code, nullptr);
+  if (ok && name == "readwrite") {
+    // The editor's own open and save.
+    ok = wave.CWaveEdit::Write(std::filesystem::path(path).parent_path().string() + "/copy.wav",
+                               code, nullptr);
+  } else if (ok) {
+    const Operation operation = FindOperation(name);
+    ok = operation && operation(wave);
+  }
+  SetEngineHost(nullptr);
+  return ok ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "--measure") return MeasureChild(argv + 2);
+  if (argc == 4 && std::string(argv[1]) == "--peak") {
+    return MeasureOne(argv[2], argv[3]);
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

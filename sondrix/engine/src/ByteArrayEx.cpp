@@ -100,8 +100,12 @@ void CByteArrayEx::SetSize(int64_t newSize, int growBy) {
   int64_t step = m_growBy;
   if (step == 0) step = std::clamp<int64_t>(m_size / 8, 4, 1024);
   const int64_t capacity = std::min(kMaxBytes, std::max<int64_t>(m_capacity + step, n));
+  // Bytes beyond the old mapping or in a new one are fresh pages, which the system hands out
+  // zeroed; writing zeros there would only touch every page once more.
+  int64_t stale = n;
   if (m_mappedBytes) {
     const int64_t mapped = RoundToHugePages(capacity);
+    stale = std::min<int64_t>(n, m_mappedBytes);
     if (mapped > m_mappedBytes) {
       void* grown = ::mremap(m_data, static_cast<size_t>(m_mappedBytes),
                              static_cast<size_t>(mapped), MREMAP_MAYMOVE);
@@ -118,12 +122,13 @@ void CByteArrayEx::SetSize(int64_t newSize, int growBy) {
     std::free(m_data);
     m_data = grown;
     m_mappedBytes = mapped;
+    stale = m_size;
   } else {
     auto* grown = static_cast<uint8_t*>(std::realloc(m_data, static_cast<size_t>(capacity)));
     if (!grown) throw CMemoryException();
     m_data = grown;
   }
-  std::memset(m_data + m_size, 0, static_cast<size_t>(n - m_size));
+  if (stale > m_size) std::memset(m_data + m_size, 0, static_cast<size_t>(stale - m_size));
   m_capacity = static_cast<int32_t>(capacity);
   m_size = n;
 }

@@ -5,13 +5,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <bit>
 #include <cmath>
 #include <cstring>
 
+#include "InPlaceFrames.h"
 #include "Pcm.h"
 #include "engine/EngineStrings.h"
 #include "engine/Exceptions.h"
+#include "engine/File.h"
+#include "engine/TempFiles.h"
 #include "engine/WaveProcess.h"
 #include "engine/WorkerThread.h"
 
@@ -46,8 +50,63 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
-void CWaveProcess::TakeWave(CWave& wave) {
-  MoveFrom(wave);  // a copy would hold the wave three times at the peak
+namespace {
+
+// Converts `count` frames of `inChannels` Old samples into frames of `outChannels` New samples:
+// channels beyond the input's are silent (0x80 bytes for 8 bits), samples keep their top bits.
+template <class Old, class New>
+void ConvertSampleFrames(const uint8_t* in, uint8_t* out, int32_t count, uint32_t inChannels,
+                         uint32_t outChannels) {
+  constexpr bool kGrow = New::kSize > Old::kSize;
+  constexpr int kShift = 8 * (kGrow ? New::kSize - Old::kSize : Old::kSize - New::kSize);
+  const uint32_t common = std::min(inChannels, outChannels);
+  const uint32_t inFrame = inChannels * Old::kSize;
+  for (int32_t f = 0; f < count; ++f, in += inFrame) {
+    for (uint32_t c = 0; c < outChannels; ++c, out += New::kSize) {
+      int32_t value = 0;
+      if (c < common) {
+        const int32_t old = Old::Get(in + c * Old::kSize);
+        value = kGrow ? static_cast<int32_t>(static_cast<uint32_t>(old) << kShift) : old >> kShift;
+      }
+      New::Set(out, value);
+    }
+  }
+}
+
+}  // namespace
+
+bool CWaveProcess::ReframeInPlace(CProgressWorker& w, uint32_t newFrameSize,
+                                  const FrameConverter& convert, const FrameConverter* revert) {
+  const uint32_t oldFrameSize = m_frameSize;
+  const int32_t frames = m_frameCount;
+  w.SetRange(0, frames);
+  if (newFrameSize <= oldFrameSize) {
+    uint8_t* data = m_data.GetData();
+    ReframeForward(data, data, frames, oldFrameSize, newFrameSize, convert, [&](int32_t done) {
+      w.SetPos(done);
+      return false;
+    });
+    w.SetPos(frames);
+    return true;
+  }
+  // The array grows in place (a large one is a mapping that grows without moving its bytes).
+  m_data.SetSize(static_cast<int64_t>(frames) * newFrameSize);
+  uint8_t* data = m_data.GetData();
+  const int32_t left =
+      ReframeBackward(data, data, frames, oldFrameSize, newFrameSize, convert, [&](int32_t end) {
+        w.SetPos(frames - end);
+        return revert && w.GetStopRequest();
+      });
+  if (left == 0) {
+    w.SetPos(frames);
+    return true;
+  }
+  // Stopped: the frames already converted go back to the old layout, and the wave is as before.
+  ReframeForward(data + static_cast<int64_t>(left) * newFrameSize,
+                 data + static_cast<int64_t>(left) * oldFrameSize, frames - left, newFrameSize,
+                 oldFrameSize, *revert, [](int32_t) { return false; });
+  m_data.SetSize(static_cast<int64_t>(frames) * oldFrameSize);
+  return false;
 }
 
 bool CWaveProcess::ChangeFormat(uint32_t channels, uint32_t sampleRate, uint32_t sampleBits) {
@@ -64,49 +123,28 @@ bool CWaveProcess::ChangeFormat(uint32_t channels, uint32_t sampleRate, uint32_t
           m_sampleBits = sampleBits;
           return true;
         }
-        CWave wave(channels, sampleRate, sampleBits, FitMask(m_channelMask, channels));
-        wave.SetFrameCount(m_frameCount);
-        const int shift = 8 * static_cast<int>(newSize > m_sampleSize ? newSize - m_sampleSize
-                                                                      : m_sampleSize - newSize);
-        const bool grow = newSize > m_sampleSize;
-        const uint32_t common = std::min(channels, m_channels);
-        w.SetRange(0, m_frameCount);
-        const uint8_t* from = GetData().GetData();
-        uint8_t* to = wave.GetData().GetData();
-        const uint32_t fromFrame = GetFrameSize(), toFrame = wave.GetFrameSize();
-        const int32_t frames = m_frameCount;
-        // Whole blocks of frames between looks at the position and the stop request, with the
-        // two sample sizes fixed at compile time.
-        const bool done = WithSampleSize(GetSampleSize(), [&](auto oldPcm) {
+        // The samples are rewritten inside the wave's own array. A change that keeps every bit
+        // can be taken back when the user stops it; one that drops channels or low bits runs to
+        // its end once started.
+        const uint32_t oldChannels = m_channels;
+        const bool lossless = channels >= m_channels && newSize >= m_sampleSize;
+        const bool done = WithSampleSize(m_sampleSize, [&](auto oldPcm) {
           return WithSampleSize(newSize, [&](auto newPcm) {
             using Old = decltype(oldPcm);
             using New = decltype(newPcm);
-            constexpr int32_t kBlock = 4096;
-            for (int32_t first = 0; first < frames; first += kBlock) {
-              w.SetPos(first);
-              if (w.GetStopRequest()) return false;
-              const int32_t end = std::min(frames, first + kBlock);
-              for (int32_t f = first; f < end; ++f) {
-                const uint8_t* in = from + static_cast<int64_t>(f) * fromFrame;
-                uint8_t* out = to + static_cast<int64_t>(f) * toFrame;
-                // Channels beyond the old count are written as silence (0x80 bytes for 8 bits).
-                for (uint32_t c = 0; c < channels; ++c, out += New::kSize) {
-                  int32_t value = 0;
-                  if (c < common) {
-                    const int32_t old = Old::Get(in + c * Old::kSize);
-                    value = grow ? static_cast<int32_t>(static_cast<uint32_t>(old) << shift)
-                                 : old >> shift;
-                  }
-                  New::Set(out, value);
-                }
-              }
-            }
-            w.SetPos(frames);
-            return true;
+            const FrameConverter convert = [&](const uint8_t* in, uint8_t* out, int32_t,
+                                               int32_t count) {
+              ConvertSampleFrames<Old, New>(in, out, count, oldChannels, channels);
+            };
+            const FrameConverter revert = [&](const uint8_t* in, uint8_t* out, int32_t,
+                                              int32_t count) {
+              ConvertSampleFrames<New, Old>(in, out, count, channels, oldChannels);
+            };
+            return ReframeInPlace(w, channels * newSize, convert, lossless ? &revert : nullptr);
           });
         });
         if (!done) return false;
-        TakeWave(wave);
+        SetFormat(channels, sampleRate, sampleBits, FitMask(m_channelMask, channels));
         return true;
       },
       LoadEngineString(EngineString::ChangingFormat).c_str());
@@ -124,16 +162,12 @@ bool CWaveProcess::Resample(uint32_t newSampleRate, int quality) {
     GetEngineHost().MessageBox(src_strerror(converter.GetError()), IEngineHost::MB_OK);
     return false;
   }
-  CWave wave;
-  bool ok = false;
   try {
-    ok = converter.Convert(*this, wave, newSampleRate);
+    return converter.Convert(*this, newSampleRate);
   } catch (const CException& e) {
     ReportException(e);
     return false;
   }
-  if (ok) TakeWave(wave);
-  return ok;
 }
 
 CSampleRateConverter::~CSampleRateConverter() {
@@ -211,10 +245,10 @@ long CSampleRateConverter::ProcessBlock(const float* in, long frames, bool last,
   return data.output_frames_gen;
 }
 
-bool CSampleRateConverter::Convert(const CWave& source, CWave& dest, uint32_t newRate) {
+bool CSampleRateConverter::Convert(CWave& wave, uint32_t newRate) {
+  const CWave& source = wave;
   const uint32_t channels = source.GetChannels();
-  dest.Empty();
-  dest.SetFormat(channels, newRate, source.GetSampleBits(), source.GetChannelMask());
+  const uint32_t frameSize = source.GetFrameSize();
   const double ratio = static_cast<double>(newRate) / source.GetSampleRate();
   if (m_sinc) soxr_delete(static_cast<soxr_t>(m_sinc));
   m_sinc = nullptr;
@@ -223,7 +257,15 @@ bool CSampleRateConverter::Convert(const CWave& source, CWave& dest, uint32_t ne
     m_sinc = CreateWindowedSinc(m_type, source.GetSampleRate(), newRate, channels);
   const auto budget = static_cast<int64_t>(std::nearbyint(ratio * source.GetFrameCount()));
   if (budget > INT32_MAX) ThrowWaveFileException(EngineString::TooManyFrames);
-  dest.SetFrameCount(static_cast<int32_t>(budget));
+  if (budget * frameSize > INT32_MAX) throw CMemoryException();
+  // The output goes to an anonymous temporary file and replaces the samples in the wave's own
+  // array at the end, so the wave is held only once in memory, and a cancel leaves it as it was.
+  std::string folder;
+  if (!GetEngineTempFolder(folder)) ThrowWaveFileException(EngineString::CantGetTempFileName);
+  CFile output;
+  const int fd = OpenAnonymousTempFile(folder);
+  if (fd < 0) throw CFileException::FromErrno(errno, folder);
+  output.Attach(fd, folder);
   const int32_t block =
       std::max<int32_t>(1, static_cast<int32_t>((1 << 20) / source.GetFrameSize()));
   m_in.SetSize(block * static_cast<int>(channels));
@@ -240,10 +282,11 @@ bool CSampleRateConverter::Convert(const CWave& source, CWave& dest, uint32_t ne
   dialog->SetRange(0, 100);
 
   int64_t produced = 0;
+  std::vector<uint8_t> bytes(static_cast<size_t>(block) * frameSize);
   auto emit = [&](long frames) {
     frames = static_cast<long>(std::min<int64_t>(frames, budget - produced));
     const long count = frames * static_cast<long>(channels);
-    uint8_t* out = dest.GetData().GetData() + dest.GetSampleOffset(0, produced);
+    uint8_t* out = bytes.data();
     if (wide) {
       src_float_to_int_array(m_out.GetData(), ints.data(), static_cast<int>(count));
       for (long i = 0; i < count; ++i, out += size) {
@@ -261,6 +304,7 @@ bool CSampleRateConverter::Convert(const CWave& source, CWave& dest, uint32_t ne
           Pcm<2>::Set(out, shorts[static_cast<size_t>(i)]);
       }
     }
+    output.Write(bytes.data(), static_cast<uint64_t>(frames) * frameSize);
     produced += frames;
     if (budget)
       dialog->SetPos(
@@ -306,7 +350,11 @@ bool CSampleRateConverter::Convert(const CWave& source, CWave& dest, uint32_t ne
     got = process(m_in.GetData(), 0, true, used);
     if (got < 0) return false;
   }
-  dest.SetFrameCount(static_cast<int32_t>(produced));
+  const int64_t outputBytes = produced * frameSize;
+  output.Seek(0, CFile::begin);
+  wave.SetFormat(channels, newRate, source.GetSampleBits(), source.GetChannelMask());
+  wave.SetFrameCount(static_cast<int32_t>(produced));
+  CWave::ReadChunked(output, wave.GetData().GetData(), outputBytes, nullptr);
   return true;
 }
 
@@ -417,36 +465,58 @@ bool CWaveProcess::InsertChannel(uint32_t index, const CWave& source) {
         if (index > m_channels) ThrowWaveFileException(EngineString::ChannelOutOfRange);
         if (!source.HasFormat()) ThrowWaveFileException(EngineString::InvalidWaveFormat);
         RequireInMemory();
-        uint32_t rate = m_sampleRate, bits = m_sampleBits;
+        uint32_t rate = m_sampleRate, bits = m_sampleBits, size = m_sampleSize;
         if (!HasFormat()) {
           rate = source.GetSampleRate();
           bits = source.GetSampleBits();
+          size = source.GetSampleSize();
         } else if (source.GetSampleSize() != m_sampleSize) {
           ThrowWaveFileException(EngineString::IncompatibleFormats);
         }
-        const uint32_t inserted = source.GetChannels();
-        const uint32_t channels = inserted + m_channels;
-        const int32_t frames = std::max(m_frameCount, source.GetFrameCount());
-        // The new channels have no speaker, so the mask no longer describes the wave.
-        CWave wave(channels, rate, bits, 0);
-        wave.SetFrameCount(frames);
-        w.SetRange(0, frames);
-        for (int32_t f = 0; f < frames; ++f) {
-          w.SetPos(f);
-          if (w.GetStopRequest()) return false;
-          uint32_t own = 0;
-          for (uint32_t k = 0; k < channels; ++k) {
-            int32_t value = 0;
-            if (k >= index && k < index + inserted) {
-              if (f < source.GetFrameCount()) value = source.GetSample(k - index, f);
-            } else {
-              if (f < m_frameCount) value = GetSample(own, f);
-              ++own;
+        const uint32_t own = m_channels, inserted = source.GetChannels();
+        const uint32_t channels = inserted + own;
+        const int32_t ownFrames = m_frameCount, sourceFrames = source.GetFrameCount();
+        const int32_t frames = std::max(ownFrames, sourceFrames);
+        // The wave's own frames are spread out inside its array, from the end, and the source's
+        // samples go between them; frames beyond either wave's end are silent.
+        if (frames > ownFrames) m_data.SetSize(static_cast<int64_t>(frames) * m_frameSize);
+        m_frameCount = frames;
+        const uint32_t ownFrame = own * size, insertedBytes = inserted * size;
+        const uint32_t headBytes = index * size, newFrame = channels * size;
+        const uint8_t* from = source.GetData().GetData();
+        const uint8_t silence[4] = {uint8_t(size == 1 ? 0x80 : 0), 0, 0, 0};
+        const FrameConverter convert = [&](const uint8_t* in, uint8_t* out, int32_t first,
+                                           int32_t count) {
+          for (int32_t f = first; f < first + count; ++f, in += ownFrame, out += newFrame) {
+            uint8_t* o = out;
+            for (uint32_t c = 0; c < channels; ++c, o += size) {
+              const bool isInserted = c >= index && c < index + inserted;
+              const bool present = isInserted ? f < sourceFrames : f < ownFrames;
+              const uint8_t* sample =
+                  isInserted ? from + (static_cast<int64_t>(f) * inserted + c - index) * size
+                             : in + (c < index ? c : c - inserted) * size;
+              std::memcpy(o, present ? sample : silence, size);
             }
-            wave.SetSample(k, f, value);
           }
+        };
+        const FrameConverter revert = [&](const uint8_t* in, uint8_t* out, int32_t, int32_t count) {
+          for (int32_t f = 0; f < count; ++f, in += newFrame, out += ownFrame) {
+            std::memcpy(out, in, headBytes);
+            std::memcpy(out + headBytes, in + headBytes + insertedBytes, ownFrame - headBytes);
+          }
+        };
+        const uint32_t oldSize = m_sampleSize, oldFrame = m_frameSize;
+        m_frameSize = ownFrame;  // a wave without a format has no frames to move
+        m_sampleSize = size;
+        if (!ReframeInPlace(w, newFrame, convert, &revert)) {
+          m_frameSize = oldFrame;
+          m_sampleSize = oldSize;
+          m_frameCount = ownFrames;
+          m_data.SetSize(static_cast<int64_t>(ownFrames) * oldFrame);
+          return false;
         }
-        TakeWave(wave);
+        // The new channels have no speaker, so the mask no longer describes the wave.
+        SetFormat(channels, rate, bits, 0);
         return true;
       },
       LoadEngineString(EngineString::InsertingChannel).c_str());
@@ -462,23 +532,20 @@ bool CWaveProcess::DeleteChannel(uint32_t channel) {
           Empty();
           return true;
         }
-        CWave wave(m_channels - 1, m_sampleRate, m_sampleBits,
-                   MaskWithoutChannel(m_channelMask, m_channels, channel));
-        wave.SetFrameCount(m_frameCount);
-        const uint32_t size = m_sampleSize;
-        const uint8_t* in = m_data.GetData();
-        uint8_t* out = wave.GetData().GetData();
-        w.SetRange(0, m_frameCount);
-        for (int32_t f = 0; f < m_frameCount; ++f) {
-          w.SetPos(f);
-          if (w.GetStopRequest()) return false;
-          for (uint32_t c = 0; c < m_channels; ++c, in += size)
-            if (c != channel) {
-              std::memcpy(out, in, size);
-              out += size;
-            }
-        }
-        TakeWave(wave);
+        // The other channels close up inside the wave's own array; once started, the job runs
+        // to its end, as the channel's samples are gone.
+        const uint32_t size = m_sampleSize, headBytes = channel * size;
+        const uint32_t newFrame = m_frameSize - size, tailBytes = newFrame - headBytes;
+        const FrameConverter convert = [&](const uint8_t* in, uint8_t* out, int32_t,
+                                           int32_t count) {
+          for (int32_t f = 0; f < count; ++f, in += m_frameSize, out += newFrame) {
+            std::memcpy(out, in, headBytes);
+            std::memcpy(out + headBytes, in + headBytes + size, tailBytes);
+          }
+        };
+        ReframeInPlace(w, newFrame, convert, nullptr);
+        SetFormat(m_channels - 1, m_sampleRate, m_sampleBits,
+                  MaskWithoutChannel(m_channelMask, m_channels, channel));
         return true;
       },
       LoadEngineString(EngineString::DeletingChannel).c_str());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "engine/ArrayEx.h"
@@ -105,6 +106,31 @@ TEST(ByteArrayEx, GrowthRuleAndZeroedBytes) {
   EXPECT_EQ(stepped.GetData(), nullptr);
   EXPECT_EQ(stepped.GetCapacity(), 0);
   EXPECT_THROW(stepped.SetSize(int64_t{1} << 31), CMemoryException);
+}
+
+// Large arrays live in mappings that grow without moving their bytes; a growth zeroes only what
+// an earlier shrink left behind, the fresh pages come zeroed from the system.
+TEST(ByteArrayEx, LargeGrowthsComeBackZeroedAfterAShrink) {
+  auto zeroFrom = [](const CByteArrayEx& bytes, int32_t first) {
+    for (int32_t i = first; i < bytes.GetSize(); ++i)
+      if (bytes[i] != 0) return false;
+    return true;
+  };
+  CByteArrayEx mapped;
+  mapped.SetSize(6 << 20);
+  std::memset(mapped.GetData(), 0xFF, 6 << 20);
+  mapped.SetSize(1 << 20);
+  mapped.SetSize(12 << 20);  // beyond the mapping
+  EXPECT_EQ(mapped[(1 << 20) - 1], 0xFF);
+  EXPECT_TRUE(zeroFrom(mapped, 1 << 20));
+
+  CByteArrayEx small;  // a heap block that moves into a mapping
+  small.SetSize(1 << 20);
+  std::memset(small.GetData(), 0xFF, 1 << 20);
+  small.SetSize(100);
+  small.SetSize(5 << 20);
+  EXPECT_EQ(small[99], 0xFF);
+  EXPECT_TRUE(zeroFrom(small, 100));
 }
 
 TEST(ByteArrayEx, InsertAndRemoveMoveTheTail) {

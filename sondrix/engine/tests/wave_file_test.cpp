@@ -338,4 +338,37 @@ TEST_F(WaveFileTest, FailedSaveKeepsTheOriginal) {
   EXPECT_EQ(Load(Path("keep.wav")).size(), 46u + 2000u);
 }
 
+// Reading streams the data chunk into the wave's array and writing streams it back from there in
+// blocks; a file the editor wrote comes out byte for byte, metadata and pad byte included.
+TEST_F(WaveFileTest, ReadThenWriteGivesTheSameBytes) {
+  struct Case {
+    uint32_t channels, bits, mask;
+    int32_t frames;
+  };
+  const Case cases[] = {
+      {1, 8, 0, 1001},      // an odd data size: a pad byte follows
+      {2, 16, 0, 5000},     // more than one block of 1000 bytes
+      {2, 24, 0, 777},      // three-byte samples
+      {6, 32, 0x3F, 3001},  // extensible with speakers
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " x " << c.bits << " bits");
+    CWave wave(c.channels, 44100, c.bits, c.mask);
+    wave.SetFrameCount(c.frames);
+    uint8_t* data = wave.GetData().GetData();
+    for (int32_t i = 0; i < wave.GetData().GetSize(); ++i)
+      data[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    const CStringArray metadata = TitleOnly("Round trip");
+    wave.Write(Path("first.wav"), nullptr, &metadata);
+
+    PROGRESS_CB progress;
+    progress.chunkSize = 1000;
+    CWave back;
+    CStringArray readMetadata;
+    back.Read(Path("first.wav"), &progress, &readMetadata);
+    back.Write(Path("second.wav"), &progress, &readMetadata);
+    EXPECT_TRUE(Load(Path("second.wav")) == Load(Path("first.wav")));
+  }
+}
+
 }  // namespace

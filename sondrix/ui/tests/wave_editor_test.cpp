@@ -359,6 +359,52 @@ TEST_F(WaveEditor, ResampleStartsFromTheFirstFrameAndUndoes) {
   EXPECT_EQ(wave.GetFrameCount(), 800);
 }
 
+// Format, channel and rate changes rewrite the wave inside its own array; the step's copy of the
+// whole wave, kept in a temporary file, must still bring back every byte, and redo the change.
+TEST_F(WaveEditor, InPlaceFormatChangesUndoFromTheirDiskCopyByteForByte) {
+  host.options.DiskThreshold = 0;  // every undo copy goes to a temporary file
+  struct Case {
+    const char* name;
+    uint32_t bits;
+    std::function<bool(CWaveEditor&)> run;
+  };
+  const Case cases[] = {
+      {"16 to 24 bits", 16, [](CWaveEditor& e) { return e.ChangeFormat(2, 44100, 24); }},
+      {"24 to 8 bits, mono", 24, [](CWaveEditor& e) { return e.ChangeFormat(1, 44100, 8); }},
+      {"delete a channel", 24, [](CWaveEditor& e) { return e.DeleteChannel(0); }},
+      {"resample", 16, [](CWaveEditor& e) { return e.Resample(48000, 2); }},
+  };
+  auto bytes = [](const CWave& w) {
+    const uint8_t* data = w.GetData().GetData();
+    return std::vector<uint8_t>(data, data + w.GetData().GetSize());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    wave.Empty();
+    wave.SetFormat(2, 44100, c.bits);
+    wave.SetFrameCount(9001);  // more than one block of the in-place passes
+    uint32_t state = 7;
+    uint8_t* data = wave.GetData().GetData();
+    for (int32_t i = 0; i < wave.GetData().GetSize(); ++i) {
+      state = state * 1664525u + 1013904223u;
+      data[i] = static_cast<uint8_t>(state >> 24);
+    }
+    undo.DiscardAllEdits();
+    const std::vector<uint8_t> before = bytes(wave);
+    ASSERT_TRUE(c.run(editor));
+    const std::vector<uint8_t> after = bytes(wave);
+    const uint32_t changedBits = wave.GetSampleBits();
+    undo.Undo();
+    EXPECT_EQ(wave.GetSampleBits(), c.bits);
+    EXPECT_EQ(wave.GetSampleRate(), 44100u);
+    EXPECT_TRUE(bytes(wave) == before);
+    undo.Redo();
+    EXPECT_EQ(wave.GetSampleBits(), changedBits);
+    EXPECT_TRUE(bytes(wave) == after);
+  }
+  EXPECT_TRUE(host.messages.empty());
+}
+
 TEST_F(WaveEditor, ChannelEditsSpeakersAndMetadataUndo) {
   FillRamp(wave, 1, 10);
   test_support::TempFolder folder("sondrix-channels");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/ArrayEx.h"
@@ -131,9 +132,13 @@ class CWaveProcess : public CWaveEdit {
   // --- format and channels ---
   // Changes channel count, rate and bits. Equal channel count and sample size only relabel the
   // wave; otherwise channels are dropped from or added (silent) at the end and samples keep
-  // their top bits.
+  // their top bits. The samples are rewritten in the wave's own array: a change that keeps every
+  // bit, when stopped, leaves the wave as it was; one that drops channels or bits cannot be taken
+  // back half-way and runs to its end once started.
   bool ChangeFormat(uint32_t channels, uint32_t sampleRate, uint32_t sampleBits);
   // Resamples through libsamplerate; `quality` is its converter type (0 best sinc .. 4 linear).
+  // The result passes through an anonymous temporary file, so the wave is held once in memory;
+  // a cancel leaves it as it was.
   bool Resample(uint32_t newSampleRate, int quality);
   bool SwapChannels(const CFrameRange& range, uint32_t channelA, uint32_t channelB);
   // `dest` becomes a mono wave holding `channel`.
@@ -142,13 +147,23 @@ class CWaveProcess : public CWaveEdit {
   // channel's name + ".wav". Asks once before replacing existing files.
   bool ExtractChannels(const std::string& path);
   // Inserts the channels of `source` before channel `index`.
+  // Both work in the wave's own array; a stopped insert leaves the wave as it was, a delete runs
+  // to its end once started.
   bool InsertChannel(uint32_t index, const CWave& source);
   bool DeleteChannel(uint32_t channel);
 
  private:
+  // Converts `count` frames from `in` to `out`; `first` is the index of the first frame.
+  using FrameConverter =
+      std::function<void(const uint8_t* in, uint8_t* out, int32_t first, int32_t count)>;
+
   void RequireRange(const CFrameRange& range) const;
-  // Takes the format and samples of `wave`.
-  void TakeWave(CWave& wave);
+  // Rewrites the frames into frames of `newFrameSize` bytes inside the wave's own array, growing
+  // it first when they grow; the frame count stays and the caller sets the new format. Growing
+  // frames may be stopped by the user when `revert` (the way back) is given: the wave is then
+  // restored and the answer is false.
+  bool ReframeInPlace(CProgressWorker& w, uint32_t newFrameSize, const FrameConverter& convert,
+                      const FrameConverter* revert);
 };
 
 // One libsamplerate converter with its float buffers.
@@ -161,9 +176,9 @@ class CSampleRateConverter {
 
   // A converter of `type` (0..4) for `channels`; false (error number kept) when refused.
   bool Create(int type, uint32_t channels);
-  // Converts `source` into `dest` at `newRate`, with a progress dialog. False after a cancel,
+  // Converts `wave` to `newRate` in its own array, with a progress dialog. False after a cancel,
   // or after a converter error, whose text has been shown.
-  bool Convert(const CWave& source, CWave& dest, uint32_t newRate);
+  bool Convert(CWave& wave, uint32_t newRate);
   int GetError() const { return m_error; }
 
  private:
