@@ -8,6 +8,7 @@
 #include "sondrix/SondrixView.h"
 #include "sondrix/TransportBarTools.h"
 #include "ui/app.h"
+#include "ui/profile.h"
 #include "ui/testing.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,9 @@ class TransportFrameTest : public ::testing::Test {
     fs::remove_all(m_dir);
     fs::create_directories(m_dir / "config");
     setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
-    BeforeStart();
+    // Playback and recording on the null device, chosen in an earlier run.
+    m_app.Profile().WriteString("Settings", "PlayDevice", "none");
+    m_app.Profile().WriteString("Settings", "RecordDevice", "none");
     ui::SetRunningApp(&m_app);
     ASSERT_TRUE(m_app.InitInstance());
     ui::testing::Spin(150);
@@ -55,8 +58,6 @@ class TransportFrameTest : public ::testing::Test {
     unsetenv("XDG_CONFIG_HOME");
     fs::remove_all(m_dir);
   }
-  // What the settings hold before the program starts.
-  virtual void BeforeStart() {}
   CMainFrame& Frame() { return *m_app.GetMainFrame(); }
 
   // One second of silence at 8 kHz with one loud sample at kMarkFrame.
@@ -178,19 +179,13 @@ TEST_F(TransportFrameTest, FindFromTheFrameAsksWithTheDialogAndTheViewUsesTheSam
   EXPECT_EQ(view->GetModel().GetCursorFrame(), kMarkFrame);
 }
 
-// The sound devices chosen in an earlier run are still there when the frame starts: they are
-// checked against the devices present, which the null device always is.
-class StoredDevicesTest : public TransportFrameTest {
- protected:
-  void BeforeStart() override {
-    m_app.Profile().WriteString("Settings", "PlayDevice", "none");
-    m_app.Profile().WriteString("Settings", "RecordDevice", "none");
-  }
-};
-
-TEST_F(StoredDevicesTest, TheFrameKeepsStoredDevicesThatArePresent) {
+// The sound devices chosen in an earlier run are still chosen when the frame starts (they are
+// checked against the devices present, which the null device always is), and the player opens
+// on the stored one.
+TEST_F(TransportFrameTest, TheFrameKeepsStoredDevicesThatArePresent) {
   EXPECT_EQ(Frame().GetOptions().PlayDevice, "none");
   EXPECT_EQ(Frame().GetOptions().RecordDevice, "none");
+  EXPECT_TRUE(Frame().GetPlayer().IsCreated());
 }
 
 }  // namespace
