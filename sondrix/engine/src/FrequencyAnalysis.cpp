@@ -123,6 +123,12 @@ void CSpectrumAnal::Create(const CWave& wave) {
   m_powerScale = sum != 0 ? (2 / sum) * (2 / sum) : 0;
 }
 
+void CSpectrumAnal::SetDataRange(int64_t begin, int64_t end) {
+  const int64_t size = m_wave ? m_wave->GetData().GetSize() : 0;
+  m_dataBegin = std::clamp<int64_t>(begin, 0, size);
+  m_dataEnd = std::clamp<int64_t>(end, m_dataBegin, size);
+}
+
 void CSpectrumAnal::FillInput(int64_t& offset, int channel) {
   const CWave& wave = *m_wave;
   const uint32_t frameSize = wave.GetFrameSize();
@@ -133,7 +139,7 @@ void CSpectrumAnal::FillInput(int64_t& offset, int channel) {
     using P = decltype(pcm);
     for (int i = 0; i < m_windowSize; ++i) {
       if (offset >= m_dataEnd) {
-        if (!m_wrapAround) {
+        if (!m_wrapAround || m_dataEnd <= m_dataBegin) {
           std::fill(input + i, input + m_windowSize, 0.0);
           return;
         }

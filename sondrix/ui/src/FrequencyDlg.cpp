@@ -1,6 +1,7 @@
 #include "sondrix/FrequencyDlg.h"
 
 #include "sondrix/AppHelpers.h"
+#include "sondrix/FrequencyViewList.h"
 #include "sondrix/Resources.h"
 
 #include "ui/app.h"
@@ -175,11 +176,11 @@ BOOL CSpectrumDlg::OnInitDialog() {
     m_sizeList.SetItemData(item, static_cast<UINT_PTR>(size));
     if (size == m_windowSize) m_sizeList.SetCurSel(item);
   }
-  m_viewList.AddString("ALL");
-  if (m_wave) {
-    CStringArray names;
-    m_wave->GetChannelNames(names);
-    for (const std::string& name : names) m_viewList.AddString(name);
+  CStringArray names;
+  if (m_wave) m_wave->GetChannelNames(names);
+  for (const FrequencyViewItem& item : FrequencyViewItems(names)) {
+    const int index = m_viewList.AddString(item.text);
+    if (item.hasSwatch) m_viewList.SetItemSwatch(index, item.swatch);
   }
   m_viewList.SetCurSel(0);
   m_modeList.AddString("Combine");

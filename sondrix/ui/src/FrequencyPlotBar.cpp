@@ -134,6 +134,9 @@ void CSpectrumBar::Update(int64_t position, int64_t rangeStart, int64_t rangeEnd
     Clear();
     return;
   }
+  // Looping over a selection, the block that reaches its end wraps to its start.
+  m_analyser.SetDataRange(m_pWave->GetSampleOffset(0, rangeStart),
+                          m_pWave->GetSampleOffset(0, rangeEnd));
   m_analyser.SetWrapAround(loop);
   if (!m_analyser.Compute(static_cast<int32_t>(start.frame))) {
     Clear();

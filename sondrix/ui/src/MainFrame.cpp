@@ -13,6 +13,7 @@
 #include "sondrix/Resources.h"
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
+#include "sondrix/SoundDeviceIds.h"
 #include "ui/app.h"
 #include "ui/docview.h"
 #include "ui/msgbox.h"
@@ -180,7 +181,8 @@ CMainFrame::CMainFrame() : m_Options(COptionsInfo::Defaults()) {
   MapMessage(UWM_HANDLE_DLG_KEY, &CMainFrame::OnHandleDlgKey);
   MapMessage(UWM_INSERT_PLUGIN_MENU, &CMainFrame::OnInsertPluginMenu);
   MapCmdFn(ID_APP_ABOUT, [this] { CAboutDlg(this).DoModal(); });
-  m_Options.Load([](bool) { return std::vector<std::string>(); });
+  // Stored devices are checked against the devices present now.
+  m_Options.Load(SoundDeviceIds);
   if (CWinApp* app = AfxGetApp())
     m_bShowChannelBar = app->GetProfileInt(kSection, "ShowChannelBar", 1) != 0;
 
@@ -563,6 +565,7 @@ void CMainFrame::ClosePlayer() {
 void CMainFrame::OnTimer(UINT_PTR) {
   // The frame's only timer follows the play position and reads the recording hot keys.
   m_Transport.OnTimer();
+  UpdatePlayPauseTool();
   PollHotKeys();
   UpdatePanels();
 }

@@ -102,6 +102,12 @@ void CMainFrame::UpdatePanels() {
   const bool playing = m_Player.IsPlaying();
   int32_t position = kStopped;
   if (playing && !m_Player.GetPosition(position)) return;
+  FeedPanels(playing, position);
+}
+
+void CMainFrame::FeedPanels(bool playing, int32_t position) {
+  const bool meters = m_wndMeterBar.IsVisible();
+  const bool spectrum = m_wndSpectrumBar.IsVisible();
   const CWave* wave = m_Player.GetWave();
   int64_t rangeStart = 0;
   int64_t rangeEnd = wave ? wave->GetFrameCount() : 0;
@@ -119,7 +125,8 @@ void CMainFrame::UpdatePanels() {
     CMeterView& view = m_wndMeterBar.GetView();
     // The meters measure the active document; only its own playback moves them.
     if (!playing || GetPlayerView() != m_pActiveView) position = kStopped;
-    view.UpdateFromPlayPosition(position, rangeStart, rangeEnd, loop, 0);
+    // At a raised pitch more frames pass in one tick: the meters measure all of them.
+    view.UpdateFromPlayPosition(position, rangeStart, rangeEnd, loop, m_wndPitchBar.GetPitch());
   }
   if (spectrum && playing && GetPlayerView() == m_pActiveView)
     m_wndSpectrumBar.Update(position, rangeStart, rangeEnd, loop);

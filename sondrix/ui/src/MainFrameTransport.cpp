@@ -1,5 +1,6 @@
 // The main frame's transport and recording control: the transport commands, the record dialog,
 // record mode from the command line, the recording hot keys and closing while recording.
+#include "sondrix/FindDlg.h"
 #include "sondrix/FrameTransportHost.h"
 #include "sondrix/HotKeys.h"
 #include "sondrix/MainFrame.h"
@@ -7,6 +8,8 @@
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
 #include "ui/app.h"
+
+#include <wx/utils.h>
 
 #include <cmath>
 
@@ -85,13 +88,19 @@ void CMainFrame::MapTransportCommands() {
   MapMessage(UWM_RECORD_DLG_CLOSED, &CMainFrame::OnRecordDlgClosed);
   const auto hasWave = [this](CCmdUI* ui) { ui->Enable(m_Player.IsOpen()); };
   for (const UINT id : {ID_TRANSPORT_PLAY, ID_TRANSPORT_PAUSE}) {
-    MapCmdFn(id, [this] { Play(!m_Player.IsPlaying()); });
+    MapCmdFn(id, [this] {
+      Play(!m_Player.IsPlaying());
+      UpdatePlayPauseTool();
+    });
     MapUpdateFn(id, [this](CCmdUI* ui) {
       ui->Enable(m_Player.IsOpen());
       ui->SetCheck(m_Player.IsPlaying() ? 1 : 0);
     });
   }
-  MapCmdFn(ID_TRANSPORT_STOP, [this] { Stop(); });
+  MapCmdFn(ID_TRANSPORT_STOP, [this] {
+    Stop();
+    UpdatePlayPauseTool();
+  });
   MapUpdateFn(ID_TRANSPORT_STOP, hasWave);
   MapCmdFn(ID_TRANSPORT_REWIND, [this] { SetPosition(0); });
   MapUpdateFn(ID_TRANSPORT_REWIND, hasWave);
@@ -105,14 +114,31 @@ void CMainFrame::MapTransportCommands() {
 }
 
 void CMainFrame::UpdateTransportButtons() {
+  UpdatePlayPauseTool();
   CCmdUI play(ID_TRANSPORT_PLAY);
   RouteCommandUI(&play);
 }
 
 bool CMainFrame::Find(CTransport::FindRecord& result, bool withDialog) {
-  // The search dialog is the view's; without one, only Find Next runs here.
-  if (withDialog) return false;
-  return m_Transport.Find(result, {});
+  if (!withDialog) {
+    wxBusyCursor wait;
+    return m_Transport.Find(result, {});
+  }
+  // Find asks for the value range, channel, direction and wrap-around of the active document;
+  // the wait cursor shows from the dialog's OK to the end of the search.
+  bool busy = false;
+  const bool found = m_Transport.Find(result, [this, &busy](CTransport::FindRecord& find) {
+    const CWave* wave = m_Transport.WaveOf(m_Transport.GetActiveView());
+    if (!wave) return false;
+    CFindDlg dialog(*wave, this);
+    if (dialog.DoModal() != IDOK) return false;
+    find = dialog.MakeSearch(find.StartFrame);
+    wxBeginBusyCursor();
+    busy = true;
+    return true;
+  });
+  if (busy) wxEndBusyCursor();
+  return found;
 }
 
 // --- recording -------------------------------------------------------------------------------

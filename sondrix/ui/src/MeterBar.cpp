@@ -3,9 +3,11 @@
 #include "sondrix/engine_names.h"
 
 #include <wx/font.h>
+#include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -15,6 +17,18 @@ namespace {
 
 constexpr COLORREF kClipMark = 0x0000FF;  // red
 
+// The meters' window: a horizontal scroll bar shows when more bars are there than fit, and a
+// click does not take the focus from the document.
+class MeterCanvas : public wxWindow {
+ public:
+  MeterCanvas(wxWindow* parent, int id, const CRect& rect)
+      : wxWindow(parent, id, wxPoint(rect.left, rect.top), wxSize(rect.Width(), rect.Height()),
+                 wxBORDER_NONE | wxHSCROLL | wxFULL_REPAINT_ON_RESIZE) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+  }
+  bool AcceptsFocus() const override { return false; }
+};
+
 }  // namespace
 
 CMeterView::CMeterView() {
@@ -22,7 +36,23 @@ CMeterView::CMeterView() {
 }
 
 BOOL CMeterView::Create(CWnd* parent, const CRect& rect, UINT id) {
-  if (!CreateCustom(parent, static_cast<int>(id), rect, {}, false)) return FALSE;
+  if (!parent || !parent->GetWx() || GetWx()) return FALSE;
+  auto* canvas = new MeterCanvas(parent->GetWx(), static_cast<int>(id), rect);
+  BindWindow(canvas, true);
+  using Action = MeterGeometry::ScrollAction;
+  const auto scroll = [this, canvas](const wxEventTypeTag<wxScrollWinEvent>& type, Action action) {
+    canvas->Bind(type, [this, action](wxScrollWinEvent& e) {
+      if (e.GetOrientation() == wxHORIZONTAL) ScrollTo(action, e.GetPosition());
+    });
+  };
+  scroll(wxEVT_SCROLLWIN_LINEUP, Action::LINE_LEFT);
+  scroll(wxEVT_SCROLLWIN_LINEDOWN, Action::LINE_RIGHT);
+  scroll(wxEVT_SCROLLWIN_PAGEUP, Action::PAGE_LEFT);
+  scroll(wxEVT_SCROLLWIN_PAGEDOWN, Action::PAGE_RIGHT);
+  scroll(wxEVT_SCROLLWIN_THUMBTRACK, Action::THUMB);
+  scroll(wxEVT_SCROLLWIN_THUMBRELEASE, Action::THUMB);
+  scroll(wxEVT_SCROLLWIN_TOP, Action::FIRST);
+  scroll(wxEVT_SCROLLWIN_BOTTOM, Action::LAST);
   if (!m_buffer.Create(this)) {
     DestroyWindow();
     return FALSE;
@@ -68,7 +98,31 @@ void CMeterView::ResetMeters() {
     m_pWave->GetSampleRange(minSample, maxSample);
   }
   m_model.Reset(channels, minSample, maxSample);
+  UpdateScrollBar();
   if (IsWindow()) Invalidate(FALSE);
+}
+
+int CMeterView::ChannelCount() const {
+  return static_cast<int>(m_model.GetMeters().size());
+}
+
+void CMeterView::UpdateScrollBar() {
+  wxWindow* window = GetWx();
+  if (!window) return;
+  const int width = window->GetClientSize().x;
+  const int drawing = MeterGeometry::BufferWidth(ChannelCount());
+  m_scrollX = MeterGeometry::ClampScroll(m_scrollX, ChannelCount(), width);
+  // The bar shows only while the drawing is wider than the client.
+  window->SetScrollbar(wxHORIZONTAL, m_scrollX, width, drawing > width ? drawing : 0);
+}
+
+void CMeterView::ScrollTo(MeterGeometry::ScrollAction action, int thumb) {
+  const int width = GetWx() ? GetWx()->GetClientSize().x : 0;
+  const int offset = MeterGeometry::Scrolled(m_scrollX, action, thumb, ChannelCount(), width);
+  if (offset == m_scrollX) return;
+  m_scrollX = offset;
+  UpdateScrollBar();
+  Invalidate(FALSE);
 }
 
 void CMeterView::ResetClip(int channel) {
@@ -132,17 +186,22 @@ void CMeterView::OnPaint() {
   CRect client;
   GetClientRect(&client);
   if (client.IsRectEmpty()) return;
-  if (!m_buffer.HasBitmap() || m_buffer.GetBitmapSize() != client.Size())
-    if (!m_buffer.CreateBitmap(client.Width(), client.Height())) return;
-  Draw(m_buffer, client.Size());
-  dc.BitBlt(0, 0, client.Width(), client.Height(), &m_buffer, 0, 0, SRCCOPY);
+  // The whole row of bars is drawn; the client shows the part from the scroll offset.
+  const CSize size(std::max(client.Width(), MeterGeometry::BufferWidth(ChannelCount())),
+                   client.Height());
+  if (!m_buffer.HasBitmap() || m_buffer.GetBitmapSize() != size)
+    if (!m_buffer.CreateBitmap(size.cx, size.cy)) return;
+  Draw(m_buffer, size);
+  dc.BitBlt(0, 0, client.Width(), client.Height(), &m_buffer, m_scrollX, 0, SRCCOPY);
 }
 
 void CMeterView::OnSize(UINT, int, int) {
+  UpdateScrollBar();
   if (IsWindow()) Invalidate(FALSE);
 }
 
 void CMeterView::OnLButtonDown(UINT, CPoint point) {
+  point.x += m_scrollX;
   if (wxGetKeyState(WXK_ALT)) {
     ResetAllClips();
     return;

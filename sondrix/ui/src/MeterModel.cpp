@@ -155,6 +155,26 @@ bool CMeterModel::IsClipLatched(int channel) const {
 const COLORREF MeterGeometry::kLit[3] = {0x00FF00, 0x00FFFF, 0x0000FF};
 const COLORREF MeterGeometry::kUnlit[3] = {0x007F00, 0x007F7F, 0x00007F};
 
+int MeterGeometry::ClampScroll(int offset, int channels, int clientWidth) {
+  const int excess = BufferWidth(std::max(channels, 0)) - std::max(clientWidth, 0);
+  return std::clamp(offset, 0, std::max(excess, 0));
+}
+
+int MeterGeometry::Scrolled(int offset, ScrollAction action, int thumb, int channels,
+                            int clientWidth) {
+  const int page = std::max(clientWidth, 1);
+  switch (action) {
+    case LINE_LEFT: offset -= kBarPitch; break;
+    case LINE_RIGHT: offset += kBarPitch; break;
+    case PAGE_LEFT: offset -= page; break;
+    case PAGE_RIGHT: offset += page; break;
+    case THUMB: offset = thumb; break;
+    case FIRST: offset = 0; break;
+    case LAST: offset = BufferWidth(std::max(channels, 0)); break;
+  }
+  return ClampScroll(offset, channels, clientWidth);
+}
+
 int MeterGeometry::ScaleDivisions(int barHeight) {
   const int avail = std::max(barHeight, 0) / 15;
   if (avail >= 48) return 48;

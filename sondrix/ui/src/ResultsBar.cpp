@@ -2,7 +2,8 @@
 
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
-#include "sondrix/TimeFormat.h"
+#include "sondrix/MainFrame.h"
+#include "sondrix/NavTime.h"
 
 #include <wx/listctrl.h>
 #include <wx/utils.h>
@@ -21,10 +22,13 @@ class CResultsBar::CResultsReportCtrl : public wxListCtrl {
     const CSondrixView* view = m_bar.m_pOwnerView;
     const CSondrixDoc* doc = view ? view->GetDocument() : nullptr;
     const double rate = doc ? doc->m_Wave.GetSampleRate() : 0;
+    // The start reads as the navigation bar writes positions: clock time, or frames when the
+    // options ask for frames.
+    const CMainFrame* frame = CMainFrame::Get();
+    const bool inFrames = !(rate > 0) || (frame && frame->GetOptions().TimeInFrames);
     return wxString::FromUTF8(m_bar.m_table.GetCellText(
-        static_cast<int>(item), static_cast<int>(column), [rate](int32_t frame) {
-          return rate > 0 ? FormatTime(frame / rate) : std::to_string(frame);
-        }));
+        static_cast<int>(item), static_cast<int>(column),
+        [rate, inFrames](int32_t start) { return FormatNavTime(start, inFrames, rate); }));
   }
 
  private:

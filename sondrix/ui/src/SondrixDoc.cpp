@@ -50,6 +50,8 @@ BOOL CSondrixDoc::OnSaveDocument(const std::string& path) {
     return FALSE;
   }
   m_FormatCode = code;
+  // The next edit must mark the saved document modified again.
+  m_UndoMgr.ResetEditCount();
   SetModifiedFlag(FALSE);
   return TRUE;
 }

@@ -98,12 +98,6 @@ void Report(bool done, const char* failure) {
   if (!done) AfxMessageBox(failure, MB_OK | MB_ICONEXCLAMATION);
 }
 
-// The criteria and result of the last search, shared by all documents as the one Find dialog.
-CWaveProcess::FIND_SAMPLE& LastFind() {
-  static CWaveProcess::FIND_SAMPLE record;
-  return record;
-}
-
 }  // namespace
 
 void CSondrixView::BindEditor() {
@@ -343,23 +337,11 @@ void CSondrixView::MapEditCommands() {
   });
 
   // --- find ---
+  // The frame runs the search (and the Find dialog) on the active view's document.
   const auto find = [this](bool withDialog) {
-    CWaveProcess& wave = m_editor->GetWave();
-    CWaveProcess::FIND_SAMPLE search = LastFind();
-    const int32_t cursor = m_editor->GetCursorFrame();
-    if (withDialog) {
-      CFindDlg dialog(wave);
-      if (dialog.DoModal() != IDOK) return;
-      search = dialog.MakeSearch(cursor);
-    } else {
-      search.StartFrame = FindNextStartFrame(search, cursor);
-    }
-    search.MatchChannel = search.MatchFrame = -1;
-    {
-      wxBusyCursor wait;
-      if (!wave.FindSample(search)) return;
-    }
-    LastFind() = search;
+    CMainFrame* main = CMainFrame::Get();
+    CTransport::FindRecord search;
+    if (!main || !main->Find(search, withDialog)) return;
     if (search.MatchFrame < 0)
       AfxMessageBox("Can't find matching sample.", MB_OK | MB_ICONINFORMATION);
     else

@@ -109,6 +109,26 @@ TEST_F(AnalysisDialogsGui, SpectrumPlotsEachChannelAndExportsTheLevels) {
     EXPECT_FALSE(dialog.GetDlgItem(CSpectrumDlg::IDC_SPEC_START)->IsWindowEnabled());
     EXPECT_FALSE(ui::testing::Screenshot(&dialog, "sondrix_spectrum_dlg").empty());
     EXPECT_TRUE(dialog.ExportTo(out.string()));
+    // The View list names each channel next to a swatch of its line's colour; choosing one
+    // leaves its line alone in the plot.
+    auto* views = dynamic_cast<CSwatchComboBox*>(dialog.GetDlgItem(CSpectrumDlg::IDC_SPEC_VIEW));
+    ASSERT_NE(views, nullptr);
+    COLORREF swatch = 0;
+    EXPECT_FALSE(views->GetItemSwatch(0, swatch));  // "ALL"
+    for (int channel = 0; channel < 2; ++channel) {
+      ASSERT_TRUE(views->GetItemSwatch(channel + 1, swatch));
+      EXPECT_EQ(swatch,
+                SeriesPenColor(dialog.Plot().m_series[static_cast<size_t>(channel)], channel));
+    }
+    views->SetCurSel(2);
+    wxCommandEvent choose(wxEVT_COMBOBOX, CSpectrumDlg::IDC_SPEC_VIEW);
+    choose.SetEventObject(views->GetWx());
+    choose.SetInt(2);
+    views->GetWx()->ProcessWindowEvent(choose);
+    ASSERT_EQ(dialog.Plot().m_series.size(), 2u);
+    EXPECT_EQ(dialog.Plot().m_series[0].style, 0);  // hidden
+    ui::testing::Spin(500);
+    EXPECT_FALSE(ui::testing::Screenshot(&dialog, "sondrix_spectrum_dlg_right").empty());
     ui::testing::ClickButton(&dialog, IDOK);
   });
   ASSERT_EQ(dialog.DoModal(), IDOK);

@@ -5,7 +5,9 @@
 #include "engine/UndoManager.h"
 #include "engine/Wave.h"
 #include "sondrix/ClipResultsTable.h"
+#include "sondrix/FrequencyDlgTable.h"
 #include "sondrix/FrequencyPlotModel.h"
+#include "sondrix/FrequencyViewList.h"
 #include "sondrix/HistoryList.h"
 #include "sondrix/MeterModel.h"
 #include "sondrix/PlotGeometry.h"
@@ -230,6 +232,34 @@ TEST(MeterModel, GeometryOfBarsAndScale) {
   EXPECT_EQ(MeterGeometry::PeakLine(96, 0.95).colour, MeterGeometry::kLit[2]);
   EXPECT_EQ(MeterGeometry::PeakLine(96, 0).from, -1);
   EXPECT_TRUE(MeterGeometry::BarRuns(0, 1).empty());
+}
+
+// Eight channels (199 pixels) in a 75-pixel bar scroll over 124 pixels; a wide bar does not
+// scroll at all.
+TEST(MeterModel, ManyChannelsScrollSideways) {
+  using A = MeterGeometry::ScrollAction;
+  const struct {
+    int offset;
+    A action;
+    int thumb, channels, width, expected;
+  } cases[] = {
+      {0, A::LINE_RIGHT, 0, 8, 75, 24},     // one bar on
+      {24, A::LINE_LEFT, 0, 8, 75, 0},      // and back
+      {0, A::LINE_LEFT, 0, 8, 75, 0},       // not before the first bar
+      {0, A::PAGE_RIGHT, 0, 8, 75, 75},     // a client's width
+      {100, A::PAGE_RIGHT, 0, 8, 75, 124},  // not past the last bar
+      {0, A::LAST, 0, 8, 75, 124},          // the last bar at the right edge
+      {124, A::FIRST, 0, 8, 75, 0},
+      {0, A::THUMB, 60, 8, 75, 60},  // the thumb dragged
+      {0, A::THUMB, 500, 8, 75, 124},
+      {0, A::LAST, 0, 2, 75, 0},         // two bars fit: nothing scrolls
+      {0, A::PAGE_RIGHT, 0, 8, 250, 0},  // the bar made wide enough
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MeterGeometry::Scrolled(c.offset, c.action, c.thumb, c.channels, c.width), c.expected)
+        << c.offset << " " << static_cast<int>(c.action) << " " << c.width;
+  // Widening the bar pulls a scrolled drawing back so that no empty space shows on the right.
+  EXPECT_EQ(MeterGeometry::ClampScroll(124, 8, 150), 49);
 }
 
 // --- history ------------------------------------------------------------------------------------
@@ -464,6 +494,34 @@ TEST(FrequencyPlotModel, FollowsATonePlayedThroughTheAnalyser) {
   EXPECT_NEAR(model.GetSeries()[1].points[63].y, top, 0.5);  // 3000 Hz is bin 64
   model.SetLevels(silence.data(), 512);
   EXPECT_NEAR(model.GetSeries()[1].points[63].y, top - 1, 0.5);
+}
+
+// The spectrum dialog's View list is the legend of its plot: each channel's swatch has the
+// colour its line is drawn in.
+TEST(FrequencyViewList, ChannelSwatchesMatchTheirLines) {
+  const std::vector<std::string> names{"Front Left", "Front Right", "Rear Left"};
+  CWaveProcess::CSpectrum spectrum;
+  spectrum.SeparateChannels = true;
+  spectrum.WindowSize = 8;
+  spectrum.Levels.SetSize(static_cast<int>(4 * names.size()));
+  for (int i = 0; i < spectrum.Levels.GetSize(); ++i) spectrum.Levels[i] = -50;
+  FrequencyPlotRequest request;
+  request.spectrum = &spectrum;
+  request.sampleRate = 8000;
+  request.channelNames = names;
+  const std::vector<PlotSeries> lines = MakeFrequencySeries(request);
+  ASSERT_EQ(lines.size(), names.size());
+
+  const std::vector<FrequencyViewItem> items = FrequencyViewItems(names);
+  ASSERT_EQ(items.size(), names.size() + 1);
+  EXPECT_EQ(items[0].text, "ALL");
+  EXPECT_FALSE(items[0].hasSwatch);
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(items[i + 1].text, names[i]);
+    EXPECT_TRUE(items[i + 1].hasSwatch);
+    EXPECT_EQ(items[i + 1].swatch, SeriesPenColor(lines[i], static_cast<int>(i))) << i;
+  }
+  EXPECT_NE(items[1].swatch, items[2].swatch);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // position, the history lists the undo steps, the results sort; a screenshot of the frame with
 // all four panels open is kept.
 #include "sondrix/MainFrame.h"
+#include "sondrix/NumEdit.h"
 #include "sondrix/SondrixApp.h"
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
@@ -144,6 +145,10 @@ TEST_F(PanelsTest, PanelsFollowAToneAndShowTheDocumentsHistoryAndResults) {
   ui::testing::Spin(100);
   EXPECT_EQ(results.GetSelectedRow(), 0);
   EXPECT_EQ(results.GetList()->GetItemText(0, 0).utf8_string(), "0:00:01");
+  // The start reads as the navigation bar shows positions: in frames when so chosen.
+  Frame().GetOptions().TimeInFrames = true;
+  EXPECT_EQ(results.GetList()->GetItemText(0, 0).utf8_string(), "44100");
+  Frame().GetOptions().TimeInFrames = false;
   results.SortByColumn(1);
   EXPECT_EQ(results.GetTable().GetRowSpan(results.GetSelectedRow()).Start, 44100);
   results.SortByColumn(1);
@@ -178,6 +183,72 @@ TEST_F(PanelsTest, FullScaleSquareLatchesTheClipMarkAndAltClickClearsIt) {
   // A click on the initials clears the mark.
   meters.OnLButtonDown(0, CPoint(10, 5));
   EXPECT_FALSE(meters.GetModel().IsClipLatched(0));
+}
+
+// Eight channels do not fit the docked meter bar: a scroll bar takes the drawing sideways and
+// the last channels' meters come into view.
+TEST_F(PanelsTest, MetersOfManyChannelsScrollSideways) {
+  CWave wave(8, 8000, 16);
+  wave.SetFrameCount(8000);
+  for (int f = 0; f < 8000; ++f)
+    for (uint32_t c = 0; c < 8; ++c)
+      wave.SetSample(c, f,
+                     static_cast<int32_t>(std::lround(
+                         (3000 + 3500 * c) * std::sin(2 * std::numbers::pi * 500 * f / 8000.0))));
+  const std::string path = (m_dir / "eight.wav").string();
+  wave.Write(path);
+  Frame().GetWx()->SetSize(900, 560);
+  ASSERT_TRUE(m_app.GetDocManager()->OpenDocumentFile(path));
+  ui::testing::Spin(200);
+  Frame().RouteCommand(ID_VIEW_METERS);
+  ui::testing::Spin(300);
+  CMeterView& meters = Frame().GetMeterBar().GetView();
+  ASSERT_EQ(meters.GetModel().GetMeters().size(), 8u);
+  for (int i = 0; i < 2; ++i) meters.UpdateFromPlayPosition(4000, 0, 8000, false, 0);
+  wxWindow* window = meters.GetWx();
+  const int width = window->GetClientSize().x;
+  ASSERT_LT(width, MeterGeometry::BufferWidth(8)) << "the bar is docked narrower than 8 meters";
+  EXPECT_EQ(window->GetScrollRange(wxHORIZONTAL), MeterGeometry::BufferWidth(8));
+  EXPECT_EQ(window->GetScrollThumb(wxHORIZONTAL), width);
+
+  meters.ScrollTo(MeterGeometry::LAST);
+  EXPECT_EQ(meters.GetScrollX(), MeterGeometry::BufferWidth(8) - width);
+  EXPECT_EQ(window->GetScrollPos(wxHORIZONTAL), meters.GetScrollX());
+  ui::testing::Spin(300);
+  ui::testing::Screenshot(&Frame(), "sondrix_meters_scrolled");
+  meters.ScrollTo(MeterGeometry::FIRST);
+  EXPECT_EQ(meters.GetScrollX(), 0);
+}
+
+// At a raised pitch one timer tick plays more frames: the meters measure all of them. Here the
+// loud frames lie just before the last tick's frames at the wave's own pitch.
+TEST_F(PanelsTest, MetersMeasureTheFramesOfATickAtThePlaybackPitch) {
+  const int32_t position = 44100;
+  const int32_t n = 44100 / 20;
+  CWave wave(1, 44100, 16);
+  wave.SetFrameCount(88200);
+  for (int f = 0; f < 88200; ++f)
+    wave.SetSample(0, f, f >= position - 2 * n && f < position - n ? 16000 : 0);
+  const std::string path = (m_dir / "burst.wav").string();
+  wave.Write(path);
+  ASSERT_TRUE(m_app.GetDocManager()->OpenDocumentFile(path));
+  ui::testing::Spin(200);
+  Frame().RouteCommand(ID_VIEW_METERS);
+  ui::testing::Spin(200);
+  CMeterView& meters = Frame().GetMeterBar().GetView();
+  ASSERT_EQ(Frame().GetPlayerView(), Frame().GetActiveSondrixView());
+
+  for (int i = 0; i < 2; ++i) Frame().FeedPanels(true, position);
+  EXPECT_EQ(meters.GetMaxLevel(), 0);
+
+  // One octave up, typed into the pitch bar.
+  auto* pitch =
+      dynamic_cast<CNumEdit*>(Frame().GetPitchBar().GetDlgItem(CPitchBar::IDC_PITCH_EDIT));
+  ASSERT_NE(pitch, nullptr);
+  pitch->SetVal(1.0, CNumEdit::NTF_ALL);
+  EXPECT_EQ(Frame().GetPitchBar().GetPitch(), 1.0);
+  for (int i = 0; i < 2; ++i) Frame().FeedPanels(true, position);
+  EXPECT_GT(meters.GetMaxLevel(), 0.8);
 }
 
 }  // namespace

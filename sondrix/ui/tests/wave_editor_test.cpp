@@ -535,5 +535,26 @@ TEST_F(WaveEditor, TheDocumentListsItsUndoHistory) {
   EXPECT_EQ(doc.m_Wave.GetSample(0, 0), -19);
 }
 
+// Saving clears the modified flag; the first edit after it must set the flag again, or closing
+// would lose that edit without asking.
+TEST_F(WaveEditor, TheFirstEditAfterASaveMarksTheDocumentModifiedAgain) {
+  test_support::TempFolder folder("sondrix-save");
+  CSondrixDoc doc;
+  FillRamp(doc.m_Wave, 1, 20);
+  CWaveEditor docEditor(doc.m_Wave, doc.m_Metadata, doc.m_UndoMgr, clipboard, view);
+  doc.m_UndoMgr.SetOwner(&docEditor);
+  Select(0, 20, 0);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(docEditor.Invert());
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_TRUE(doc.OnSaveDocument(folder.File("saved.wav")));
+    EXPECT_FALSE(doc.IsModified());
+  }
+  ASSERT_TRUE(docEditor.Reverse());
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(doc.GetUndoTitles().size(), 3u);  // the saved steps stay undoable
+}
+
 }  // namespace
 }  // namespace sondrix

@@ -50,6 +50,9 @@ class CSpectrumAnal {
   const CArrayEx<double, double>& GetOutput() const { return m_output; }
   void SetWorker(CProgressWorker* worker) { m_worker = worker; }
   void SetWrapAround(bool wrap) { m_wrapAround = wrap; }
+  // Reads only the bytes [begin, end) of the wave's data, wrapping at `end` back to `begin`
+  // (a loop over a selection); Create sets the whole data. Call after Create.
+  void SetDataRange(int64_t begin, int64_t end);
   const CArrayEx<double, double>& GetWindow() const { return m_window; }
   double GetPowerScale() const { return m_powerScale; }
 

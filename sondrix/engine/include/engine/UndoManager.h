@@ -104,6 +104,9 @@ class CUndoManager : public WObject {
   int32_t GetSize() const { return m_state.GetSize(); }
   int32_t GetLevels() const { return m_levels; }
   int32_t GetEditCount() const { return m_edits; }
+  // The owner's state was saved: the edits so far no longer count, so the next significant edit
+  // reports OnModify(true) again. The steps stay undoable.
+  void ResetEditCount() { m_edits = 0; }
   int32_t GetAction() const { return m_action; }
   bool IsUndoing() const { return m_action == ACTION_UNDO; }
   bool IsRedoing() const { return m_action == ACTION_REDO; }

@@ -9,6 +9,7 @@
 #include "sondrix/FrequencyDlgTable.h"
 #include "sondrix/PersistDlg.h"
 #include "sondrix/PlotCtrl.h"
+#include "sondrix/SwatchComboBox.h"
 #include "ui/controls.h"
 
 #include <string>
@@ -82,7 +83,7 @@ class CSpectrumDlg : public CPersistDlg {
   CWaveProcess* m_wave;
   CFrameRange m_range;
   std::string m_title;
-  CComboBox m_viewList;
+  CSwatchComboBox m_viewList;
   CComboBox m_modeList;
   CComboBox m_axisList;
   CComboBox m_sizeList;

@@ -107,6 +107,8 @@ class CMainFrame : public CMDIFrameWnd {
   // The meters and the spectrum follow the play position (the playback timer); stopped, the
   // meters fall.
   void UpdatePanels();
+  // One tick of the visible meters and spectrum at the play `position` (frames).
+  void FeedPanels(bool playing, int32_t position);
   // The panels show the active document (after it changed, or its wave did).
   void ResetPanels();
 
@@ -137,6 +139,8 @@ class CMainFrame : public CMDIFrameWnd {
   void OnClose() override;
   // Refreshes the Play button at once.
   void UpdateTransportButtons();
+  // The transport bar shows Pause in Play's place while playing, and Play again once stopped.
+  void UpdatePlayPauseTool();
 
  private:
   void MapTransportCommands();

@@ -44,14 +44,21 @@ class CMeterView : public CWnd {
   void OnSize(UINT type, int cx, int cy) override;
   void OnLButtonDown(UINT flags, CPoint point) override;
 
+  // Sideways scrolling when the bars are wider than the window (a scroll-bar action).
+  void ScrollTo(MeterGeometry::ScrollAction action, int thumb = 0);
+  int GetScrollX() const { return m_scrollX; }
+
  private:
   int CaptionHeight();
+  int ChannelCount() const;
+  void UpdateScrollBar();
 
   CMeterModel m_model;
   const CWave* m_pWave = nullptr;
   CDoubleBufDC m_buffer;
   wxFont m_scaleFont;
   int m_captionHeight = 0;
+  int m_scrollX = 0;  // pixels of the drawing left of the window
 };
 
 class CMeterBar : public CMySizingControlBar {

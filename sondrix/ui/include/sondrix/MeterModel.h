@@ -110,6 +110,14 @@ struct MeterGeometry {
   // earlier one), and the peak line (from -1 when there is none).
   static std::vector<Run> BarRuns(int height, double level);
   static Run PeakLine(int height, double peakHold);
+
+  // Sideways scrolling, for more bars than the client shows: the offset in pixels of the
+  // drawing's left edge, kept between 0 and the part of the drawing that does not fit.
+  static int ClampScroll(int offset, int channels, int clientWidth);
+  enum ScrollAction { LINE_LEFT, LINE_RIGHT, PAGE_LEFT, PAGE_RIGHT, THUMB, FIRST, LAST };
+  // The offset after a scroll-bar action: a line is one bar, a page the client's width, the
+  // thumb goes to `thumb`.
+  static int Scrolled(int offset, ScrollAction action, int thumb, int channels, int clientWidth);
 };
 
 }  // namespace sondrix

@@ -1,0 +1,192 @@
+// The main frame's transport under the X display: the transport bar's Play place shows Pause
+// while playing and Play again once paused, stopped or run out at the end; Find from the frame
+// asks with the Find dialog and the view's Find and Find Next go through the same search.
+#include "sondrix/FindDlg.h"
+#include "sondrix/MainFrame.h"
+#include "sondrix/SondrixApp.h"
+#include "sondrix/SondrixDoc.h"
+#include "sondrix/SondrixView.h"
+#include "sondrix/TransportBarTools.h"
+#include "ui/app.h"
+#include "ui/profile.h"
+#include "ui/testing.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <wx/aui/auibar.h>
+#include <wx/aui/framemanager.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+namespace sondrix {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UINT ID_TRANSPORT_PAUSE = 32831;
+constexpr UINT ID_TRANSPORT_PLAY = 32832;
+constexpr UINT ID_TRANSPORT_STOP = 32835;
+constexpr UINT ID_EDIT_FIND = 57636;
+constexpr UINT ID_EDIT_FIND_NEXT = 32793;
+constexpr int32_t kMarkFrame = 5000;
+
+class TransportFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() /
+            ("sondrix_transport_" + std::to_string(getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir / "config");
+    setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+    // Playback and recording on the null device, chosen in an earlier run.
+    m_app.Profile().WriteString("Settings", "PlayDevice", "none");
+    m_app.Profile().WriteString("Settings", "RecordDevice", "none");
+    ui::SetRunningApp(&m_app);
+    ASSERT_TRUE(m_app.InitInstance());
+    ui::testing::Spin(150);
+  }
+  void TearDown() override {
+    if (m_app.GetDocManager()) m_app.GetDocManager()->CloseAllDocuments(TRUE);
+    ui::testing::Spin(50);
+    m_app.ExitInstance();
+    ui::SetRunningApp(nullptr);
+    ui::testing::Spin(50);
+    unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(m_dir);
+  }
+  CMainFrame& Frame() { return *m_app.GetMainFrame(); }
+
+  // One second of silence at 8 kHz with one loud sample at kMarkFrame.
+  CSondrixView* OpenMarked() {
+    CWave wave(1, 8000, 16);
+    wave.SetFrameCount(8000);
+    for (int f = 0; f < 8000; ++f) wave.SetSample(0, f, f == kMarkFrame ? 20000 : 0);
+    const std::string path = (m_dir / "marked.wav").string();
+    wave.Write(path);
+    Frame().GetWx()->SetSize(900, 480);
+    if (!m_app.GetDocManager()->OpenDocumentFile(path)) return nullptr;
+    CSondrixView* view = Frame().GetActiveSondrixView();
+    if (view) ui::testing::RunUntil([view] { return !view->IsFitPending(); });
+    ui::testing::Spin(150);
+    return view;
+  }
+
+  // The tool at the transport bar's Play place, and its command.
+  wxAuiToolBarItem* PlayPlace(UINT& command) {
+    auto* bar = dynamic_cast<wxAuiToolBar*>(Frame().GetAuiManager().GetPane("Transport").window);
+    if (!bar) return nullptr;
+    for (const UINT id : {ID_TRANSPORT_PLAY, ID_TRANSPORT_PAUSE})
+      if (wxAuiToolBarItem* tool = bar->FindTool(ui::WxIdFromCommand(id))) {
+        command = id;
+        return tool;
+      }
+    return nullptr;
+  }
+  // Checks that the Play place holds the button of the playing state, alone.
+  void ExpectPlayPlace(bool playing) {
+    UINT command = 0;
+    wxAuiToolBarItem* tool = PlayPlace(command);
+    ASSERT_NE(tool, nullptr);
+    const TransportPlayTool wanted = PlayPauseTool(playing);
+    EXPECT_EQ(command, wanted.command);
+    EXPECT_EQ(tool->GetShortHelp().utf8_string(), wanted.tip);
+    auto* bar = dynamic_cast<wxAuiToolBar*>(Frame().GetAuiManager().GetPane("Transport").window);
+    EXPECT_EQ(bar->FindTool(ui::WxIdFromCommand(PlayPauseTool(!playing).command)), nullptr);
+  }
+
+  // Runs `ask` with the Find dialog answered: `start` and `end` typed, then OK (or Cancel).
+  bool AnswerFind(const std::function<void()>& ask, const char* start, const char* end, bool ok) {
+    bool answered = false;
+    ui::testing::RunSoon([&] {
+      for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<CFindDlg*>(CWnd::FromWx(window));
+        if (!dialog || !window->IsShown()) continue;
+        ui::testing::SetText(dialog, CFindDlg::IDC_FIND_START, start);
+        ui::testing::SetText(dialog, CFindDlg::IDC_FIND_END, end);
+        answered = ui::testing::ClickButton(dialog, ok ? IDOK : IDCANCEL);
+        return;
+      }
+    });
+    ask();
+    return answered;
+  }
+
+  CSondrixApp m_app;
+  fs::path m_dir;
+};
+
+TEST_F(TransportFrameTest, PlayShowsPauseInItsPlaceUntilPlaybackEnds) {
+  CSondrixView* view = OpenMarked();
+  ASSERT_NE(view, nullptr);
+  ExpectPlayPlace(false);
+
+  // Play, then Pause from the same place.
+  ASSERT_TRUE(Frame().RouteCommand(ID_TRANSPORT_PLAY));
+  ASSERT_TRUE(Frame().IsPlaying());
+  ExpectPlayPlace(true);
+  ui::testing::Spin(200);
+  ui::testing::Screenshot(&Frame(), "sondrix_transport_pause");
+  ASSERT_TRUE(Frame().RouteCommand(ID_TRANSPORT_PAUSE));
+  EXPECT_FALSE(Frame().IsPlaying());
+  ExpectPlayPlace(false);
+
+  // Stop while playing.
+  ASSERT_TRUE(Frame().RouteCommand(ID_TRANSPORT_PLAY));
+  ExpectPlayPlace(true);
+  ASSERT_TRUE(Frame().RouteCommand(ID_TRANSPORT_STOP));
+  ExpectPlayPlace(false);
+
+  // Playback that runs out at the end of the wave (the position timer stops it).
+  Frame().SetNow(7600);
+  ASSERT_TRUE(Frame().RouteCommand(ID_TRANSPORT_PLAY));
+  ExpectPlayPlace(true);
+  ASSERT_TRUE(ui::testing::RunUntil([this] { return !Frame().IsPlaying(); }, 5000));
+  ui::testing::Spin(100);
+  ExpectPlayPlace(false);
+}
+
+TEST_F(TransportFrameTest, FindFromTheFrameAsksWithTheDialogAndTheViewUsesTheSameSearch) {
+  CSondrixView* view = OpenMarked();
+  ASSERT_NE(view, nullptr);
+
+  // Cancel finds nothing and leaves the cursor.
+  CTransport::FindRecord result;
+  bool found = true;
+  EXPECT_TRUE(AnswerFind([&] { found = Frame().Find(result, true); }, "10000", "30000", false));
+  EXPECT_FALSE(found);
+
+  // OK searches from the cursor for the typed range.
+  EXPECT_TRUE(AnswerFind([&] { found = Frame().Find(result, true); }, "10000", "30000", true));
+  ASSERT_TRUE(found);
+  EXPECT_EQ(result.MatchFrame, kMarkFrame);
+  EXPECT_EQ(result.Lower, 10000);
+  EXPECT_EQ(result.Upper, 30000);
+  EXPECT_EQ(view->GetModel().GetCursorFrame(), 0);  // the caller moves the cursor
+
+  // The view's Find runs the same dialog and moves the cursor to the match; Find Next searches
+  // on from one frame past it and, wrapping around, comes back to the only match.
+  EXPECT_TRUE(AnswerFind([&] { view->OnCmdMsg(ID_EDIT_FIND); }, "10000", "30000", true));
+  EXPECT_EQ(view->GetModel().GetCursorFrame(), kMarkFrame);
+  ASSERT_TRUE(Frame().Find(result, false));
+  EXPECT_EQ(result.StartFrame, kMarkFrame + 1);
+  EXPECT_EQ(result.MatchFrame, kMarkFrame);
+  view->SetNow(100);
+  ASSERT_TRUE(view->OnCmdMsg(ID_EDIT_FIND_NEXT));
+  EXPECT_EQ(view->GetModel().GetCursorFrame(), kMarkFrame);
+}
+
+// The sound devices chosen in an earlier run are still chosen when the frame starts (they are
+// checked against the devices present, which the null device always is), and the player opens
+// on the stored one.
+TEST_F(TransportFrameTest, TheFrameKeepsStoredDevicesThatArePresent) {
+  EXPECT_EQ(Frame().GetOptions().PlayDevice, "none");
+  EXPECT_EQ(Frame().GetOptions().RecordDevice, "none");
+  EXPECT_TRUE(Frame().GetPlayer().IsCreated());
+}
+
+}  // namespace
+}  // namespace sondrix
