@@ -7,9 +7,10 @@
 // up step by step; a side stops at its first step with a failed call (an error answer, a call
 // that ended without being answered, a call still open ten seconds after the step) or that it
 // could not keep to at least 90 % of the asked rate. The figure is the highest rate a side
-// passed; for each step it prints the rate asked and reached, the set-up time (INVITE to the
-// answer, ours), failures, and the processor time per call (ours: this process; sipp: the
-// caller's process).
+// passed; for each step it prints the rate asked and reached (ours: calls over the time from the
+// first INVITE to the last call's end; sipp: the call rate on its final screen), the set-up time
+// (INVITE to the answer, ours), failed calls, and the processor time per call (ours: this
+// process; sipp: the caller's process).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -20,6 +21,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -146,9 +149,11 @@ StepResult RunOurs(pj::Account& acc, const std::string& target, int rate, int se
 }
 
 // sipp's caller against the same answerer: its exit status is 0 when every call succeeded.
-StepResult RunSipp(const std::string& host, int rate, int seconds, int atOnce,
+StepResult RunSipp(const std::string& host, int rateAsked, int seconds, int atOnce,
                    const std::string& folder) {
-  const int total = rate * seconds;
+  const int total = rateAsked * seconds;
+  const std::string screenPath = folder + "/sipp-uac-screen.log";
+  std::remove(screenPath.c_str());
   const std::vector<std::string> args = {"sipp",
                                          "-sn",
                                          "uac",
@@ -162,7 +167,7 @@ StepResult RunSipp(const std::string& host, int rate, int seconds, int atOnce,
                                          "-mp",
                                          std::to_string(siptest::FreePortRange(2)),
                                          "-r",
-                                         std::to_string(rate),
+                                         std::to_string(rateAsked),
                                          "-m",
                                          std::to_string(total),
                                          "-l",
@@ -172,6 +177,9 @@ StepResult RunSipp(const std::string& host, int rate, int seconds, int atOnce,
                                          "-recv_timeout",
                                          "10000",
                                          "-nostdin",
+                                         "-trace_screen",
+                                         "-screen_file",
+                                         screenPath,
                                          "-max_socket",
                                          "4096"};
   StepResult r;
@@ -194,10 +202,24 @@ StepResult RunSipp(const std::string& host, int rate, int seconds, int atOnce,
   if (spawned != 0 || wait4(pid, &status, 0, &ru) != pid) return r;
   const auto end = Clock::now();
   const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  r.failed = ok ? 0 : 1;  // sipp tells that one failed, not how many
-  r.reached = total / Seconds(end - start);
+  // sipp's own account, from its final screen: the rate it reached from its first call on (its
+  // start-up not counted) and the failed calls.
+  std::ifstream screen(screenPath);
+  std::string line;
+  double rate = 0;
+  int failed = ok ? 0 : 1;
+  while (std::getline(screen, line)) {
+    const auto bar = line.rfind('|');
+    if (bar == std::string::npos) continue;
+    const std::string cumulative = line.substr(bar + 1);
+    if (line.find("Call Rate") != std::string::npos) rate = std::atof(cumulative.c_str());
+    if (line.find("Failed call") != std::string::npos)
+      failed = std::max(failed, std::atoi(cumulative.c_str()));
+  }
+  r.failed = failed;
+  r.reached = rate > 0 ? rate : total / Seconds(end - start);
   r.cpuPerCallMs = CpuOf(ru) * 1000 / total;
-  r.passed = ok && r.reached >= 0.9 * rate;
+  r.passed = ok && failed == 0 && r.reached >= 0.9 * rateAsked;
   return r;
 }
 
@@ -255,7 +277,7 @@ int main(int argc, char** argv) {
     if (!sippDone) {
       const StepResult r = RunSipp(host, rate, seconds, atOnce, dir.path());
       std::snprintf(sippText, sizeof sippText, "%8.1f %4s %6.3f ms %s", r.reached,
-                    r.failed ? "yes" : "0", r.cpuPerCallMs, r.passed ? "ok" : "STOP");
+                    std::to_string(r.failed).c_str(), r.cpuPerCallMs, r.passed ? "ok" : "STOP");
       if (r.passed) bestSipp = rate;
       sippDone = !r.passed;
     }
