@@ -1,5 +1,6 @@
 #include "foundation/call_key_index.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace foundation {
@@ -40,10 +41,9 @@ void CallKeyIndex::Erase(CallKey key) {
   --used_;
 }
 
+// Keeps the table's size: a list emptied is usually filled again to about the same size.
 void CallKeyIndex::Clear() {
-  slots_.clear();
-  mask_ = 0;
-  shift_ = 64;
+  std::fill(slots_.begin(), slots_.end(), Slot{});
   used_ = 0;
 }
 

@@ -37,6 +37,7 @@ class CallKeyIndex {
   void Add(CallKey key, int index);
   // Forgets `key` altogether.
   void Erase(CallKey key);
+  // Forgets every key.
   void Clear();
   size_t Size() const { return used_; }
 
