@@ -26,10 +26,10 @@ double KernelWeight(double u, double cutoff) {
 }
 
 // Straight from the definition: for rates whose phase pattern is longer than the output.
-void ResampleDirect(const int16_t* in, size_t count, double ratio, double cutoff,
-                    std::vector<float>& out) {
+void ResampleDirect(const int16_t* in, size_t count, double ratio, double cutoff, float* out,
+                    size_t outCount) {
   const long long last = static_cast<long long>(count) - 1;
-  for (size_t j = 0; j < out.size(); ++j) {
+  for (size_t j = 0; j < outCount; ++j) {
     const double t = static_cast<double>(j) / ratio;
     const long long m = static_cast<long long>(std::floor(t));
     const long long from = std::max<long long>(m - kHalfTaps, 0);
@@ -47,7 +47,7 @@ void ResampleDirect(const int16_t* in, size_t count, double ratio, double cutoff
 // The output points fall on `phases` distinct fractional positions between input samples,
 // repeating; the kernel is computed once per position and reused.
 void ResampleByPhase(const int16_t* in, size_t count, int rate, long long phases, double cutoff,
-                     std::vector<float>& out) {
+                     float* out, size_t outCount) {
   struct Tap {
     int offset;  // from the input sample at or before the output point
     double weight;
@@ -63,7 +63,7 @@ void ResampleByPhase(const int16_t* in, size_t count, int rate, long long phases
     }
   }
   const long long last = static_cast<long long>(count) - 1;
-  for (size_t j = 0; j < out.size(); ++j) {
+  for (size_t j = 0; j < outCount; ++j) {
     const long long m = static_cast<long long>(j) * rate / 16000;
     const auto& kernel = kernels[static_cast<size_t>(static_cast<long long>(j) % phases)];
     double sum = 0.0;
@@ -81,13 +81,15 @@ void ResampleByPhase(const int16_t* in, size_t count, int rate, long long phases
 
 }  // namespace
 
-std::vector<float> ConvertTo16kFloat(const int16_t* samples, size_t count, int rate) {
+std::vector<float> ConvertTo16kFloat(const int16_t* samples, size_t count, int rate,
+                                     size_t leadIn) {
   std::vector<float> out;
   if (samples == nullptr || count == 0 || rate <= 0) return out;
 
   if (rate == 16000) {
-    out.resize(count);
-    for (size_t i = 0; i < count; ++i) out[i] = static_cast<float>(samples[i] * kScale);
+    out.resize(leadIn + count);
+    float* to = out.data() + leadIn;
+    for (size_t i = 0; i < count; ++i) to[i] = static_cast<float>(samples[i] * kScale);
     return out;
   }
 
@@ -95,13 +97,13 @@ std::vector<float> ConvertTo16kFloat(const int16_t* samples, size_t count, int r
   const size_t outCount = static_cast<size_t>(std::floor(static_cast<double>(count) * ratio));
   if (outCount == 0) return out;
   const double cutoff = std::min(ratio, 1.0);
-  out.resize(outCount);
+  out.resize(leadIn + outCount);
 
   const long long phases = 16000 / std::gcd(16000, rate);
   if (static_cast<size_t>(phases) <= outCount)
-    ResampleByPhase(samples, count, rate, phases, cutoff, out);
+    ResampleByPhase(samples, count, rate, phases, cutoff, out.data() + leadIn, outCount);
   else
-    ResampleDirect(samples, count, ratio, cutoff, out);
+    ResampleDirect(samples, count, ratio, cutoff, out.data() + leadIn, outCount);
   return out;
 }
 

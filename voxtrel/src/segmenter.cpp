@@ -70,6 +70,13 @@ void Segmenter::Init(const EngineConfig& config) {
   frameBuffer_.reserve(static_cast<size_t>(frameSize_));
   preRollCapacity_ = static_cast<size_t>(std::max(config.preRollMs, 0) / frameMs_);
   preRoll_.Reset(preRollCapacity_, static_cast<size_t>(frameSize_));
+  // Room for a few seconds of speech from the start: a buffer grown by doubling copies the speech
+  // over and over, each time into fresh memory. Kept under the size the allocator maps on its own
+  // (128 KiB), whose return at the end of the call would cost every processor a TLB flush.
+  constexpr int64_t kReservedMs = 3000;
+  const int64_t reservedMs = std::min<int64_t>(
+      kReservedMs, std::max(maxSegmentMs_, 0) + std::max(config.preRollMs, 0) + 2 * frameMs_);
+  segmentBuffer_.reserve(static_cast<size_t>(reservedMs * rate_ / 1000));
   ready_ = true;
 }
 

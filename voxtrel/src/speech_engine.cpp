@@ -106,25 +106,25 @@ void SpeechEngine::PlaybackFinished(int64_t t) {
 }
 
 void SpeechEngine::TranscribeBatch() {
-  std::vector<int16_t> joined;
-  size_t total = 0;
-  for (const Segment& s : batch_) total += s.samples.size();
-  joined.reserve(total);
+  // One segment (the usual batch) is converted where it lies; several are joined first.
   int32_t voicedMs = 0;
-  for (const Segment& s : batch_) {
-    joined.insert(joined.end(), s.samples.begin(), s.samples.end());
-    voicedMs += s.voicedMs;
+  for (const Segment& s : batch_) voicedMs += s.voicedMs;
+  std::vector<int16_t> joined;
+  if (batch_.size() > 1) {
+    size_t total = 0;
+    for (const Segment& s : batch_) total += s.samples.size();
+    joined.reserve(total);
+    for (const Segment& s : batch_) joined.insert(joined.end(), s.samples.begin(), s.samples.end());
   }
-  const int rate = batch_.front().rate;
+  const std::vector<int16_t>& samples = batch_.size() > 1 ? joined : batch_.front().samples;
+  std::vector<float> audio =
+      ConvertTo16kFloat(samples.data(), samples.size(), batch_.front().rate, kLeadInSamples);
   const int64_t startMs = batch_.front().startMs;
   const int64_t endMs = batch_.back().endMs;
   batch_.clear();
   lastSegmentEnd_ = 0;
   batchDeadline_ = 0;
-
-  std::vector<float> audio = ConvertTo16kFloat(joined.data(), joined.size(), rate);
   if (audio.empty()) return;
-  audio.insert(audio.begin(), kLeadInSamples, 0.0f);
 
   const std::string language = Language();
   AsrResult result;

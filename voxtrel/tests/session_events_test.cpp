@@ -1,8 +1,11 @@
 // The vx_event records built from verdicts and actions, and the session configuration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine_config.h"
 #include "session_events.h"
@@ -176,6 +179,42 @@ TEST(SessionRing, KeepsWhatFitsAndWrapsAround) {
   EXPECT_EQ(out[31071], static_cast<int16_t>(131071));
   EXPECT_EQ(out[31072], static_cast<int16_t>(131072));
   EXPECT_EQ(out[91071], static_cast<int16_t>(191071));
+  EXPECT_EQ(ring.Queued(), 0u);
+}
+
+// A producer and a consumer on their own threads, in sizes that straddle the queue's internal
+// blocks, with the queue now full (the producer then offers the rest again) and now empty: every
+// sample arrives once, in order.
+TEST(SessionRing, HandsOverEverySampleInOrderBetweenThreads) {
+  SessionRing ring;
+  constexpr uint32_t kTotal = 3000000;
+  std::thread producer([&] {
+    std::vector<int16_t> chunk(40000);
+    uint32_t sent = 0;
+    for (uint32_t size = 1; sent < kTotal; size = size * 7 % 39989 + 1) {
+      const uint32_t n = std::min(size, kTotal - sent);
+      for (uint32_t i = 0; i < n; ++i)
+        chunk[i] = static_cast<int16_t>((sent + i) * 2654435761u >> 16);
+      uint32_t kept = 0;
+      while (kept < n) {
+        kept += ring.Write(chunk.data() + kept, n - kept);
+        if (kept < n) std::this_thread::yield();
+      }
+      sent += n;
+    }
+  });
+  std::vector<int16_t> out(5000);
+  uint32_t received = 0, wrong = 0;
+  for (uint32_t size = 1; received < kTotal; size = size * 5 % 4999 + 1) {
+    const uint32_t n = ring.Read(out.data(), size);
+    for (uint32_t i = 0; i < n; ++i)
+      if (out[i] != static_cast<int16_t>((received + i) * 2654435761u >> 16)) ++wrong;
+    received += n;
+    if (n == 0) std::this_thread::yield();
+  }
+  producer.join();
+  EXPECT_EQ(received, kTotal);
+  EXPECT_EQ(wrong, 0u);
   EXPECT_EQ(ring.Queued(), 0u);
 }
 

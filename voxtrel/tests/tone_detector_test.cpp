@@ -39,6 +39,20 @@ TEST(AudioConvert, SixteenKilohertzIsOnlyScaledAndBadInputGivesNothing) {
   EXPECT_TRUE(ConvertTo16kFloat(in.data(), in.size(), -8000).empty());
 }
 
+// A lead-in puts zeros before exactly the samples the plain conversion gives, at every kind of
+// rate (scaled only, by phase, direct), and nothing is added to an empty conversion.
+TEST(AudioConvert, LeadInZerosComeBeforeTheSameSamples) {
+  const auto in = Sine(300.0, 40, 16000, 9000.0);
+  for (int rate : {16000, 8000, 11025}) {
+    const auto plain = ConvertTo16kFloat(in.data(), in.size(), rate);
+    const auto led = ConvertTo16kFloat(in.data(), in.size(), rate, 5);
+    ASSERT_EQ(led.size(), plain.size() + 5) << rate;
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(led[i], 0.0f) << rate;
+    for (size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(led[i + 5], plain[i]) << rate << " " << i;
+  }
+  EXPECT_TRUE(ConvertTo16kFloat(in.data(), 0, 8000, 5).empty());
+}
+
 // The windowed-sinc interpolator written out term by term, to hold the fast path to it.
 std::vector<double> ReferenceResample(const std::vector<int16_t>& in, int rate) {
   const double r = 16000.0 / rate;

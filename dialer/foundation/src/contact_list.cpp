@@ -39,30 +39,27 @@ bool ContactList::GetAt(int index, ContactRecord& record) const {
 }
 
 int ContactList::FindLocked(CallKey key) const {
-  auto it = byKey_.find(key);
-  return it == byKey_.end() ? -1 : it->second.first;
+  const CallKeyIndex::Place* place = byKey_.Find(key);
+  return place ? place->first : -1;
 }
 
 void ContactList::IndexKeyLocked(CallKey key, int index) {
-  auto [it, added] = byKey_.try_emplace(key, KeyPlace{index, 1});
-  if (added) return;
-  ++it->second.count;
-  if (index < it->second.first) it->second.first = index;
+  byKey_.Add(key, index);
 }
 
 void ContactList::UnindexKeyLocked(CallKey key, int index) {
-  auto it = byKey_.find(key);
-  if (it == byKey_.end()) return;
-  if (--it->second.count == 0) {
-    byKey_.erase(it);
+  CallKeyIndex::Place* place = byKey_.Find(key);
+  if (!place) return;
+  if (--place->count == 0) {
+    byKey_.Erase(key);
     return;
   }
-  if (it->second.first != index) return;
+  if (place->first != index) return;
   // The first of several records with the key changed: the next one is later in the list (when
   // keys are handed out row by row it is the very next record).
   for (size_t i = static_cast<size_t>(index) + 1; i < records_.size(); ++i) {
     if (records_[i].key == key) {
-      it->second.first = static_cast<int>(i);
+      place->first = static_cast<int>(i);
       return;
     }
   }
@@ -72,6 +69,10 @@ bool ContactList::FindByKey(CallKey key, ContactRecord& record) const {
   std::lock_guard lock(mutex_);
   int i = FindLocked(key);
   if (i < 0) return false;
+  // In a large list the record is rarely in the processor cache. Asking for all its lines at once
+  // lets their fetches overlap; the texts' copies, one after another, would wait for each in turn.
+  const char* bytes = reinterpret_cast<const char*>(&records_[i]);
+  for (size_t at = 0; at < sizeof(ContactRecord); at += 64) __builtin_prefetch(bytes + at);
   record = records_[i];
   return true;
 }
@@ -221,7 +222,7 @@ void ContactList::ClearAllCallResults() {
 }
 
 void ContactList::RebuildIndexLocked() {
-  byKey_.clear();
+  byKey_.Clear();
   for (size_t i = 0; i < records_.size(); ++i) IndexKeyLocked(records_[i].key, static_cast<int>(i));
 }
 
@@ -238,7 +239,7 @@ bool ContactList::RemoveByKey(CallKey key) {
 void ContactList::RemoveAll() {
   std::lock_guard lock(mutex_);
   records_.clear();
-  byKey_.clear();
+  byKey_.Clear();
   numbers_.clear();
 }
 

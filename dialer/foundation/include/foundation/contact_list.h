@@ -1,7 +1,7 @@
 // The contacts of the open campaign in grid order, one record per grid row, shared by the main
 // window, the campaign load thread and the import. Keyed operations find the first record with the
-// key through an index, and ContainsPhone looks numbers up in an index of their own, so neither
-// walks the list.
+// key through an index (a flat table: one probe, no allocation), and ContainsPhone looks numbers
+// up in an index of their own, so neither walks the list.
 #pragma once
 
 #include <functional>
@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/call_key_index.h"
 #include "foundation/contact_record.h"
 #include "foundation/huge_page_allocator.h"
 
@@ -70,12 +71,6 @@ class ContactList {
   void RebuildIndexLocked();
   void CountNumbers(const ContactRecord& record, int delta);
 
-  // Where the records with one key are: the first one's index and how many there are. Keys are
-  // unique in practice, so one flat entry per key keeps a look-up to a single probe.
-  struct KeyPlace {
-    int first;
-    int count;
-  };
   // Finds std::string keys from a std::string_view without making a string.
   struct TextHash {
     using is_transparent = void;
@@ -84,7 +79,7 @@ class ContactList {
 
   mutable std::mutex mutex_;
   std::vector<ContactRecord, HugePageAllocator<ContactRecord>> records_;
-  std::unordered_map<CallKey, KeyPlace> byKey_;
+  CallKeyIndex byKey_;
   // How often each number (phone, mobilephone, otherphone; lower-cased) occurs in the records.
   std::unordered_map<std::string, int, TextHash, std::equal_to<>> numbers_;
 };

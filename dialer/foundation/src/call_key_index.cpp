@@ -1,0 +1,66 @@
+#include "foundation/call_key_index.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace foundation {
+
+void CallKeyIndex::Add(CallKey key, int index) {
+  if (Place* place = Find(key)) {
+    ++place->count;
+    if (index < place->first) place->first = index;
+    return;
+  }
+  if ((used_ + 1) * 2 > slots_.size()) Grow();
+  size_t i = Home(key);
+  while (slots_[i].place.count != 0) i = (i + 1) & mask_;
+  slots_[i] = Slot{key, Place{index, 1}};
+  ++used_;
+}
+
+void CallKeyIndex::Erase(CallKey key) {
+  if (used_ == 0) return;
+  size_t hole = Home(key);
+  while (true) {
+    if (slots_[hole].place.count == 0) return;
+    if (slots_[hole].key == key) break;
+    hole = (hole + 1) & mask_;
+  }
+  // Backward-shift deletion: later entries of the run move into the hole when their home slot
+  // does not lie between the hole and them, so every entry stays reachable from its home without
+  // markers of deleted slots.
+  for (size_t next = (hole + 1) & mask_; slots_[next].place.count != 0; next = (next + 1) & mask_) {
+    const size_t home = Home(slots_[next].key);
+    const bool homeBetween =
+        hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+    if (homeBetween) continue;
+    slots_[hole] = slots_[next];
+    hole = next;
+  }
+  slots_[hole] = Slot{};
+  --used_;
+}
+
+// Keeps the table's size: a list emptied is usually filled again to about the same size.
+void CallKeyIndex::Clear() {
+  std::fill(slots_.begin(), slots_.end(), Slot{});
+  used_ = 0;
+}
+
+void CallKeyIndex::Grow() {
+  const size_t size = slots_.empty() ? 64 : slots_.size() * 2;
+  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
+  mask_ = size - 1;
+  shift_ = 64;
+  for (size_t s = size; s > 1; s >>= 1) --shift_;
+  used_ = 0;
+  for (const Slot& s : old) {
+    if (s.place.count == 0) continue;
+    size_t i = Home(s.key);
+    while (slots_[i].place.count != 0) i = (i + 1) & mask_;
+    slots_[i] = s;
+    ++used_;
+  }
+}
+
+}  // namespace foundation
