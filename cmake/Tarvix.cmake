@@ -4,6 +4,14 @@
 function(tarvix_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror
     $<$<COMPILE_LANGUAGE:CXX>:-Wno-missing-field-initializers>)
+  # At -O3 and -Os GCC 12 inlines std::string's copies deep enough to report them as overlapping
+  # or out of bounds (false positives inside libstdc++, fixed in later releases); those builds
+  # leave these warnings out rather than fail on the standard library's code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE
+      $<$<CONFIG:Release,MinSizeRel>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow
+      -Wno-stringop-overread>)
+  endif()
   # GCC 12's flow analysis runs on the instrumented code of the sanitizer builds and reports
   # standard library internals as maybe uninitialised (std::regex, std::function) or, under
   # ThreadSanitizer, out of bounds (the moves of std::string); those reports are about the

@@ -15,9 +15,12 @@ namespace {
 constexpr UINT WM_WORK_DONE = WM_USER + 7;
 constexpr UINT_PTR kPollTimer = 11;
 
+// Outside the window: a member would be constructed only after the dialog base that reads it.
+const DialogTemplate kWorkerTemplate{"Worker", 100, 40};
+
 class CWorkerWindow : public CDialog {
  public:
-  CWorkerWindow() : CDialog(&m_template, nullptr) {
+  CWorkerWindow() : CDialog(&kWorkerTemplate, nullptr) {
     MapMessage(WM_WORK_DONE, &CWorkerWindow::OnWorkDone);
   }
   LRESULT OnWorkDone(WPARAM wParam, LPARAM lParam) {
@@ -31,7 +34,6 @@ class CWorkerWindow : public CDialog {
     if (timerIds.size() == 3) KillTimer(id);
   }
 
-  DialogTemplate m_template{"Worker", 100, 40};
   std::vector<int> received;
   std::vector<UINT_PTR> timerIds;
   bool onUiThread = true;
