@@ -96,7 +96,9 @@ TEST(DialerFileJobsTest, ExportShowsProgressReportsFailuresAndFinishesWhenTheWin
     EXPECT_NE(shown.find(" of " + std::to_string(kContacts) + " contacts"), std::string::npos)
         << shown;
     ui::testing::Spin(150);  // painted before the picture is taken
-    EXPECT_FALSE(ui::testing::Screenshot(box, "dialer_export_progress").empty());
+    // On an idle machine the job may end (and hide the box) before the picture is taken.
+    const bool pictured = !ui::testing::Screenshot(box, "dialer_export_progress").empty();
+    EXPECT_TRUE(pictured || !dialog.IsExportingCsv());
     ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsExportingCsv(); }));
     EXPECT_TRUE(ui::testing::RunUntil([&] {
       return box->GetDlgItemText(IDC_WAITING_TEXT) == kWaitingText && !box->IsWindowVisible();
@@ -149,7 +151,9 @@ TEST(DialerFileJobsTest, ReportShowsProgressReportsFailuresAndFinishesWhenTheWin
     EXPECT_NE(shown.find(" of " + std::to_string(kContacts) + " contacts"), std::string::npos)
         << shown;
     ui::testing::Spin(150);  // painted before the picture is taken
-    EXPECT_FALSE(ui::testing::Screenshot(box, "dialer_report_progress").empty());
+    // On an idle machine the job may end (and hide the box) before the picture is taken.
+    const bool pictured = !ui::testing::Screenshot(box, "dialer_report_progress").empty();
+    EXPECT_TRUE(pictured || !dialog.IsWritingReport());
     ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsWritingReport(); }));
     EXPECT_TRUE(ui::testing::RunUntil([&] {
       return box->GetDlgItemText(IDC_WAITING_TEXT) == kWaitingText && !box->IsWindowVisible();
