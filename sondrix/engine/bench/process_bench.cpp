@@ -6,6 +6,8 @@
 // sox's for the same work (both measured by "--measure"); peak_to_wave = that peak / the wave's
 // size in memory. BM_ReadWrite reads and writes the file (sox copies it). The input goes to
 // $SONDRIX_BENCH_DIR (default: the system's temporary folder).
+// memcpy_ratio = our time / the time of a plain memcpy of the wave's bytes into memory already
+// touched, the floor for a single pass over the samples.
 #include <benchmark/benchmark.h>
 #include <samplerate.h>
 #include <spawn.h>
@@ -15,6 +17,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -181,10 +184,18 @@ void Compare(benchmark::State& state, const std::string& name,
              const std::vector<std::string>& effect) {
   SetEngineHost(&g_host);
   const Operation ours = FindOperation(name);
-  double oursTotal = 0, soxTotal = 0;
+  double oursTotal = 0, soxTotal = 0, copyTime = 0;
   {
     CWaveProcess hour;
     hour.CWave::Read(InputPath());
+    {
+      const auto bytes = static_cast<size_t>(hour.GetData().GetSize());
+      std::vector<uint8_t> copy(bytes, 1);
+      const auto start = std::chrono::steady_clock::now();
+      std::memcpy(copy.data(), hour.GetData().GetData(), bytes);
+      copyTime = Seconds(start);
+      benchmark::DoNotOptimize(copy.data());
+    }
     for (auto _ : state) {
       CWaveProcess wave;
       wave = hour;
@@ -200,6 +211,7 @@ void Compare(benchmark::State& state, const std::string& name,
   }
   state.counters["sox_s"] = soxTotal / double(state.iterations());
   state.counters["ratio_ours_to_sox"] = oursTotal / soxTotal;
+  state.counters["memcpy_ratio"] = oursTotal / double(state.iterations()) / copyTime;
   MeasurePeaks(state, name, effect);
 }
 

@@ -6,6 +6,14 @@
 #include <cstdint>
 #include <cstring>
 
+// Marks a loop function to be compiled twice on x86-64: for processors with AVX2, chosen when the
+// program starts on one, and for any x86-64. Same arithmetic either way (no fused multiply-add).
+#if defined(__x86_64__)
+#define SONDRIX_AVX2_CLONE [[gnu::target_clones("avx2", "default")]]
+#else
+#define SONDRIX_AVX2_CLONE
+#endif
+
 namespace sondrix::engine {
 
 template <int Size>
@@ -56,9 +64,9 @@ decltype(auto) WithSampleSize(uint32_t sampleSize, F&& f) {
 
 // Rounds to the nearest integer, ties to even, after bounding to [lo, hi].
 inline int32_t RoundClamp(double x, int32_t lo, int32_t hi) {
-  if (!(x >= lo))  // also catches NaN
-    return lo;
-  if (x > hi) return hi;
+  // Selects rather than early returns, so that a loop of these vectorises. NaN becomes lo.
+  x = x >= lo ? x : lo;
+  x = x > hi ? hi : x;
   // Adding and taking away 1.5 * 2^52 rounds to the nearest integer, ties to even, in the
   // current rounding mode as nearbyint does, but without a library call per sample.
   constexpr double kRounder = 6755399441055744.0;

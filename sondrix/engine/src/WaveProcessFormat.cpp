@@ -55,12 +55,22 @@ namespace {
 // Converts `count` frames of `inChannels` Old samples into frames of `outChannels` New samples:
 // channels beyond the input's are silent (0x80 bytes for 8 bits), samples keep their top bits.
 template <class Old, class New>
-void ConvertSampleFrames(const uint8_t* in, uint8_t* out, int32_t count, uint32_t inChannels,
-                         uint32_t outChannels) {
+SONDRIX_AVX2_CLONE void ConvertSampleFrames(const uint8_t* in, uint8_t* out, int32_t count,
+                                            uint32_t inChannels, uint32_t outChannels) {
   constexpr bool kGrow = New::kSize > Old::kSize;
   constexpr int kShift = 8 * (kGrow ? New::kSize - Old::kSize : Old::kSize - New::kSize);
   const uint32_t common = std::min(inChannels, outChannels);
   const uint32_t inFrame = inChannels * Old::kSize;
+  if (inChannels == outChannels) {
+    // Every sample maps to one sample: one flat loop the compiler unrolls.
+    const int64_t samples = static_cast<int64_t>(count) * inChannels;
+    for (int64_t i = 0; i < samples; ++i, in += Old::kSize, out += New::kSize) {
+      const int32_t old = Old::Get(in);
+      New::Set(out,
+               kGrow ? static_cast<int32_t>(static_cast<uint32_t>(old) << kShift) : old >> kShift);
+    }
+    return;
+  }
   for (int32_t f = 0; f < count; ++f, in += inFrame) {
     for (uint32_t c = 0; c < outChannels; ++c, out += New::kSize) {
       int32_t value = 0;
@@ -534,14 +544,20 @@ bool CWaveProcess::DeleteChannel(uint32_t channel) {
         }
         // The other channels close up inside the wave's own array; once started, the job runs
         // to its end, as the channel's samples are gone.
-        const uint32_t size = m_sampleSize, headBytes = channel * size;
-        const uint32_t newFrame = m_frameSize - size, tailBytes = newFrame - headBytes;
+        const uint32_t newFrame = m_frameSize - m_sampleSize, channels = m_channels;
         const FrameConverter convert = [&](const uint8_t* in, uint8_t* out, int32_t,
                                            int32_t count) {
-          for (int32_t f = 0; f < count; ++f, in += m_frameSize, out += newFrame) {
-            std::memcpy(out, in, headBytes);
-            std::memcpy(out + headBytes, in + headBytes + size, tailBytes);
-          }
+          // Samples of a size known when compiling are copied inline; a copy of a size known
+          // only when running is a library call, two of them per frame.
+          WithSampleSize(m_sampleSize, [&](auto pcm) {
+            constexpr int kSize = decltype(pcm)::kSize;
+            for (int32_t f = 0; f < count; ++f)
+              for (uint32_t c = 0; c < channels; ++c, in += kSize)
+                if (c != channel) {
+                  std::memcpy(out, in, kSize);
+                  out += kSize;
+                }
+          });
         };
         ReframeInPlace(w, newFrame, convert, nullptr);
         SetFormat(m_channels - 1, m_sampleRate, m_sampleBits,

@@ -1,6 +1,7 @@
 // Level and time processing: amplify, fade, normalize, invert, reverse.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "Pcm.h"
@@ -20,6 +21,23 @@ void CWaveProcess::RequireRange(const CFrameRange& range) const {
 }
 
 namespace {
+// Calls `f(count)` with the channel count as a compile-time constant for mono and stereo, else
+// as a plain number.
+template <class F>
+decltype(auto) WithChannelCount(uint32_t channels, F&& f) {
+  if (channels == 1) return f(std::integral_constant<uint32_t, 1>{});
+  if (channels == 2) return f(std::integral_constant<uint32_t, 2>{});
+  return f(channels);
+}
+
+// Runs `perFrame(P{}, frame pointer, frame)` for frames [first, end) from `base` on.
+template <class P, class F>
+SONDRIX_AVX2_CLONE void ForFrames(uint8_t* base, int32_t first, int32_t end, uint32_t frameSize,
+                                  F perFrame) {
+  for (int32_t i = first; i < end; ++i)
+    perFrame(P{}, base + static_cast<int64_t>(i) * frameSize, i);
+}
+
 // Runs `perFrame(pcm, frame pointer, relative frame)` for each frame of the range with the job
 // contract: position = relative frame, a stop request honoured between frames. Position and stop
 // request are looked at once per block of frames, so the per-frame work runs as a plain loop
@@ -36,8 +54,37 @@ bool ForEachFrame(CWave& wave, CProgressWorker& worker, const CFrameRange& range
       worker.SetPos(first);
       if (worker.GetStopRequest()) return false;
       const int32_t end = std::min(n, first + kBlock);
-      for (int32_t i = first; i < end; ++i)
-        perFrame(pcm, base + static_cast<int64_t>(i) * frameSize, i);
+      ForFrames<decltype(pcm)>(base, first, end, frameSize, perFrame);
+    }
+    worker.SetPos(n);
+    return true;
+  });
+}
+
+// Runs `perSample(P{}, sample pointer)` over `count` samples from `samples` on; with AVX2 the
+// loop does four samples at a time in double precision.
+template <class P, class F>
+SONDRIX_AVX2_CLONE void ForSamples(uint8_t* samples, int64_t count, F perSample) {
+  for (int64_t i = 0; i < count; ++i) perSample(P{}, samples + i * P::kSize);
+}
+
+// The same for work that treats every sample alike: `perSample(pcm, sample pointer)` runs over
+// the block's samples of all channels as one flat array.
+template <class F>
+bool ForEachSample(CWave& wave, CProgressWorker& worker, const CFrameRange& range, F perSample) {
+  constexpr int32_t kBlock = 4096;
+  const int32_t n = range.Length();
+  worker.SetRange(0, n);
+  uint8_t* base = wave.GetData().GetData() + wave.GetSampleOffset(0, range.Start);
+  const uint32_t channels = wave.GetChannels();
+  return WithSampleSize(wave.GetSampleSize(), [&](auto pcm) {
+    using P = decltype(pcm);
+    for (int32_t first = 0; first < n; first += kBlock) {
+      worker.SetPos(first);
+      if (worker.GetStopRequest()) return false;
+      const int64_t samples = static_cast<int64_t>(std::min(n, first + kBlock) - first) * channels;
+      uint8_t* block = base + static_cast<int64_t>(first) * channels * P::kSize;
+      ForSamples<P>(block, samples, perSample);
     }
     worker.SetPos(n);
     return true;
@@ -53,11 +100,11 @@ bool CWaveProcess::Amplify(const CFrameRange& range, double gainDecibels) {
         const double gain = DecibelsToLinear(gainDecibels);
         int32_t lo, hi;
         GetSampleRange(lo, hi);
-        const uint32_t channels = m_channels;
-        return ForEachFrame(*this, w, range, [&](auto pcm, uint8_t* frame, int32_t) {
+        // By value: stores through the sample bytes could alias anything reached by reference,
+        // which would reload the gain for every sample and keep the loop from vectorising.
+        return ForEachSample(*this, w, range, [=](auto pcm, uint8_t* sample) {
           using P = decltype(pcm);
-          for (uint32_t c = 0; c < channels; ++c, frame += P::kSize)
-            P::Set(frame, RoundClamp(P::Get(frame) * gain, lo, hi));
+          P::Set(sample, RoundClamp(P::Get(sample) * gain, lo, hi));
         });
       },
       LoadEngineString(EngineString::Amplifying).c_str());
@@ -78,10 +125,20 @@ bool CWaveProcess::Fade(const CFrameRange& range, double startDecibels, double e
         int32_t lo, hi;
         GetSampleRange(lo, hi);
         const uint32_t channels = m_channels;
-        return ForEachFrame(*this, w, range, [&](auto pcm, uint8_t* frame, int32_t i) {
+        // By value, as in Amplify. The linear fade of mono and stereo waves knows its channel
+        // count when compiled, so that the loop over frames vectorises.
+        if (!logarithmic)
+          return WithChannelCount(channels, [&](auto count) {
+            return ForEachFrame(*this, w, range, [=](auto pcm, uint8_t* frame, int32_t i) {
+              using P = decltype(pcm);
+              const double gain = a + i * step;
+              for (uint32_t c = 0; c < count; ++c, frame += P::kSize)
+                P::Set(frame, RoundClamp(P::Get(frame) * gain, lo, hi));
+            });
+          });
+        return ForEachFrame(*this, w, range, [=](auto pcm, uint8_t* frame, int32_t i) {
           using P = decltype(pcm);
-          const double level = a + i * step;
-          const double gain = logarithmic ? DecibelsToLinear(level) : level;
+          const double gain = DecibelsToLinear(a + i * step);
           for (uint32_t c = 0; c < channels; ++c, frame += P::kSize)
             P::Set(frame, RoundClamp(P::Get(frame) * gain, lo, hi));
         });

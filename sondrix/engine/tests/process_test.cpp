@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -73,6 +74,52 @@ TEST_F(ProcessTest, FadeLinearAndLogarithmic) {
   EXPECT_EQ(ramp.GetSample(0, 0), 0);
   EXPECT_EQ(ramp.GetSample(0, 2), 500);
   EXPECT_EQ(ramp.GetSample(0, 3), 750);
+}
+
+// Waves long enough for the processor's wide loops (several blocks, an odd tail), of every
+// sample size and of one, two and three channels, against the same arithmetic done one sample
+// at a time: amplify (with clipping), a linear fade, and deleting a channel.
+TEST_F(ProcessTest, LongWavesMatchASampleBySampleReference) {
+  constexpr int32_t kFrames = 9001;
+  for (uint32_t bits : {8u, 16u, 24u, 32u}) {
+    for (uint32_t channels : {1u, 2u, 3u}) {
+      SCOPED_TRACE(testing::Message() << bits << " bits, " << channels << " channels");
+      CWaveProcess wave(channels, 44100, bits);
+      wave.SetFrameCount(kFrames);
+      int32_t lo, hi;
+      wave.GetSampleRange(lo, hi);
+      uint32_t state = 7;
+      for (int32_t f = 0; f < kFrames; ++f)
+        for (uint32_t c = 0; c < channels; ++c) {
+          state = state * 1664525u + 1013904223u;
+          const int64_t span = int64_t(hi) - lo + 1;
+          wave.SetSample(c, f, static_cast<int32_t>(lo + int64_t(state) % span));
+        }
+      const auto reference = [&](int32_t v, double gain) {
+        const double x = std::clamp(v * gain, double(lo), double(hi));
+        return static_cast<int32_t>(std::nearbyint(x));
+      };
+      CWaveProcess amplified = wave;
+      const double gain = DecibelsToLinear(3.7);
+      ASSERT_TRUE(amplified.Amplify(All(amplified), 3.7));
+      CWaveProcess faded = wave;
+      ASSERT_TRUE(faded.Fade(All(faded), -20, 6, false));
+      const double a = DecibelsToLinear(-20), step = (DecibelsToLinear(6) - a) / kFrames;
+      for (int32_t f = 0; f < kFrames; ++f)
+        for (uint32_t c = 0; c < channels; ++c) {
+          const int32_t v = wave.GetSample(c, f);
+          ASSERT_EQ(amplified.GetSample(c, f), reference(v, gain)) << f << "/" << c;
+          ASSERT_EQ(faded.GetSample(c, f), reference(v, a + f * step)) << f << "/" << c;
+        }
+      if (channels == 1) continue;
+      CWaveProcess fewer = wave;
+      ASSERT_TRUE(fewer.DeleteChannel(0));
+      ASSERT_EQ(fewer.GetChannels(), channels - 1);
+      for (int32_t f = 0; f < kFrames; ++f)
+        for (uint32_t c = 1; c < channels; ++c)
+          ASSERT_EQ(fewer.GetSample(c - 1, f), wave.GetSample(c, f)) << f << "/" << c;
+    }
+  }
 }
 
 TEST_F(ProcessTest, NormalizeCommonIndependentAndBias) {
