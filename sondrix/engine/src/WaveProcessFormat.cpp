@@ -12,6 +12,7 @@
 
 #include "InPlaceFrames.h"
 #include "Pcm.h"
+#include "ResampleSamples.h"
 #include "engine/EngineStrings.h"
 #include "engine/Exceptions.h"
 #include "engine/File.h"
@@ -207,12 +208,15 @@ bool IsWindowedSinc(int type) {
 // The three windowed-sinc qualities run on the SoX resampler, whose recipes for them match the
 // sample-rate library's passband and attenuation and run several times faster; zero-order hold
 // and linear stay with the sample-rate library.
+unsigned long SincRecipe(int type) {
+  return type == SRC_SINC_BEST_QUALITY     ? SOXR_LSR0Q
+         : type == SRC_SINC_MEDIUM_QUALITY ? SOXR_LSR1Q
+                                           : SOXR_LSR2Q;
+}
+
 void* CreateWindowedSinc(int type, double inRate, double outRate, uint32_t channels) {
   const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-  const unsigned long recipe = type == SRC_SINC_BEST_QUALITY     ? SOXR_LSR0Q
-                               : type == SRC_SINC_MEDIUM_QUALITY ? SOXR_LSR1Q
-                                                                 : SOXR_LSR2Q;
-  const soxr_quality_spec_t quality = soxr_quality_spec(recipe, 0);
+  const soxr_quality_spec_t quality = soxr_quality_spec(SincRecipe(type), 0);
   const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
   soxr_error_t error = nullptr;
   soxr_t resampler = soxr_create(inRate, outRate, channels, &error, &io, &quality, &runtime);
@@ -263,7 +267,10 @@ bool CSampleRateConverter::Convert(CWave& wave, uint32_t newRate) {
   if (m_sinc) soxr_delete(static_cast<soxr_t>(m_sinc));
   m_sinc = nullptr;
   // A ratio the sample-rate library refuses goes to it, so the user reads its message.
-  if (IsWindowedSinc(m_type) && src_is_valid_ratio(ratio) && channels == m_channels)
+  const bool sinc = IsWindowedSinc(m_type) && src_is_valid_ratio(ratio) && channels == m_channels;
+  // Two or more channels convert on a thread each; one channel here, on this thread.
+  const bool parallel = sinc && channels > 1;
+  if (sinc && !parallel)
     m_sinc = CreateWindowedSinc(m_type, source.GetSampleRate(), newRate, channels);
   const auto budget = static_cast<int64_t>(std::nearbyint(ratio * source.GetFrameCount()));
   if (budget > INT32_MAX) ThrowWaveFileException(EngineString::TooManyFrames);
@@ -276,15 +283,6 @@ bool CSampleRateConverter::Convert(CWave& wave, uint32_t newRate) {
   const int fd = OpenAnonymousTempFile(folder);
   if (fd < 0) throw CFileException::FromErrno(errno, folder);
   output.Attach(fd, folder);
-  const int32_t block =
-      std::max<int32_t>(1, static_cast<int32_t>((1 << 20) / source.GetFrameSize()));
-  m_in.SetSize(block * static_cast<int>(channels));
-  m_out.SetSize(block * static_cast<int>(channels));
-  const uint32_t size = source.GetSampleSize();
-  // 8- and 24-bit samples go through 16- and 32-bit integers.
-  const bool wide = size >= 3;
-  std::vector<int16_t> shorts(static_cast<size_t>(block) * channels);
-  std::vector<int> ints(static_cast<size_t>(block) * channels);
 
   std::unique_ptr<IProgressDialog> dialog = GetEngineHost().CreateProgressDialog();
   if (!dialog) throw CResourceException();
@@ -292,33 +290,44 @@ bool CSampleRateConverter::Convert(CWave& wave, uint32_t newRate) {
   dialog->SetRange(0, 100);
 
   int64_t produced = 0;
+  if (parallel) {
+    const ChannelResampleResult result =
+        ResampleChannels(source, newRate, SincRecipe(m_type), budget, output, *dialog);
+    if (!result.error.empty()) {
+      GetEngineHost().MessageBox(result.error, IEngineHost::MB_OK);
+      return false;
+    }
+    if (result.canceled) return false;
+    produced = result.frames;
+  } else if (!ConvertOnThisThread(source, ratio, budget, output, *dialog, produced)) {
+    return false;
+  }
+  const int64_t outputBytes = produced * frameSize;
+  output.Seek(0, CFile::begin);
+  wave.SetFormat(channels, newRate, source.GetSampleBits(), source.GetChannelMask());
+  wave.SetFrameCount(static_cast<int32_t>(produced));
+  CWave::ReadChunked(output, wave.GetData().GetData(), outputBytes, nullptr);
+  return true;
+}
+
+bool CSampleRateConverter::ConvertOnThisThread(const CWave& source, double ratio, int64_t budget,
+                                               CFile& output, IProgressDialog& dialog,
+                                               int64_t& produced) {
+  const uint32_t channels = source.GetChannels(), frameSize = source.GetFrameSize();
+  const uint32_t size = source.GetSampleSize();
+  const int32_t block = std::max<int32_t>(1, static_cast<int32_t>((1 << 20) / frameSize));
+  m_in.SetSize(block * static_cast<int>(channels));
+  m_out.SetSize(block * static_cast<int>(channels));
+  SampleScratch scratch;
   std::vector<uint8_t> bytes(static_cast<size_t>(block) * frameSize);
   auto emit = [&](long frames) {
     frames = static_cast<long>(std::min<int64_t>(frames, budget - produced));
-    const long count = frames * static_cast<long>(channels);
-    uint8_t* out = bytes.data();
-    if (wide) {
-      src_float_to_int_array(m_out.GetData(), ints.data(), static_cast<int>(count));
-      for (long i = 0; i < count; ++i, out += size) {
-        if (size == 3)
-          Pcm<3>::Set(out, ints[static_cast<size_t>(i)] >> 8);
-        else
-          Pcm<4>::Set(out, ints[static_cast<size_t>(i)]);
-      }
-    } else {
-      src_float_to_short_array(m_out.GetData(), shorts.data(), static_cast<int>(count));
-      for (long i = 0; i < count; ++i, out += size) {
-        if (size == 1)
-          Pcm<1>::Set(out, shorts[static_cast<size_t>(i)] >> 8);
-        else
-          Pcm<2>::Set(out, shorts[static_cast<size_t>(i)]);
-      }
-    }
+    FloatsToSamples(m_out.GetData(), frames * static_cast<long>(channels), scratch, size, size,
+                    bytes.data());
     output.Write(bytes.data(), static_cast<uint64_t>(frames) * frameSize);
     produced += frames;
     if (budget)
-      dialog->SetPos(
-          static_cast<int>(std::nearbyint(static_cast<double>(produced) / budget * 100)));
+      dialog.SetPos(static_cast<int>(std::nearbyint(static_cast<double>(produced) / budget * 100)));
   };
   auto process = [&](const float* in, long frames, bool last, long& used) {
     const long made = ProcessBlock(in, frames, last, ratio, block, used);
@@ -330,23 +339,11 @@ bool CSampleRateConverter::Convert(CWave& wave, uint32_t newRate) {
   for (int32_t first = 0; first < total; first += block) {
     const int32_t frames = std::min(block, total - first);
     const bool last = first + frames == total;
-    const long count = static_cast<long>(frames) * channels;
-    const uint8_t* in = source.GetData().GetData() + source.GetSampleOffset(0, first);
-    if (wide) {
-      for (long i = 0; i < count; ++i, in += size)
-        ints[static_cast<size_t>(i)] =
-            size == 3 ? static_cast<int>(static_cast<uint32_t>(Pcm<3>::Get(in)) << 8)
-                      : Pcm<4>::Get(in);
-      src_int_to_float_array(ints.data(), m_in.GetData(), static_cast<int>(count));
-    } else {
-      for (long i = 0; i < count; ++i, in += size)
-        shorts[static_cast<size_t>(i)] =
-            static_cast<int16_t>(size == 1 ? Pcm<1>::Get(in) * 256 : Pcm<2>::Get(in));
-      src_short_to_float_array(shorts.data(), m_in.GetData(), static_cast<int>(count));
-    }
+    SamplesToFloats(source.GetData().GetData() + source.GetSampleOffset(0, first), size, size,
+                    static_cast<long>(frames) * channels, scratch, m_in.GetData());
     long consumed = 0;
     while (consumed < frames) {
-      if (dialog->IsCanceled()) return false;
+      if (dialog.IsCanceled()) return false;
       long used = 0;
       if (process(m_in.GetData() + consumed * channels, frames - consumed, last, used) < 0)
         return false;
@@ -355,16 +352,11 @@ bool CSampleRateConverter::Convert(CWave& wave, uint32_t newRate) {
   }
   // The converter still holds the filter's tail after the last input: drain it.
   for (long got = 1; got > 0 && produced < budget;) {
-    if (dialog->IsCanceled()) return false;
+    if (dialog.IsCanceled()) return false;
     long used = 0;
     got = process(m_in.GetData(), 0, true, used);
     if (got < 0) return false;
   }
-  const int64_t outputBytes = produced * frameSize;
-  output.Seek(0, CFile::begin);
-  wave.SetFormat(channels, newRate, source.GetSampleBits(), source.GetChannelMask());
-  wave.SetFrameCount(static_cast<int32_t>(produced));
-  CWave::ReadChunked(output, wave.GetData().GetData(), outputBytes, nullptr);
   return true;
 }
 

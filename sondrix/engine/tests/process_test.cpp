@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <samplerate.h>
+#include <soxr.h>
 
 #include <filesystem>
 
@@ -478,6 +479,72 @@ TEST_F(ProcessTest, WindowedSincQualitiesMatchTheSampleRateLibrary) {
         }
       EXPECT_LE(worst, 4);
     }
+  }
+}
+
+// Waves of two or more channels convert each channel on a thread of its own; the result is the
+// one a single converter of all the channels gives, sample for sample.
+TEST_F(ProcessTest, ChannelsOnThreadsGiveWhatOneConverterOfAllChannelsGives) {
+  struct Case {
+    uint32_t channels, bits, rate;
+    int type;
+    unsigned long recipe;
+  };
+  const Case cases[] = {{2, 16, 48000, SRC_SINC_FASTEST, SOXR_LSR2Q},
+                        {2, 24, 8000, SRC_SINC_BEST_QUALITY, SOXR_LSR0Q},
+                        {3, 16, 22050, SRC_SINC_MEDIUM_QUALITY, SOXR_LSR1Q}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.bits << " bits to "
+                                    << c.rate << " Hz, type " << c.type);
+    // Half a second of a different tone on each channel, long enough for several steps.
+    constexpr int32_t kFrames = 22050 * 15;
+    CWaveProcess wave(c.channels, 44100, c.bits);
+    wave.SetFrameCount(kFrames);
+    int32_t lo, hi;
+    wave.GetSampleRange(lo, hi);
+    std::vector<int> values(static_cast<size_t>(kFrames) * c.channels);
+    for (int32_t f = 0; f < kFrames; ++f)
+      for (uint32_t ch = 0; ch < c.channels; ++ch) {
+        const double s = 0.7 * std::sin(2 * std::numbers::pi * (300 + 500 * ch) * f / 44100);
+        const auto v = static_cast<int32_t>(std::lround(s * hi));
+        wave.SetSample(ch, f, v);
+        values[static_cast<size_t>(f) * c.channels + ch] = c.bits == 24 ? v * 256 : v * 65536;
+      }
+    ASSERT_TRUE(wave.Resample(c.rate, c.type));
+    std::vector<float> in(values.size());
+    src_int_to_float_array(values.data(), in.data(), static_cast<int>(values.size()));
+
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(c.recipe, 0);
+    const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    soxr_error_t error = nullptr;
+    soxr_t all = soxr_create(44100, c.rate, c.channels, &error, &io, &quality, &runtime);
+    ASSERT_EQ(error, nullptr);
+    const auto expected = static_cast<int32_t>(std::nearbyint(double(c.rate) / 44100 * kFrames));
+    std::vector<float> out(static_cast<size_t>(expected + 1000) * c.channels);
+    size_t taken = 0, made = 0, tail = 0;
+    soxr_process(all, in.data(), kFrames, &taken, out.data(), out.size() / c.channels, &made);
+    soxr_process(all, nullptr, 0, nullptr, out.data() + made * c.channels,
+                 out.size() / c.channels - made, &tail);
+    soxr_delete(all);
+    ASSERT_EQ(taken, static_cast<size_t>(kFrames));
+    ASSERT_GE(static_cast<int32_t>(made + tail), expected);
+
+    ASSERT_EQ(wave.GetFrameCount(), expected);
+    ASSERT_EQ(wave.GetSampleRate(), c.rate);
+    // The converters' floats become samples as the sample-rate library converts them; 24-bit
+    // samples are the top bytes of 32-bit ones.
+    const size_t count = static_cast<size_t>(expected) * c.channels;
+    std::vector<int> ints(count);
+    src_float_to_int_array(out.data(), ints.data(), static_cast<int>(count));
+    std::vector<short> shorts(count);
+    src_float_to_short_array(out.data(), shorts.data(), static_cast<int>(count));
+    for (int32_t f = 0; f < expected; ++f)
+      for (uint32_t ch = 0; ch < c.channels; ++ch) {
+        const size_t i = static_cast<size_t>(f) * c.channels + ch;
+        const int32_t want = c.bits == 24 ? ints[i] >> 8 : shorts[i];
+        ASSERT_EQ(wave.GetSample(ch, f), want) << f << "/" << ch;
+      }
   }
 }
 

@@ -15,7 +15,9 @@
 
 namespace sondrix::engine {
 
+class CFile;
 class CProgressWorker;
+class IProgressDialog;
 
 class CWaveProcess : public CWaveEdit {
  public:
@@ -186,6 +188,10 @@ class CSampleRateConverter {
   // text has been shown. `used` gets the input frames taken.
   long ProcessBlock(const float* in, long frames, bool last, double ratio, int32_t block,
                     long& used);
+  // Converts all channels through this object's converter on the calling thread, writing at
+  // most `budget` frames to `output`; false after a cancel or a converter error (shown).
+  bool ConvertOnThisThread(const CWave& source, double ratio, int64_t budget, CFile& output,
+                           IProgressDialog& dialog, int64_t& produced);
 
   void* m_state = nullptr;  // the windowed-sinc types run on m_sinc once a rate is known
   void* m_sinc = nullptr;
