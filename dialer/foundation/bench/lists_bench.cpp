@@ -2,6 +2,9 @@
 // contact list of 100 000 contacts.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +13,23 @@
 #include "foundation/dnc_number_list.h"
 
 using namespace foundation;
+
+// Counts the program's allocations, so that the look-up benchmarks can show they make none.
+std::atomic<uint64_t> g_allocations{0};
+
+void* operator new(size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+// GCC takes these frees for a mismatch with its own operator new, not seeing the one above.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -72,45 +92,67 @@ void BM_DncLoad1M(benchmark::State& state) {
 }
 BENCHMARK(BM_DncLoad1M)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_ContactFindByKey(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  ContactList list;
+// A contact list of `count` records with texts of realistic lengths (several longer than a
+// string keeps without an allocation), keyed 0x10000, 0x10008, ...
+void FillContacts(ContactList& list, int count) {
   for (int i = 0; i < count; ++i) {
     ContactRecord r;
-    r.phone = std::to_string(i);
+    r.fname = "Alexandra";
+    r.lname = "Richardson-" + std::to_string(i);
+    r.phone = std::to_string(2125550000 + i);
+    r.email = "alexandra.richardson" + std::to_string(i) + "@example.com";
+    r.company = "Northwind Trading Company Ltd";
+    r.street = std::to_string(i % 900 + 1) + " Commonwealth Avenue, Suite 1200";
+    r.city = "Springfield";
+    r.note = "Asked to be called back after the first week of the month";
+    r.unID = std::to_string(i);
     list.Append(r);
     list.SetKeyAt(i, static_cast<CallKey>(0x10000 + i * 8));
   }
+}
+
+// Key i of the list; `hot` draws from the first 64 records only, which stay in the processor's
+// cache whatever the list's size, so that the look-up's own cost shows apart from the memory's.
+CallKey RandomKey(std::mt19937& random, int count, bool hot) {
+  return static_cast<CallKey>(0x10000 + (random() % (hot ? 64 : count)) * 8);
+}
+
+// Look-ups copy into a record the caller reuses, as the dialer's handlers do; allocs_per_lookup
+// counts the allocations of the timed loop (the texts' storage is reused).
+void BM_ContactFindByKey(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const bool hot = state.range(1) != 0;
+  ContactList list;
+  FillContacts(list, count);
   std::mt19937 random(3);
   ContactRecord out;
-  for (auto _ : state) {
-    CallKey key = static_cast<CallKey>(0x10000 + (random() % count) * 8);
-    benchmark::DoNotOptimize(list.FindByKey(key, out));
-  }
+  for (int i = 0; i < 64; ++i) list.FindByKey(RandomKey(random, count, false), out);
+  const uint64_t allocations = g_allocations;
+  for (auto _ : state) benchmark::DoNotOptimize(list.FindByKey(RandomKey(random, count, hot), out));
+  state.counters["allocs_per_lookup"] =
+      double(g_allocations - allocations) / double(state.iterations());
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ContactFindByKey)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_ContactFindByKey)->ArgsProduct({{1000, 100000}, {0, 1}})->ArgNames({"n", "hot"});
 
 // The same look-ups reading one text in place (what a caller that needs the number does).
 void BM_ContactReadByKey(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
+  const bool hot = state.range(1) != 0;
   ContactList list;
-  for (int i = 0; i < count; ++i) {
-    ContactRecord r;
-    r.phone = std::to_string(i);
-    list.Append(r);
-    list.SetKeyAt(i, static_cast<CallKey>(0x10000 + i * 8));
-  }
+  FillContacts(list, count);
   std::mt19937 random(3);
   size_t length = 0;
-  for (auto _ : state) {
-    CallKey key = static_cast<CallKey>(0x10000 + (random() % count) * 8);
-    list.ReadByKey(key, [&](const ContactRecord& r) { length += r.phone.size(); });
-  }
+  const uint64_t allocations = g_allocations;
+  for (auto _ : state)
+    list.ReadByKey(RandomKey(random, count, hot),
+                   [&](const ContactRecord& r) { length += r.phone.size(); });
+  state.counters["allocs_per_lookup"] =
+      double(g_allocations - allocations) / double(state.iterations());
   benchmark::DoNotOptimize(length);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ContactReadByKey)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_ContactReadByKey)->ArgsProduct({{1000, 100000}, {0, 1}})->ArgNames({"n", "hot"});
 
 void BM_ContactSetCallResult(benchmark::State& state) {
   const int count = 100000;
