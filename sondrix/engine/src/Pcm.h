@@ -8,7 +8,9 @@
 
 // Marks a loop function to be compiled twice on x86-64: for processors with AVX2, chosen when the
 // program starts on one, and for any x86-64. Same arithmetic either way (no fused multiply-add).
-#if defined(__x86_64__)
+// Not in sanitizer builds: the choice is made while the program is loaded, before the
+// sanitizer's run-time library has started, and its instrumented code crashes there.
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
 #define SONDRIX_AVX2_CLONE [[gnu::target_clones("avx2", "default")]]
 #else
 #define SONDRIX_AVX2_CLONE
