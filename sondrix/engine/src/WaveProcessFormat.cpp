@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "InPlaceFrames.h"
 #include "Pcm.h"
@@ -82,6 +83,20 @@ SONDRIX_AVX2_CLONE void ConvertSampleFrames(const uint8_t* in, uint8_t* out, int
       New::Set(out, value);
     }
   }
+}
+
+// Copies `count` frames of `channels` P samples from `in` to `out` without channel `channel`.
+// The sample size is known when compiling, so the copies are inline moves (a copy of a size
+// known only when running is a library call, two per frame); so is the channel count of stereo.
+template <class P, class Channels>
+SONDRIX_AVX2_CLONE void DropChannel(const uint8_t* in, uint8_t* out, int32_t count,
+                                    Channels channels, uint32_t channel) {
+  for (int32_t f = 0; f < count; ++f)
+    for (uint32_t c = 0; c < channels; ++c, in += P::kSize)
+      if (c != channel) {
+        std::memcpy(out, in, P::kSize);
+        out += P::kSize;
+      }
 }
 
 }  // namespace
@@ -539,16 +554,12 @@ bool CWaveProcess::DeleteChannel(uint32_t channel) {
         const uint32_t newFrame = m_frameSize - m_sampleSize, channels = m_channels;
         const FrameConverter convert = [&](const uint8_t* in, uint8_t* out, int32_t,
                                            int32_t count) {
-          // Samples of a size known when compiling are copied inline; a copy of a size known
-          // only when running is a library call, two of them per frame.
           WithSampleSize(m_sampleSize, [&](auto pcm) {
-            constexpr int kSize = decltype(pcm)::kSize;
-            for (int32_t f = 0; f < count; ++f)
-              for (uint32_t c = 0; c < channels; ++c, in += kSize)
-                if (c != channel) {
-                  std::memcpy(out, in, kSize);
-                  out += kSize;
-                }
+            if (channels == 2)
+              DropChannel<decltype(pcm)>(in, out, count, std::integral_constant<uint32_t, 2>{},
+                                         channel);
+            else
+              DropChannel<decltype(pcm)>(in, out, count, channels, channel);
           });
         };
         ReframeInPlace(w, newFrame, convert, nullptr);

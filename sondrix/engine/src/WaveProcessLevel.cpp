@@ -1,6 +1,7 @@
 // Level and time processing: amplify, fade, normalize, invert, reverse.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -28,6 +29,24 @@ decltype(auto) WithChannelCount(uint32_t channels, F&& f) {
   if (channels == 1) return f(std::integral_constant<uint32_t, 1>{});
   if (channels == 2) return f(std::integral_constant<uint32_t, 2>{});
   return f(channels);
+}
+
+// Exchanges frame `first + i` with frame `last - i` for i in [from, to), frames of `channels`
+// P samples.
+template <class P, class Channels>
+SONDRIX_AVX2_CLONE void SwapFramePairs(uint8_t* first, uint8_t* last, int32_t from, int32_t to,
+                                       Channels channels) {
+  const int64_t frameSize = static_cast<int64_t>(channels) * P::kSize;
+  for (int32_t i = from; i < to; ++i) {
+    uint8_t* a = first + i * frameSize;
+    uint8_t* b = last - i * frameSize;
+    for (uint32_t c = 0; c < channels; ++c, a += P::kSize, b += P::kSize) {
+      uint8_t held[P::kSize];
+      std::memcpy(held, a, P::kSize);
+      std::memcpy(a, b, P::kSize);
+      std::memcpy(b, held, P::kSize);
+    }
+  }
 }
 
 // Runs `perFrame(P{}, frame pointer, frame)` for frames [first, end) from `base` on.
@@ -208,19 +227,21 @@ bool CWaveProcess::Reverse(const CFrameRange& range) {
         const int32_t n = range.Length() / 2;
         if (n < 1) ThrowWaveFileException(EngineString::NotEnoughFrames);
         w.SetRange(0, n);
-        uint8_t* data = m_data.GetData();
-        const uint32_t frameSize = m_frameSize;
-        std::vector<uint8_t> temp(frameSize);
-        for (int32_t i = 0; i < n; ++i) {
-          w.SetPos(i);
-          if (w.GetStopRequest()) return false;
-          uint8_t* a = data + static_cast<int64_t>(range.Start + i) * frameSize;
-          uint8_t* b = data + static_cast<int64_t>(range.End - 1 - i) * frameSize;
-          std::memcpy(temp.data(), a, frameSize);
-          std::memcpy(a, b, frameSize);
-          std::memcpy(b, temp.data(), frameSize);
-        }
-        return true;
+        uint8_t* first = m_data.GetData() + GetSampleOffset(0, range.Start);
+        uint8_t* last = m_data.GetData() + GetSampleOffset(0, range.End - 1);
+        // Frame pairs change places a block at a time, the stop request asked between blocks.
+        constexpr int32_t kBlock = 4096;
+        return WithSampleSize(m_sampleSize, [&](auto pcm) {
+          return WithChannelCount(m_channels, [&](auto channels) {
+            for (int32_t i = 0; i < n; i += kBlock) {
+              w.SetPos(i);
+              if (w.GetStopRequest()) return false;
+              SwapFramePairs<decltype(pcm)>(first, last, i, std::min(n, i + kBlock), channels);
+            }
+            w.SetPos(n);
+            return true;
+          });
+        });
       },
       LoadEngineString(EngineString::Reversing).c_str());
 }

@@ -79,7 +79,7 @@ TEST_F(ProcessTest, FadeLinearAndLogarithmic) {
 
 // Waves long enough for the processor's wide loops (several blocks, an odd tail), of every
 // sample size and of one, two and three channels, against the same arithmetic done one sample
-// at a time: amplify (with clipping), a linear fade, and deleting a channel.
+// at a time: amplify (with clipping), a linear fade, reversing, and deleting a channel.
 TEST_F(ProcessTest, LongWavesMatchASampleBySampleReference) {
   constexpr int32_t kFrames = 9001;
   for (uint32_t bits : {8u, 16u, 24u, 32u}) {
@@ -105,12 +105,16 @@ TEST_F(ProcessTest, LongWavesMatchASampleBySampleReference) {
       ASSERT_TRUE(amplified.Amplify(All(amplified), 3.7));
       CWaveProcess faded = wave;
       ASSERT_TRUE(faded.Fade(All(faded), -20, 6, false));
+      CWaveProcess reversed = wave;
+      ASSERT_TRUE(reversed.Reverse({1, kFrames}));  // an even count of frames after the first
       const double a = DecibelsToLinear(-20), step = (DecibelsToLinear(6) - a) / kFrames;
       for (int32_t f = 0; f < kFrames; ++f)
         for (uint32_t c = 0; c < channels; ++c) {
           const int32_t v = wave.GetSample(c, f);
           ASSERT_EQ(amplified.GetSample(c, f), reference(v, gain)) << f << "/" << c;
           ASSERT_EQ(faded.GetSample(c, f), reference(v, a + f * step)) << f << "/" << c;
+          ASSERT_EQ(reversed.GetSample(c, f), wave.GetSample(c, f == 0 ? 0 : kFrames - f))
+              << f << "/" << c;
         }
       if (channels == 1) continue;
       CWaveProcess fewer = wave;
