@@ -23,6 +23,50 @@ double CWaveProcess::CPeakStats::GetTotalPeakDecibels() const {
       {std::fabs(m_norm.Normalize(m_totalMin)), std::fabs(m_norm.Normalize(m_totalMax)), 0.001}));
 }
 
+namespace {
+
+// Smallest, largest and summed samples of one channel over a block of frames.
+struct BlockPeaks {
+  int32_t min = INT32_MAX, max = INT32_MIN;
+  int64_t sum = 0;
+};
+
+// The peaks of each of `channels` channels over `count` frames of P samples from `frame` on,
+// into `peaks`. Sums are exact integers (a block of 32-bit samples cannot overflow them).
+template <class P>
+SONDRIX_AVX2_CLONE void AccumulateBlockPeaks(const uint8_t* frame, int32_t count, uint32_t channels,
+                                             BlockPeaks* peaks) {
+  for (int32_t i = 0; i < count; ++i)
+    for (uint32_t c = 0; c < channels; ++c, frame += P::kSize) {
+      const int32_t s = P::Get(frame);
+      peaks[c].min = std::min(peaks[c].min, s);
+      peaks[c].max = std::max(peaks[c].max, s);
+      peaks[c].sum += s;
+    }
+}
+
+// The same for stereo, in local variables: stores through `peaks` could change the samples as
+// far as the compiler knows, which keeps the loop above from vectorising.
+template <class P>
+SONDRIX_AVX2_CLONE void AccumulateStereoBlockPeaks(const uint8_t* frame, int32_t count,
+                                                   BlockPeaks* peaks) {
+  int32_t min0 = INT32_MAX, min1 = INT32_MAX, max0 = INT32_MIN, max1 = INT32_MIN;
+  int64_t sum0 = 0, sum1 = 0;
+  for (int32_t i = 0; i < count; ++i, frame += 2 * P::kSize) {
+    const int32_t a = P::Get(frame), b = P::Get(frame + P::kSize);
+    min0 = std::min(min0, a);
+    max0 = std::max(max0, a);
+    sum0 += a;
+    min1 = std::min(min1, b);
+    max1 = std::max(max1, b);
+    sum1 += b;
+  }
+  peaks[0] = {min0, max0, sum0};
+  peaks[1] = {min1, max1, sum1};
+}
+
+}  // namespace
+
 bool CWaveProcess::GetPeakStats(const CFrameRange& range, CPeakStats& stats,
                                 const uint8_t* selection) {
   CProgressWorker worker;
@@ -39,19 +83,36 @@ bool CWaveProcess::GetPeakStats(const CFrameRange& range, CPeakStats& stats,
         const uint32_t channels = m_channels;
         w.SetRange(0, n);
         const uint8_t* frame = m_data.GetData() + GetSampleOffset(0, range.Start);
+        // A block at a time, the stop request asked between blocks. Each block's exact sum is
+        // added to the channel's total; 32-bit samples are added one at a time, as the total
+        // can outgrow the exact integers of a double and their order then counts.
+        constexpr int32_t kBlock = 4096;
+        std::vector<BlockPeaks> peaks(channels);
         const bool done = WithSampleSize(m_sampleSize, [&](auto pcm) {
           using P = decltype(pcm);
-          for (int32_t i = 0; i < n; ++i) {
-            w.SetPos(i);
+          for (int32_t first = 0; first < n; first += kBlock) {
+            w.SetPos(first);
             if (w.GetStopRequest()) return false;
-            for (uint32_t c = 0; c < channels; ++c, frame += P::kSize) {
-              const int32_t s = P::Get(frame);
+            const int32_t count = std::min(kBlock, n - first);
+            std::fill(peaks.begin(), peaks.end(), BlockPeaks{});
+            if (channels == 2)
+              AccumulateStereoBlockPeaks<P>(frame, count, peaks.data());
+            else
+              AccumulateBlockPeaks<P>(frame, count, channels, peaks.data());
+            for (uint32_t c = 0; c < channels; ++c) {
               CPeakStats::CHAN_STATS& cs = stats.m_chan[static_cast<int>(c)];
-              cs.Min = std::min(cs.Min, s);
-              cs.Max = std::max(cs.Max, s);
-              cs.Sum += s;
+              cs.Min = std::min(cs.Min, peaks[c].min);
+              cs.Max = std::max(cs.Max, peaks[c].max);
+              if constexpr (P::kSize < 4) cs.Sum += static_cast<double>(peaks[c].sum);
             }
+            if constexpr (P::kSize == 4) {
+              const uint8_t* sample = frame;
+              for (int32_t i = 0; i < count * static_cast<int32_t>(channels); ++i, sample += 4)
+                stats.m_chan[static_cast<int>(i % channels)].Sum += P::Get(sample);
+            }
+            frame += static_cast<int64_t>(count) * channels * P::kSize;
           }
+          w.SetPos(n);
           return true;
         });
         if (!done) return false;

@@ -1,6 +1,7 @@
 // Level and time processing: amplify, fade, normalize, invert, reverse.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -190,6 +191,17 @@ bool CWaveProcess::Normalize(const CFrameRange& range, uint32_t flags, double pe
   return worker.RunJob(
       [&](CProgressWorker& w) {
         RequireRange(range);
+        // One bias and gain for all channels (the common case) is one flat loop that vectorises.
+        const bool uniform =
+            std::adjacent_find(bias.begin(), bias.end(), std::not_equal_to<>()) == bias.end() &&
+            std::adjacent_find(gain.begin(), gain.end(), std::not_equal_to<>()) == gain.end();
+        if (uniform) {
+          const double b = bias[0], g = gain[0];
+          return ForEachSample(*this, w, range, [=](auto pcm, uint8_t* sample) {
+            using P = decltype(pcm);
+            P::Set(sample, RoundClamp((P::Get(sample) - b) * g, lo, hi));
+          });
+        }
         return ForEachFrame(*this, w, range, [&](auto pcm, uint8_t* frame, int32_t) {
           using P = decltype(pcm);
           for (uint32_t c = 0; c < channels; ++c, frame += P::kSize)

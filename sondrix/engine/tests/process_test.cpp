@@ -79,7 +79,8 @@ TEST_F(ProcessTest, FadeLinearAndLogarithmic) {
 
 // Waves long enough for the processor's wide loops (several blocks, an odd tail), of every
 // sample size and of one, two and three channels, against the same arithmetic done one sample
-// at a time: amplify (with clipping), a linear fade, reversing, and deleting a channel.
+// at a time: amplify (with clipping), a linear fade, reversing, peak statistics and deleting a
+// channel.
 TEST_F(ProcessTest, LongWavesMatchASampleBySampleReference) {
   constexpr int32_t kFrames = 9001;
   for (uint32_t bits : {8u, 16u, 24u, 32u}) {
@@ -116,6 +117,20 @@ TEST_F(ProcessTest, LongWavesMatchASampleBySampleReference) {
           ASSERT_EQ(reversed.GetSample(c, f), wave.GetSample(c, f == 0 ? 0 : kFrames - f))
               << f << "/" << c;
         }
+      CWaveProcess::CPeakStats peaks;
+      ASSERT_TRUE(wave.GetPeakStats(All(wave), peaks));
+      for (uint32_t c = 0; c < channels; ++c) {
+        int32_t least = INT32_MAX, most = INT32_MIN;
+        double sum = 0;
+        for (int32_t f = 0; f < kFrames; ++f) {
+          least = std::min(least, wave.GetSample(c, f));
+          most = std::max(most, wave.GetSample(c, f));
+          sum += wave.GetSample(c, f);
+        }
+        EXPECT_EQ(peaks.m_chan[static_cast<int>(c)].Min, least) << c;
+        EXPECT_EQ(peaks.m_chan[static_cast<int>(c)].Max, most) << c;
+        EXPECT_EQ(peaks.m_chan[static_cast<int>(c)].Sum, sum) << c;
+      }
       if (channels == 1) continue;
       CWaveProcess fewer = wave;
       ASSERT_TRUE(fewer.DeleteChannel(0));
