@@ -81,15 +81,18 @@ bool ForEachFrame(CWave& wave, CProgressWorker& worker, const CFrameRange& range
   });
 }
 
-// Runs `perSample(P{}, sample pointer)` over `count` samples from `samples` on; with AVX2 the
-// loop does four samples at a time in double precision.
+// Runs `perSample(P{}, sample pointer, firstFrame, i)` for the `count` samples from `samples` on,
+// i = 0, 1, ... (the sample's frame is firstFrame + i / channels); with AVX2 the loop does four
+// samples at a time in double precision. Narrow indexes: AVX2 converts 32-bit integers to
+// doubles four at a time, but not 64-bit ones.
 template <class P, class F>
-SONDRIX_AVX2_CLONE void ForSamples(uint8_t* samples, int64_t count, F perSample) {
-  for (int64_t i = 0; i < count; ++i) perSample(P{}, samples + i * P::kSize);
+SONDRIX_AVX2_CLONE void ForSamples(uint8_t* samples, int32_t firstFrame, int32_t count,
+                                   F perSample) {
+  for (int32_t i = 0; i < count; ++i) perSample(P{}, samples + i * P::kSize, firstFrame, i);
 }
 
-// The same for work that treats every sample alike: `perSample(pcm, sample pointer)` runs over
-// the block's samples of all channels as one flat array.
+// The same for work that treats every sample alike: `perSample(pcm, sample pointer, firstFrame,
+// i)` runs over the samples of all channels of a block of frames as one flat array.
 template <class F>
 bool ForEachSample(CWave& wave, CProgressWorker& worker, const CFrameRange& range, F perSample) {
   constexpr int32_t kBlock = 4096;
@@ -102,9 +105,9 @@ bool ForEachSample(CWave& wave, CProgressWorker& worker, const CFrameRange& rang
     for (int32_t first = 0; first < n; first += kBlock) {
       worker.SetPos(first);
       if (worker.GetStopRequest()) return false;
-      const int64_t samples = static_cast<int64_t>(std::min(n, first + kBlock) - first) * channels;
+      const auto samples = static_cast<int32_t>((std::min(n, first + kBlock) - first) * channels);
       uint8_t* block = base + static_cast<int64_t>(first) * channels * P::kSize;
-      ForSamples<P>(block, samples, perSample);
+      ForSamples<P>(block, first, samples, perSample);
     }
     worker.SetPos(n);
     return true;
@@ -122,7 +125,7 @@ bool CWaveProcess::Amplify(const CFrameRange& range, double gainDecibels) {
         GetSampleRange(lo, hi);
         // By value: stores through the sample bytes could alias anything reached by reference,
         // which would reload the gain for every sample and keep the loop from vectorising.
-        return ForEachSample(*this, w, range, [=](auto pcm, uint8_t* sample) {
+        return ForEachSample(*this, w, range, [=](auto pcm, uint8_t* sample, int32_t, int32_t) {
           using P = decltype(pcm);
           P::Set(sample, RoundClamp(P::Get(sample) * gain, lo, hi));
         });
@@ -145,16 +148,25 @@ bool CWaveProcess::Fade(const CFrameRange& range, double startDecibels, double e
         int32_t lo, hi;
         GetSampleRange(lo, hi);
         const uint32_t channels = m_channels;
-        // By value, as in Amplify. The linear fade of mono and stereo waves knows its channel
-        // count when compiled, so that the loop over frames vectorises.
+        // By value, as in Amplify. The linear fade of mono and stereo waves is one flat loop over
+        // the samples, each finding its frame with a shift, which vectorises.
+        const auto flatFade = [&](auto count) {
+          constexpr uint32_t kChannels = decltype(count)::value;
+          return ForEachSample(
+              *this, w, range, [=](auto pcm, uint8_t* sample, int32_t first, int32_t j) {
+                using P = decltype(pcm);
+                const int32_t i = first + j / static_cast<int32_t>(kChannels);
+                P::Set(sample, RoundClamp(P::Get(sample) * (a + i * step), lo, hi));
+              });
+        };
+        if (!logarithmic && channels == 1) return flatFade(std::integral_constant<uint32_t, 1>{});
+        if (!logarithmic && channels == 2) return flatFade(std::integral_constant<uint32_t, 2>{});
         if (!logarithmic)
-          return WithChannelCount(channels, [&](auto count) {
-            return ForEachFrame(*this, w, range, [=](auto pcm, uint8_t* frame, int32_t i) {
-              using P = decltype(pcm);
-              const double gain = a + i * step;
-              for (uint32_t c = 0; c < count; ++c, frame += P::kSize)
-                P::Set(frame, RoundClamp(P::Get(frame) * gain, lo, hi));
-            });
+          return ForEachFrame(*this, w, range, [=](auto pcm, uint8_t* frame, int32_t i) {
+            using P = decltype(pcm);
+            const double gain = a + i * step;
+            for (uint32_t c = 0; c < channels; ++c, frame += P::kSize)
+              P::Set(frame, RoundClamp(P::Get(frame) * gain, lo, hi));
           });
         return ForEachFrame(*this, w, range, [=](auto pcm, uint8_t* frame, int32_t i) {
           using P = decltype(pcm);
@@ -197,7 +209,7 @@ bool CWaveProcess::Normalize(const CFrameRange& range, uint32_t flags, double pe
             std::adjacent_find(gain.begin(), gain.end(), std::not_equal_to<>()) == gain.end();
         if (uniform) {
           const double b = bias[0], g = gain[0];
-          return ForEachSample(*this, w, range, [=](auto pcm, uint8_t* sample) {
+          return ForEachSample(*this, w, range, [=](auto pcm, uint8_t* sample, int32_t, int32_t) {
             using P = decltype(pcm);
             P::Set(sample, RoundClamp((P::Get(sample) - b) * g, lo, hi));
           });
@@ -218,14 +230,11 @@ bool CWaveProcess::Invert(const CFrameRange& range) {
         RequireRange(range);
         int32_t lo, hi;
         GetSampleRange(lo, hi);
-        const uint32_t channels = m_channels;
-        return ForEachFrame(*this, w, range, [&](auto pcm, uint8_t* frame, int32_t) {
+        return ForEachSample(*this, w, range, [=](auto pcm, uint8_t* sample, int32_t, int32_t) {
           using P = decltype(pcm);
-          for (uint32_t c = 0; c < channels; ++c, frame += P::kSize) {
-            // The most negative value has no positive counterpart: it becomes the maximum.
-            const int32_t s = P::Get(frame);
-            P::Set(frame, s == lo ? hi : -s);
-          }
+          // The most negative value has no positive counterpart: it becomes the maximum.
+          const int32_t s = P::Get(sample);
+          P::Set(sample, s == lo ? hi : -s);
         });
       },
       LoadEngineString(EngineString::Inverting).c_str());

@@ -105,15 +105,19 @@ TEST_F(ProcessTest, LongWavesMatchASampleBySampleReference) {
       const double gain = DecibelsToLinear(3.7);
       ASSERT_TRUE(amplified.Amplify(All(amplified), 3.7));
       CWaveProcess faded = wave;
-      ASSERT_TRUE(faded.Fade(All(faded), -20, 6, false));
+      constexpr int32_t kFadeStart = 5000;  // a range starting in the second block
+      ASSERT_TRUE(faded.Fade({kFadeStart, kFrames}, -20, 6, false));
       CWaveProcess reversed = wave;
       ASSERT_TRUE(reversed.Reverse({1, kFrames}));  // an even count of frames after the first
-      const double a = DecibelsToLinear(-20), step = (DecibelsToLinear(6) - a) / kFrames;
+      const double a = DecibelsToLinear(-20),
+                   step = (DecibelsToLinear(6) - a) / (kFrames - kFadeStart);
       for (int32_t f = 0; f < kFrames; ++f)
         for (uint32_t c = 0; c < channels; ++c) {
           const int32_t v = wave.GetSample(c, f);
           ASSERT_EQ(amplified.GetSample(c, f), reference(v, gain)) << f << "/" << c;
-          ASSERT_EQ(faded.GetSample(c, f), reference(v, a + f * step)) << f << "/" << c;
+          ASSERT_EQ(faded.GetSample(c, f),
+                    f < kFadeStart ? v : reference(v, a + (f - kFadeStart) * step))
+              << f << "/" << c;
           ASSERT_EQ(reversed.GetSample(c, f), wave.GetSample(c, f == 0 ? 0 : kFrames - f))
               << f << "/" << c;
         }
