@@ -58,26 +58,33 @@ SONDRIX_AVX2_CLONE void ForFrames(uint8_t* base, int32_t first, int32_t end, uin
     perFrame(P{}, base + static_cast<int64_t>(i) * frameSize, i);
 }
 
-// Runs `perFrame(pcm, frame pointer, relative frame)` for each frame of the range with the job
-// contract: position = relative frame, a stop request honoured between frames. Position and stop
-// request are looked at once per block of frames, so the per-frame work runs as a plain loop
-// the compiler can vectorise.
+// Runs `block(pcm, first, end)` for the range's frames [first, end) relative to its start, a
+// block of frames at a time, with the job contract: position = relative frame, a stop request
+// honoured between blocks. Position and stop request are looked at once per block, so the work
+// on the frames runs as a plain loop the compiler can vectorise.
 template <class F>
-bool ForEachFrame(CWave& wave, CProgressWorker& worker, const CFrameRange& range, F perFrame) {
+bool ForEachBlock(CWave& wave, CProgressWorker& worker, const CFrameRange& range, F block) {
   constexpr int32_t kBlock = 4096;
   const int32_t n = range.Length();
   worker.SetRange(0, n);
-  uint8_t* base = wave.GetData().GetData() + wave.GetSampleOffset(0, range.Start);
-  const uint32_t frameSize = wave.GetFrameSize();
   return WithSampleSize(wave.GetSampleSize(), [&](auto pcm) {
     for (int32_t first = 0; first < n; first += kBlock) {
       worker.SetPos(first);
       if (worker.GetStopRequest()) return false;
-      const int32_t end = std::min(n, first + kBlock);
-      ForFrames<decltype(pcm)>(base, first, end, frameSize, perFrame);
+      block(pcm, first, std::min(n, first + kBlock));
     }
     worker.SetPos(n);
     return true;
+  });
+}
+
+// Runs `perFrame(pcm, frame pointer, relative frame)` for each frame of the range.
+template <class F>
+bool ForEachFrame(CWave& wave, CProgressWorker& worker, const CFrameRange& range, F perFrame) {
+  uint8_t* base = wave.GetData().GetData() + wave.GetSampleOffset(0, range.Start);
+  const uint32_t frameSize = wave.GetFrameSize();
+  return ForEachBlock(wave, worker, range, [&](auto pcm, int32_t first, int32_t end) {
+    ForFrames<decltype(pcm)>(base, first, end, frameSize, perFrame);
   });
 }
 
@@ -95,22 +102,12 @@ SONDRIX_AVX2_CLONE void ForSamples(uint8_t* samples, int32_t firstFrame, int32_t
 // i)` runs over the samples of all channels of a block of frames as one flat array.
 template <class F>
 bool ForEachSample(CWave& wave, CProgressWorker& worker, const CFrameRange& range, F perSample) {
-  constexpr int32_t kBlock = 4096;
-  const int32_t n = range.Length();
-  worker.SetRange(0, n);
   uint8_t* base = wave.GetData().GetData() + wave.GetSampleOffset(0, range.Start);
   const uint32_t channels = wave.GetChannels();
-  return WithSampleSize(wave.GetSampleSize(), [&](auto pcm) {
+  return ForEachBlock(wave, worker, range, [&](auto pcm, int32_t first, int32_t end) {
     using P = decltype(pcm);
-    for (int32_t first = 0; first < n; first += kBlock) {
-      worker.SetPos(first);
-      if (worker.GetStopRequest()) return false;
-      const auto samples = static_cast<int32_t>((std::min(n, first + kBlock) - first) * channels);
-      uint8_t* block = base + static_cast<int64_t>(first) * channels * P::kSize;
-      ForSamples<P>(block, first, samples, perSample);
-    }
-    worker.SetPos(n);
-    return true;
+    ForSamples<P>(base + static_cast<int64_t>(first) * channels * P::kSize, first,
+                  static_cast<int32_t>((end - first) * channels), perSample);
   });
 }
 }  // namespace
