@@ -7,7 +7,7 @@
 // size in memory. BM_ReadWrite reads and writes the file (sox copies it). The input goes to
 // $SONDRIX_BENCH_DIR (default: the system's temporary folder).
 // memcpy_ratio = our time / the time of a plain memcpy of the wave's bytes into memory already
-// touched, the floor for a single pass over the samples.
+// touched (the best of three), the floor for a single pass over the samples.
 #include <benchmark/benchmark.h>
 #include <samplerate.h>
 #include <spawn.h>
@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -191,10 +192,14 @@ void Compare(benchmark::State& state, const std::string& name,
     {
       const auto bytes = static_cast<size_t>(hour.GetData().GetSize());
       std::vector<uint8_t> copy(bytes, 1);
-      const auto start = std::chrono::steady_clock::now();
-      std::memcpy(copy.data(), hour.GetData().GetData(), bytes);
-      copyTime = Seconds(start);
-      benchmark::DoNotOptimize(copy.data());
+      // The best of three: a single copy's time moves by half from one run to the next.
+      for (int round = 0; round < 3; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        std::memcpy(copy.data(), hour.GetData().GetData(), bytes);
+        const double took = Seconds(start);
+        copyTime = round == 0 ? took : std::min(copyTime, took);
+        benchmark::DoNotOptimize(copy.data());
+      }
     }
     for (auto _ : state) {
       CWaveProcess wave;

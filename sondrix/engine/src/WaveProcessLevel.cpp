@@ -1,8 +1,11 @@
 // Level and time processing: amplify, fade, normalize, invert, reverse.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <functional>
 #include <cstring>
+#include <functional>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -59,22 +62,52 @@ SONDRIX_AVX2_CLONE void ForFrames(uint8_t* base, int32_t first, int32_t end, uin
 }
 
 // Runs `block(pcm, first, end)` for the range's frames [first, end) relative to its start, a
-// block of frames at a time, with the job contract: position = relative frame, a stop request
-// honoured between blocks. Position and stop request are looked at once per block, so the work
-// on the frames runs as a plain loop the compiler can vectorise.
+// block of frames at a time, with the job contract: the position counts the frames done, a stop
+// request is honoured between blocks (the caller's undo puts back what was done). Position and
+// stop request are looked at once per block, so the work on the frames runs as a plain loop the
+// compiler can vectorise. A long range is cut into a few parts walked on threads of their own:
+// one thread converts samples more slowly than memory can move them. `block` must only touch
+// its own frames.
 template <class F>
 bool ForEachBlock(CWave& wave, CProgressWorker& worker, const CFrameRange& range, F block) {
   constexpr int32_t kBlock = 4096;
+  // Below this many blocks a part, starting a thread costs more than it saves.
+  constexpr int32_t kBlocksPerPart = 32;
+  constexpr int32_t kMostParts = 4;
   const int32_t n = range.Length();
   worker.SetRange(0, n);
+  const int32_t blocks = (n + kBlock - 1) / kBlock;
+  const auto cores = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  const int32_t parts = std::clamp(blocks / kBlocksPerPart, 1, std::min(kMostParts, cores));
   return WithSampleSize(wave.GetSampleSize(), [&](auto pcm) {
-    for (int32_t first = 0; first < n; first += kBlock) {
-      worker.SetPos(first);
-      if (worker.GetStopRequest()) return false;
-      block(pcm, first, std::min(n, first + kBlock));
+    std::atomic<int32_t> done{0};
+    std::atomic<bool> stopped{false};
+    const auto walk = [&](int32_t from, int32_t to) {
+      for (int32_t first = from; first < to; first += kBlock) {
+        if (stopped.load(std::memory_order_relaxed) || worker.GetStopRequest()) {
+          stopped = true;
+          return;
+        }
+        const int32_t end = std::min(to, first + kBlock);
+        block(pcm, first, end);
+        worker.SetPos(done.fetch_add(end - first, std::memory_order_relaxed) + end - first);
+      }
+    };
+    // Part p covers whole blocks [p * blocks / parts, (p + 1) * blocks / parts).
+    const auto partStart = [&](int32_t p) {
+      return static_cast<int32_t>(std::min<int64_t>(n, int64_t(blocks) * p / parts * kBlock));
+    };
+    std::vector<std::thread> helpers;
+    int32_t p = 1;
+    try {
+      for (; p < parts; ++p) helpers.emplace_back(walk, partStart(p), partStart(p + 1));
+    } catch (const std::system_error&) {
+      // No thread to be had: this thread walks the parts that have none.
+      walk(partStart(p), n);
     }
-    worker.SetPos(n);
-    return true;
+    walk(0, partStart(1));
+    for (std::thread& helper : helpers) helper.join();
+    return !stopped.load();
   });
 }
 

@@ -77,73 +77,75 @@ TEST_F(ProcessTest, FadeLinearAndLogarithmic) {
   EXPECT_EQ(ramp.GetSample(0, 3), 750);
 }
 
-// Waves long enough for the processor's wide loops (several blocks, an odd tail), of every
-// sample size and of one, two and three channels, against the same arithmetic done one sample
-// at a time: amplify (with clipping), a linear fade, reversing, peak statistics and deleting a
-// channel.
+// Waves long enough for the processor's wide loops (several blocks, an odd tail, and parts on
+// several threads), of every sample size and of one, two and three channels, against the same
+// arithmetic done one sample at a time: amplify (with clipping), a linear fade, reversing, peak
+// statistics and deleting a channel.
 TEST_F(ProcessTest, LongWavesMatchASampleBySampleReference) {
-  constexpr int32_t kFrames = 9001;
-  for (uint32_t bits : {8u, 16u, 24u, 32u}) {
-    for (uint32_t channels : {1u, 2u, 3u}) {
-      SCOPED_TRACE(testing::Message() << bits << " bits, " << channels << " channels");
-      CWaveProcess wave(channels, 44100, bits);
-      wave.SetFrameCount(kFrames);
-      int32_t lo, hi;
-      wave.GetSampleRange(lo, hi);
-      uint32_t state = 7;
-      for (int32_t f = 0; f < kFrames; ++f)
+  // 9 001 frames run on one thread; 600 001 are cut into parts walked on threads of their own.
+  for (const int32_t frames : {9001, 600001})
+    for (uint32_t bits : {8u, 16u, 24u, 32u}) {
+      for (uint32_t channels : {1u, 2u, 3u}) {
+        SCOPED_TRACE(testing::Message()
+                     << frames << " frames, " << bits << " bits, " << channels << " channels");
+        CWaveProcess wave(channels, 44100, bits);
+        wave.SetFrameCount(frames);
+        int32_t lo, hi;
+        wave.GetSampleRange(lo, hi);
+        uint32_t state = 7;
+        for (int32_t f = 0; f < frames; ++f)
+          for (uint32_t c = 0; c < channels; ++c) {
+            state = state * 1664525u + 1013904223u;
+            const int64_t span = int64_t(hi) - lo + 1;
+            wave.SetSample(c, f, static_cast<int32_t>(lo + int64_t(state) % span));
+          }
+        const auto reference = [&](int32_t v, double gain) {
+          const double x = std::clamp(v * gain, double(lo), double(hi));
+          return static_cast<int32_t>(std::nearbyint(x));
+        };
+        CWaveProcess amplified = wave;
+        const double gain = DecibelsToLinear(3.7);
+        ASSERT_TRUE(amplified.Amplify(All(amplified), 3.7));
+        CWaveProcess faded = wave;
+        constexpr int32_t kFadeStart = 5000;  // a range starting in the second block
+        ASSERT_TRUE(faded.Fade({kFadeStart, frames}, -20, 6, false));
+        CWaveProcess reversed = wave;
+        ASSERT_TRUE(reversed.Reverse({1, frames}));  // an even count of frames after the first
+        const double a = DecibelsToLinear(-20),
+                     step = (DecibelsToLinear(6) - a) / (frames - kFadeStart);
+        for (int32_t f = 0; f < frames; ++f)
+          for (uint32_t c = 0; c < channels; ++c) {
+            const int32_t v = wave.GetSample(c, f);
+            ASSERT_EQ(amplified.GetSample(c, f), reference(v, gain)) << f << "/" << c;
+            ASSERT_EQ(faded.GetSample(c, f),
+                      f < kFadeStart ? v : reference(v, a + (f - kFadeStart) * step))
+                << f << "/" << c;
+            ASSERT_EQ(reversed.GetSample(c, f), wave.GetSample(c, f == 0 ? 0 : frames - f))
+                << f << "/" << c;
+          }
+        CWaveProcess::CPeakStats peaks;
+        ASSERT_TRUE(wave.GetPeakStats(All(wave), peaks));
         for (uint32_t c = 0; c < channels; ++c) {
-          state = state * 1664525u + 1013904223u;
-          const int64_t span = int64_t(hi) - lo + 1;
-          wave.SetSample(c, f, static_cast<int32_t>(lo + int64_t(state) % span));
+          int32_t least = INT32_MAX, most = INT32_MIN;
+          double sum = 0;
+          for (int32_t f = 0; f < frames; ++f) {
+            least = std::min(least, wave.GetSample(c, f));
+            most = std::max(most, wave.GetSample(c, f));
+            sum += wave.GetSample(c, f);
+          }
+          EXPECT_EQ(peaks.m_chan[static_cast<int>(c)].Min, least) << c;
+          EXPECT_EQ(peaks.m_chan[static_cast<int>(c)].Max, most) << c;
+          EXPECT_EQ(peaks.m_chan[static_cast<int>(c)].Sum, sum) << c;
         }
-      const auto reference = [&](int32_t v, double gain) {
-        const double x = std::clamp(v * gain, double(lo), double(hi));
-        return static_cast<int32_t>(std::nearbyint(x));
-      };
-      CWaveProcess amplified = wave;
-      const double gain = DecibelsToLinear(3.7);
-      ASSERT_TRUE(amplified.Amplify(All(amplified), 3.7));
-      CWaveProcess faded = wave;
-      constexpr int32_t kFadeStart = 5000;  // a range starting in the second block
-      ASSERT_TRUE(faded.Fade({kFadeStart, kFrames}, -20, 6, false));
-      CWaveProcess reversed = wave;
-      ASSERT_TRUE(reversed.Reverse({1, kFrames}));  // an even count of frames after the first
-      const double a = DecibelsToLinear(-20),
-                   step = (DecibelsToLinear(6) - a) / (kFrames - kFadeStart);
-      for (int32_t f = 0; f < kFrames; ++f)
-        for (uint32_t c = 0; c < channels; ++c) {
-          const int32_t v = wave.GetSample(c, f);
-          ASSERT_EQ(amplified.GetSample(c, f), reference(v, gain)) << f << "/" << c;
-          ASSERT_EQ(faded.GetSample(c, f),
-                    f < kFadeStart ? v : reference(v, a + (f - kFadeStart) * step))
-              << f << "/" << c;
-          ASSERT_EQ(reversed.GetSample(c, f), wave.GetSample(c, f == 0 ? 0 : kFrames - f))
-              << f << "/" << c;
-        }
-      CWaveProcess::CPeakStats peaks;
-      ASSERT_TRUE(wave.GetPeakStats(All(wave), peaks));
-      for (uint32_t c = 0; c < channels; ++c) {
-        int32_t least = INT32_MAX, most = INT32_MIN;
-        double sum = 0;
-        for (int32_t f = 0; f < kFrames; ++f) {
-          least = std::min(least, wave.GetSample(c, f));
-          most = std::max(most, wave.GetSample(c, f));
-          sum += wave.GetSample(c, f);
-        }
-        EXPECT_EQ(peaks.m_chan[static_cast<int>(c)].Min, least) << c;
-        EXPECT_EQ(peaks.m_chan[static_cast<int>(c)].Max, most) << c;
-        EXPECT_EQ(peaks.m_chan[static_cast<int>(c)].Sum, sum) << c;
+        if (channels == 1) continue;
+        CWaveProcess fewer = wave;
+        ASSERT_TRUE(fewer.DeleteChannel(0));
+        ASSERT_EQ(fewer.GetChannels(), channels - 1);
+        for (int32_t f = 0; f < frames; ++f)
+          for (uint32_t c = 1; c < channels; ++c)
+            ASSERT_EQ(fewer.GetSample(c - 1, f), wave.GetSample(c, f)) << f << "/" << c;
       }
-      if (channels == 1) continue;
-      CWaveProcess fewer = wave;
-      ASSERT_TRUE(fewer.DeleteChannel(0));
-      ASSERT_EQ(fewer.GetChannels(), channels - 1);
-      for (int32_t f = 0; f < kFrames; ++f)
-        for (uint32_t c = 1; c < channels; ++c)
-          ASSERT_EQ(fewer.GetSample(c - 1, f), wave.GetSample(c, f)) << f << "/" << c;
     }
-  }
 }
 
 TEST_F(ProcessTest, NormalizeCommonIndependentAndBias) {
