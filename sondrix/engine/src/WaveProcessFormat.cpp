@@ -14,6 +14,7 @@
 #include "InPlaceFrames.h"
 #include "Pcm.h"
 #include "ResampleSamples.h"
+#include "SampleLoops.h"
 #include "engine/EngineStrings.h"
 #include "engine/Exceptions.h"
 #include "engine/File.h"
@@ -385,28 +386,15 @@ bool CWaveProcess::SwapChannels(const CFrameRange& range, uint32_t channelA, uin
           ThrowWaveFileException(EngineString::ChannelOutOfRange);
         const uint32_t lowChannel = std::min(channelA, channelB),
                        highChannel = std::max(channelA, channelB);
-        // The two channels' bytes change places, block by block.
-        constexpr int32_t kBlock = 4096;
-        const uint32_t frameSize = GetFrameSize();
-        uint8_t* data = GetData().GetData();
-        w.SetRange(range.Start, range.End);
-        return WithSampleSize(GetSampleSize(), [&](auto pcm) {
-          constexpr int kSize = decltype(pcm)::kSize;
-          for (int32_t first = range.Start; first < range.End; first += kBlock) {
-            w.SetPos(first);
-            if (w.GetStopRequest()) return false;
-            const int32_t end = std::min(range.End, first + kBlock);
-            uint8_t* low = data + GetSampleOffset(lowChannel, first);
-            uint8_t* high = data + GetSampleOffset(highChannel, first);
-            for (int32_t f = first; f < end; ++f, low += frameSize, high += frameSize) {
-              uint8_t held[kSize];
-              std::memcpy(held, low, kSize);
-              std::memcpy(low, high, kSize);
-              std::memcpy(high, held, kSize);
-            }
-          }
-          w.SetPos(range.End);
-          return true;
+        // The two channels' samples change places in every frame.
+        return ForEachFrame(*this, w, range, [=](auto pcm, uint8_t* frame, int32_t) {
+          using P = decltype(pcm);
+          uint8_t* low = frame + lowChannel * P::kSize;
+          uint8_t* high = frame + highChannel * P::kSize;
+          uint8_t held[P::kSize];
+          std::memcpy(held, low, P::kSize);
+          std::memcpy(low, high, P::kSize);
+          std::memcpy(high, held, P::kSize);
         });
       },
       LoadEngineString(EngineString::SwappingChannels).c_str());

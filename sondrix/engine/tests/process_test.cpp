@@ -80,7 +80,7 @@ TEST_F(ProcessTest, FadeLinearAndLogarithmic) {
 // Waves long enough for the processor's wide loops (several blocks, an odd tail, and parts on
 // several threads), of every sample size and of one, two and three channels, against the same
 // arithmetic done one sample at a time: amplify (with clipping), a linear fade, reversing, peak
-// statistics and deleting a channel.
+// statistics, swapping and deleting channels.
 TEST_F(ProcessTest, LongWavesMatchASampleBySampleReference) {
   // 9 001 frames run on one thread; 600 001 are cut into parts walked on threads of their own.
   for (const int32_t frames : {9001, 600001})
@@ -138,6 +138,13 @@ TEST_F(ProcessTest, LongWavesMatchASampleBySampleReference) {
           EXPECT_EQ(peaks.m_chan[static_cast<int>(c)].Sum, sum) << c;
         }
         if (channels == 1) continue;
+        CWaveProcess swapped = wave;
+        ASSERT_TRUE(swapped.SwapChannels(All(swapped), channels - 1, 0));
+        for (int32_t f = 0; f < frames; ++f)
+          for (uint32_t c = 0; c < channels; ++c) {
+            const uint32_t from = c == 0 ? channels - 1 : c == channels - 1 ? 0 : c;
+            ASSERT_EQ(swapped.GetSample(c, f), wave.GetSample(from, f)) << f << "/" << c;
+          }
         CWaveProcess fewer = wave;
         ASSERT_TRUE(fewer.DeleteChannel(0));
         ASSERT_EQ(fewer.GetChannels(), channels - 1);
