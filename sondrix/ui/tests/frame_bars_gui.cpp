@@ -10,6 +10,7 @@
 #include "ui/app.h"
 #include "ui/resources.h"
 #include "ui/testing.h"
+#include "running_app_test.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -62,31 +63,17 @@ void RegisterKeyTemplates() {
   ui::GetResources().AddString(IDC_KEY_BUTTON, "Start the test\nGo");
 }
 
-class FrameBarsTest : public ::testing::Test {
+class FrameBarsTest : public RunningAppTest {
  protected:
+  FrameBarsTest() : RunningAppTest("sondrix_bars") {}
   void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("sondrix_bars_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir / "config");
-    setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
-    ui::SetRunningApp(&m_app);
-    ASSERT_TRUE(m_app.InitInstance());
-    ui::testing::Spin(150);
+    RunningAppTest::SetUp();
+    if (HasFatalFailure()) return;
     RegisterKeyTemplates();
     // The frame's commands the keys below reach, counted.
     for (const UINT command : {32832u, 32835u, 57636u, 57634u, 32791u, 32793u})
       Frame().MapCmdFn(command, [this, command] { ++m_commands[command]; });
   }
-  void TearDown() override {
-    m_app.ExitInstance();
-    ui::SetRunningApp(nullptr);
-    ui::testing::Spin(50);
-    unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(m_dir);
-  }
-  CMainFrame& Frame() { return *m_app.GetMainFrame(); }
 
   // Presses the key in the window as the toolkit reports it: first to the focused window, from
   // where it travels up to its dialog or frame.
@@ -102,8 +89,6 @@ class FrameBarsTest : public ::testing::Test {
     ui::testing::Spin(20);
   }
 
-  CSondrixApp m_app;
-  fs::path m_dir;
   std::map<UINT, int> m_commands;
 };
 

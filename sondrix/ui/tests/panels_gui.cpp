@@ -9,6 +9,7 @@
 #include "sondrix/SondrixView.h"
 #include "ui/app.h"
 #include "ui/testing.h"
+#include "running_app_test.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -41,29 +42,9 @@ class Counter : public CUndoable {
   int value = 0;
 };
 
-class PanelsTest : public ::testing::Test {
+class PanelsTest : public RunningAppTest {
  protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("sondrix_panels_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir / "config");
-    setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
-    ui::SetRunningApp(&m_app);
-    ASSERT_TRUE(m_app.InitInstance());
-    ui::testing::Spin(150);
-  }
-  void TearDown() override {
-    if (m_app.GetDocManager()) m_app.GetDocManager()->CloseAllDocuments(TRUE);
-    ui::testing::Spin(50);
-    m_app.ExitInstance();
-    ui::SetRunningApp(nullptr);
-    ui::testing::Spin(50);
-    unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(m_dir);
-  }
-  CMainFrame& Frame() { return *m_app.GetMainFrame(); }
+  PanelsTest() : RunningAppTest("sondrix_panels") {}
 
   // Two seconds of a 1 kHz tone at half scale, 44.1 kHz stereo.
   CSondrixView* OpenTone() {
@@ -83,9 +64,6 @@ class PanelsTest : public ::testing::Test {
     ui::testing::Spin(200);
     return view;
   }
-
-  CSondrixApp m_app;
-  fs::path m_dir;
 };
 
 TEST_F(PanelsTest, PanelsFollowAToneAndShowTheDocumentsHistoryAndResults) {

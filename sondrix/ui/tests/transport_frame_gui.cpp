@@ -10,6 +10,7 @@
 #include "ui/app.h"
 #include "ui/profile.h"
 #include "ui/testing.h"
+#include "running_app_test.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -33,32 +34,14 @@ constexpr UINT ID_EDIT_FIND = 57636;
 constexpr UINT ID_EDIT_FIND_NEXT = 32793;
 constexpr int32_t kMarkFrame = 5000;
 
-class TransportFrameTest : public ::testing::Test {
+class TransportFrameTest : public RunningAppTest {
  protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("sondrix_transport_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir / "config");
-    setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+  TransportFrameTest() : RunningAppTest("sondrix_transport") {}
+  void BeforeStart() override {
     // Playback and recording on the null device, chosen in an earlier run.
     m_app.Profile().WriteString("Settings", "PlayDevice", "none");
     m_app.Profile().WriteString("Settings", "RecordDevice", "none");
-    ui::SetRunningApp(&m_app);
-    ASSERT_TRUE(m_app.InitInstance());
-    ui::testing::Spin(150);
   }
-  void TearDown() override {
-    if (m_app.GetDocManager()) m_app.GetDocManager()->CloseAllDocuments(TRUE);
-    ui::testing::Spin(50);
-    m_app.ExitInstance();
-    ui::SetRunningApp(nullptr);
-    ui::testing::Spin(50);
-    unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(m_dir);
-  }
-  CMainFrame& Frame() { return *m_app.GetMainFrame(); }
 
   // One second of silence at 8 kHz with one loud sample at kMarkFrame.
   CSondrixView* OpenMarked() {
@@ -114,9 +97,6 @@ class TransportFrameTest : public ::testing::Test {
     ask();
     return answered;
   }
-
-  CSondrixApp m_app;
-  fs::path m_dir;
 };
 
 TEST_F(TransportFrameTest, PlayShowsPauseInItsPlaceUntilPlaybackEnds) {
