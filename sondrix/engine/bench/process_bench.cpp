@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
 #include "engine/HeadlessHost.h"
 #include "engine/WaveProcess.h"
 
@@ -44,11 +45,7 @@ CHeadlessHost g_host("");
 
 const std::string& InputPath() {
   static const std::string path = [] {
-    const char* dir = std::getenv("SONDRIX_BENCH_DIR");
-    const std::string folder =
-        (dir && *dir ? std::string(dir) : std::filesystem::temp_directory_path().string()) +
-        "/sondrix-process-bench-" + std::to_string(getpid());
-    std::filesystem::create_directories(folder);
+    const std::string folder = MakeBenchFolder("sondrix-process-bench");
     // A 440 Hz tone at half scale with a little noise: music-like levels, no clipping.
     CWave wave(2, kRate, 16);
     wave.SetFrameCount(kFrames);

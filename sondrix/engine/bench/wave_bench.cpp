@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
 #include "engine/HeadlessHost.h"
 #include "engine/WaveEdit.h"
 
@@ -32,13 +33,7 @@ constexpr int32_t kTenMinutes = kRate * 600;
 CHeadlessHost g_host("");
 
 const std::string& Folder() {
-  static const std::string folder = [] {
-    const char* dir = std::getenv("SONDRIX_BENCH_DIR");
-    std::string base = dir && *dir ? dir : std::filesystem::temp_directory_path().string();
-    std::string path = base + "/sondrix-bench-" + std::to_string(getpid());
-    std::filesystem::create_directories(path);
-    return path;
-  }();
+  static const std::string folder = MakeBenchFolder("sondrix-bench");
   return folder;
 }
 
