@@ -167,7 +167,9 @@ void CWave::ReadChunked(CFile& file, void* buffer, int64_t bytes, PROGRESS_CB* p
   }
 }
 
-void CWave::Read(const std::string& path, PROGRESS_CB* progress, CStringArray* metadata) {
+void CWave::Read(const std::string& path, PROGRESS_CB* progress, CStringArray* metadata,
+                 int64_t* declaredFrames) {
+  if (declaredFrames) *declaredFrames = -1;
   CFile file;
   file.Open(path, CFile::modeRead);
   const uint64_t fileLength = file.GetLength();
@@ -215,8 +217,13 @@ void CWave::Read(const std::string& path, PROGRESS_CB* progress, CStringArray* m
       SetFormat(channels, Le32(format + 4), Le16(format + 14), mask);
       if (Le16(format + 12) != m_frameSize) ThrowWaveFileException(EngineString::InvalidBlockAlign);
       // Checked before allocating: the chunk must fit in the file and in the array.
-      if (size > left) ThrowWaveFileException(EngineString::UnexpectedEof);
-      const int64_t frames = size / m_frameSize;
+      uint64_t held = size;
+      if (size > left) {
+        if (!declaredFrames) ThrowWaveFileException(EngineString::UnexpectedEof);
+        *declaredFrames = size / m_frameSize;
+        held = left;
+      }
+      const int64_t frames = static_cast<int64_t>(held / m_frameSize);
       const int64_t bytes = frames * m_frameSize;  // a trailing partial frame is dropped
       if (bytes > INT32_MAX) ThrowWaveFileException(EngineString::TooManyFrames);
       m_data.SetSize(bytes);
