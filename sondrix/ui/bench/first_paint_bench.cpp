@@ -1,8 +1,8 @@
 // Opening an hour of 44.1 kHz stereo 16-bit audio in the real programs, side by side: the editor
 // and, where it is installed, another wave editor of the distribution (mhwaveedit), each started
 // with the file on its command line under the same X display. For each program: the time until
-// its first window is on the screen, the time until that window shows the wave (its wave colour
-// covers a tenth of the window), and its peak memory (VmHWM) one second later. The file is read
+// its first window is on the screen, the time until that window shows the wave (in the colours
+// of its wave display), and its peak memory (VmHWM) one second later. The file is read
 // once beforehand so that every program finds it in the page cache, and the engine's own read of
 // it is timed too, so that "paint - read" tells what the window adds.
 //
@@ -34,10 +34,17 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// A program and the colours of its wave display at its default settings: the window shows the
+// wave when each colour covers a twentieth of it (a window not painted yet is all black, so one
+// colour would not tell).
 struct Editor {
   std::string name;
   std::string program;
-  unsigned long waveColour;  // 0xRRGGBB of the wave at the program's default settings
+  unsigned long waveColour;        // 0xRRGGBB
+  unsigned long backgroundColour;  // 0xRRGGBB
+  // Settings file (below the configuration folder) and its text, written before the start.
+  std::string settingsFile;
+  std::string settings;
 };
 
 struct Result {
@@ -120,21 +127,26 @@ void FindWindows(Display* display, Window window, pid_t pid, Atom pidAtom, int d
   if (children) XFree(children);
 }
 
-// Share of the window's pixels in the wave colour.
-double WaveShare(Display* display, Window window, unsigned long colour) {
+// Whether the window shows the editor's wave: both its colours cover a twentieth of it.
+bool ShowsWave(Display* display, Window window, const Editor& editor) {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, window, &attributes) || attributes.width < 50 ||
       attributes.height < 50)
-    return 0;
+    return false;
   XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-  if (!image) return 0;
-  long hits = 0;
+  if (!image) return false;
+  long wave = 0;
+  long background = 0;
   for (int y = 0; y < attributes.height; ++y)
-    for (int x = 0; x < attributes.width; ++x)
-      if ((XGetPixel(image, x, y) & 0xFFFFFF) == colour) ++hits;
+    for (int x = 0; x < attributes.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
+      wave += pixel == editor.waveColour;
+      background += pixel == editor.backgroundColour;
+    }
   XDestroyImage(image);
-  return static_cast<double>(hits) / (static_cast<double>(attributes.width) * attributes.height);
+  const long area = static_cast<long>(attributes.width) * attributes.height;
+  return wave * 20 >= area && background * 20 >= area;
 }
 
 int IgnoreXErrors(Display*, XErrorEvent*) {
@@ -146,6 +158,10 @@ Result Run(Display* display, const Editor& editor, const std::string& file) {
                              std::to_string(getpid());
   fs::remove_all(config);
   fs::create_directories(config);
+  if (!editor.settingsFile.empty()) {
+    fs::create_directories(fs::path(config + "/" + editor.settingsFile).parent_path());
+    std::ofstream(config + "/" + editor.settingsFile) << editor.settings;
+  }
   Result result;
   const auto start = Clock::now();
   const pid_t pid = fork();
@@ -162,8 +178,7 @@ Result Run(Display* display, const Editor& editor, const std::string& file) {
     FindWindows(display, DefaultRootWindow(display), pid, pidAtom, 0, windows);
     if (!windows.empty() && result.windowMs < 0) result.windowMs = MsSince(start);
     bool painted = false;
-    for (Window window : windows)
-      painted = painted || WaveShare(display, window, editor.waveColour) >= 0.10;
+    for (Window window : windows) painted = painted || ShowsWave(display, window, editor);
     if (painted) {
       result.paintMs = MsSince(start);
       break;
@@ -202,8 +217,12 @@ int main(int argc, char** argv) {
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
 
   const fs::path here = fs::canonical("/proc/self/exe").parent_path();
-  std::vector<Editor> editors = {{"Sondrix", (here / "Sondrix").string(), 0x000000}};
-  if (fs::exists("/usr/bin/mhwaveedit")) editors.push_back({"mhwaveedit", "/usr/bin/mhwaveedit", 0x00FF00});
+  // Both programs play through no sound device: a machine without one would otherwise hold the
+  // editor's window behind the device's error box.
+  std::vector<Editor> editors = {{"Sondrix", (here / "Sondrix").string(), 0x000000, 0xFFFFFF,
+                                  "Sondrix/Sondrix.ini", "[Settings]\nPlayDevice=none\n"}};
+  if (fs::exists("/usr/bin/mhwaveedit"))
+    editors.push_back({"mhwaveedit", "/usr/bin/mhwaveedit", 0x75C46B, 0x000000, {}, {}});
 
   std::vector<double> reads;
   std::vector<std::vector<Result>> results(editors.size());

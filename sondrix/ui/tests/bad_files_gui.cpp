@@ -2,6 +2,7 @@
 // wrong with it, and a file cut short opens with what it holds.
 #include "running_app_test.h"
 
+#include "platform/audio/audio_device.h"
 #include "platform/dialogs.h"
 #include "sondrix/SondrixDoc.h"
 
@@ -15,6 +16,14 @@ class BadFilesTest : public RunningAppTest {
  protected:
   BadFilesTest() : RunningAppTest("sondrix_bad_files") {}
 
+  void SetUp() override {
+    RunningAppTest::SetUp();
+    // The only boxes are the files': the player plays to no device.
+    const COptionsInfo previous = Frame().GetOptions();
+    Frame().GetOptions().PlayDevice = platform::audio::kNullDeviceId;
+    Frame().ApplyOptions(previous);
+  }
+
   std::string Write(const std::string& name, const std::string& bytes) {
     const std::string path = (m_dir / name).string();
     std::ofstream(path, std::ios::binary) << bytes;
@@ -27,7 +36,8 @@ class BadFilesTest : public RunningAppTest {
     wave.SetFrameCount(8000 * 60);
     const std::string path = (m_dir / name).string();
     wave.Write(path);
-    std::filesystem::resize_file(path, 44 + 6800 * 2);
+    const uint64_t header = std::filesystem::file_size(path) - 8000 * 60 * 2;
+    std::filesystem::resize_file(path, header + 6800 * 2);
     return path;
   }
   // A WAVE file whose format chunk says 0 channels at 0 Hz.
@@ -63,7 +73,7 @@ TEST_F(BadFilesTest, EachMessageNamesTheFileAndWhatIsWrong) {
     platform::ScriptedMessageBoxes boxes;
     EXPECT_EQ(m_app.GetDocManager()->OpenDocumentFile(c.path), nullptr);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    const std::string& text = boxes.Boxes()[0].request.text;
+    const std::string text = boxes.Boxes()[0].request.text;
     EXPECT_EQ(text.find(c.name + " " + c.says), 0u) << text;
   }
   EXPECT_TRUE(m_app.GetDocManager()->GetDocuments().empty());
