@@ -155,8 +155,7 @@ std::string FormatEngineMessage(const std::string& format, const std::string& ar
                                 const std::string& arg2, const std::string& arg3) {
   std::string out;
   for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] >= '1' &&
-        format[i + 1] <= '3') {
+    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] >= '1' && format[i + 1] <= '3') {
       out += format[i + 1] == '1' ? arg1 : format[i + 1] == '2' ? arg2 : arg3;
       ++i;
     } else {

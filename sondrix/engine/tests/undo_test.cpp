@@ -184,19 +184,19 @@ TEST(UndoManager, ModifiedFollowsTheSavedPosition) {
     int levels;
   };
   const Case cases[] = {
-      {"esur", "1010", -1},        // undo past the save and redo back to it
-      {"eseu", "1010", -1},        // undo back to the save
-      {"esueu", "10111", -1},      // an edit below the save drops the way back to it
-      {"esdeu", "10010", -1},      // discarding an unmodified stack keeps it unmodified
-      {"esedu", "10111", -1},      // discarding a modified stack leaves it modified
-      {"esmu", "1011", -1},        // a merge into the saved state changes the saved situation
-      {"semu", "0110", -1},        // a merge into a later state does not
-      {"esiur", "10010", -1},      // insignificant steps do not count
-      {"esf", "100", -1},          // a failed edit leaves no change
-      {"esn", "100", -1},          // nor does one that changed nothing
-      {"geu", "111", -1},          // a generated owner is on no file
-      {"seeeuuu", "0111111", 2},   // the saved state was trimmed off the stack
-      {"ses", "010", 0},           // without levels every edit counts until the next save
+      {"esur", "1010", -1},       // undo past the save and redo back to it
+      {"eseu", "1010", -1},       // undo back to the save
+      {"esueu", "10111", -1},     // an edit below the save drops the way back to it
+      {"esdeu", "10010", -1},     // discarding an unmodified stack keeps it unmodified
+      {"esedu", "10111", -1},     // discarding a modified stack leaves it modified
+      {"esmu", "1011", -1},       // a merge into the saved state changes the saved situation
+      {"semu", "0110", -1},       // a merge into a later state does not
+      {"esiur", "10010", -1},     // insignificant steps do not count
+      {"esf", "100", -1},         // a failed edit leaves no change
+      {"esn", "100", -1},         // nor does one that changed nothing
+      {"geu", "111", -1},         // a generated owner is on no file
+      {"seeeuuu", "0111111", 2},  // the saved state was trimmed off the stack
+      {"ses", "010", 0},          // without levels every edit counts until the next save
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.steps);

@@ -63,8 +63,8 @@ std::string BenchFolder() {
 }
 
 std::string WriteHour() {
-  const std::string path = BenchFolder() + "/sondrix_first_paint_" + std::to_string(getpid()) +
-                           ".wav";
+  const std::string path =
+      BenchFolder() + "/sondrix_first_paint_" + std::to_string(getpid()) + ".wav";
   sondrix::engine::CWave wave;
   wave.SetFormat(2, 44100, 16);
   wave.SetFrameCount(44100 * 3600);
@@ -106,10 +106,11 @@ void FindWindows(Display* display, Window window, pid_t pid, Atom pidAtom, int d
   int format;
   unsigned long items, after;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                         &items, &after, &data) == Success &&
+  if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                         &after, &data) == Success &&
       data) {
-    const bool mine = items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
+    const bool mine =
+        items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
     XFree(data);
     XWindowAttributes attributes;
     if (mine && XGetWindowAttributes(display, window, &attributes) &&
@@ -154,8 +155,8 @@ int IgnoreXErrors(Display*, XErrorEvent*) {
 }
 
 Result Run(Display* display, const Editor& editor, const std::string& file) {
-  const std::string config = BenchFolder() + "/sondrix_first_paint_config_" +
-                             std::to_string(getpid());
+  const std::string config =
+      BenchFolder() + "/sondrix_first_paint_config_" + std::to_string(getpid());
   fs::remove_all(config);
   fs::create_directories(config);
   if (!editor.settingsFile.empty()) {
@@ -228,7 +229,8 @@ int main(int argc, char** argv) {
   std::vector<std::vector<Result>> results(editors.size());
   for (int round = 0; round < rounds; ++round) {
     reads.push_back(ReadMs(file));  // also brings the file into the page cache
-    for (size_t e = 0; e < editors.size(); ++e) results[e].push_back(Run(display, editors[e], file));
+    for (size_t e = 0; e < editors.size(); ++e)
+      results[e].push_back(Run(display, editors[e], file));
   }
   std::printf("file %s, %.1f MiB, %d rounds (medians)\n", file.c_str(),
               static_cast<double>(fs::file_size(file)) / (1 << 20), rounds);

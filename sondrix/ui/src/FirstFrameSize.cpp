@@ -13,8 +13,7 @@ wxSize FirstFrameSize(const wxAuiPaneInfoArray& panes, wxSize chrome, int docume
   for (size_t i = 0; i < panes.GetCount(); ++i) {
     const wxAuiPaneInfo& pane = panes.Item(i);
     if (!pane.IsShown() || !pane.IsDocked()) continue;
-    if (pane.dock_direction != wxAUI_DOCK_TOP && pane.dock_direction != wxAUI_DOCK_BOTTOM)
-      continue;
+    if (pane.dock_direction != wxAUI_DOCK_TOP && pane.dock_direction != wxAUI_DOCK_BOTTOM) continue;
     const wxSize best = pane.window ? pane.window->GetBestSize() : pane.best_size;
     wxSize& row = rows[{pane.dock_direction, pane.dock_row}];
     // The gripper and the gaps between bars.

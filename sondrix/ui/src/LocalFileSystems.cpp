@@ -15,21 +15,39 @@ namespace {
 // File systems that hold no files of a disk: the kernel's views and memory-backed ones.
 const std::set<std::string>& PseudoTypes() {
   static const std::set<std::string> types = {
-      "proc",     "sysfs",      "devtmpfs", "devpts",    "tmpfs",    "ramfs",     "cgroup",
-      "cgroup2",  "securityfs", "debugfs",  "tracefs",   "configfs", "fusectl",   "mqueue",
-      "hugetlbfs", "pstore",    "bpf",      "autofs",    "binfmt_misc", "efivarfs", "rpc_pipefs",
-      "nsfs",     "selinuxfs",  "usbfs",    "devfs",     "nfsd",     "fuse.portal"};
+      "proc",      "sysfs",      "devtmpfs", "devpts",  "tmpfs",       "ramfs",      "cgroup",
+      "cgroup2",   "securityfs", "debugfs",  "tracefs", "configfs",    "fusectl",    "mqueue",
+      "hugetlbfs", "pstore",     "bpf",      "autofs",  "binfmt_misc", "efivarfs",   "rpc_pipefs",
+      "nsfs",      "selinuxfs",  "usbfs",    "devfs",   "nfsd",        "fuse.portal"};
   return types;
 }
 
 // File systems that reach other machines.
 const std::set<std::string>& NetworkTypes() {
-  static const std::set<std::string> types = {
-      "nfs",       "nfs4",           "cifs",        "smb3",          "smbfs",
-      "ncpfs",     "afs",            "ceph",        "glusterfs",     "9p",
-      "lustre",    "gfs2",           "ocfs2",       "davfs",         "coda",
-      "fuse.sshfs", "fuse.rclone",   "fuse.s3fs",   "fuse.gvfsd-fuse", "fuse.glusterfs",
-      "fuse.ceph", "fuse.davfs2",    "fuse.curlftpfs", "fuse.smbnetfs"};
+  static const std::set<std::string> types = {"nfs",
+                                              "nfs4",
+                                              "cifs",
+                                              "smb3",
+                                              "smbfs",
+                                              "ncpfs",
+                                              "afs",
+                                              "ceph",
+                                              "glusterfs",
+                                              "9p",
+                                              "lustre",
+                                              "gfs2",
+                                              "ocfs2",
+                                              "davfs",
+                                              "coda",
+                                              "fuse.sshfs",
+                                              "fuse.rclone",
+                                              "fuse.s3fs",
+                                              "fuse.gvfsd-fuse",
+                                              "fuse.glusterfs",
+                                              "fuse.ceph",
+                                              "fuse.davfs2",
+                                              "fuse.curlftpfs",
+                                              "fuse.smbnetfs"};
   return types;
 }
 
@@ -61,8 +79,8 @@ std::string ReadSmallFile(const std::string& path) {
 
 // A partition's flag lives on its disk, one folder up.
 bool IsRemovableDevice(unsigned major, unsigned minor) {
-  const std::string device = "/sys/dev/block/" + std::to_string(major) + ":" +
-                             std::to_string(minor);
+  const std::string device =
+      "/sys/dev/block/" + std::to_string(major) + ":" + std::to_string(minor);
   for (const char* flag : {"/removable", "/../removable"}) {
     const std::string text = ReadSmallFile(device + flag);
     if (!text.empty()) return text[0] == '1';

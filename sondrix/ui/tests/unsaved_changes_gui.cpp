@@ -65,9 +65,8 @@ TEST_F(UnsavedChangesTest, ClosingAsksWhenTheUndoPositionDiffersFromTheSavedOne)
     const char* steps;
     bool asks;
   } cases[] = {
-      {"", false},       {"e", true},     {"eu", false},  {"es", false},
-      {"esu", true},     {"esur", false}, {"eseu", false}, {"esueu", true},
-      {"eeusr", true},   {"eeusru", false},
+      {"", false},     {"e", true},     {"eu", false},   {"es", false},   {"esu", true},
+      {"esur", false}, {"eseu", false}, {"esueu", true}, {"eeusr", true}, {"eeusru", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("steps \"") + c.steps + "\"");

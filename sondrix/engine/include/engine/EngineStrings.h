@@ -63,8 +63,8 @@ enum : unsigned {
   SwappingChannels = 435,
   NotEnoughChannels = 436,
   NotEnoughFrames = 437,
-  NotASoundFile = 438,    // "%1 is not a sound file this editor can read."
-  TruncatedFile = 439,    // "%1 is damaged: its header says %2 but it holds %3; ..."
+  NotASoundFile = 438,  // "%1 is not a sound file this editor can read."
+  TruncatedFile = 439,  // "%1 is damaged: its header says %2 but it holds %3; ..."
 };
 }
 
