@@ -426,18 +426,6 @@ void CDialerDlg::ControlsChanged(const DialingControls& c) {
   }
 }
 
-// Clears what this run shows and dials by (the grid and the contact list); the campaign's
-// database keeps the stored results, so reopening the campaign shows them again.
-bool CDialerDlg::ClearDispositions() {
-  ContactGridModel& grid = grid_.Model();
-  for (int row = 1; row < grid.GetRowCount(); ++row) {
-    grid.SetCellText(row, grid.DispositionColumn(), "");
-  }
-  GetContactList()->ClearAllCallResults();
-  grid_.SyncRows();
-  return true;
-}
-
 LRESULT CDialerDlg::OnCallNow(WPARAM, LPARAM record) {
   if (!dialing_ || record == 0) return 0;
   return dialing_->OnCallNow(*reinterpret_cast<const ContactRecord*>(record));

@@ -229,6 +229,9 @@ void CDialerDlg::StartDialingFromRow(int row) {
 // --- Tools > Clear Calls' Disposition
 // -------------------------------------------------------------
 
+// Clears what this run shows and dials by (the grid and the contact list); the campaign's
+// database keeps the stored results, so reopening the campaign shows them again. Start Dialing
+// runs this too when every contact has a result, and goes on only when it cleared.
 void CDialerDlg::OnClearDispositions() {
   const int answer = platform::ShowMessageBox(
       kBoxCaption,
@@ -236,9 +239,14 @@ void CDialerDlg::OnClearDispositions() {
       "cannot be recovered if has been cleared!) ?",
       platform::MB_YESNO | platform::MB_ICONQUESTION, GetSafeHwnd());
   if (answer != platform::IDYES) return;
-  ClearDispositions();
+  ContactGridModel& grid = grid_.Model();
+  for (int row = 1; row < grid.GetRowCount(); ++row) {
+    grid.SetCellText(row, grid.DispositionColumn(), "");
+  }
+  GetContactList()->ClearAllCallResults();
+  grid_.SyncRows();
   grid_.RedrawWindow();
-  if (dialing_) dialing_->SetRowKeys(0, 0);
+  if (dialing_) dialing_->OnDispositionsCleared();
 }
 
 }  // namespace dialer

@@ -472,7 +472,11 @@ void DialingModel::StartAutomatic() {
         "All contacts have been dialed! You need clear the call disposition if you want to "
         "re-dial them. Do you want to clear the call disposition of all contacts?",
         platform::MB_YESNO | platform::MB_ICONINFORMATION, timerWindow_);
-    if (answer != platform::IDYES || !view_.ClearDispositions()) return;
+    if (answer != platform::IDYES) return;
+    // The clearing asks once more; only a clearing made now lets the pass start again.
+    dispositionsCleared_ = false;
+    view_.ClearDispositions();
+    if (!dispositionsCleared_) return;
   }
 }
 

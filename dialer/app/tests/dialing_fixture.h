@@ -59,9 +59,9 @@ class HeldLines : public DialingLines {
 class RecordingView : public DialingView {
  public:
   std::vector<DialingControls> controls;
-  std::function<bool()> clearDispositions = [] { return false; };
+  std::function<void()> clearDispositions = [] {};
   void ControlsChanged(const DialingControls& c) override { controls.push_back(c); }
-  bool ClearDispositions() override { return clearDispositions(); }
+  void ClearDispositions() override { clearDispositions(); }
 };
 
 class DialingFixture : public ::testing::Test {

@@ -122,34 +122,48 @@ TEST_F(DialingModelTest, StopDialingEndsEveryDialingState) {
   }
 }
 
+// When every contact has a result, Start offers to clear the results; the clearing command asks
+// once more, and only a clearing made by that command starts the pass again. A clearing made
+// earlier from the Tools menu does not count.
 TEST_F(DialingModelTest, AllContactsDialedOffersToClearResults) {
   AddContact("a", "8085550177", "Succeeded");
   AddContact("b", "9095550188", "Busy");
-  for (int answer : {platform::IDNO, platform::IDYES}) {
-    SCOPED_TRACE(answer);
-    platform::ScriptedMessageBoxes boxes;
-    boxes.Answer(answer);
-    bool cleared = false;
+  struct Case {
+    const char* name;
+    int answer;          // to "All contacts have been dialed!"
+    bool commandClears;  // the clearing command's own question answered Yes
+  };
+  const Case cases[] = {
+      {"no", platform::IDNO, true},
+      {"yes, then no to the clearing", platform::IDYES, false},
+      {"yes to both", platform::IDYES, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model->OnDispositionsCleared();  // the Tools menu cleared before the results came back
+    int commandRuns = 0;
     view.clearDispositions = [&] {
+      ++commandRuns;
+      if (!c.commandClears) return;
       for (int r = 1; r < grid.GetRowCount(); ++r)
         grid.SetCellText(r, grid.DispositionColumn(), "");
-      cleared = true;
-      return true;
+      model->OnDispositionsCleared();
     };
+    platform::ScriptedMessageBoxes boxes;
+    boxes.Answer(c.answer);
     model->OnStartDialing();
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_NE(boxes.Boxes()[0].request.text.find("All contacts have been dialed!"),
               std::string::npos);
-    if (answer == platform::IDNO) {
-      EXPECT_FALSE(cleared);
-      EXPECT_EQ(model->GetState(), DialingStopped);
-      EXPECT_EQ(model->Controls(), DialingControls());
-      EXPECT_TRUE(lines.dialled.empty());
-    } else {
-      EXPECT_TRUE(cleared);
+    EXPECT_EQ(commandRuns, c.answer == platform::IDYES ? 1 : 0);
+    if (c.answer == platform::IDYES && c.commandClears) {
       EXPECT_EQ(model->GetState(), DialingAutoRunning);
       ASSERT_FALSE(lines.dialled.empty());
       EXPECT_EQ(Dialled(0), grid.GetRowKey(1));
+    } else {
+      EXPECT_EQ(model->GetState(), DialingStopped);
+      EXPECT_EQ(model->Controls(), DialingControls());
+      EXPECT_TRUE(lines.dialled.empty());
     }
   }
 }

@@ -166,7 +166,7 @@ class CDialerDlg : public CDialog,
   void ShowRow(int row) override { grid_.SelectRow(row); }
   void CellChanged(int row, int column) override;
   void RowAdded(int) override { grid_.SyncRows(); }
-  bool ClearDispositions() override;
+  void ClearDispositions() override { OnClearDispositions(); }
   bool SaveCampaignBeforeDialing(bool semiAuto) override;
 
   void CreateFolders();
