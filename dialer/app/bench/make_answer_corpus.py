@@ -14,8 +14,8 @@ them for the benchmark:
   call <TAB> name <TAB> kind <TAB> beep start ms <TAB> beep end ms (-1: none) <TAB> list
        <TAB> voice <TAB> speed <TAB> coding
   say  <TAB> start ms <TAB> end ms <TAB> the words spoken
-Everything is drawn from a fixed seed, so the corpus is the same on every machine with the same
-espeak-ng. A folder whose corpus was made from the same lists and script is left as it is.
+Everything is drawn from a fixed seed and sox adds no dither, so the corpus is the same on every
+machine with the same espeak-ng and sox. A folder whose corpus was made from the same lists and script is left as it is.
 """
 
 import array
@@ -93,7 +93,7 @@ def speak(text, voice, speed, folder):
     raw = os.path.join(folder, "raw.wav")
     band = os.path.join(folder, "band.wav")
     run(["espeak-ng", "-v", voice, "-s", str(speed), "-w", raw, text])
-    run(["sox", raw, "-r", str(RATE), "-c", "1", "-b", "16", band, "sinc", "300-3400",
+    run(["sox", "-D", raw, "-r", str(RATE), "-c", "1", "-b", "16", band, "sinc", "300-3400",
          "reverse", "silence", "1", "0.02", "0.5%", "reverse"])
     return read_samples(band)
 
@@ -104,8 +104,8 @@ def through_g711(samples, coding, folder):
     coded = os.path.join(folder, "coded.wav")
     decoded = os.path.join(folder, "decoded.wav")
     write_samples(plain, samples)
-    run(["sox", plain, "-e", coding, "-b", "8", coded])
-    run(["sox", coded, "-e", "signed-integer", "-b", "16", decoded])
+    run(["sox", "-D", plain, "-e", coding, "-b", "8", coded])
+    run(["sox", "-D", coded, "-e", "signed-integer", "-b", "16", decoded])
     return read_samples(decoded)
 
 
