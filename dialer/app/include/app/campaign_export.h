@@ -36,7 +36,9 @@ inline constexpr int kProgressEveryRows = 5000;
 // it, created when missing) in one transaction and leaves the store open on it. A database that
 // already holds rows is emptied first, so writing over an older campaign never doubles rows.
 // `progress` (may be empty) hears the count written every few thousand rows. Answers the number
-// of rows written.
+// of rows written, or -1 when the campaign did not open or a statement failed (a full disk): the
+// save stops there, the transaction is rolled back, so the database keeps its earlier rows, and
+// the store's reporter has heard the one failure.
 int SaveContactsToCampaign(foundation::ContactStore& store, const foundation::ContactList& contacts,
                            const std::string& path,
                            const std::function<void(int written)>& progress = {});
