@@ -44,7 +44,8 @@ inline std::string RunOnSmallFileSystem(const std::string& folder, size_t bytes,
   close(pipeEnds[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  if (!WIFEXITED(status)) answer += "<child ended by signal " + std::to_string(WTERMSIG(status)) + ">";
+  if (!WIFEXITED(status))
+    answer += "<child ended by signal " + std::to_string(WTERMSIG(status)) + ">";
   return answer;
 }
 
