@@ -18,6 +18,7 @@ using namespace ::foundation;
 namespace {
 
 constexpr std::int64_t kReserveRowsAtMost = 2'000'000;
+constexpr long kLargestCoordinate = 1L << 20;
 
 // Hands out the keys of a load. A row keeps the key it is stored under while that key is still
 // free in this run: a campaign the dialer saved holds rising keys, so loading it in a new run
@@ -149,7 +150,9 @@ WindowRect ParseWindowPos(const std::string& text) {
     size_t comma = text.find(',', start);
     std::string part =
         text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    values[i] = static_cast<int>(std::strtol(part.c_str(), nullptr, 10));
+    // Pulled into a range larger than any desktop, so that widths and heights stay whole.
+    values[i] = static_cast<int>(std::clamp(std::strtol(part.c_str(), nullptr, 10),
+                                            -kLargestCoordinate, kLargestCoordinate));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }

@@ -192,11 +192,18 @@ TEST(CampaignFilesTest, SavedRectangleIsUsedOnlyWhereItMeetsTheWorkArea) {
       {"10,20,810", {10, 20, 810, 0}, false},               // missing numbers stay 0: empty
       {"", {}, false},
       {"a,b,c,d", {}, false},
+      // A damaged file: each number is pulled into a range no width or height overflows.
+      {"-2147483648,-2147483648,2147483647,2147483647",
+       {-1048576, -1048576, 1048576, 1048576},
+       true},
+      {"99999999999999999999,0,-99999999999999999999,5", {1048576, 0, -1048576, 5}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pos);
     EXPECT_EQ(ParseWindowPos(c.pos), c.parsed);
     EXPECT_EQ(UseSavedRect(c.parsed, area), c.used);
+    // What the window does with a rectangle it uses (overflows here show under UBSan).
+    if (c.used) EXPECT_GT(c.parsed.bottom - c.parsed.top, 0);
   }
   EXPECT_EQ(FormatWindowPos({1, -2, 3, 4}), "1,-2,3,4");
 }

@@ -45,7 +45,8 @@ struct WindowRect {
   bool Empty() const { return right <= left || bottom <= top; }
   bool operator==(const WindowRect&) const = default;
 };
-// "left,top,right,bottom" in decimal; missing or unreadable numbers stay 0.
+// "left,top,right,bottom" in decimal; missing or unreadable numbers stay 0, and each is pulled
+// into -2^20..2^20, so no width or height made of them overflows.
 WindowRect ParseWindowPos(const std::string& text);
 std::string FormatWindowPos(const WindowRect& rect);
 // True when the saved rectangle is not empty and meets the work area: the window goes there;
