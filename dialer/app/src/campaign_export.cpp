@@ -5,6 +5,7 @@
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
 #include "foundation/csv_file.h"
+#include "foundation/replacing_file.h"
 
 namespace dialer {
 
@@ -65,7 +66,8 @@ std::vector<std::string> CsvExportRow(const ContactRecord& r) {
 
 int WriteContactsCsv(const std::string& path, const foundation::ContactList& contacts,
                      bool lowerCaseDate, const std::function<void(int)>& progress) {
-  foundation::CCSVFile file(path, true);
+  foundation::ReplacingFile replacing(path);
+  foundation::CCSVFile file(replacing.TempPath(), true);
   file.WriteRow(CsvExportHeader(lowerCaseDate));
   int written = 0;
   const int count = contacts.GetCount();
@@ -76,6 +78,8 @@ int WriteContactsCsv(const std::string& path, const foundation::ContactList& con
     ++written;
     if (progress && (i + 1) % kProgressEveryRows == 0) progress(i + 1);
   }
+  file.Close();
+  replacing.Commit();
   return written;
 }
 

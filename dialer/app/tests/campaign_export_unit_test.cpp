@@ -2,12 +2,17 @@
 // older one or into a new one, the default names, and the Do-Not-Call file.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "app/call_report.h"
 #include "app/campaign_export.h"
 #include "app/do_not_call_file.h"
 #include "dialing_fixture.h"
@@ -236,6 +241,55 @@ TEST(CampaignSaveTest, ASaveIntoADatabaseThatDoesNotOpenReportsOnce) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].find(folder.File("missing/campaign.xml")), std::string::npos) << reports[0];
   EXPECT_FALSE(store.HasCampaign());
+}
+
+// An export or report killed part-way (kill -9) leaves the file it replaces whole; the hidden
+// temporary it leaves goes at the next write of that file.
+TEST(CampaignSaveTest, AKilledExportOrReportLeavesTheOldFileWhole) {
+  using Writer = std::function<void(const std::string& path, const ContactList& contacts,
+                                    const std::function<void(int)>& progress)>;
+  const std::vector<std::pair<const char*, Writer>> writers = {
+      {"CSV export",
+       [](const std::string& path, const ContactList& contacts,
+          const std::function<void(int)>& progress) {
+         WriteContactsCsv(path, contacts, false, progress);
+       }},
+      {"HTML report",
+       [](const std::string& path, const ContactList& contacts,
+          const std::function<void(int)>& progress) {
+         WriteHtmlReport(path, contacts, true, "/rec", progress);
+       }},
+  };
+  for (const auto& [name, write] : writers) {
+    SCOPED_TRACE(name);
+    TempFolder folder;
+    const std::string path = folder.File("out.file");
+    ContactList contacts;
+    FillNumbered(contacts, 3 * kProgressEveryRows, "Row");
+    write(path, contacts, {});
+    const std::string old = ReadBytes(path);
+    ASSERT_GT(old.size(), 100000u);
+
+    FillNumbered(contacts, 6 * kProgressEveryRows, "Newer");
+    const pid_t child = fork();
+    if (child == 0) {
+      write(path, contacts, [](int done) {
+        if (done >= 2 * kProgressEveryRows) raise(SIGKILL);  // part of the file written
+      });
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(ReadBytes(path), old) << "the old file was replaced by a part of the new one";
+    std::vector<std::string> left = folder.Entries();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].rfind(".out.file.", 0), 0u) << left[0];
+
+    write(path, contacts, {});
+    EXPECT_GT(ReadBytes(path).size(), old.size());
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.file"});
+  }
 }
 
 TEST(CampaignSaveTest, TellsTheSameFileUnderAnotherName) {

@@ -203,7 +203,9 @@ TEST(CampaignFilesTest, SavedRectangleIsUsedOnlyWhereItMeetsTheWorkArea) {
     EXPECT_EQ(ParseWindowPos(c.pos), c.parsed);
     EXPECT_EQ(UseSavedRect(c.parsed, area), c.used);
     // What the window does with a rectangle it uses (overflows here show under UBSan).
-    if (c.used) EXPECT_GT(c.parsed.bottom - c.parsed.top, 0);
+    if (c.used) {
+      EXPECT_GT(c.parsed.bottom - c.parsed.top, 0);
+    }
   }
   EXPECT_EQ(FormatWindowPos({1, -2, 3, 4}), "1,-2,3,4");
 }
