@@ -88,10 +88,10 @@ LoadedRows LoadCampaignRows(ContactStore& store, ContactList& contacts,
   LoadKeys keys(store);
   // The list's room for the whole campaign at once (growing it step by step would move every
   // record several times), sized by the largest row id: a count would read the whole table
-  // before the first row shows. An id far beyond any campaign's size reserves nothing.
+  // before the first row shows. An id far beyond any campaign's size reserves nothing. It is
+  // made once the first rows are on their way: its indexes are memory touched for the first time.
   const std::int64_t rowsAtMost = store.LargestRowId();
-  if (rowsAtMost > 0 && rowsAtMost <= kReserveRowsAtMost)
-    contacts.Reserve(static_cast<size_t>(rowsAtMost));
+  bool reserved = rowsAtMost <= 0 || rowsAtMost > kReserveRowsAtMost;
   ContactBatch pending;
   size_t limit = std::max<size_t>(firstBatch, 1);
   pending.reserve(limit);
@@ -110,6 +110,10 @@ LoadedRows LoadCampaignRows(ContactStore& store, ContactList& contacts,
         pending = ContactBatch();
         limit = std::max<size_t>(batch, 1);
         pending.reserve(limit);
+        if (!reserved) {
+          contacts.Reserve(static_cast<size_t>(rowsAtMost));
+          reserved = true;
+        }
       }
     }
   } catch (const std::runtime_error& e) {  // CppSQLite3Exception, or the keys' failure

@@ -74,6 +74,8 @@ struct DncNumberList::SubstringSet {
     return static_cast<std::uint32_t>(h >> 32) | 1u;
   }
 
+  void Prefetch(std::uint64_t h) const { __builtin_prefetch(&slots[h & (slots.size() - 1)]); }
+
   bool Contains(const std::u16string& pool, std::u16string_view text, std::uint64_t h) const {
     const size_t mask = slots.size() - 1;
     const std::uint32_t fp = Fingerprint(h);
@@ -250,16 +252,26 @@ bool DncNumberList::Matches(const std::string& number) {
   if (entries_.empty()) return false;
   if (entries_.size() - indexed_ > kPendingLimit) IndexPending();
   const size_t m = n.size();
+  // The index's questions are gathered first and asked together: each is a look into a table far
+  // larger than the processor's cache, and asked one after the other their waits for memory
+  // would add up.
+  probes_.clear();
   // As written: entries of length m .. written-5 that hold n at their first or second unit
   // (d >= 5), and entries of length written-3 and more that meet it (d <= 3).
-  if (AnyHolding(n, m, written >= 5 ? written - 5 : 0, written >= 5) ||
-      AnyMeeting(n, written > 3 ? written - 3 : 0, kLongestEntry) || RuleMatchesPending(written, n))
-    return true;
-  if (written == m) return false;
+  bool found = AnyHolding(n, m, written >= 5 ? written - 5 : 0, written >= 5) ||
+               AnyMeeting(n, written > 3 ? written - 3 : 0, kLongestEntry);
   // Bare: only d <= 3 can hold (an entry holding n is at least m long), and entries of length
   // written-3 and more were asked already.
-  return (written >= 4 && AnyMeeting(n, m > 3 ? m - 3 : 0, written - 4)) ||
-         RuleMatchesPending(m, n);
+  if (!found && written != m && written >= 4) found = AnyMeeting(n, m > 3 ? m - 3 : 0, written - 4);
+  if (found || AskProbes()) return true;
+  return RuleMatchesPending(written, n) || (written != m && RuleMatchesPending(m, n));
+}
+
+bool DncNumberList::AskProbes() const {
+  for (const Probe& probe : probes_) probe.set->Prefetch(probe.hash);
+  for (const Probe& probe : probes_)
+    if (probe.set->Contains(pool_, probe.text, probe.hash)) return true;
+  return false;
 }
 
 // Entries of length first..last (when `any`) holding n at their first or second unit.
@@ -294,12 +306,14 @@ bool DncNumberList::RuleMatchesPending(size_t written, std::u16string_view n) co
   return false;
 }
 
-// True when an indexed entry of `length` units holds `text` starting at unit `from`.
+// Whether an indexed entry of `length` units holds `text` starting at unit `from`: true for an
+// empty text when there is such an entry; otherwise the question joins the probes (false).
 bool DncNumberList::AnyAt(size_t length, size_t from, std::u16string_view text) {
   if (length >= groups_.size() || groups_[length].ids.empty()) return false;
   LengthGroup& group = groups_[length];
   if (text.empty()) return true;
-  return SetAt(group, from, text.size()).Contains(pool_, text, HashUnits(text));
+  probes_.push_back({&SetAt(group, from, text.size()), text, HashUnits(text)});
+  return false;
 }
 
 DncNumberList::SubstringSet& DncNumberList::SetAt(LengthGroup& group, size_t from, size_t length) {

@@ -64,6 +64,7 @@ class DncNumberList {
   bool RuleMatchesPending(size_t written, std::u16string_view n) const;
   static bool RuleMatches(size_t written, std::u16string_view n, std::u16string_view e);
   bool AnyAt(size_t length, size_t from, std::u16string_view text);
+  bool AskProbes() const;
   SubstringSet& SetAt(LengthGroup& group, size_t from, size_t length);
   void IndexPending();
   void IndexForTests();
@@ -74,6 +75,13 @@ class DncNumberList {
   std::vector<Entry> entries_;       // in the order added
   std::vector<LengthGroup> groups_;  // by entry length; covers entries_[0, indexed_)
   size_t indexed_ = 0;
+  // The index look-ups of the test under way, asked together.
+  struct Probe {
+    const SubstringSet* set;
+    std::u16string_view text;
+    std::uint64_t hash;
+  };
+  std::vector<Probe> probes_;
 };
 
 DncNumberList* GetDncNumberList();
