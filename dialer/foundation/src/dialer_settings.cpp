@@ -100,7 +100,7 @@ const Key kKeys[] = {
     Text("stunserver", &D::stunserver, kStay),
     Flag("ice", &D::ice, false),
     Flag("siptrunk", &D::siptrunk, false),
-    Number("mediaenc", &D::mediaenc, 0, 0, 2),
+    Number("mediaenc", &D::mediaenc, 0),  // only compared; an unknown code is kept
     Flag("iprewrite", &D::iprewrite, false),
     Number("concurr", &D::concurr, 3, 1, 60),
     Flag("enscript", &D::enscript, false),

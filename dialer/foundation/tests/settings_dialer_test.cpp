@@ -313,7 +313,6 @@ TEST_F(DialerSettingsTest, NumbersAreClampedToTheRangesTheirUseAllows) {
       {"callinterval", "2147483647", &DialerSettings::callinterval, 3600},
       {"threshold", "-2147483648", &DialerSettings::threshold, 1},
       {"threshold", "9", &DialerSettings::threshold, 3},
-      {"mediaenc", "7", &DialerSettings::mediaenc, 2},
       {"sippxtype", "-1", &DialerSettings::sippxtype, 0},
       {"sippxtype", "2", &DialerSettings::sippxtype, 1},
   };
