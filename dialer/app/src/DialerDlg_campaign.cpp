@@ -419,10 +419,11 @@ bool CDialerDlg::WriteHtmlReport() {
   const HWND self = GetSafeHwnd();
   const int total = GetContactList()->GetCount();
   const bool withAudio = GetSettings()->autorec;
-  reporter_ = std::thread([this, self, path = lastReportPath_, total, withAudio] {
+  const std::string recordings = GetSettings()->recfolder;
+  reporter_ = std::thread([this, self, path = lastReportPath_, total, withAudio, recordings] {
     std::string failure;
     try {
-      ::dialer::WriteHtmlReport(path, *GetContactList(), withAudio, [&](int written) {
+      ::dialer::WriteHtmlReport(path, *GetContactList(), withAudio, recordings, [&](int written) {
         PostFileJobProgress(self, written, total, kReportJob);
       });
     } catch (const CFileException& error) {

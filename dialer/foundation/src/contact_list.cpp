@@ -120,6 +120,9 @@ bool ContactList::Append(ContactRecord&& record) {
 void ContactList::Reserve(size_t count) {
   std::lock_guard lock(mutex_);
   records_.reserve(records_.size() + count);
+  // The indexes too: each growth would place every key and number again.
+  byKey_.Reserve(count);
+  numbers_.reserve(numbers_.size() + count);
 }
 
 bool ContactList::SetKeyAt(int index, CallKey key) {

@@ -175,7 +175,11 @@ class CDialerDlg : public CDialog,
   void StartSip();
   void ShowTrayMenu();
   void ShowAndActivate();
+  // A box with the text: shown at once on the user-interface thread, queued from other threads.
   void ReportError(const std::string& text);
+  // A campaign that could not be opened or read: the window shows none, and the settings no
+  // longer name it as the last campaign.
+  void ForgetCampaign(const std::string& path);
   void SaveSettingsReporting();
   void Layout();
 
@@ -239,6 +243,7 @@ class CDialerDlg : public CDialog,
   std::unique_ptr<DialingModel> dialing_;
   std::string campaignPath_;
 
+  const std::thread::id uiThread_ = std::this_thread::get_id();  // the window is made there
   std::atomic<bool> closing_{false};
   std::atomic<bool> loading_{false};
   std::atomic<bool> cancelLoad_{false};

@@ -176,6 +176,11 @@ class CWave : public WObject {
   CByteArrayEx m_data;
 };
 
+// Removes the temporaries of saves (".<name>.<8 hex digits>.tmp") in the folder of `path` that no
+// save holds: what a program killed while saving leaves behind. Read and Write call it for the
+// folder they work in.
+void RemoveStaleSaveTemporaries(const std::string& path);
+
 // The name of the speaker of channel-mask bit `bit` (0..17); empty for other bits.
 std::string GetSpeakerName(int bit);
 // Short channel label: the text itself when it begins with a digit, else the first letters of its
