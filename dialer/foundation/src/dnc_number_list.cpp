@@ -292,10 +292,4 @@ bool DncNumberList::LoadFile(const std::string& path) {
   return true;
 }
 
-void AppendNumberToDncFile(const std::string& path, const std::string& number) {
-  CUTF16File file(path, CUTF16File::modeReadWrite | CUTF16File::modeCreate |
-                            CUTF16File::modeNoTruncate | CUTF16File::typeText);
-  file.AppendLine(number);
-}
-
 }  // namespace foundation
