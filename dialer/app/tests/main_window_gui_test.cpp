@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <wx/grid.h>
@@ -29,6 +30,8 @@
 #include "platform/folders.h"
 #include "platform/named_objects.h"
 #include "platform/window_handle_exchange.h"
+#include "ui/menu.h"
+#include "ui/shell.h"
 #include "ui/testing.h"
 
 extern char** environ;
@@ -353,11 +356,9 @@ TEST(DialerProgramTest, StartsOnAFreshHomeAndEndsThroughExit) {
   kill(pid, SIGTERM);
   EXPECT_EQ(WaitForExit(pid, 30000), 0);
 
-  // Nothing but the sound library's own notes about a machine without a sound card.
-  std::istringstream lines(ReadFile(errors));
-  for (std::string line; std::getline(lines, line);) {
-    EXPECT_EQ(line.rfind("ALSA lib ", 0), 0u) << line;
-  }
+  // Nothing on standard error, the sound library's notes about a machine without a sound card
+  // included.
+  EXPECT_EQ(ReadFile(errors), "");
   const std::string settings = home + ".local/share/Tarvix/confserver.xml";
   EXPECT_TRUE(fs::exists(settings));
   EXPECT_EQ(ModeOf(settings), 0600u);
@@ -367,13 +368,43 @@ TEST(DialerProgramTest, StartsOnAFreshHomeAndEndsThroughExit) {
 }
 
 }  // namespace
-// The toolbar's Options button opens the options dialog; OK writes the changed SIP server into the
-// settings file, and the main window then registers again with it.
-TEST(DialerMainWindowTest, TheOptionsCommandOpensTheOptionsAndOkSavesTheNewSipServer) {
+// The toolbar's Options button offers the options dialog and the column chooser; the options' OK
+// writes the changed SIP server into the settings file, and the main window then registers again
+// with it.
+TEST(DialerMainWindowTest, TheOptionsButtonsMenuOpensTheOptionsAndOkSavesTheNewSipServer) {
   CDialerDlg::RegisterTemplates();
   CDialerDlg dialog;
   bool edited = false;
+  std::string menuShot;
+  bool chooserShown = false;
   ui::testing::RunSoon([&] {
+    // The second item: the column chooser, cancelled once it shows (looked for again in each
+    // turn of the event loop, which must go on for the chooser to come up).
+    int looks = 0;
+    std::function<void()> cancelChooser = [&] {
+      if (CWnd* chooser = FindTopLevelWindow("Customize display of columns ")) {
+        chooserShown = true;
+        ui::testing::ClickButton(chooser, IDCANCEL);
+      } else if (++looks < 2000) {
+        ui::testing::RunSoon(cancelChooser);
+      }
+    };
+    ui::testing::RunSoon([&] {
+      ASSERT_NE(ui::ActivePopupMenu(), nullptr);
+      ui::ActivePopupMenu()->ClickItem(1);
+      ui::testing::RunSoon(cancelChooser);
+    });
+    ASSERT_TRUE(ui::testing::ClickButton(&dialog, IDC_OPTIONS_BUTTON));
+    EXPECT_TRUE(chooserShown);
+
+    // The first item: the options.
+    ui::testing::RunSoon([&] {
+      ui::PopupMenuSession* menu = ui::ActivePopupMenu();
+      ASSERT_NE(menu, nullptr);
+      ui::testing::Spin(600);
+      menuShot = ui::testing::Screenshot(menu->Window(), "dialer_options_button_menu");
+      menu->ClickItem(0);
+    });
     ui::testing::RunSoon([&] {
       CDlgOptions* options = nullptr;
       for (wxWindow* window : wxTopLevelWindows) {
@@ -386,10 +417,11 @@ TEST(DialerMainWindowTest, TheOptionsCommandOpensTheOptionsAndOkSavesTheNewSipSe
       edited = true;
       ui::testing::ClickButton(options, IDOK);
     });
-    dialog.SendMessage(WM_COMMAND, IDC_OPTIONS_BUTTON, 0);
+    ASSERT_TRUE(ui::testing::ClickButton(&dialog, IDC_OPTIONS_BUTTON));
     dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
   });
   dialog.DoModal();
+  EXPECT_FALSE(menuShot.empty());
   ASSERT_TRUE(edited);
   const std::string text = ReadFile(platform::GetUserDataFolder() + "confserver.xml");
   EXPECT_NE(text.find("<sipdomain>sip.options.example</sipdomain>"), std::string::npos) << text;
