@@ -24,7 +24,9 @@
 #include "foundation/cppsqlite3.h"
 #include "foundation/dialer_settings.h"
 #include "siptest/peers.h"
-#include "x_desktop.h"
+#include "ui_test/desktop.h"
+#include "ui_test/real_input.h"
+#include "ui_test/screen.h"
 
 namespace {
 
@@ -151,11 +153,10 @@ std::map<std::string, StoredRow> ReadCampaign(const std::string& database) {
   return rows;
 }
 
-std::string Screenshots() {
-  const std::string folder = TARVIX_BIN_DIR "/../screenshots/";
-  fs::create_directories(folder);
-  return folder;
-}
+// A desktop of its own (Xvfb and openbox): the program's windows meet a window manager, and
+// nothing else shares the screen.
+const auto* const kDesktop =
+    ::testing::AddGlobalTestEnvironment(new ui_test::DesktopEnvironment(1280, 1024));
 
 TEST(DialerProgramCampaign, ANewUsersCampaignAgainstRecordedGreetings) {
   program_test::DialerHome home;
@@ -223,17 +224,15 @@ TEST(DialerProgramCampaign, ANewUsersCampaignAgainstRecordedGreetings) {
   ASSERT_TRUE(SaveSettings());
   DestroySettings();
 
-  program_test::XDesktop desktop;
-  ASSERT_TRUE(desktop.Connected()) << "no display: run the tests under xvfb-run";
-  siptest::Process windowManager({"openbox"}, home.Root() + "openbox.log");
-
+  ui_test::RealInput input;
+  ASSERT_TRUE(input.Ready());
   const std::string log = home.Root() + "dialer.log";
   siptest::Process dialer({home.Program()}, log);
   unsigned long mainWindow = 0;
   ASSERT_TRUE(siptest::WaitFor(
-      [&] { return (mainWindow = desktop.FindWindow(dialer.pid(), kMainTitle)) != 0; }, 30000))
+      [&] { return (mainWindow = ui_test::FindTopLevel(kMainTitle)) != 0; }, 30000))
       << siptest::ReadFile(log);
-  // Registered: the proxy saw the account's REGISTER answered.
+  // Registered: the proxy saw the account's REGISTER.
   ASSERT_TRUE(siptest::WaitFor(
       [&] { return kam.Log().find("REQ REGISTER sip:" + kam.HostPort()) != std::string::npos; },
       20000))
@@ -241,33 +240,38 @@ TEST(DialerProgramCampaign, ANewUsersCampaignAgainstRecordedGreetings) {
   std::this_thread::sleep_for(std::chrono::seconds(2));
 
   // Start Dialing, the left button of the group at the window's foot, pressed with the pointer.
-  program_test::ScreenRect window;
-  ASSERT_TRUE(desktop.Rect(mainWindow, window));
-  desktop.Raise(mainWindow);
-  desktop.SavePng(window, Screenshots() + "dialer_program_before_start.png");
+  ui_test::ScreenRect window = ui_test::ScreenRectOf(mainWindow);
+  ASSERT_FALSE(window.Empty());
+  ui_test::SaveScreenshot(window, "dialer_program_before_start");
   const auto started = Clock::now();
   const double cpuAtStart = program_test::ProcessorSeconds(dialer.pid());
-  desktop.Click(window.x + window.width / 4, window.y + window.height - 58);
-  ASSERT_TRUE(
-      siptest::WaitFor([&] { return desktop.FindWindow(dialer.pid(), kBarTitle) != 0; }, 10000))
+  ASSERT_TRUE(input.Click(window.x + window.width / 4, window.Bottom() - 58));
+  input.Flush();
+  ASSERT_TRUE(siptest::WaitFor([&] { return ui_test::FindTopLevel(kBarTitle) != 0; }, 10000))
       << "Start Dialing did not start: " << siptest::ReadFile(log);
 
   // The pass ends when the dialing-control bar goes: the last calls have finished.
   const bool ended =
-      siptest::WaitFor([&] { return desktop.FindWindow(dialer.pid(), kBarTitle) == 0; }, 300000);
+      siptest::WaitFor([&] { return ui_test::FindTopLevel(kBarTitle) == 0; }, 300000);
   const double passSeconds = std::chrono::duration<double>(Clock::now() - started).count();
   const double cpuSeconds = program_test::ProcessorSeconds(dialer.pid()) - cpuAtStart;
   ASSERT_TRUE(ended) << "the pass did not end in five minutes";
   // The contact windows close three seconds after their calls.
   std::this_thread::sleep_for(std::chrono::seconds(5));
-  ASSERT_TRUE(desktop.Rect(mainWindow, window));
-  desktop.Raise(mainWindow);
-  desktop.SavePng(window, Screenshots() + "dialer_program_after_pass.png");
+  window = ui_test::ScreenRectOf(mainWindow);
+  ui_test::SaveScreenshot(window, "dialer_program_after_pass");
 
-  // File > Exit: the menu opens under the pointer, its last item is Exit.
-  desktop.Click(window.x + 20, window.y + 12);
-  desktop.Key("Up");
-  desktop.Key("Return");
+  // File > Exit: a click on the menu bar's first title opens the File menu, whose last item is
+  // Exit.
+  ASSERT_TRUE(input.Click(window.x + 20, window.y + 12));
+  input.Flush();
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  ui_test::SaveScreenshot(ui_test::WorkArea(), "dialer_program_file_menu");
+  input.Key("Up");
+  input.Flush();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  input.Key("Return");
+  input.Flush();
   const int exitStatus = dialer.Wait(30000);
   ASSERT_EQ(exitStatus, 0) << siptest::ReadFile(log);
   const std::string output = siptest::ReadFile(log);
