@@ -204,19 +204,6 @@ void CDialerDlg::OnHelpButton() {
   if (chosen == ID_POPUP_ABOUT) OnAbout();
 }
 
-void CDialerDlg::OnOptionsButton() {
-  CMenu menu;
-  menu.CreatePopupMenu();
-  menu.AppendMenu(MF_STRING, ID_POPUP_OPTIONS, "Options...");
-  menu.AppendMenu(MF_STRING, ID_POPUP_CUSTOMIZE_COLUMNS, "Customize display of columns");
-  CRect button;
-  if (CWnd* w = GetDlgItem(IDC_OPTIONS_BUTTON)) w->GetWindowRect(&button);
-  const UINT_PTR chosen = ui::TrackDrawnPopupMenu(
-      menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, button.left, button.bottom, this);
-  if (chosen == ID_POPUP_OPTIONS) OnOptions();
-  if (chosen == ID_POPUP_CUSTOMIZE_COLUMNS) OnCustomizeColumns();
-}
-
 void CDialerDlg::OnOnlineHelp() {
   platform::ShellOpen(GetSettings()->GetUpdateAddress() + kSupportPage);
 }

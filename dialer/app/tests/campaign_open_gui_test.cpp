@@ -69,6 +69,7 @@ TEST(DialerCampaignOpenTest, ALastCampaignThatWasDeletedIsNotMadeAgainEmpty) {
       testing::WriteCampaign("deleted.xml", {testing::Contact("Ann", "Lee", "5550100")}, &database);
   fs::remove(campaign);
   fs::remove(database);
+  fs::create_directories(platform::GetUserDataFolder());
   DialerSettings* settings = GetSettings();
   settings->SetFile(platform::GetUserDataFolder() + "confserver.xml");
   settings->lastcamp = campaign;

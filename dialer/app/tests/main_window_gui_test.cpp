@@ -15,7 +15,9 @@
 #include <functional>
 #include <sstream>
 #include <thread>
+#include <wx/app.h>
 #include <wx/grid.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
 
 #include "app/DialerDlg.h"
@@ -368,6 +370,21 @@ TEST(DialerProgramTest, StartsOnAFreshHomeAndEndsThroughExit) {
 }
 
 }  // namespace
+// Runs fn with the window find() answers once there is one, looking again every 20 ms (a modal
+// dialog opened by a handler that is still running shows in a later turn of the event loop).
+static void WhenThere(std::function<CWnd*()> find, std::function<void(CWnd*)> fn) {
+  auto* timer = new wxTimer();
+  timer->Bind(wxEVT_TIMER, [timer, find, fn](wxTimerEvent&) {
+    wxTheApp->CallAfter([timer] { delete timer; });
+    if (CWnd* window = find()) {
+      fn(window);
+      return;
+    }
+    WhenThere(find, fn);
+  });
+  timer->StartOnce(20);
+}
+
 // The toolbar's Options button offers the options dialog and the column chooser; the options' OK
 // writes the changed SIP server into the settings file, and the main window then registers again
 // with it.
@@ -378,21 +395,15 @@ TEST(DialerMainWindowTest, TheOptionsButtonsMenuOpensTheOptionsAndOkSavesTheNewS
   std::string menuShot;
   bool chooserShown = false;
   ui::testing::RunSoon([&] {
-    // The second item: the column chooser, cancelled once it shows (looked for again in each
-    // turn of the event loop, which must go on for the chooser to come up).
-    int looks = 0;
-    std::function<void()> cancelChooser = [&] {
-      if (CWnd* chooser = FindTopLevelWindow("Customize display of columns ")) {
-        chooserShown = true;
-        ui::testing::ClickButton(chooser, IDCANCEL);
-      } else if (++looks < 2000) {
-        ui::testing::RunSoon(cancelChooser);
-      }
-    };
+    // The second item: the column chooser, cancelled once it shows.
     ui::testing::RunSoon([&] {
       ASSERT_NE(ui::ActivePopupMenu(), nullptr);
       ui::ActivePopupMenu()->ClickItem(1);
-      ui::testing::RunSoon(cancelChooser);
+      WhenThere([] { return FindTopLevelWindow("Customize display of columns "); },
+                [&](CWnd* chooser) {
+                  chooserShown = true;
+                  ui::testing::ClickButton(chooser, IDCANCEL);
+                });
     });
     ASSERT_TRUE(ui::testing::ClickButton(&dialog, IDC_OPTIONS_BUTTON));
     EXPECT_TRUE(chooserShown);
@@ -404,18 +415,20 @@ TEST(DialerMainWindowTest, TheOptionsButtonsMenuOpensTheOptionsAndOkSavesTheNewS
       ui::testing::Spin(600);
       menuShot = ui::testing::Screenshot(menu->Window(), "dialer_options_button_menu");
       menu->ClickItem(0);
-    });
-    ui::testing::RunSoon([&] {
-      CDlgOptions* options = nullptr;
-      for (wxWindow* window : wxTopLevelWindows) {
-        if (auto* found = dynamic_cast<CDlgOptions*>(CWnd::FromWx(window))) options = found;
-      }
-      ASSERT_NE(options, nullptr);
-      options->ShowPage(CDlgOptions::kSipAccount);
-      ASSERT_TRUE(ui::testing::SetText(options->GetPage(CDlgOptions::kSipAccount), IDC_SIP_DOMAIN,
-                                       "sip.options.example"));
-      edited = true;
-      ui::testing::ClickButton(options, IDOK);
+      auto findOptions = []() -> CWnd* {
+        for (wxWindow* window : wxTopLevelWindows) {
+          auto* options = dynamic_cast<CDlgOptions*>(CWnd::FromWx(window));
+          if (options && window->IsShown()) return options;
+        }
+        return nullptr;
+      };
+      WhenThere(findOptions, [&](CWnd* found) {
+        auto* options = static_cast<CDlgOptions*>(found);
+        options->ShowPage(CDlgOptions::kSipAccount);
+        edited = ui::testing::SetText(options->GetPage(CDlgOptions::kSipAccount), IDC_SIP_DOMAIN,
+                                      "sip.options.example");
+        ui::testing::ClickButton(options, IDOK);
+      });
     });
     ASSERT_TRUE(ui::testing::ClickButton(&dialog, IDC_OPTIONS_BUTTON));
     dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
