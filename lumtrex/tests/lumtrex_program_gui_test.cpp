@@ -198,6 +198,16 @@ TEST(LumtrexProgram, TheRunningDialerOpensTheImportedCampaign) {
   }
   const int dialer = platform::SpawnProcess({root + "program/TarvixDialer"});
   ASSERT_GT(dialer, 0);
+  // A test that stops early takes the dialer with it.
+  struct EndDialer {
+    int pid;
+    ~EndDialer() {
+      if (kill(pid, 0) == 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+  } endDialer{dialer};
   platform::HWND dialerWindow = 0;
   ASSERT_TRUE(ui::testing::RunUntil(
       [&] {
