@@ -131,7 +131,7 @@ CDialerDlg::CDialerDlg(CWnd* parent) : CDialog(IDD_DIALER_DIALOG, parent) {
   MapCommand(IDC_PAUSE_DIALING, &CDialerDlg::OnPauseDialing);
   MapCommand(IDC_START_SEMI_AUTO, &CDialerDlg::OnStartSemiAutoDialing);
   MapCommand(IDC_DIAL_NEXT, &CDialerDlg::OnDialNext);
-  MapCommand(IDC_OPTIONS_BUTTON, &CDialerDlg::OnOptions);
+  MapCommand(IDC_OPTIONS_BUTTON, &CDialerDlg::OnOptionsButton);
   MapCommand(ID_TOOLS_OPTIONS, &CDialerDlg::OnOptions);
   MapMessage(WM_TRAY_NOTIFY, &CDialerDlg::OnTrayNotify);
   MapMessage(WM_SHOW_MAIN_WINDOW, &CDialerDlg::OnShowMainWindow);
@@ -146,6 +146,7 @@ CDialerDlg::CDialerDlg(CWnd* parent) : CDialog(IDD_DIALER_DIALOG, parent) {
   MapMessage(WM_POPUP_DIAL_NEXT, &CDialerDlg::OnPopupDialNext);
   MapMessage(WM_DIAL_NEXT_NOW, &CDialerDlg::OnDialNextNow);
   MapMessage(WM_END_DIALER, &CDialerDlg::OnEndDialer);
+  MapMessage(WM_CAMPAIGN_READY, &CDialerDlg::OnCampaignReady);
   MapCampaignCommands();
   MapShellCommands();
   MapContactCommands();
@@ -153,6 +154,16 @@ CDialerDlg::CDialerDlg(CWnd* parent) : CDialog(IDD_DIALER_DIALOG, parent) {
 
 LRESULT CDialerDlg::OnEndDialer(WPARAM, LPARAM) {
   platform::PostQuitMessage(0);
+  return 0;
+}
+
+// The database import program wrote a campaign and named it in the shared import settings: it
+// replaces the open one. A name without a file changes nothing.
+LRESULT CDialerDlg::OnCampaignReady(WPARAM, LPARAM) {
+  ImportSettings* import = GetImportSettings();
+  import->ReadCampaign();
+  const std::string path = import->GetCampaignPath();
+  if (!path.empty()) OpenCampaign(path);
   return 0;
 }
 
@@ -368,6 +379,9 @@ void CDialerDlg::StartSip() {
 // --------------------------------------------------------------------------------------
 
 void CDialerDlg::OpenCampaign(const std::string& path) {
+  // A campaign whose file is gone (deleted, on a drive no longer there) is not made anew empty:
+  // the open campaign stays.
+  if (!platform::FileExists(path)) return;
   if (loader_.joinable()) {
     cancelLoad_ = true;
     loader_.join();

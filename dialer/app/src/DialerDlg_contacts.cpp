@@ -129,7 +129,12 @@ LRESULT CDialerDlg::OnPopupSaveContact(WPARAM, LPARAM lParam) {
     grid_.SyncRows();
     grid_.RedrawWindow();
     GetContactList()->UpdateFromRecord(contact);
-    if (GetContactStore()->HasCampaign()) GetContactStore()->Update(contact);
+    // The window's copy of the contact was taken before the call: its call start and duration
+    // are stale. The store gets the list's record, which holds the window's edits and the call's
+    // own values.
+    ContactRecord stored;
+    if (GetContactStore()->HasCampaign() && GetContactList()->FindByKey(key, stored))
+      GetContactStore()->Update(stored);
     popups->MarkSaved(key);
   }
   const bool callGoesOn =

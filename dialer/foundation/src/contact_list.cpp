@@ -246,4 +246,13 @@ void ContactList::RemoveAll() {
   numbers_.clear();
 }
 
+void ContactList::RemoveFrom(int index) {
+  std::lock_guard lock(mutex_);
+  if (index < 0 || static_cast<size_t>(index) >= records_.size()) return;
+  for (size_t i = static_cast<size_t>(index); i < records_.size(); ++i)
+    CountNumbers(records_[i], -1);
+  records_.erase(records_.begin() + index, records_.end());
+  RebuildIndexLocked();
+}
+
 }  // namespace foundation

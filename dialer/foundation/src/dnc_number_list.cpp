@@ -385,10 +385,4 @@ void DncNumberList::IndexForTests() {
   }
 }
 
-void AppendNumberToDncFile(const std::string& path, const std::string& number) {
-  CUTF16File file(path, CUTF16File::modeReadWrite | CUTF16File::modeCreate |
-                            CUTF16File::modeNoTruncate | CUTF16File::typeText);
-  file.AppendLine(number);
-}
-
 }  // namespace foundation

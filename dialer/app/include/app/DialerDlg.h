@@ -154,6 +154,8 @@ class CDialerDlg : public CDialog,
   void OnDialPadButton();
   void OnCallBacksButton();
   void OnHelpButton();
+  // The Options button's popup: the options dialog, or the column chooser.
+  void OnOptionsButton();
   void OnOnlineHelp();
   void OnAbout();
   void OnSipStatusClicked();
@@ -201,6 +203,7 @@ class CDialerDlg : public CDialog,
   LRESULT OnPopupDialNext(WPARAM, LPARAM key);
   LRESULT OnDialNextNow(WPARAM hangUp, LPARAM key);
   LRESULT OnEndDialer(WPARAM, LPARAM);
+  LRESULT OnCampaignReady(WPARAM, LPARAM);
 
   // Campaign files (DialerDlg_campaign.cpp).
   void MapCampaignCommands();

@@ -206,6 +206,8 @@ class DialingModel {
   void StopPacing();
   void ClearDialingFields();
   void StartAutomatic();
+  // The automatic mode's controls once it stopped: "Start Dialing", the bar hidden.
+  void ShowAutomaticStopped();
   void Pause(bool tellBar);
   void Resume(bool tellBar);
   void AfterTimerDial();
@@ -237,6 +239,10 @@ class DialingModel {
   bool oneOffPending_ = false;
   CallKey savedRowKey_ = 0;
   bool dispositionsCleared_ = false;
+  // The pass is over and its last calls are finishing (the Start button still reads "Stop
+  // Dialing"); a press of it during that wait ends the wait.
+  bool finishingPass_ = false;
+  bool stoppedWhileFinishing_ = false;
 };
 
 }  // namespace dialer

@@ -88,7 +88,12 @@ DncNumberList* GetDncNumberList();
 void DestroyDncNumberList();
 
 // Appends `number` and "\r\n" to the Do-Not-Call file in the file's own encoding (a new file is
-// UTF-16 little-endian with FF FE). Throws CFileException when the file cannot be written.
-void AppendNumberToDncFile(const std::string& path, const std::string& number);
+// UTF-16 little-endian with FF FE); with `startAnew` the file holds only that line afterwards.
+// The file is replaced whole: the new contents are written beside it and renamed over it, so a
+// reader (the list's load thread, another program) sees the old file or the new one, never half
+// of one, and a crash leaves the old one. A link is followed: the file it names is replaced.
+// Throws CFileException when the file cannot be read or written; it is then left as it was.
+void AppendNumberToDncFile(const std::string& path, const std::string& number,
+                           bool startAnew = false);
 
 }  // namespace foundation
