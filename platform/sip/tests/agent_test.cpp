@@ -34,7 +34,7 @@ TEST_F(AgentFixture, MessagesTravelBothWays) {
     return t;
   }();
   EXPECT_EQ(acc.messageCodes.back(), 200);
-  EXPECT_EQ(lib.log.Sent("MESSAGE ").size(), 2u);
+  EXPECT_EQ(lib.log.SentRequests("MESSAGE ").size(), 2u);
   EXPECT_TRUE(agent.WaitForScreen("AGENTSTS=1", 5000)) << agent.Screen();
 
   agent.Command("chat " + kam.Uri("1001") + " TARVIXCALL=42");

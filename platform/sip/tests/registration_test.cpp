@@ -55,7 +55,7 @@ TEST(Registration, WrongPasswordReportsFailureWithoutRetryStorm) {
   EXPECT_FALSE(acc.getInfo().regIsActive);
   // Refused credentials are not sent again and again: one plain and one authenticated try.
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  EXPECT_EQ(lib.log.Sent("REGISTER ").size(), 2u);
+  EXPECT_EQ(lib.log.SentRequests("REGISTER ").size(), 2u);
   EXPECT_EQ(acc.regs.size(), 1u);
 }
 

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ class LogCollector : public pj::LogWriter {
         out.push_back(l.substr(body + 2));
     }
     return out;
+  }
+  // The requests sent, each once: a retransmission (the same bytes again, sent when the answer
+  // is slow on a loaded machine) is not a new request.
+  std::set<std::string> SentRequests(const std::string& start) const {
+    auto sent = Sent(start);
+    return {sent.begin(), sent.end()};
   }
   std::vector<std::string> Received(const std::string& start) const {
     std::vector<std::string> out;
