@@ -48,9 +48,12 @@ struct TestFrame {
     sizer->Add(edit, 0, wxEXPAND | wxALL, 10);
     sizer->Add(button, 0, wxALL, 10);
     frame->SetSizer(sizer);
-    pad->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) { presses.push_back({1, e.GetPosition()}); });
-    pad->Bind(wxEVT_RIGHT_DOWN,
-              [this](wxMouseEvent& e) { presses.push_back({3, e.GetPosition()}); });
+    pad->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+      presses.push_back({1, e.GetPosition()});
+    });
+    pad->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
+      presses.push_back({3, e.GetPosition()});
+    });
     button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ++buttonClicks; });
     frame->Show();
     EXPECT_TRUE(ui_test::WaitFor([this] { return frame->IsActive(); }))
@@ -136,22 +139,19 @@ TEST(RealInput, KeysTheKeyboardCannotProduceAreRefusedWithNothingTyped) {
   EXPECT_FALSE(nowhere.Type("a"));
 }
 
-const DialogTemplate kDialogTemplate{
-    "Real input dialog",
-    160,
-    60,
-    WS_CAPTION | WS_SYSMENU,
-    0,
-    {
-        {DlgItemKind::Button, 1001, "Count", 7, 7, 60, 14},
-        {DlgItemKind::Button, IDCANCEL, "Close", 100, 39, 50, 14},
-    }};
+const DialogTemplate kDialogTemplate{"Real input dialog",
+                                     160,
+                                     60,
+                                     WS_CAPTION | WS_SYSMENU,
+                                     0,
+                                     {
+                                         {DlgItemKind::Button, 1001, "Count", 7, 7, 60, 14},
+                                         {DlgItemKind::Button, IDCANCEL, "Close", 100, 39, 50, 14},
+                                     }};
 
 class CCountDialog : public CDialog {
  public:
-  CCountDialog() : CDialog(&kDialogTemplate, nullptr) {
-    MapCommand(1001, &CCountDialog::OnCount);
-  }
+  CCountDialog() : CDialog(&kDialogTemplate, nullptr) { MapCommand(1001, &CCountDialog::OnCount); }
   void OnCount() { ++counted; }
   void OnCancel() override {
     ++cancels;
@@ -191,6 +191,25 @@ TEST(RealInput, AModelessDialogsButtonAndCloseBoxTakeClicks) {
   EXPECT_TRUE(ui_test::WaitFor([&] { return dialog.cancels == 1; }, 5000))
       << "the close box at " << x << "," << y << " did not close " << ToString(frame);
   EXPECT_FALSE(dialog.GetWx()->IsShown());
+}
+
+TEST(RealInput, AModalDialogClosedWhileSettlingEndsItsLoop) {
+  // The close box's click is handled inside Settle's dispatching; the dialog's modal loop must
+  // still be the one that ends.
+  CCountDialog dialog;
+  ui_test::RealInput input;
+  ui::testing::RunSoon([&] {
+    const unsigned long xid = ui_test::XWindowOf(dialog.GetWx());
+    int x = 0, y = 0;
+    if (ui_test::WaitFor([&] { return ui_test::CloseBoxOf(xid, x, y); }, 5000)) {
+      input.Click(x, y);
+      ui_test::Settle(input);
+    }
+    // Ends a dialog the click missed, so that the test fails instead of hanging.
+    if (dialog.GetWx() && dialog.IsModal()) dialog.EndDialog(IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(dialog.cancels, 1);
 }
 
 TEST(RealInput, PixelsTellAPlainAreaFromAPaintedWindow) {
