@@ -34,16 +34,15 @@ CMenu* DialogMenuBar::Menu() const {
 }
 
 MenuBarDialog::MenuBarDialog(wxWindow* parent, const wxString& caption, long style, int barHeight)
-    : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, style),
-      m_barHeight(barHeight) {}
+    : KitDialog(parent, caption, style), m_barHeight(barHeight) {}
 
 void MenuBarDialog::DoGetClientSize(int* width, int* height) const {
-  wxDialog::DoGetClientSize(width, height);
+  KitDialog::DoGetClientSize(width, height);
   if (height) *height = std::max(0, *height - m_barHeight);
 }
 
 void MenuBarDialog::DoSetClientSize(int width, int height) {
-  wxDialog::DoSetClientSize(width, height + m_barHeight);
+  KitDialog::DoSetClientSize(width, height + m_barHeight);
 }
 
 wxPoint ClientOriginOf(const wxWindow* window) {

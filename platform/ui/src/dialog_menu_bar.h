@@ -4,7 +4,7 @@
 // from below it, as they are under a real menu bar.
 #pragma once
 
-#include <wx/dialog.h>
+#include "kit_dialog.h"
 
 #include <string>
 #include <vector>
@@ -17,7 +17,7 @@ class CWnd;
 namespace ui {
 
 // A dialog whose client area starts below a band of the given height.
-class MenuBarDialog : public wxDialog {
+class MenuBarDialog : public KitDialog {
  public:
   MenuBarDialog(wxWindow* parent, const wxString& caption, long style, int barHeight);
   int BarHeight() const { return m_barHeight; }
