@@ -74,11 +74,15 @@ wxMenu* BuildNative(HMENU menu) {
 
 // The popup of a menu with owner-drawn items: a borderless window that holds the mouse while it
 // is shown, draws each item (owner-drawn ones through the CMenu) and ends a local event loop
-// with the chosen command, or 0.
-class OwnerDrawnPopup : public wxPopupWindow, public ui::PopupMenuSession, public wxEventFilter {
+// with the chosen command, or 0. It is a transient popup for the toolkit's grab: shown, it takes
+// the grab over from a modal window below it, whose grab would otherwise keep the popup's own
+// clicks from it.
+class OwnerDrawnPopup : public wxPopupTransientWindow,
+                        public ui::PopupMenuSession,
+                        public wxEventFilter {
  public:
   OwnerDrawnPopup(CMenu& menu, wxWindow* parent, UINT flags)
-      : wxPopupWindow(parent, wxBORDER_NONE), m_menu(menu), m_flags(flags) {
+      : wxPopupTransientWindow(parent, wxBORDER_NONE), m_menu(menu), m_flags(flags) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     LayOutItems();
     Bind(wxEVT_PAINT, &OwnerDrawnPopup::OnPaint, this);

@@ -149,6 +149,13 @@ bool FindManagedWindow(const std::string& display, const std::string& title, Man
     out.id = w;
     const Atom motif = XInternAtom(x, "_MOTIF_WM_HINTS", False);
     out.motifHints = LongProperty(x, w, "_MOTIF_WM_HINTS", motif);
+    out.allowedActions.clear();
+    for (long atom : LongProperty(x, w, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM)) {
+      if (char* name = XGetAtomName(x, static_cast<Atom>(atom))) {
+        out.allowedActions.emplace_back(name);
+        XFree(name);
+      }
+    }
     found = true;
     break;
   }

@@ -39,6 +39,9 @@ struct ManagedWindow {
   unsigned long id = 0;
   // _MOTIF_WM_HINTS: flags, functions, decorations (empty when the window has none).
   std::vector<long> motifHints;
+  // What the window manager lets a person do with it (_NET_WM_ALLOWED_ACTIONS), as atom names
+  // such as "_NET_WM_ACTION_MAXIMIZE_HORZ".
+  std::vector<std::string> allowedActions;
 };
 bool FindManagedWindow(const std::string& display, const std::string& title, ManagedWindow& out);
 
