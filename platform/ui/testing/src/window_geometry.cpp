@@ -22,10 +22,11 @@ namespace {
 // The few toolkit calls that lead from a wx window to its X window. The toolkit's headers are
 // not installed here; the functions are those of the GTK 3 libraries wx has loaded already.
 struct ToolkitCalls {
-  void* (*widgetWindow)(void*) = nullptr;                         // gtk_widget_get_window
-  unsigned long (*windowXid)(void*) = nullptr;                    // gdk_x11_window_get_xid
-  int (*translate)(void*, void*, int, int, int*, int*) = nullptr;  // gtk_widget_translate_coordinates
-  int (*width)(void*) = nullptr;                                  // gtk_widget_get_allocated_width
+  void* (*widgetWindow)(void*) = nullptr;       // gtk_widget_get_window
+  unsigned long (*windowXid)(void*) = nullptr;  // gdk_x11_window_get_xid
+  int (*translate)(void*, void*, int, int, int*,
+                   int*) = nullptr;  // gtk_widget_translate_coordinates
+  int (*width)(void*) = nullptr;     // gtk_widget_get_allocated_width
   int (*height)(void*) = nullptr;
 
   ToolkitCalls() {

@@ -24,7 +24,9 @@ struct ScreenRect {
   int CentreX() const { return x + width / 2; }
   int CentreY() const { return y + height / 2; }
   bool Empty() const { return width <= 0 || height <= 0; }
-  bool Contains(int px, int py) const { return px >= x && py >= y && px < Right() && py < Bottom(); }
+  bool Contains(int px, int py) const {
+    return px >= x && py >= y && px < Right() && py < Bottom();
+  }
   bool Contains(const ScreenRect& r) const {
     return !r.Empty() && r.x >= x && r.y >= y && r.Right() <= Right() && r.Bottom() <= Bottom();
   }
