@@ -127,9 +127,8 @@ TEST(MessageBox, PaintsItsTextAndIconAndHasNoMinimiseOrMaximiseBox) {
     const char* name;
     UINT icon;
   };
-  const Case cases[] = {{"warning", MB_ICONWARNING},
-                        {"error", MB_ICONERROR},
-                        {"question", MB_ICONQUESTION}};
+  const Case cases[] = {
+      {"warning", MB_ICONWARNING}, {"error", MB_ICONERROR}, {"question", MB_ICONQUESTION}};
   ui::testing::RunSoon([&] {
     input_test::WaitActive(&main);
     for (const Case& c : cases) {
