@@ -1,5 +1,7 @@
 #include "controls/MagDialog.h"
 
+#include "ui/shell.h"
+
 #include <wx/window.h>
 
 namespace dialer::controls {
@@ -35,8 +37,10 @@ void CMagDialog::MoveAttachedDialogs(const CRect& proposed) {
     if (!entry.docked || !dialog->IsWindowVisible()) continue;
     CRect current;
     dialog->GetWindowRect(&current);
-    const CRect target =
-        dialer::controls::MoveAttached(entry.placement, proposed, current, m_gapX, m_offsetY);
+    const CRect target = dialer::controls::KeepOnWorkArea(
+        entry.placement.side,
+        dialer::controls::MoveAttached(entry.placement, proposed, current, m_gapX, m_offsetY),
+        proposed, GetDesktopWorkArea(dialog->m_owner ? dialog->m_owner : this));
     dialog->m_movingByOwner = true;
     dialog->MoveWindow(target, TRUE);
     dialog->m_movingByOwner = false;
@@ -79,8 +83,11 @@ void CMagDialog::OnWindowPosChanging(WINDOWPOS* pos) {
     GetWindowRect(&current);
     m_owner->GetWindowRect(&owner);
     const CRect requested(pos->x, pos->y, pos->x + pos->cx, pos->y + pos->cy);
-    const CRect glued = dialer::controls::GlueToOwner(m_side, current, owner, requested, m_gapX,
-                                                      m_offsetY, &m_offsetAlongSide);
+    const CRect glued = dialer::controls::KeepOnWorkArea(
+        m_side,
+        dialer::controls::GlueToOwner(m_side, current, owner, requested, m_gapX, m_offsetY,
+                                      &m_offsetAlongSide),
+        owner, GetDesktopWorkArea(m_owner));
     pos->x = glued.left;
     pos->y = glued.top;
     pos->cx = glued.Width();
@@ -95,8 +102,10 @@ void CMagDialog::OnShowWindow(BOOL bShow, UINT nStatus) {
   CRect current, owner;
   GetWindowRect(&current);
   m_owner->GetWindowRect(&owner);
-  const CRect target =
-      dialer::controls::PlaceOnShow(m_side, current, owner, m_gapX, m_offsetY, m_offsetAlongSide);
+  const CRect target = dialer::controls::KeepOnWorkArea(
+      m_side,
+      dialer::controls::PlaceOnShow(m_side, current, owner, m_gapX, m_offsetY, m_offsetAlongSide),
+      owner, GetDesktopWorkArea(m_owner));
   m_movingByOwner = true;
   MoveWindow(target, TRUE);
   m_movingByOwner = false;
