@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/timer.h>
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
@@ -85,6 +86,21 @@ bool WaitFor(const std::function<bool()>& done, int maxMs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return true;
+}
+
+WhenReady::WhenReady(std::function<bool()> ready, std::function<void()> act)
+    : m_ready(std::move(ready)), m_act(std::move(act)), m_timer(std::make_unique<wxTimer>()) {
+  m_timer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    if (m_done || !m_ready()) return;
+    m_timer->Stop();
+    m_done = true;
+    m_act();
+  });
+  m_timer->Start(50);
+}
+
+WhenReady::~WhenReady() {
+  m_timer->Stop();
 }
 
 }  // namespace ui_test

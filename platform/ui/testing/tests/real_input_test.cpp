@@ -15,6 +15,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include <filesystem>
 #include <memory>
@@ -210,6 +211,31 @@ TEST(RealInput, AModalDialogClosedWhileSettlingEndsItsLoop) {
   });
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_EQ(dialog.cancels, 1);
+}
+
+TEST(RealInput, StepsForAModalDialogOpenedByAClickRunInsideItsLoop) {
+  TestFrame window("Opens a dialog");
+  CCountDialog modal;
+  INT_PTR result = 0;
+  window.button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { result = modal.DoModal(); });
+  ui_test::RealInput input;
+  // The click's handler runs the dialog's loop; the steps for the dialog run inside it.
+  ui_test::WhenReady closeIt(
+      [&] {
+        auto* top = dynamic_cast<wxTopLevelWindow*>(modal.GetWx());
+        return top && top->IsActive();
+      },
+      [&] {
+        const ui_test::ScreenRect close = ui_test::ScreenRectOfItem(&modal, IDCANCEL);
+        input.Click(close.CentreX(), close.CentreY());
+        ui_test::Settle(input);
+      });
+  const ui_test::ScreenRect button = ui_test::ScreenRectOf(window.button);
+  input.Click(button.CentreX(), button.CentreY());
+  EXPECT_TRUE(ui_test::WaitFor([&] { return result != 0; }));
+  EXPECT_TRUE(closeIt.Done());
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(modal.cancels, 1);
 }
 
 TEST(RealInput, PixelsTellAPlainAreaFromAPaintedWindow) {

@@ -48,10 +48,11 @@ bool FindManagedWindow(const std::string& display, const std::string& title, Man
 // The DPI of $TARVIX_TEST_DPI, 96 when unset.
 int TestDpiFromEnvironment();
 
-// A test program's desktop as a gtest environment: starts the server (width x height at
-// $TARVIX_TEST_DPI) and openbox, makes it $DISPLAY, starts the window system of this program
-// (ui::testing::StartGui) and stops them all at the end. Register it with
-// ::testing::AddGlobalTestEnvironment before the tests run.
+// A test program's desktop as a gtest environment: starts the server (width x height, or the
+// size $TARVIX_TEST_SCREEN gives as "1024x768", at $TARVIX_TEST_DPI) and openbox, makes it
+// $DISPLAY, starts the window system of this program (ui::testing::StartGui) and stops them all
+// at the end. Register it with ::testing::AddGlobalTestEnvironment before the tests run; ctest
+// can run the same program again at another size or DPI with those variables.
 class DesktopEnvironment : public ::testing::Environment {
  public:
   DesktopEnvironment(int width, int height) : m_width(width), m_height(height) {}
@@ -60,6 +61,8 @@ class DesktopEnvironment : public ::testing::Environment {
 
   const std::string& Display() const { return m_display; }
   int Dpi() const { return m_dpi; }
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
 
  private:
   int m_width;
