@@ -190,7 +190,7 @@ void CDialog::HandleCharHook(wxKeyEvent& event) {
       ((key == WXK_F10 && !event.HasModifiers()) ||
        (event.GetModifiers() == wxMOD_ALT && key < 128 && std::isalpha(key)))) {
     if (key == WXK_F10) {
-      m_menuBar->CallAfter([bar = m_menuBar] { bar->OpenPopup(0); });
+      m_menuBar->CallAfter([bar = m_menuBar] { bar->OpenPopup(0, true); });
       return;
     }
     if (m_menuBar->OpenByLetter(key)) return;

@@ -52,7 +52,7 @@ class DialogMenuBar : public wxWindow {
   static int HeightFor(const wxWindow* dialog);
   // Shows the popup at the position (0 first) and runs the chosen command; false when there is
   // no popup there.
-  bool OpenPopup(int position);
+  bool OpenPopup(int position, bool fromKeyboard = false);
   // Alt+letter: the first title starting with the letter (any case); false when none does.
   bool OpenByLetter(int letter);
   // The title's rectangle in the bar (empty when out of range).
