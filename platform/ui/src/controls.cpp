@@ -1,5 +1,7 @@
 #include "ui/controls.h"
 
+#include "ui/layout_scale.h"
+
 #include "ui/dialog.h"
 #include "ui/resources.h"
 #include "font_resolution.h"
@@ -614,24 +616,13 @@ int CListBox::FindStringExact(int startAfter, const std::string& text) const {
 // ---------------------------------------------------------------------------------------
 namespace {
 
-// Column widths are given in pixels of a 96 DPI screen and the standard dialog font, the measure
-// the windows' layouts are made in. Like dialog units they grow with the screen's DPI and with
-// the dialog's font (smaller when the dialog was given a smaller font to fit the screen).
-double ColumnScale(const wxWindow* list) {
-  double scale = ui::FontResolution(list) / 96.0;
-  const wxWindow* top = wxGetTopLevelParent(const_cast<wxWindow*>(list));
-  const wxFont standard = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-  if (top && top->GetFont().IsOk() && standard.IsOk() && standard.GetFractionalPointSize() > 0)
-    scale *= top->GetFont().GetFractionalPointSize() / standard.GetFractionalPointSize();
-  return scale;
-}
-
+// Column widths are given in layout pixels (ui/layout_scale.h).
 int ToScreenWidth(const wxWindow* list, int width) {
-  return static_cast<int>(std::lround(width * ColumnScale(list)));
+  return ui::ToScreenPixels(list, width);
 }
 
 int FromScreenWidth(const wxWindow* list, int width) {
-  return static_cast<int>(std::lround(width / ColumnScale(list)));
+  return ui::FromScreenPixels(list, width);
 }
 
 }  // namespace
