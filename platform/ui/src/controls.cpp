@@ -221,7 +221,12 @@ wxWindow* CreateTemplateControl(wxWindow* parent, const DlgItem& item, const CRe
   if (item.kind == DlgItemKind::DateTime) {
     // Pickers need their own width to show the value.
     const wxSize best = w->GetBestSize();
-    if (best.x > size.x) w->SetSize(best.x, -1);
+    const int width = std::max(best.x, size.x);
+    // The time picker places its text and its spin button only when its size changes, and it
+    // was made at its final size before it had them: both sat at its corner, the button over
+    // the time. A change of size places them.
+    w->SetSize(width + 1, -1);
+    w->SetSize(width, -1);
   }
   if (item.style & WS_DISABLED) w->Disable();
   if (item.hidden) w->Hide();
