@@ -25,8 +25,11 @@ class MessageBoxDialog : public wxDialog {
       : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
                  wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | (style & wxSTAY_ON_TOP)) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    const wxBitmap icon = wxArtProvider::GetMessageBoxIcon(style & wxICON_MASK);
-    if (icon.IsOk()) row->Add(new wxStaticBitmap(this, wxID_ANY, icon), 0, wxALL, 12);
+    // A box asked for without an icon shows none.
+    if (style & wxICON_MASK) {
+      const wxBitmap icon = wxArtProvider::GetMessageBoxIcon(style & wxICON_MASK);
+      if (icon.IsOk()) row->Add(new wxStaticBitmap(this, wxID_ANY, icon), 0, wxALL, 12);
+    }
     auto* message = new wxStaticText(this, wxID_ANY, text);
     // Long texts wrap at about two thirds of the screen, as the framework's boxes do.
     message->Wrap(std::max(200, wxDisplay(0u).GetClientArea().width * 2 / 3 - 100));

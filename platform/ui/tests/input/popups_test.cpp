@@ -156,7 +156,10 @@ TEST(MessageBox, PaintsItsTextAndIconAndHasNoMinimiseOrMaximiseBox) {
       EXPECT_FALSE(pixels.rgb.empty());
       EXPECT_GT(pixels.CountColours(), 20u) << "a box of a few colours did not paint";
       EXPECT_LT(CountDark(pixels), pixels.rgb.size() / 4) << "the box is dark";
-      EXPECT_GT(CountColourful(pixels), 100u) << "no icon";
+      if (c.icon)
+        EXPECT_GT(CountColourful(pixels), 100u) << "no icon";
+      else
+        EXPECT_EQ(CountColourful(pixels), 0u) << "an icon nobody asked for";
       EXPECT_GE(managed.motifHints.size(), 3u) << "the box gives the window manager no hints";
       if (managed.motifHints.size() < 3) continue;
       const long flags = managed.motifHints[0];
