@@ -20,8 +20,9 @@ const DialogTemplate& MenuKeysTemplate() {
     ui::GetResources().AddMenu(
         IDR_KEYS_MENU, {{"&File", 0, {{"&New", ID_NEW}, {"&Open", ID_OPEN}}},
                         {"&Tools", 0, {{"&Options", ID_OPTIONS}, {}, {"&Restart", ID_RESTART}}}});
-    DialogTemplate t{"Menu keys", 200, 80, WS_CAPTION | WS_SYSMENU, 0,
-                     {{DlgItemKind::Edit, 1001, "", 7, 7, 120, 14}}};
+    DialogTemplate t{"Menu keys", 200,
+                     80,          WS_CAPTION | WS_SYSMENU,
+                     0,           {{DlgItemKind::Edit, 1001, "", 7, 7, 120, 14}}};
     t.menu = IDR_KEYS_MENU;
     return t;
   }();
