@@ -127,6 +127,38 @@ wxWindow* CreateButtonKind(wxWindow* parent, const DlgItem& item, wxPoint pos, w
 
 namespace ui {
 
+namespace {
+
+// Space on a list's focused row selects it (toggles it where several rows may be selected), as
+// list views do: the toolkit's list only activates the row (one selection) or changes it without
+// telling anyone (several), so a row chosen from the keyboard never reached the dialog.
+void SelectWithSpace(wxListCtrl* list) {
+  list->Bind(wxEVT_KEY_DOWN, [list](wxKeyEvent& event) {
+    const long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    if (event.GetKeyCode() != WXK_SPACE || event.HasModifiers() || row < 0) {
+      event.Skip();
+      return;
+    }
+    const bool selected = list->GetItemState(row, wxLIST_STATE_SELECTED) != 0;
+    const bool single = list->HasFlag(wxLC_SINGLE_SEL);
+    if (single && selected) return;
+    if (single) {
+      for (long other = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); other >= 0;
+           other = list->GetNextItem(other, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        list->SetItemState(other, 0, wxLIST_STATE_SELECTED);
+    }
+    list->SetItemState(row, selected ? 0 : wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                       wxLIST_STATE_SELECTED | (selected ? 0 : wxLIST_STATE_FOCUSED));
+    wxListEvent changed(selected ? wxEVT_LIST_ITEM_DESELECTED : wxEVT_LIST_ITEM_SELECTED,
+                        list->GetId());
+    changed.SetEventObject(list);
+    changed.m_itemIndex = row;
+    list->GetEventHandler()->ProcessEvent(changed);
+  });
+}
+
+}  // namespace
+
 wxWindow* CreateTemplateControl(wxWindow* parent, const DlgItem& item, const CRect& pixels,
                                 bool startsRadioGroup) {
   const wxPoint pos(pixels.left, pixels.top);
@@ -175,7 +207,9 @@ wxWindow* CreateTemplateControl(wxWindow* parent, const DlgItem& item, const CRe
       long style = wxLC_REPORT | wxBORDER_SUNKEN;
       if (item.style & LVS_SINGLESEL) style |= wxLC_SINGLE_SEL;
       if (item.style & LVS_NOCOLUMNHEADER) style |= wxLC_NO_HEADER;
-      w = new wxListCtrl(parent, item.id, pos, size, style);
+      auto* list = new wxListCtrl(parent, item.id, pos, size, style);
+      SelectWithSpace(list);
+      w = list;
       break;
     }
     case DlgItemKind::Slider:

@@ -714,13 +714,34 @@ BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT flags) {
   return TRUE;
 }
 
+namespace {
+
+// Where the window's client area starts on the screen. A window whose top-level window has not
+// been shown has no place on the screen for the toolkit yet (it complains on standard error and
+// answers nothing): its place is then the one it will be shown at, from the positions kept.
+wxPoint ClientOriginOnScreen(const wxWindow* window) {
+  if (window->IsShownOnScreen()) return window->ClientToScreen(wxPoint(0, 0));
+  if (window->IsTopLevel()) return window->GetPosition() + window->GetClientAreaOrigin();
+  const wxWindow* parent = window->GetParent();
+  const wxPoint parentOrigin = parent ? ClientOriginOnScreen(parent) : wxPoint();
+  return parentOrigin + window->GetPosition() + window->GetClientAreaOrigin();
+}
+
+wxRect ScreenRectOf(const wxWindow* window) {
+  if (window->IsShownOnScreen()) return window->GetScreenRect();
+  if (window->IsTopLevel()) return window->GetRect();
+  return wxRect(ClientOriginOnScreen(window) - window->GetClientAreaOrigin(), window->GetSize());
+}
+
+}  // namespace
+
 void CWnd::GetWindowRect(CRect* rect) const {
   if (!rect) return;
   if (!m_wx) {
     *rect = {};
     return;
   }
-  wxRect r = m_wx->GetScreenRect();
+  const wxRect r = ScreenRectOf(m_wx);
   *rect = CRect(r.x, r.y, r.x + r.width, r.y + r.height);
 }
 
@@ -736,7 +757,7 @@ void CWnd::GetClientRect(CRect* rect) const {
 
 void CWnd::ScreenToClient(CPoint* p) const {
   if (!m_wx || !p) return;
-  wxPoint q = m_wx->ScreenToClient(wxPoint(p->x, p->y)) - ui::ClientOriginOf(m_wx);
+  wxPoint q = wxPoint(p->x, p->y) - ClientOriginOnScreen(m_wx) - ui::ClientOriginOf(m_wx);
   *p = {q.x, q.y};
 }
 
@@ -750,7 +771,7 @@ void CWnd::ScreenToClient(CRect* r) const {
 
 void CWnd::ClientToScreen(CPoint* p) const {
   if (!m_wx || !p) return;
-  wxPoint q = m_wx->ClientToScreen(wxPoint(p->x, p->y) + ui::ClientOriginOf(m_wx));
+  wxPoint q = ClientOriginOnScreen(m_wx) + wxPoint(p->x, p->y) + ui::ClientOriginOf(m_wx);
   *p = {q.x, q.y};
 }
 
@@ -799,7 +820,7 @@ CWnd* CWnd::GetFocus() {
 void CWnd::CenterWindow(CWnd* alternateOwner) {
   if (!m_wx) return;
   if (alternateOwner && alternateOwner->m_wx) {
-    wxRect owner = alternateOwner->m_wx->GetScreenRect();
+    wxRect owner = ScreenRectOf(alternateOwner->m_wx);
     wxSize me = m_wx->GetSize();
     m_wx->Move(owner.x + (owner.width - me.x) / 2, owner.y + (owner.height - me.y) / 2);
   } else {
