@@ -298,9 +298,8 @@ TEST(SpeechSettings, TheStatusNamesWhatIsMissingAndWhere) {
   std::string status = settings.UpdateStatus(program);
   EXPECT_EQ(status, std::string(SpeechSettingsModel::kModelIncomplete) +
                         ": encoder_model.ort, tokens.txt missing in " + model +
-                        SpeechSettingsModel::kRulesMissing +
-                        "  |  Speech library not found: " + program + "libVoxtrel.so" +
-                        SpeechSettingsModel::kLegacyFallback);
+                        SpeechSettingsModel::kRulesMissing + "  |  Speech library not found: " +
+                        program + "libVoxtrel.so" + SpeechSettingsModel::kLegacyFallback);
 
   folder.Touch("moonshine-tiny-en/encoder_model.ort");
   folder.Touch("moonshine-tiny-en/tokens.txt");
