@@ -26,12 +26,9 @@ TEST(SelectionKeys, ATableChosenWithTheKeyboardIsTheOneTaken) {
     const char* keys;  // pressed once the list has the focus
     const char* expected;
   };
-  const Case cases[] = {{"Down Return", "leads_2024"},
-                        {"Down Up Return", "contacts_src"},
-                        {"End Return", "empty_t"},
-                        {"space Return", "contacts_src"},
-                        {"l Return", "leads_2024"},
-                        {"e Return", "empty_t"}};
+  const Case cases[] = {{"Down Return", "leads_2024"}, {"Down Up Return", "contacts_src"},
+                        {"End Return", "empty_t"},     {"space Return", "contacts_src"},
+                        {"l Return", "leads_2024"},    {"e Return", "empty_t"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     std::string table;

@@ -180,8 +180,7 @@ std::unique_ptr<ui_test::WhenReady> WhenShown(const std::string& caption,
       [caption, steps = std::move(steps)] { steps(FindShownWindow(caption)); });
 }
 
-std::unique_ptr<ui_test::WhenReady> ClickMenuItemWhenShown(ui_test::RealInput& input,
-                                                           int position,
+std::unique_ptr<ui_test::WhenReady> ClickMenuItemWhenShown(ui_test::RealInput& input, int position,
                                                            const std::string& screenshot) {
   return std::make_unique<ui_test::WhenReady>(
       [position] {

@@ -55,8 +55,7 @@ std::unique_ptr<ui_test::WhenReady> WhenShown(const std::string& caption,
                                               std::function<void(wxTopLevelWindow*)> steps);
 // Clicks the item at `position` (separators count) of the next popup menu with the mouse as soon
 // as it shows (a screenshot of it first, when named).
-std::unique_ptr<ui_test::WhenReady> ClickMenuItemWhenShown(ui_test::RealInput& input,
-                                                           int position,
+std::unique_ptr<ui_test::WhenReady> ClickMenuItemWhenShown(ui_test::RealInput& input, int position,
                                                            const std::string& screenshot = {});
 
 // Saves a screenshot of the window with its frame as "<name>_<ScreenTag()>".

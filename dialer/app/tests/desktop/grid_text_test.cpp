@@ -56,10 +56,9 @@ TEST(GridText, TheMainAndCallBacksGridsHoldTheirHeaders) {
     ASSERT_NE(callBacks, nullptr);
     callBacks->ShowWindow(SW_SHOW);
     ASSERT_TRUE(WaitActive(callBacks));
-    ExpectHeadersFit(
-        dynamic_cast<wxGrid*>(
-            callBacks->GetDlgItem(CDlgScheduledCallBacks::IDC_CALLBACK_GRID)->GetWx()),
-        "the call-backs grid");
+    ExpectHeadersFit(dynamic_cast<wxGrid*>(
+                         callBacks->GetDlgItem(CDlgScheduledCallBacks::IDC_CALLBACK_GRID)->GetWx()),
+                     "the call-backs grid");
     Screenshot(callBacks->GetWx(), "grid_text_callbacks");
     callBacks->ShowWindow(SW_HIDE);
   });

@@ -1,19 +1,15 @@
-// The box a person gets from Start Dialing on a machine without a sound card, once the dialer has
-// registered at its SIP server: it must paint its text and icon (not stay black) and take Enter.
+// The box a person gets from Start Dialing before the dialer has reached its SIP server, opened
+// with the pointer from the main window: it paints its text and its warning icon (a box left
+// unpainted is one colour, black under openbox) and Enter closes it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include <wx/toplevel.h>
 
 #include "app/DialerDlg.h"
 #include "app/dialer_messages.h"
 #include "dialer_desktop.h"
-#include "foundation/dialer_settings.h"
-#include "platform/folders.h"
-#include "test_support/loopback_sip_settings.h"
-#include "siptest/peers.h"
 #include "ui/testing.h"
 
 namespace dialer::desktop_test {
@@ -26,38 +22,34 @@ size_t CountBlack(const ui_test::ScreenPixels& pixels) {
   }));
 }
 
-TEST(StartDialingBox, TheNoSoundCardBoxPaintsItsTextAndTakesEnter) {
-  siptest::Kamailio kam;
-  // The settings file the main window reads when it opens, written with the test server's
-  // account.
-  std::filesystem::create_directories(platform::GetUserDataFolder());
-  foundation::DialerSettings& s = *foundation::GetSettings();
-  s.SetFile(platform::GetUserDataFolder() + "confserver.xml");
-  foundation::LoadSettings();
-  test_support::UseLoopbackSip(s, siptest::FreePortBlock(3));
-  test_support::UseLoopbackAccount(s, kam.HostPort());
-  s.conntype = 2;
-  s.voxtrel = false;
-  ASSERT_TRUE(foundation::SaveSettings());
+// Strongly coloured pixels: the warning icon's orange; the box's text and frame are grey.
+size_t CountColourful(const ui_test::ScreenPixels& pixels) {
+  return static_cast<size_t>(std::count_if(pixels.rgb.begin(), pixels.rgb.end(), [](auto p) {
+    const int r = p >> 16 & 0xff, g = p >> 8 & 0xff, b = p & 0xff;
+    return std::max({r, g, b}) - std::min({r, g, b}) > 80;
+  }));
+}
+
+TEST(StartDialingBox, TheBoxPaintsItsTextAndIconAndTakesEnter) {
   const std::string campaign = WriteCampaign(
-      "nosound.tvc", {Contact("Ann", "Lee", "5550100"), Contact("Ben", "Ray", "5550101")});
+      "unreached.tvc", {Contact("Ann", "Lee", "5550100"), Contact("Ben", "Ray", "5550101")});
   RunMainWindow(campaign, [](CDialerDlg& dialog) {
     ui_test::RealInput input;
-    ASSERT_TRUE(ui_test::WaitFor([&] { return dialog.Dialing()->IsEngineReady(); }, 20000))
-        << "the dialer did not register at the test server";
+    ASSERT_FALSE(dialog.Dialing()->IsEngineReady());
     ui_test::ScreenPixels pixels;
     auto box = WhenShown("Tarvix Auto Dialer", [&](wxTopLevelWindow* window) {
       // Time for the box to paint, as a person would see it a moment after it opened.
-      ui::testing::Spin(500);
+      ui::testing::Spin(300);
       pixels = ui_test::ReadScreen(ui_test::ScreenRectOf(window));
-      Screenshot(window, "start_dialing_no_sound_card_box");
+      Screenshot(window, "start_dialing_box");
       input.Key("Return");
     });
     ClickItem(input, &dialog, IDC_START_DIALING);
-    ASSERT_TRUE(ui_test::WaitFor([&] { return box->Done(); })) << "no box came up";
+    ASSERT_TRUE(ui_test::WaitFor([&] { return box->Done(); }, 20000)) << "no box came up";
     ASSERT_FALSE(pixels.rgb.empty());
     EXPECT_GT(pixels.CountColours(), 20u);
     EXPECT_LT(CountBlack(pixels), pixels.rgb.size() / 4) << "the box stayed black";
+    EXPECT_GT(CountColourful(pixels), 100u) << "the box shows no icon";
     EXPECT_TRUE(ui_test::WaitFor([] { return FindShownWindow("Tarvix Auto Dialer") == nullptr; }))
         << "Enter did not close the box";
   });

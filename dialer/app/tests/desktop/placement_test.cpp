@@ -26,8 +26,8 @@ void ExpectInsideWorkArea(wxWindow* window, const std::string& what) {
     frame = ui_test::FrameRectOf(window);
     return work.Contains(frame);
   });
-  EXPECT_TRUE(work.Contains(frame)) << what << " at " << ToString(frame) << " off the work area "
-                                    << ToString(work);
+  EXPECT_TRUE(work.Contains(frame))
+      << what << " at " << ToString(frame) << " off the work area " << ToString(work);
 }
 
 TEST(Placement, DockedWindowsAndThreeContactWindowsLieInsideTheWorkArea) {
@@ -45,9 +45,9 @@ TEST(Placement, DockedWindowsAndThreeContactWindowsLieInsideTheWorkArea) {
     ASSERT_TRUE(ui_test::WaitFor([&] { return pad->IsWindowVisible() != FALSE; }));
     ExpectInsideWorkArea(pad->GetWx(), "the dial pad");
     ui::testing::Spin(300);
-    ui_test::SaveScreenshot(ui_test::Union({ui_test::FrameRectOf(dialog.GetWx()),
-                                            ui_test::FrameRectOf(pad->GetWx())}),
-                            "placement_dial_pad_" + ScreenTag());
+    ui_test::SaveScreenshot(
+        ui_test::Union({ui_test::FrameRectOf(dialog.GetWx()), ui_test::FrameRectOf(pad->GetWx())}),
+        "placement_dial_pad_" + ScreenTag());
     // Moved along with the main window, it stays on the work area.
     CRect main;
     dialog.GetWindowRect(&main);
