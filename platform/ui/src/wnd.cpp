@@ -7,6 +7,8 @@
 #include "ui/gdi.h"
 #include "wnd_hook.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -687,7 +689,9 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL bRepaint) {
     x += origin.x;
     y += origin.y;
   }
-  m_wx->SetSize(x, y, width, height, wxSIZE_ALLOW_MINUS_ONE);
+  // A layout that works out a negative size (a window smaller than its margins) gives none: the
+  // toolkit would take -1 as "its natural size" and refuse anything below with a critical report.
+  m_wx->SetSize(x, y, std::max(width, 0), std::max(height, 0), wxSIZE_ALLOW_MINUS_ONE);
   if (bRepaint) m_wx->Refresh();
 }
 
@@ -705,8 +709,8 @@ BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT flags) {
     r.y = y + origin.y;
   }
   if (!(flags & SWP_NOSIZE)) {
-    r.width = cx;
-    r.height = cy;
+    r.width = std::max(cx, 0);
+    r.height = std::max(cy, 0);
   }
   m_wx->SetSize(r, wxSIZE_ALLOW_MINUS_ONE);
   if (flags & SWP_SHOWWINDOW) m_wx->Show();
