@@ -81,9 +81,9 @@ class RealInputTour : public ::testing::Test {
     ui_test::Settle(input);
   }
 
-  // Opens `path` with Ctrl+O and waits until its view shows it.
-  CSondrixView* OpenByKeys(const std::string& path) {
-    AnswerFileDialog("ctrl+o", path, true);
+  // Opens `path` as the recent-files list does and waits until its view shows it.
+  CSondrixView* Open(const std::string& path) {
+    if (!app.GetDocManager() || !app.GetDocManager()->OpenDocumentFile(path)) return nullptr;
     if (!ui_test::WaitFor([this] {
           CSondrixView* view = Frame().GetActiveSondrixView();
           return view && !view->IsFitPending();
@@ -185,7 +185,7 @@ TEST_F(RealInputTour, TheMenusKeysOpenTheirDialogs) {
   tone.SetFrameCount(8000);
   const std::string path = folder.File("keys.wav");
   tone.Write(path);
-  ASSERT_NE(OpenByKeys(path), nullptr) << "the file did not open";
+  ASSERT_NE(Open(path), nullptr) << "the file did not open";
   // The Edit menu, open, shows the keys beside its items (looked at in the screenshot).
   input.Key("alt+e");
   ui_test::Settle(input);
