@@ -2,6 +2,7 @@
 
 #include "ui/frame.h"
 #include "ui/gdi.h"
+#include "ui/shell.h"
 #include "windows/popup_tile_layout.h"
 
 namespace dialer {
@@ -210,8 +211,8 @@ void CContactPopupManager::DestroyAll() {
 }
 
 void CContactPopupManager::Tile(int count) {
-  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  if (count <= 1 || width <= 0 || height <= 0) return;
+  const CRect area = GetDesktopWorkArea(owner_);
+  if (count <= 1 || area.IsRectEmpty()) return;
   // The windows keep their size: their dialog units follow the desktop's font, and a fixed
   // pixel size would cut their controls off.
   CRect size(0, 0, kContactWindowWidth, kContactWindowHeight);
@@ -221,8 +222,8 @@ void CContactPopupManager::Tile(int count) {
       break;
     }
   }
-  const std::vector<TileRect> places =
-      TileContactWindows(count, width, height, size.Width(), size.Height());
+  const std::vector<TileRect> places = TileContactWindows(
+      count, {area.left, area.top, area.Width(), area.Height()}, size.Width(), size.Height());
   for (size_t i = 0; i < places.size(); ++i) {
     const PopupEntry entry = list_.GetAt(static_cast<int>(i));
     // Entries without a key or window keep their place but are not moved.

@@ -129,7 +129,9 @@ wxBitmap DrawPicture(const Glyph& glyph, const char* caption, bool mouseOver) {
   const wxColour ink = mouseOver ? wxColour(0, 90, 170) : wxColour(60, 60, 60);
   glyph(dc, ink);
   dc.SetTextForeground(ink);
-  dc.SetFont(wxFontInfo(8));
+  // The picture has a fixed size in pixels, so its caption has one too: a font given in points
+  // grows with the screen's DPI and was cut at both sides at 144 DPI ("all Back").
+  dc.SetFont(wxFontInfo(wxSize(0, 11)));
   dc.DrawLabel(caption, wxRect(0, kGlyphTop + 33, kPictureWidth, 14), wxALIGN_CENTER);
   dc.SelectObject(wxNullBitmap);
   return bitmap;

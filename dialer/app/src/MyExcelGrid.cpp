@@ -4,6 +4,7 @@
 
 #include "app/dialer_messages.h"
 #include "foundation/dialer_settings.h"
+#include "ui/layout_scale.h"
 
 namespace dialer {
 
@@ -66,9 +67,10 @@ wxWindow* CMyExcelGrid::CreateReplacement(wxWindow* parent, int id, const std::s
   table_ = new ContactGridTable(model_);
   model_.SetupColumns(GetSettings()->customize, GetSettings()->GetDisplayFields());
   grid->AssignTable(table_, wxGrid::wxGridSelectRows);
-  grid->SetRowLabelSize(ContactGridModel::kNumberColumnWidth);
+  ui::FitGridToFont(grid);
+  grid->SetRowLabelSize(ui::ToScreenPixels(grid, ContactGridModel::kNumberColumnWidth));
   // Wide enough for a title such as "Phone Number" and a full number.
-  grid->SetDefaultColSize(kContactColumnWidth, true);
+  grid->SetDefaultColSize(ui::ToScreenPixels(grid, kContactColumnWidth), true);
   grid->DisableDragRowSize();
   shownRows_ = 0;
   ApplyColumns();
@@ -117,7 +119,8 @@ void CMyExcelGrid::ApplyColumns() {
   }
   for (int c = 1; c < model_.GetColumnCount(); ++c) {
     int width = model_.Columns()[c].width;
-    grid->SetColSize(c - 1, width > 0 ? width : grid->GetDefaultColSize());
+    grid->SetColSize(c - 1,
+                     width > 0 ? ui::ToScreenPixels(grid, width) : grid->GetDefaultColSize());
   }
   SyncRows();
 }

@@ -15,10 +15,12 @@
 #include "app/DialerDlg.h"
 #include "app/dialer_messages.h"
 #include "app/main_window_resources.h"
+#include "controls/MagDock.h"
 #include "foundation/import_settings.h"
 #include "platform/folders.h"
 #include "ui/menu.h"
 #include "ui/screenshot.h"
+#include "ui/shell.h"
 #include "ui/testing.h"
 #include "windows/DlgAgentManager.h"
 #include "windows/DlgDialPad.h"
@@ -148,14 +150,20 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
     ASSERT_NE(pad, nullptr);
     EXPECT_FALSE(pad->IsWindowVisible());
     ASSERT_TRUE(ui::testing::ClickButton(&dialog, IDC_DIAL_PAD_BUTTON));
+    // Docked to the right where there is room, else kept on the work area.
     CRect main, docked;
+    auto dockedPlace = [&] {
+      const CRect beside(main.right, main.top, main.right + docked.Width(),
+                         main.top + docked.Height());
+      return controls::KeepOnWorkArea(controls::kDockRight, beside, main,
+                                      GetDesktopWorkArea(&dialog));
+    };
     ASSERT_TRUE(ui::testing::RunUntil([&] {
       dialog.GetWindowRect(&main);
       pad->GetWindowRect(&docked);
-      return pad->IsWindowVisible() && docked.left == main.right;
+      return pad->IsWindowVisible() && docked == dockedPlace();
     })) << docked.left
-        << " main right " << main.right;
-    EXPECT_EQ(docked.top, main.top);
+        << "," << docked.top << " main " << main.right << "," << main.top;
     for (int key : {1136, 1137, 1147}) ASSERT_TRUE(ui::testing::ClickButton(pad, key));
     EXPECT_EQ(pad->DisplayText(), "12#");
     ui::testing::Spin(300);
@@ -165,7 +173,7 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
     ASSERT_TRUE(ui::testing::RunUntil([&] {
       dialog.GetWindowRect(&main);
       pad->GetWindowRect(&docked);
-      return docked.left == main.right && docked.top == main.top;
+      return docked == dockedPlace();
     })) << docked.left
         << "," << docked.top << " main " << main.right << "," << main.top;
     ASSERT_TRUE(ui::testing::ClickButton(&dialog, IDC_DIAL_PAD_BUTTON));
@@ -186,7 +194,11 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
     ASSERT_TRUE(ui::testing::RunUntil([&] {
       dialog.GetWindowRect(&main);
       agents->GetWindowRect(&managed);
-      return agents->IsWindowVisible() && managed.left == main.right;
+      const CRect beside(main.right, main.top, main.right + managed.Width(),
+                         main.top + managed.Height());
+      return agents->IsWindowVisible() &&
+             managed == controls::KeepOnWorkArea(controls::kDockRight, beside, main,
+                                                 GetDesktopWorkArea(&dialog));
     })) << managed.left
         << " main right " << main.right;
     ui::testing::Spin(300);

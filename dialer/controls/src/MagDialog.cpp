@@ -1,8 +1,29 @@
 #include "controls/MagDialog.h"
 
+#include "ui/shell.h"
+
 #include <wx/window.h>
 
 namespace dialer::controls {
+
+namespace {
+
+// How much a window's frame adds to its client area, as the toolkit knows it.
+wxSize FrameAround(const wxWindow* window) {
+  return window->GetSize() - window->GetClientSize();
+}
+
+// The rectangle a window will take once the window manager has framed it. A window shown for the
+// first time does not know its frame yet (the manager tells after mapping it), so its size is
+// the client's and the frame would push it past an edge it was kept inside: until it knows, it
+// counts with its owner's frame, drawn by the same manager.
+CRect WithExpectedFrame(const CRect& rect, const wxWindow* self, const wxWindow* owner) {
+  if (FrameAround(self) != wxSize(0, 0)) return rect;
+  const wxSize frame = FrameAround(owner);
+  return CRect(rect.left, rect.top, rect.right + frame.x, rect.bottom + frame.y);
+}
+
+}  // namespace
 
 CMagDialog::CMagDialog(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
 CMagDialog::CMagDialog(const DialogTemplate* dialogTemplate, CWnd* pParent)
@@ -35,8 +56,10 @@ void CMagDialog::MoveAttachedDialogs(const CRect& proposed) {
     if (!entry.docked || !dialog->IsWindowVisible()) continue;
     CRect current;
     dialog->GetWindowRect(&current);
-    const CRect target =
-        dialer::controls::MoveAttached(entry.placement, proposed, current, m_gapX, m_offsetY);
+    const CRect target = dialer::controls::KeepOnWorkArea(
+        entry.placement.side,
+        dialer::controls::MoveAttached(entry.placement, proposed, current, m_gapX, m_offsetY),
+        proposed, GetDesktopWorkArea(dialog->m_owner ? dialog->m_owner : this));
     dialog->m_movingByOwner = true;
     dialog->MoveWindow(target, TRUE);
     dialog->m_movingByOwner = false;
@@ -79,8 +102,11 @@ void CMagDialog::OnWindowPosChanging(WINDOWPOS* pos) {
     GetWindowRect(&current);
     m_owner->GetWindowRect(&owner);
     const CRect requested(pos->x, pos->y, pos->x + pos->cx, pos->y + pos->cy);
-    const CRect glued = dialer::controls::GlueToOwner(m_side, current, owner, requested, m_gapX,
-                                                      m_offsetY, &m_offsetAlongSide);
+    const CRect glued = dialer::controls::KeepOnWorkArea(
+        m_side,
+        dialer::controls::GlueToOwner(m_side, current, owner, requested, m_gapX, m_offsetY,
+                                      &m_offsetAlongSide),
+        owner, GetDesktopWorkArea(m_owner));
     pos->x = glued.left;
     pos->y = glued.top;
     pos->cx = glued.Width();
@@ -92,13 +118,16 @@ void CMagDialog::OnWindowPosChanging(WINDOWPOS* pos) {
 void CMagDialog::OnShowWindow(BOOL bShow, UINT nStatus) {
   CDialog::OnShowWindow(bShow, nStatus);
   if (!bShow || !m_docked || !m_owner || !m_owner->GetWx()) return;
-  CRect current, owner;
-  GetWindowRect(&current);
+  CRect shown, owner;
+  GetWindowRect(&shown);
   m_owner->GetWindowRect(&owner);
-  const CRect target =
-      dialer::controls::PlaceOnShow(m_side, current, owner, m_gapX, m_offsetY, m_offsetAlongSide);
+  const CRect current = WithExpectedFrame(shown, m_wx, m_owner->GetWx());
+  const CRect target = dialer::controls::KeepOnWorkArea(
+      m_side,
+      dialer::controls::PlaceOnShow(m_side, current, owner, m_gapX, m_offsetY, m_offsetAlongSide),
+      owner, GetDesktopWorkArea(m_owner));
   m_movingByOwner = true;
-  MoveWindow(target, TRUE);
+  MoveWindow(CRect(target.TopLeft(), shown.Size()), TRUE);
   m_movingByOwner = false;
   m_offsetY = 0;
 }

@@ -1,5 +1,7 @@
 #include "controls/MagDock.h"
 
+#include <algorithm>
+
 namespace dialer::controls {
 
 namespace {
@@ -20,6 +22,35 @@ CPoint TestPoint(int side, const CRect& r) {
 
 CRect SameSizeAt(const CRect& r, int left, int top) {
   return CRect(left, top, left + r.Width(), top + r.Height());
+}
+
+bool Inside(const CRect& r, const CRect& area) {
+  return r.left >= area.left && r.top >= area.top && r.right <= area.right &&
+         r.bottom <= area.bottom;
+}
+
+// The position on [low, high) closest to `at` for a length `size` (the low end when it is longer).
+int Clamp(int at, int size, int low, int high) {
+  return std::max(low, std::min(at, high - size));
+}
+
+// Slid along the owner's side (down or up for the left and right sides, sideways for top and
+// bottom) so that it lies within the work area in that direction.
+CRect SlideAlongSide(int side, const CRect& r, const CRect& area) {
+  if (side == kDockLeft || side == kDockRight)
+    return SameSizeAt(r, r.left, Clamp(r.top, r.Height(), area.top, area.bottom));
+  return SameSizeAt(r, Clamp(r.left, r.Width(), area.left, area.right), r.top);
+}
+
+// The same rectangle beside the owner's opposite side.
+CRect Mirrored(int side, const CRect& r, const CRect& owner) {
+  switch (side) {
+    case kDockRight: return SameSizeAt(r, owner.left - r.Width(), r.top);
+    case kDockLeft: return SameSizeAt(r, owner.right, r.top);
+    case kDockTop: return SameSizeAt(r, r.left, owner.bottom);
+    case kDockBottom: return SameSizeAt(r, r.left, owner.top - r.Height());
+    default: return r;
+  }
 }
 
 }  // namespace
@@ -103,6 +134,16 @@ CRect PlaceOnShow(int side, const CRect& c, const CRect& o, int gapX, int offset
     case kDockBottom: return SameSizeAt(c, o.left - along, o.bottom);
     default: return c;
   }
+}
+
+CRect KeepOnWorkArea(int side, const CRect& placed, const CRect& owner, const CRect& area) {
+  if (area.IsRectEmpty()) return placed;
+  const CRect along = SlideAlongSide(side, placed, area);
+  if (Inside(along, area)) return along;
+  const CRect other = SlideAlongSide(side, Mirrored(side, placed, owner), area);
+  if (Inside(other, area)) return other;
+  return SameSizeAt(placed, Clamp(placed.left, placed.Width(), area.left, area.right),
+                    Clamp(placed.top, placed.Height(), area.top, area.bottom));
 }
 
 }  // namespace dialer::controls

@@ -87,4 +87,33 @@ TEST(MagDock, ShownNextToItsOwner) {
   EXPECT_EQ(PlaceOnShow(kDockNone, At(7, 8), kOwner, 0, 0, 0), At(7, 8));
 }
 
+TEST(MagDock, ADockedDialogStaysOnTheWorkArea) {
+  // A 1280 x 1024 screen with a 30-pixel panel at the top; the owner is 1066 pixels wide.
+  const CRect area(0, 30, 1280, 1024);
+  struct Case {
+    const char* what;
+    int side;
+    CRect placed, owner, expected;
+  };
+  const Case cases[] = {
+      {"room on its side: unchanged", kDockRight, At(700, 100), CRect(100, 100, 700, 700),
+       At(700, 100)},
+      {"no room on the right, room on the left: beside the left side", kDockRight, At(1200, 100),
+       CRect(400, 100, 1200, 700), At(280, 100)},
+      {"room on neither side: moved onto the work area over the owner", kDockRight,
+       At(1066, 100, 250), CRect(0, 100, 1066, 700), At(1030, 100, 250)},
+      {"off the bottom: slid up along the side", kDockRight, At(700, 900),
+       CRect(100, 800, 700, 1000), At(700, 824)},
+      {"above the panel: slid down", kDockLeft, At(0, 0), CRect(120, 0, 700, 500), At(0, 30)},
+      {"no room below, room above", kDockBottom, At(300, 900), CRect(300, 500, 900, 900),
+       At(300, 300)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeepOnWorkArea(c.side, c.placed, c.owner, area), c.expected) << c.what;
+  }
+  // Larger than the work area: its top-left corner stays on it.
+  EXPECT_EQ(KeepOnWorkArea(kDockRight, At(1300, 0, 1400, 1100), CRect(0, 0, 1300, 800), area),
+            At(0, 30, 1400, 1100));
+}
+
 }  // namespace

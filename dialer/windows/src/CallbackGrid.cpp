@@ -3,6 +3,7 @@
 #include <wx/grid.h>
 
 #include "ui/gdi.h"
+#include "ui/layout_scale.h"
 
 namespace dialer {
 namespace {
@@ -21,7 +22,8 @@ wxWindow* CCallbackGrid::CreateReplacement(wxWindow* parent, int id, const std::
   grid->SetRowLabelSize(0);  // the number column is a column of its own, so it can be coloured
   grid->EnableEditing(false);
   grid->DisableDragRowSize();
-  grid->SetDefaultColSize(grid->FromDIP(kDefaultColumnWidth), true);
+  ui::FitGridToFont(grid);
+  grid->SetDefaultColSize(ui::ToScreenPixels(grid, kDefaultColumnWidth), true);
   grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this](wxGridEvent& event) {
     Notify(WM_GRID_CLICK, event.GetRow() + 1);
     event.Skip();
@@ -48,7 +50,7 @@ void CCallbackGrid::SetColumns(const std::vector<Column>& columns) {
     int column = static_cast<int>(c);
     grid->SetColLabelValue(column, wxString::FromUTF8(columns[c].title));
     int width = columns[c].width > 0 ? columns[c].width : kDefaultColumnWidth;
-    grid->SetColSize(column, grid->FromDIP(width));
+    grid->SetColSize(column, ui::ToScreenPixels(grid, width));
   }
 }
 

@@ -90,9 +90,10 @@ void CDlgScheduledCallBacks::CentreOnOwner() {
   int display = wxDisplay::GetFromWindow(window);
   wxRect area =
       wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-  wxRect rect = window->GetScreenRect();
-  int x = std::max(area.x, std::min(rect.x, area.GetRight() - rect.width + 1));
-  int y = std::max(area.y, std::min(rect.y, area.GetBottom() - rect.height + 1));
+  CRect rect;
+  GetWindowRect(&rect);
+  int x = std::max(area.x, std::min(rect.left, area.GetRight() - rect.Width() + 1));
+  int y = std::max(area.y, std::min(rect.top, area.GetBottom() - rect.Height() + 1));
   window->Move(x, y);
 }
 

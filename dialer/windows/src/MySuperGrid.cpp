@@ -1,5 +1,7 @@
 #include "windows/MySuperGrid.h"
 
+#include "ui/layout_scale.h"
+
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 
@@ -67,7 +69,7 @@ void CMySuperGrid::InitializeGrid(const std::vector<std::string>& header) {
   for (size_t c = 0; c < model_.Columns().size(); ++c) {
     const PreviewColumn& column = model_.Columns()[c];
     list_->InsertColumn(static_cast<long>(c), wxString::FromUTF8(column.title), wxLIST_FORMAT_LEFT,
-                        list_->FromDIP(column.width));
+                        ui::ToScreenPixels(list_, column.width));
   }
   Refresh();
 }

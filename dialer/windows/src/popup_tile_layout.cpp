@@ -1,33 +1,59 @@
 #include "windows/popup_tile_layout.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace dialer {
 
-std::vector<TileRect> TileContactWindows(int count, int W, int H, int w, int h) {
+namespace {
+
+// The left edges of a row of `n` windows of width w across a width W: side by side and centred
+// when they fit, else spread from edge to edge, overlapping, so that none leaves the work area.
+std::vector<int> RowLefts(int n, int W, int w) {
+  std::vector<int> lefts;
+  if (n * w <= W) {
+    const int start = (W - n * w) / 2;
+    for (int i = 0; i < n; ++i) lefts.push_back(start + i * w);
+  } else {
+    const int step = n > 1 ? std::max(0, W - w) / (n - 1) : 0;
+    for (int i = 0; i < n; ++i) lefts.push_back(i * step);
+  }
+  return lefts;
+}
+
+// A top edge kept on the work area (the top itself for a window taller than it).
+int KeepTop(int top, int H, int h) {
+  return std::max(0, std::min(top, H - h));
+}
+
+}  // namespace
+
+std::vector<TileRect> TileContactWindows(int count, const TileRect& area, int w, int h) {
   if (count <= 1 || w <= 0 || h <= 0) return {};
-  // A desktop narrower than a row starts the row at half the shortfall (never off screen).
-  const int a = std::abs(W - 2 * w) / 2;
-  const int b = std::abs(W - 3 * w) / 2;
-  const int t = (H - h) / 2;
-  auto at = [w, h](int left, int top) { return TileRect{left, top, w, h}; };
+  const int W = area.width, H = area.height;
+  const std::vector<int> pair = RowLefts(2, W, w), three = RowLefts(3, W, w);
+  const int middle = KeepTop((H - h) / 2, H, h);
+  const int second = KeepTop(h, H, h);
+  auto at = [&](int left, int top) { return TileRect{area.left + left, area.top + top, w, h}; };
   switch (count) {
-    case 2: return {at(a, t), at(a + w, t)};
-    case 3: return {at(b, t), at(b + w, t), at(b + 2 * w, t)};
-    case 4: return {at(a, 0), at(a + w, 0), at(a, h), at(a + w, h)};
-    case 5: return {at(b, 0), at(b + w, 0), at(b + 2 * w, 0), at(a, h), at(a + w, h)};
+    case 2: return {at(pair[0], middle), at(pair[1], middle)};
+    case 3: return {at(three[0], middle), at(three[1], middle), at(three[2], middle)};
+    case 4: return {at(pair[0], 0), at(pair[1], 0), at(pair[0], second), at(pair[1], second)};
+    case 5:
+      return {at(three[0], 0), at(three[1], 0), at(three[2], 0), at(pair[0], second),
+              at(pair[1], second)};
     case 6:
-      return {at(b, 0), at(b + w, 0), at(b + 2 * w, 0), at(b, h), at(b + w, h), at(b + 2 * w, h)};
+      return {at(three[0], 0),      at(three[1], 0),      at(three[2], 0),
+              at(three[0], second), at(three[1], second), at(three[2], second)};
     default: break;
   }
   std::vector<TileRect> places;
   const int laidOut = std::min(count, kMaxTiledWindows);
   for (int i = 0; i < laidOut; ++i) {
     const int row = i / 3, column = i % 3;
-    // Rows cascade 100 pixels apart, 60 once that would run to the desktop's bottom.
+    // Rows cascade 100 pixels apart, 60 once that would run to the work area's bottom, and
+    // never past it.
     const int y = 100 * row >= H - 100 ? 60 * row : 100 * row;
-    places.push_back(at(b + w * column, y));
+    places.push_back(at(three[static_cast<size_t>(column)], KeepTop(y, H, h)));
   }
   return places;
 }

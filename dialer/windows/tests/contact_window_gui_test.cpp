@@ -7,11 +7,13 @@
 #include <fstream>
 #include <vector>
 
+#include "controls/MagDock.h"
 #include "controls/RtfDocument.h"
 #include "foundation/dialer_settings.h"
 #include "foundation/shared_lists.h"
 #include "foundation/window_messages.h"
 #include "gui_world.h"
+#include "ui/shell.h"
 #include "ui/testing.h"
 #include "windows/DlgCallScriptDisplay.h"
 #include "windows/DlgContactMsg.h"
@@ -136,11 +138,15 @@ TEST_F(ContactWindowTest, ConnectedCallShowsTheScriptAndButtonsPostWithTheKey) {
   EXPECT_EQ(window.GetDlgItemText(CDlgContactMsg::IDC_STATUS),
             "Call Connected To Carol {$first_name}");
   EXPECT_EQ(window.GetDlgItemText(CDlgContactMsg::IDC_EMAIL), "carol@example.org");
-  // Docked on the right, 10 pixels away.
+  // Docked on the right, 10 pixels away, where the screen has room; else kept on it.
   CRect contact, script;
   window.GetWindowRect(&contact);
   window.CallScript()->GetWindowRect(&script);
-  EXPECT_NEAR(script.left, contact.right + 10, 2);
+  const CRect beside(contact.right + 10, contact.top, contact.right + 10 + script.Width(),
+                     contact.top + script.Height());
+  const CRect kept = dialer::controls::KeepOnWorkArea(dialer::controls::kDockRight, beside, contact,
+                                                      GetDesktopWorkArea(&window));
+  EXPECT_NEAR(script.left, kept.left, 2);
   // At the left edge, so that as much of the docked script as the screen holds is in the picture.
   window.MoveWindow(0, 40, contact.Width(), contact.Height());
   ui::testing::Spin(400);

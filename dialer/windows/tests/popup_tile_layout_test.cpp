@@ -39,26 +39,50 @@ TEST(TileContactWindows, PlacesOnAFullHdDesktop) {
         {712, 200}}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TileContactWindows(c.count, 1920, 1080), Expected(c.places)) << c.count;
+    EXPECT_EQ(TileContactWindows(c.count, {0, 0, 1920, 1080}), Expected(c.places)) << c.count;
   }
 }
 
-TEST(TileContactWindows, OneWindowStaysAndSmallDesktopsStayOnScreen) {
-  EXPECT_TRUE(TileContactWindows(0, 1920, 1080).empty());
-  EXPECT_TRUE(TileContactWindows(1, 1920, 1080).empty());
-  // 800 pixels wide: the pair starts at half the shortfall of 192, not off the left edge.
-  EXPECT_EQ(TileContactWindows(2, 800, 600), Expected({{96, 35}, {592, 35}}));
-  // On a low desktop the cascade tightens to 60 pixels once rows would reach the bottom.
-  const auto rows = TileContactWindows(12, 1920, 400);
-  ASSERT_EQ(rows.size(), 12u);
-  EXPECT_EQ(rows[3].top, 100);
-  EXPECT_EQ(rows[6].top, 200);
-  EXPECT_EQ(rows[9].top, 180);  // 300 would be at 400 - 100: 60 * 3
+TEST(TileContactWindows, OneWindowStaysAndMoreAreNotLaidOut) {
+  EXPECT_TRUE(TileContactWindows(0, {0, 0, 1920, 1080}).empty());
+  EXPECT_TRUE(TileContactWindows(1, {0, 0, 1920, 1080}).empty());
   // Windows of another size are laid out by their own size.
-  EXPECT_EQ(TileContactWindows(2, 1920, 1080, 640, 640),
+  EXPECT_EQ(TileContactWindows(2, {0, 0, 1920, 1080}, 640, 640),
             (std::vector<TileRect>{{320, 220, 640, 640}, {960, 220, 640, 640}}));
   // The table holds 66 places; more windows are not laid out.
-  EXPECT_EQ(TileContactWindows(70, 1920, 1080).size(), 66u);
+  EXPECT_EQ(TileContactWindows(70, {0, 0, 1920, 1080}).size(), 66u);
+}
+
+// Every window lies inside the work area, whatever its size: a row too wide overlaps from edge
+// to edge, rows too tall overlap from top to bottom, and a panel's strip is left free.
+TEST(TileContactWindows, EveryWindowLiesInsideTheWorkArea) {
+  struct Case {
+    TileRect area;
+    int count;
+  };
+  const Case cases[] = {
+      {{0, 0, 1280, 1024}, 3}, {{0, 0, 1280, 1024}, 6}, {{0, 0, 1024, 768}, 2},
+      {{0, 0, 1024, 768}, 3},  {{0, 0, 1024, 768}, 5},  {{0, 0, 1024, 768}, 12},
+      {{0, 0, 800, 600}, 4},   {{0, 30, 1280, 994}, 9}, {{60, 0, 1220, 1024}, 3},
+  };
+  for (const Case& c : cases) {
+    const std::vector<TileRect> places = TileContactWindows(c.count, c.area);
+    ASSERT_EQ(places.size(), static_cast<size_t>(c.count));
+    for (const TileRect& p : places) {
+      EXPECT_GE(p.left, c.area.left) << c.count << " on " << c.area.width << "x" << c.area.height;
+      EXPECT_GE(p.top, c.area.top);
+      EXPECT_LE(p.left + p.width, c.area.left + c.area.width);
+      EXPECT_LE(p.top + p.height, c.area.top + c.area.height);
+    }
+  }
+  // Three 496-pixel windows on 1280 pixels overlap evenly from edge to edge; the pair of a
+  // 1024-pixel work area still fits side by side.
+  EXPECT_EQ(TileContactWindows(3, {0, 0, 1280, 1024}),
+            Expected({{0, 247}, {392, 247}, {784, 247}}));
+  EXPECT_EQ(TileContactWindows(4, {0, 0, 1024, 768}),
+            Expected({{16, 0}, {512, 0}, {16, 238}, {512, 238}}));
+  // Under a 30-pixel panel the places move down with the work area.
+  EXPECT_EQ(TileContactWindows(2, {0, 30, 1920, 1050})[0], (TileRect{464, 290, 496, 530}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/controls.h"
 
+#include "ui/layout_scale.h"
+
 #include "ui/dialog.h"
 #include "ui/resources.h"
 #include "font_resolution.h"
@@ -125,6 +127,38 @@ wxWindow* CreateButtonKind(wxWindow* parent, const DlgItem& item, wxPoint pos, w
 
 namespace ui {
 
+namespace {
+
+// Space on a list's focused row selects it (toggles it where several rows may be selected), as
+// list views do: the toolkit's list only activates the row (one selection) or changes it without
+// telling anyone (several), so a row chosen from the keyboard never reached the dialog.
+void SelectWithSpace(wxListCtrl* list) {
+  list->Bind(wxEVT_KEY_DOWN, [list](wxKeyEvent& event) {
+    const long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    if (event.GetKeyCode() != WXK_SPACE || event.HasModifiers() || row < 0) {
+      event.Skip();
+      return;
+    }
+    const bool selected = list->GetItemState(row, wxLIST_STATE_SELECTED) != 0;
+    const bool single = list->HasFlag(wxLC_SINGLE_SEL);
+    if (single && selected) return;
+    if (single) {
+      for (long other = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); other >= 0;
+           other = list->GetNextItem(other, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        list->SetItemState(other, 0, wxLIST_STATE_SELECTED);
+    }
+    list->SetItemState(row, selected ? 0 : wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                       wxLIST_STATE_SELECTED | (selected ? 0 : wxLIST_STATE_FOCUSED));
+    wxListEvent changed(selected ? wxEVT_LIST_ITEM_DESELECTED : wxEVT_LIST_ITEM_SELECTED,
+                        list->GetId());
+    changed.SetEventObject(list);
+    changed.m_itemIndex = row;
+    list->GetEventHandler()->ProcessEvent(changed);
+  });
+}
+
+}  // namespace
+
 wxWindow* CreateTemplateControl(wxWindow* parent, const DlgItem& item, const CRect& pixels,
                                 bool startsRadioGroup) {
   const wxPoint pos(pixels.left, pixels.top);
@@ -173,7 +207,9 @@ wxWindow* CreateTemplateControl(wxWindow* parent, const DlgItem& item, const CRe
       long style = wxLC_REPORT | wxBORDER_SUNKEN;
       if (item.style & LVS_SINGLESEL) style |= wxLC_SINGLE_SEL;
       if (item.style & LVS_NOCOLUMNHEADER) style |= wxLC_NO_HEADER;
-      w = new wxListCtrl(parent, item.id, pos, size, style);
+      auto* list = new wxListCtrl(parent, item.id, pos, size, style);
+      SelectWithSpace(list);
+      w = list;
       break;
     }
     case DlgItemKind::Slider:
@@ -219,7 +255,12 @@ wxWindow* CreateTemplateControl(wxWindow* parent, const DlgItem& item, const CRe
   if (item.kind == DlgItemKind::DateTime) {
     // Pickers need their own width to show the value.
     const wxSize best = w->GetBestSize();
-    if (best.x > size.x) w->SetSize(best.x, -1);
+    const int width = std::max(best.x, size.x);
+    // The time picker places its text and its spin button only when its size changes, and it
+    // was made at its final size before it had them: both sat at its corner, the button over
+    // the time. A change of size places them.
+    w->SetSize(width + 1, -1);
+    w->SetSize(width, -1);
   }
   if (item.style & WS_DISABLED) w->Disable();
   if (item.hidden) w->Hide();
@@ -614,24 +655,13 @@ int CListBox::FindStringExact(int startAfter, const std::string& text) const {
 // ---------------------------------------------------------------------------------------
 namespace {
 
-// Column widths are given in pixels of a 96 DPI screen and the standard dialog font, the measure
-// the windows' layouts are made in. Like dialog units they grow with the screen's DPI and with
-// the dialog's font (smaller when the dialog was given a smaller font to fit the screen).
-double ColumnScale(const wxWindow* list) {
-  double scale = ui::FontResolution(list) / 96.0;
-  const wxWindow* top = wxGetTopLevelParent(const_cast<wxWindow*>(list));
-  const wxFont standard = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-  if (top && top->GetFont().IsOk() && standard.IsOk() && standard.GetFractionalPointSize() > 0)
-    scale *= top->GetFont().GetFractionalPointSize() / standard.GetFractionalPointSize();
-  return scale;
-}
-
+// Column widths are given in layout pixels (ui/layout_scale.h).
 int ToScreenWidth(const wxWindow* list, int width) {
-  return static_cast<int>(std::lround(width * ColumnScale(list)));
+  return ui::ToScreenPixels(list, width);
 }
 
 int FromScreenWidth(const wxWindow* list, int width) {
-  return static_cast<int>(std::lround(width / ColumnScale(list)));
+  return ui::FromScreenPixels(list, width);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "ui/resources.h"
 #include "dialog_fit.h"
 #include "dialog_menu_bar.h"
+#include "kit_dialog.h"
 #include "ui/menu.h"
 
 #include <wx/button.h>
@@ -93,6 +94,8 @@ bool CDialog::CreateWindow(bool modal) {
   if (!tmpl && m_nIDTemplate) tmpl = ui::GetResources().Dialog(m_nIDTemplate);
   CWnd* owner = m_pParentWnd ? m_pParentWnd : (modal ? AfxGetMainWnd() : nullptr);
   if (owner == this) owner = nullptr;
+  // A dialog run with DoModal that has no owner is a program's main window.
+  m_runsAsMainWindow = modal && !owner;
   wxWindow* parent = owner ? owner->GetWx() : nullptr;
   if (tmpl && (tmpl->style & WS_CHILD) && parent && !modal) {
     // A child dialog (an option page on a tab control) is a panel inside its parent.
@@ -110,13 +113,12 @@ bool CDialog::CreateWindow(bool modal) {
     menu = std::make_unique<CMenu>();
     if (!menu->LoadMenu(tmpl->menu)) menu.reset();
   }
-  wxDialog* dialog = nullptr;
+  ui::KitDialog* dialog = nullptr;
   if (menu) {
     // The bar's height follows the dialog's font, known once the font is fitted (below).
     dialog = new ui::MenuBarDialog(parent, caption, FrameStyleOf(tmpl), 0);
   } else {
-    dialog = new wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
-                          FrameStyleOf(tmpl));
+    dialog = new ui::KitDialog(parent, caption, FrameStyleOf(tmpl));
   }
   // A template too large for the screen at this font gets a smaller one before its controls are
   // built, so that dialog units, and with them the whole layout, shrink together.
@@ -188,7 +190,7 @@ void CDialog::HandleCharHook(wxKeyEvent& event) {
       ((key == WXK_F10 && !event.HasModifiers()) ||
        (event.GetModifiers() == wxMOD_ALT && key < 128 && std::isalpha(key)))) {
     if (key == WXK_F10) {
-      m_menuBar->CallAfter([bar = m_menuBar] { bar->OpenPopup(0); });
+      m_menuBar->CallAfter([bar = m_menuBar] { bar->OpenPopup(0, true); });
       return;
     }
     if (m_menuBar->OpenByLetter(key)) return;
@@ -228,18 +230,20 @@ void CDialog::HandleCharHook(wxKeyEvent& event) {
 
 INT_PTR CDialog::DoModal() {
   if (!CreateWindow(true)) return -1;
-  auto* dialog = static_cast<wxDialog*>(m_wx);
+  auto* dialog = static_cast<ui::KitDialog*>(m_wx);
   m_modalResult = IDCANCEL;
   const BOOL focusDefault = OnInitDialog();
   if (!m_wx) return m_modalResult;  // ended inside OnInitDialog
-  dialog = static_cast<wxDialog*>(m_wx);
+  dialog = static_cast<ui::KitDialog*>(m_wx);
   if (focusDefault) {
     if (CWnd* first = GetNextDlgTabItem(nullptr)) first->SetFocus();
   }
   dialog->CentreOnParent();
   ui::KeepOnWorkArea(dialog);
   int result = m_modalResult;
-  if (!m_endedEarly) result = dialog->ShowModal();
+  // The main window runs its loop shown like a modeless window: a modal run would take the input
+  // of the program's other windows. A dialog with an owner blocks it (and the rest) as ever.
+  if (!m_endedEarly) result = m_runsAsMainWindow ? dialog->RunAsMainWindow() : dialog->ShowModal();
   m_endedEarly = false;
   // The window goes now, as the framework's does when the modal loop ends.
   HandleWxDestroyed();

@@ -34,16 +34,15 @@ CMenu* DialogMenuBar::Menu() const {
 }
 
 MenuBarDialog::MenuBarDialog(wxWindow* parent, const wxString& caption, long style, int barHeight)
-    : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, style),
-      m_barHeight(barHeight) {}
+    : KitDialog(parent, caption, style), m_barHeight(barHeight) {}
 
 void MenuBarDialog::DoGetClientSize(int* width, int* height) const {
-  wxDialog::DoGetClientSize(width, height);
+  KitDialog::DoGetClientSize(width, height);
   if (height) *height = std::max(0, *height - m_barHeight);
 }
 
 void MenuBarDialog::DoSetClientSize(int width, int height) {
-  wxDialog::DoSetClientSize(width, height + m_barHeight);
+  KitDialog::DoSetClientSize(width, height + m_barHeight);
 }
 
 wxPoint ClientOriginOf(const wxWindow* window) {
@@ -128,7 +127,7 @@ int DialogMenuBar::TitleAt(const wxPoint& point) const {
   return -1;
 }
 
-bool DialogMenuBar::OpenPopup(int position) {
+bool DialogMenuBar::OpenPopup(int position, bool fromKeyboard) {
   CMenu* popup = Menu() ? Menu()->GetSubMenu(position) : nullptr;
   const wxRect title = TitleRect(position);
   if (!popup || title.IsEmpty() || m_open >= 0) return false;
@@ -137,7 +136,7 @@ bool DialogMenuBar::OpenPopup(int position) {
   Update();
   const wxPoint at = ClientToScreen(title.GetBottomLeft() + wxPoint(0, 1));
   const UINT_PTR chosen =
-      TrackDrawnPopupMenu(*popup, TPM_LEFTALIGN | TPM_RETURNCMD, at.x, at.y, m_owner);
+      TrackDrawnPopupMenu(*popup, TPM_LEFTALIGN | TPM_RETURNCMD, at.x, at.y, m_owner, fromKeyboard);
   m_open = -1;
   m_hot = -1;
   Refresh();
@@ -154,7 +153,7 @@ bool DialogMenuBar::OpenByLetter(int letter) {
     const char first =
         title.empty() ? 0 : (title[0] == '&' && title.size() > 1 ? title[1] : title[0]);
     if (std::toupper(static_cast<unsigned char>(first)) == std::toupper(letter)) {
-      CallAfter([this, i] { OpenPopup(i); });
+      CallAfter([this, i] { OpenPopup(i, true); });
       return true;
     }
   }

@@ -4,7 +4,7 @@
 // from below it, as they are under a real menu bar.
 #pragma once
 
-#include <wx/dialog.h>
+#include "kit_dialog.h"
 
 #include <string>
 #include <vector>
@@ -17,7 +17,7 @@ class CWnd;
 namespace ui {
 
 // A dialog whose client area starts below a band of the given height.
-class MenuBarDialog : public wxDialog {
+class MenuBarDialog : public KitDialog {
  public:
   MenuBarDialog(wxWindow* parent, const wxString& caption, long style, int barHeight);
   int BarHeight() const { return m_barHeight; }
@@ -52,7 +52,7 @@ class DialogMenuBar : public wxWindow {
   static int HeightFor(const wxWindow* dialog);
   // Shows the popup at the position (0 first) and runs the chosen command; false when there is
   // no popup there.
-  bool OpenPopup(int position);
+  bool OpenPopup(int position, bool fromKeyboard = false);
   // Alt+letter: the first title starting with the letter (any case); false when none does.
   bool OpenByLetter(int letter);
   // The title's rectangle in the bar (empty when out of range).

@@ -3,6 +3,7 @@
 #include "ui/docview.h"
 #include "ui/msgbox.h"
 
+#include <wx/accel.h>
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -99,6 +100,36 @@ BOOL CCmdTarget::OnUpdateCmdMsg(CCmdUI* ui) {
   return TRUE;
 }
 
+namespace {
+
+// Every item of a menu that has a key in the table shows it beside its text ("Ctrl+E",
+// "Shift+O"), as a person learns the keys from the menus. Items that carry their own key text
+// (Undo and Redo name theirs when they are relabelled) keep it; the first key of a command is
+// the one shown.
+void ShowAcceleratorTexts(wxMenu* menu, const std::vector<ACCEL>& table) {
+  for (wxMenuItem* item : menu->GetMenuItems()) {
+    if (item->IsSubMenu()) {
+      ShowAcceleratorTexts(item->GetSubMenu(), table);
+      continue;
+    }
+    if (item->IsSeparator() || item->GetItemLabel().Contains('\t')) continue;
+    for (const ACCEL& a : table) {
+      const int key = ui::WxKeyFromVirtualKey(a.key);
+      if (!key || ui::WxIdFromCommand(a.cmd) != item->GetId()) continue;
+      const wxAcceleratorEntry entry(ui::WxModifiersFromAccel(a.fVirt), key);
+      item->SetItemLabel(item->GetItemLabel() + '\t' + entry.ToRawString());
+      break;
+    }
+  }
+}
+
+void ShowAcceleratorTexts(wxMenuBar* bar, const std::vector<ACCEL>& table) {
+  if (!bar || table.empty()) return;
+  for (size_t i = 0; i < bar->GetMenuCount(); ++i) ShowAcceleratorTexts(bar->GetMenu(i), table);
+}
+
+}  // namespace
+
 // --- CFrameWnd ------------------------------------------------------------------------------
 
 CFrameWnd::CFrameWnd() = default;
@@ -191,6 +222,7 @@ bool CFrameWnd::LoadBarLayout(const std::string& layout) {
 void CFrameWnd::SetMenuBar(wxMenuBar* menuBar) {
   if (menuBar && std::find(m_menuBars.begin(), m_menuBars.end(), menuBar) == m_menuBars.end())
     m_menuBars.push_back(menuBar);
+  ShowAcceleratorTexts(menuBar, m_accel);
   auto* frame = static_cast<wxFrame*>(m_wx);
   if (frame->GetMenuBar() != menuBar) frame->SetMenuBar(menuBar);
 }
@@ -209,6 +241,7 @@ void CFrameWnd::SetAccelerators(const std::vector<ACCEL>& table) {
   }
   wxAcceleratorTable accel(static_cast<int>(entries.size()), entries.data());
   m_wx->SetAcceleratorTable(accel);
+  for (wxMenuBar* bar : m_menuBars) ShowAcceleratorTexts(bar, m_accel);
 }
 
 BOOL CFrameWnd::CreateStatusBar(const std::vector<UINT>& indicators,

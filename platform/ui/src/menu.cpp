@@ -74,12 +74,17 @@ wxMenu* BuildNative(HMENU menu) {
 
 // The popup of a menu with owner-drawn items: a borderless window that holds the mouse while it
 // is shown, draws each item (owner-drawn ones through the CMenu) and ends a local event loop
-// with the chosen command, or 0.
-class OwnerDrawnPopup : public wxPopupWindow, public ui::PopupMenuSession, public wxEventFilter {
+// with the chosen command, or 0. It is a transient popup for the toolkit's grab: shown, it takes
+// the grab over from a modal window below it, whose grab would otherwise keep the popup's own
+// clicks from it.
+class OwnerDrawnPopup : public wxPopupTransientWindow,
+                        public ui::PopupMenuSession,
+                        public wxEventFilter {
  public:
   OwnerDrawnPopup(CMenu& menu, wxWindow* parent, UINT flags)
-      : wxPopupWindow(parent, wxBORDER_NONE), m_menu(menu), m_flags(flags) {
+      : wxPopupTransientWindow(parent, wxBORDER_NONE), m_menu(menu), m_flags(flags) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetCanFocus(true);
     LayOutItems();
     Bind(wxEVT_PAINT, &OwnerDrawnPopup::OnPaint, this);
     Bind(wxEVT_MOTION, [this](wxMouseEvent& e) { Highlight(ItemAt(e.GetPosition())); });
@@ -109,6 +114,8 @@ class OwnerDrawnPopup : public wxPopupWindow, public ui::PopupMenuSession, publi
     Move(pos);
     Show();
     Raise();
+    // Keys go to the grab's window, the popup: they reach the menu through its own focus.
+    SetFocus();
     CaptureMouse();
     wxEvtHandler::AddFilter(this);
     ActiveSession() = this;
@@ -152,6 +159,10 @@ class OwnerDrawnPopup : public wxPopupWindow, public ui::PopupMenuSession, publi
 
   void HoverItem(int position) override { Highlight(position); }
   void ClickOutside() override { Finish(0); }
+  wxRect ItemRect(int position) const override {
+    return position >= 0 && position < static_cast<int>(m_rects.size()) ? m_rects[position]
+                                                                        : wxRect();
+  }
   wxWindow* Window() override { return this; }
 
  private:
@@ -308,9 +319,11 @@ PopupMenuSession* ActivePopupMenu() {
   return ActiveSession();
 }
 
-UINT_PTR TrackDrawnPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* owner) {
+UINT_PTR TrackDrawnPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* owner,
+                             bool fromKeyboard) {
   if (!menu.GetSafeHmenu() || !owner || !owner->GetWx()) return 0;
   auto* popup = new OwnerDrawnPopup(menu, owner->GetWx(), flags);
+  if (fromKeyboard) popup->PressKey(WXK_DOWN);
   const UINT_PTR chosen = popup->Run(wxPoint(x, y));
   popup->Destroy();
   return chosen;

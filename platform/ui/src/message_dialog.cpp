@@ -2,9 +2,56 @@
 
 #include "ui/msgbox.h"
 
-#include <wx/msgdlg.h>
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
 
 namespace ui {
+
+namespace {
+
+// The kit's own box rather than the toolkit's: GTK 3's message dialog shows no icon for its
+// message type and gives the window manager no hints, so the box got minimise and maximise
+// boxes. This one shows the icon of the type, gives the frame only a close box and keeps one
+// size from before it is mapped: window managers that offer maximising whatever the hints say
+// (openbox) offer none for a window whose smallest and largest sizes are the same.
+class MessageBoxDialog : public wxDialog {
+ public:
+  MessageBoxDialog(wxWindow* parent, const wxString& text, const wxString& caption, long style)
+      : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
+                 wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | (style & wxSTAY_ON_TOP)) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    // A box asked for without an icon shows none.
+    if (style & wxICON_MASK) {
+      const wxBitmap icon = wxArtProvider::GetMessageBoxIcon(style & wxICON_MASK);
+      if (icon.IsOk()) row->Add(new wxStaticBitmap(this, wxID_ANY, icon), 0, wxALL, 12);
+    }
+    auto* message = new wxStaticText(this, wxID_ANY, text);
+    // Long texts wrap at about two thirds of the screen, as the framework's boxes do.
+    message->Wrap(std::max(200, wxDisplay(0u).GetClientArea().width * 2 / 3 - 100));
+    row->Add(message, 1, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, 12);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(row, 1, wxEXPAND);
+    if (wxSizer* buttons = CreateSeparatedButtonSizer(
+            style & (wxOK | wxCANCEL | wxYES_NO | wxNO_DEFAULT | wxCANCEL_DEFAULT)))
+      column->Add(buttons, 0, wxEXPAND | wxALL, 8);
+    SetSizerAndFit(column);
+    // Every button ends the box with its id (Yes and No too, which wx leaves to the caller).
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { EndModal(event.GetId()); });
+    SetSizeHints(GetSize(), GetSize());
+    CentreOnParent();
+  }
+
+  void Relabel(int id, const wxString& label) {
+    if (auto* button = dynamic_cast<wxButton*>(FindWindow(id))) button->SetLabel(label);
+  }
+};
+
+}  // namespace
 
 int PresentMessageDialog(wxWindow* parent, const std::string& text, const std::string& caption,
                          UINT type) {
@@ -32,9 +79,13 @@ int PresentMessageDialog(wxWindow* parent, const std::string& text, const std::s
     default: break;
   }
   if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) style |= wxSTAY_ON_TOP;
-  wxMessageDialog dialog(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
-  if (buttons == MB_RETRYCANCEL) dialog.SetOKCancelLabels("&Retry", "Cancel");
-  if (buttons == MB_ABORTRETRYIGNORE) dialog.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
+  MessageBoxDialog dialog(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
+  if (buttons == MB_RETRYCANCEL) dialog.Relabel(wxID_OK, "&Retry");
+  if (buttons == MB_ABORTRETRYIGNORE) {
+    dialog.Relabel(wxID_YES, "&Abort");
+    dialog.Relabel(wxID_NO, "&Retry");
+    dialog.Relabel(wxID_CANCEL, "&Ignore");
+  }
   const int answer = dialog.ShowModal();
   switch (buttons) {
     case MB_RETRYCANCEL: return answer == wxID_OK ? IDRETRY : IDCANCEL;

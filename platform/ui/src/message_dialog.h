@@ -1,4 +1,4 @@
-// The real message box: a wxMessageDialog with the button set, icon and default button of the
+// The real message box: a dialog with the button set, icon and default button of the
 // type flags; answers IDOK, IDCANCEL, IDYES, IDNO, IDABORT, IDRETRY or IDIGNORE.
 #pragma once
 

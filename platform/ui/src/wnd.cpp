@@ -7,6 +7,8 @@
 #include "ui/gdi.h"
 #include "wnd_hook.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -687,7 +689,9 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL bRepaint) {
     x += origin.x;
     y += origin.y;
   }
-  m_wx->SetSize(x, y, width, height, wxSIZE_ALLOW_MINUS_ONE);
+  // A layout that works out a negative size (a window smaller than its margins) gives none: the
+  // toolkit would take -1 as "its natural size" and refuse anything below with a critical report.
+  m_wx->SetSize(x, y, std::max(width, 0), std::max(height, 0), wxSIZE_ALLOW_MINUS_ONE);
   if (bRepaint) m_wx->Refresh();
 }
 
@@ -705,8 +709,8 @@ BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT flags) {
     r.y = y + origin.y;
   }
   if (!(flags & SWP_NOSIZE)) {
-    r.width = cx;
-    r.height = cy;
+    r.width = std::max(cx, 0);
+    r.height = std::max(cy, 0);
   }
   m_wx->SetSize(r, wxSIZE_ALLOW_MINUS_ONE);
   if (flags & SWP_SHOWWINDOW) m_wx->Show();
@@ -714,13 +718,34 @@ BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT flags) {
   return TRUE;
 }
 
+namespace {
+
+// Where the window's client area starts on the screen. A window whose top-level window has not
+// been shown has no place on the screen for the toolkit yet (it complains on standard error and
+// answers nothing): its place is then the one it will be shown at, from the positions kept.
+wxPoint ClientOriginOnScreen(const wxWindow* window) {
+  if (window->IsShownOnScreen()) return window->ClientToScreen(wxPoint(0, 0));
+  if (window->IsTopLevel()) return window->GetPosition() + window->GetClientAreaOrigin();
+  const wxWindow* parent = window->GetParent();
+  const wxPoint parentOrigin = parent ? ClientOriginOnScreen(parent) : wxPoint();
+  return parentOrigin + window->GetPosition() + window->GetClientAreaOrigin();
+}
+
+wxRect ScreenRectOf(const wxWindow* window) {
+  if (window->IsShownOnScreen()) return window->GetScreenRect();
+  if (window->IsTopLevel()) return window->GetRect();
+  return wxRect(ClientOriginOnScreen(window) - window->GetClientAreaOrigin(), window->GetSize());
+}
+
+}  // namespace
+
 void CWnd::GetWindowRect(CRect* rect) const {
   if (!rect) return;
   if (!m_wx) {
     *rect = {};
     return;
   }
-  wxRect r = m_wx->GetScreenRect();
+  const wxRect r = ScreenRectOf(m_wx);
   *rect = CRect(r.x, r.y, r.x + r.width, r.y + r.height);
 }
 
@@ -736,7 +761,7 @@ void CWnd::GetClientRect(CRect* rect) const {
 
 void CWnd::ScreenToClient(CPoint* p) const {
   if (!m_wx || !p) return;
-  wxPoint q = m_wx->ScreenToClient(wxPoint(p->x, p->y)) - ui::ClientOriginOf(m_wx);
+  wxPoint q = wxPoint(p->x, p->y) - ClientOriginOnScreen(m_wx) - ui::ClientOriginOf(m_wx);
   *p = {q.x, q.y};
 }
 
@@ -750,7 +775,7 @@ void CWnd::ScreenToClient(CRect* r) const {
 
 void CWnd::ClientToScreen(CPoint* p) const {
   if (!m_wx || !p) return;
-  wxPoint q = m_wx->ClientToScreen(wxPoint(p->x, p->y) + ui::ClientOriginOf(m_wx));
+  wxPoint q = ClientOriginOnScreen(m_wx) + wxPoint(p->x, p->y) + ui::ClientOriginOf(m_wx);
   *p = {q.x, q.y};
 }
 
@@ -799,7 +824,7 @@ CWnd* CWnd::GetFocus() {
 void CWnd::CenterWindow(CWnd* alternateOwner) {
   if (!m_wx) return;
   if (alternateOwner && alternateOwner->m_wx) {
-    wxRect owner = alternateOwner->m_wx->GetScreenRect();
+    wxRect owner = ScreenRectOf(alternateOwner->m_wx);
     wxSize me = m_wx->GetSize();
     m_wx->Move(owner.x + (owner.width - me.x) / 2, owner.y + (owner.height - me.y) / 2);
   } else {

@@ -8,8 +8,14 @@
 
 #include <wx/image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -219,6 +225,102 @@ TEST(Controls, ScreenshotOfEveryControlIsReadable) {
       colours.insert((image.GetRed(x, y) << 16) | (image.GetGreen(x, y) << 8) |
                      image.GetBlue(x, y));
   EXPECT_GT(colours.size(), 20u);
+}
+
+// What this process writes to standard error while it lives.
+class StderrCapture {
+ public:
+  StderrCapture() : m_path(std::filesystem::temp_directory_path() / "kit_stderr.txt") {
+    std::fflush(stderr);
+    m_saved = dup(2);
+    const int file = open(m_path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+    dup2(file, 2);
+    close(file);
+  }
+  ~StderrCapture() {
+    Restore();
+    std::filesystem::remove(m_path);
+  }
+  std::string Text() {
+    Restore();
+    std::ifstream in(m_path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+ private:
+  void Restore() {
+    if (m_saved < 0) return;
+    std::fflush(stderr);
+    dup2(m_saved, 2);
+    close(m_saved);
+    m_saved = -1;
+  }
+  std::filesystem::path m_path;
+  int m_saved = -1;
+};
+
+// A layout that works out a negative width or height (a window sized smaller than its margins)
+// gives the control no size, as the system does, and the toolkit has nothing to complain about.
+TEST(Controls, ANegativeSizeIsNoSize) {
+  CDlgAllControls dialog;
+  ui::testing::RunSoon([&] {
+    StderrCapture errors;
+    for (int id : {int(IDC_NAME), int(IDC_LIST), int(IDC_MODE), int(IDC_TIME), int(IDOK)}) {
+      SCOPED_TRACE(id);
+      CWnd* control = dialog.GetDlgItem(id);
+      ASSERT_NE(control, nullptr);
+      CRect rect;
+      control->MoveWindow(3, 4, -20, -5);
+      control->GetWindowRect(&rect);
+      EXPECT_EQ(rect.Width(), 0);
+      EXPECT_EQ(rect.Height(), 0);
+      control->SetWindowPos(nullptr, 3, 4, -1, -30, SWP_NOZORDER);
+      control->GetWindowRect(&rect);
+      EXPECT_EQ(rect.Width(), 0);
+      EXPECT_EQ(rect.Height(), 0);
+    }
+    ui::testing::Spin(100);
+    const std::string text = errors.Text();
+    EXPECT_EQ(text.find("CRITICAL"), std::string::npos) << text;
+    dialog.EndDialog(IDOK);
+  });
+  dialog.DoModal();
+}
+
+// A window made but not shown yet (a contact window placed before it opens) already has its
+// place on the screen: its controls' rectangles and points convert from its kept position, they
+// are the ones it shows at, and the toolkit has nothing to complain about.
+TEST(Controls, AWindowNotShownYetKnowsWhereItsControlsWillBe) {
+  StderrCapture errors;
+  CDlgAllControls dialog;
+  ASSERT_TRUE(dialog.Create(&kAllControls));
+  ASSERT_FALSE(dialog.IsWindowVisible());
+  dialog.MoveWindow(200, 150, 500, 420);
+  CWnd* edit = dialog.GetDlgItem(IDC_NAME);
+  ASSERT_NE(edit, nullptr);
+  CRect hidden, editHidden;
+  dialog.GetWindowRect(&hidden);
+  edit->GetWindowRect(&editHidden);
+  EXPECT_EQ(hidden.TopLeft(), CPoint(200, 150));
+  CPoint point(10, 5);
+  edit->ClientToScreen(&point);
+  EXPECT_EQ(point, CPoint(editHidden.left + 10, editHidden.top + 5));
+  edit->ScreenToClient(&point);
+  EXPECT_EQ(point, CPoint(10, 5));
+
+  dialog.ShowWindow(SW_SHOW);
+  CRect editShown;
+  ASSERT_TRUE(ui::testing::RunUntil([&] {
+    edit->GetWindowRect(&editShown);
+    return dialog.GetWx()->IsShownOnScreen() && editShown == editHidden;
+  })) << editShown.left
+      << "," << editShown.top << " shown, " << editHidden.left << "," << editHidden.top
+      << " before";
+  dialog.DestroyWindow();
+  const std::string text = errors.Text();
+  EXPECT_EQ(text.find("cannot work when toplevel window is not shown"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -31,6 +31,50 @@ TEST(FrameKeys, VirtualKeysBecomeToolkitKeys) {
   EXPECT_EQ(ui::WxModifiersFromAccel(FVIRTKEY | FCONTROL | FSHIFT), wxACCEL_CTRL | wxACCEL_SHIFT);
 }
 
+// A menu item shows the key of its command beside its text, and the key runs the command.
+TEST(FrameKeys, MenuItemsShowTheirKeys) {
+  CFrameWnd frame;
+  ASSERT_TRUE(frame.CreateFrame("Keys", CSize(400, 300)));
+  auto* bar = new wxMenuBar;
+  auto* file = new wxMenu;
+  file->Append(ui::WxIdFromCommand(32804), "&Export...");
+  file->Append(ui::WxIdFromCommand(32803), "&Options...");
+  file->Append(ui::WxIdFromCommand(32805), "File &Info...");
+  file->Append(ui::WxIdFromCommand(57643), "&Undo Delete\tCtrl+Z");
+  auto* go = new wxMenu;
+  go->Append(ui::WxIdFromCommand(32795), "&First Frame");
+  file->AppendSubMenu(go, "&Go To");
+  file->Append(ui::WxIdFromCommand(32790), "&Delete");
+  bar->Append(file, "&File");
+  frame.SetMenuBar(bar);
+  frame.SetAccelerators({{FVIRTKEY | FCONTROL, 'E', 32804},
+                         {FVIRTKEY | FSHIFT, 'O', 32803},
+                         {FVIRTKEY | FCONTROL, 'Z', 57643},
+                         {FVIRTKEY | FCONTROL, VK_HOME, 32795},
+                         {FVIRTKEY, VK_DELETE, 32790},
+                         {FVIRTKEY | FCONTROL, 'D', 32790}});
+  const struct {
+    UINT command;
+    const char* label;
+  } cases[] = {{32804, "&Export...\tCtrl+E"},      {32803, "&Options...\tShift+O"},
+               {32805, "File &Info..."},           {57643, "&Undo Delete\tCtrl+Z"},
+               {32795, "&First Frame\tCtrl+Home"}, {32790, "&Delete\tDelete"}};
+  for (const auto& c : cases) {
+    const wxMenuItem* item = bar->FindItem(ui::WxIdFromCommand(c.command));
+    ASSERT_NE(item, nullptr) << c.command;
+    EXPECT_EQ(item->GetItemLabel().utf8_string(), c.label);
+  }
+  // A menu set after the keys shows them too.
+  auto* later = new wxMenuBar;
+  auto* edit = new wxMenu;
+  edit->Append(ui::WxIdFromCommand(32803), "&Options...");
+  later->Append(edit, "&Edit");
+  frame.SetMenuBar(later);
+  EXPECT_EQ(later->FindItem(ui::WxIdFromCommand(32803))->GetItemLabel().utf8_string(),
+            "&Options...\tShift+O");
+  frame.DestroyWindow();
+}
+
 TEST(FrameLayout, PaneNamesIgnoreEscapedSeparators) {
   const std::string layout =
       "layout2|name=Toolbar;caption=Tool\\|bar\\;x;state=1|name=Meters;caption=M|"

@@ -1,5 +1,7 @@
 #include "sondrix/CtrlResize.h"
 
+#include <algorithm>
+
 #include "ui/wnd.h"
 
 #include <wx/window.h>
@@ -53,7 +55,9 @@ void CCtrlResize::OnSize() {
   for (const CtrlInfo& info : m_ctrls) {
     if (!info.Window) continue;
     const CRect to = Reposition(info.Rect, info.Binding, m_parentRect, client, m_originOffset);
-    info.Window->SetSize(to.left, to.top, to.Width(), to.Height());
+    // Narrower than the margins around a control leaves it no size (the toolkit refuses a
+    // negative one with a critical report on standard error).
+    info.Window->SetSize(to.left, to.top, std::max(to.Width(), 0), std::max(to.Height(), 0));
   }
   if (parent) parent->Thaw();
 }

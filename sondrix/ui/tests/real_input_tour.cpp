@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dialog.h>
 #include <wx/toplevel.h>
 
 #include <chrono>
@@ -78,6 +79,17 @@ class RealInputTour : public ::testing::Test {
     ui_test::Settle(input);
     person.join();
     ui_test::Settle(input);
+  }
+
+  // Opens `path` as the recent-files list does and waits until its view shows it.
+  CSondrixView* Open(const std::string& path) {
+    if (!app.GetDocManager() || !app.GetDocManager()->OpenDocumentFile(path)) return nullptr;
+    if (!ui_test::WaitFor([this] {
+          CSondrixView* view = Frame().GetActiveSondrixView();
+          return view && !view->IsFitPending();
+        }))
+      return nullptr;
+    return Frame().GetActiveSondrixView();
   }
 
   test_support::TempFolder folder{"sondrix-tour"};
@@ -164,6 +176,58 @@ TEST_F(RealInputTour, OpenSelectDeleteUndoSaveAsAndAnEffect) {
       ui_test::WaitFor([&] { return doc->m_Wave.GetSample(0, 100) != tone.GetSample(0, 100); }));
   EXPECT_EQ(doc->m_Wave.GetSample(0, 100), -tone.GetSample(0, 100));
   Shot("sondrix_tour_6_inverted");
+}
+
+// The keys the menus show beside Options, Metadata and Export open their dialogs.
+TEST_F(RealInputTour, TheMenusKeysOpenTheirDialogs) {
+  ASSERT_TRUE(input.Ready());
+  CWave tone(1, 8000, 16);
+  tone.SetFrameCount(8000);
+  const std::string path = folder.File("keys.wav");
+  tone.Write(path);
+  ASSERT_NE(Open(path), nullptr) << "the file did not open";
+  // The Edit menu, open, shows the keys beside its items (looked at in the screenshot).
+  input.Key("alt+e");
+  ui_test::Settle(input);
+  ui::testing::Spin(200);
+  ui_test::SaveScreenshot(ui_test::WorkArea(), "sondrix_keys_edit_menu");
+  input.Key("Escape");
+  ui_test::Settle(input);
+  const struct {
+    const char* chord;
+    const char* title;
+    const char* shot;
+  } cases[] = {{"shift+o", "Options", "sondrix_keys_options"},
+               {"shift+m", "Metadata", "sondrix_keys_metadata"},
+               {"ctrl+e", "Export", "sondrix_keys_export"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chord);
+    wxDialog* shown = nullptr;
+    std::string title;
+    ui_test::WhenReady answer(
+        [&] {
+          for (wxWindow* w : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(w); dialog && dialog->IsModal())
+              shown = dialog;
+          return shown != nullptr;
+        },
+        [&] {
+          title = shown->GetTitle().utf8_string();
+          ui::testing::Spin(150);
+          ui_test::SaveScreenshot(ui_test::FrameRectOf(shown), c.shot);
+          input.Key("Escape");
+          ui_test::Settle(input);
+        });
+    input.Key(c.chord);
+    ui_test::Settle(input);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return answer.Done(); })) << "no dialog opened";
+    EXPECT_NE(title.find(c.title), std::string::npos) << title;
+    EXPECT_TRUE(ui_test::WaitFor([&] {
+      for (wxWindow* w : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(w); dialog && dialog->IsModal()) return false;
+      return true;
+    })) << "Escape did not close the dialog";
+  }
 }
 
 }  // namespace

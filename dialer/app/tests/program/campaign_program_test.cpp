@@ -275,7 +275,10 @@ TEST(DialerProgramCampaign, ANewUsersCampaignAgainstRecordedGreetings) {
   const int exitStatus = dialer.Wait(30000);
   ASSERT_EQ(exitStatus, 0) << siptest::ReadFile(log);
   const std::string output = siptest::ReadFile(log);
-  EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
+  // Nothing on standard error from the sound layer or the toolkit on the way.
+  for (const char* noise :
+       {"ALSA lib", "-CRITICAL", "cannot work when toplevel window is not shown"})
+    EXPECT_EQ(output.find(noise), std::string::npos) << noise << " in:\n" << output;
 
   // What the campaign's database and the callees tell.
   const std::map<std::string, StoredRow> rows = ReadCampaign(database);

@@ -1,6 +1,7 @@
 // CMagDialog: a dialog that docks to a side of its owner window: it snaps to an edge it is
 // dragged near, stays glued to its owner's side while docked, and moves the dialogs attached to
-// it along when it moves. The geometry lives in MagDock.
+// it along when it moves. Docked, it stays on the work area: beside the owner's other side when
+// its own side has no room, over the owner when neither has. The geometry lives in MagDock.
 #pragma once
 
 #include "controls/MagDock.h"

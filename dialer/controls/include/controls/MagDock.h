@@ -39,4 +39,10 @@ CRect GlueToOwner(int side, const CRect& current, const CRect& owner, const CRec
 CRect PlaceOnShow(int side, const CRect& current, const CRect& owner, int gapX, int offsetY,
                   int offsetAlongSide);
 
+// A docked dialog's rectangle (`placed`, beside its owner on `side`) kept on the work area: slid
+// along the owner's side into it when that is enough; else beside the owner's other side when
+// there is room there; else moved the least onto the work area, over its owner. A dialog larger
+// than the work area keeps its top-left corner on it.
+CRect KeepOnWorkArea(int side, const CRect& placed, const CRect& owner, const CRect& workArea);
+
 }  // namespace dialer::controls

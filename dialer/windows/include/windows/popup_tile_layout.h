@@ -1,5 +1,6 @@
 // Where the contact windows go when several are open: rows of 496 x 530 windows centred on the
-// desktop, cascading in rows of three from seven windows on. Computed without a display.
+// work area, cascading in rows of three from seven windows on, every window inside the work area
+// (a row too wide for it overlaps). Computed without a display.
 #pragma once
 
 #include <vector>
@@ -20,11 +21,11 @@ inline constexpr int kContactWindowHeight = 530;
 // are.
 inline constexpr int kMaxTiledWindows = 66;
 
-// The places of `count` windows, in list order, on a desktop of the given size. Empty for one
-// window or none (a single window stays where it was put). The windows are 496 x 530 pixels
-// unless given: the contact window's dialog units follow the desktop's font, so the program
-// passes the size its windows really have.
-std::vector<TileRect> TileContactWindows(int count, int desktopWidth, int desktopHeight,
+// The places of `count` windows, in list order, on the work area (the part of the desktop that
+// panels leave free). Empty for one window or none (a single window stays where it was put). The
+// windows are 496 x 530 pixels unless given: the contact window's dialog units follow the
+// desktop's font, so the program passes the size its windows really have.
+std::vector<TileRect> TileContactWindows(int count, const TileRect& workArea,
                                          int windowWidth = kContactWindowWidth,
                                          int windowHeight = kContactWindowHeight);
 

@@ -23,7 +23,9 @@ class CDialog : public CWnd {
   ~CDialog() override;
 
   // Creates the window, runs OnInitDialog, shows it modally and answers the id EndDialog got
-  // (IDOK, IDCANCEL or a button's id); -1 when the window could not be created.
+  // (IDOK, IDCANCEL or a button's id); -1 when the window could not be created. A dialog with an
+  // owner (given, else the program's main window) blocks the program's windows while it runs; one
+  // without is a program's main window and leaves the program's other windows their input.
   virtual INT_PTR DoModal();
   // Creates the window modeless (shown when its template style has WS_VISIBLE).
   BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
@@ -76,6 +78,7 @@ class CDialog : public CWnd {
   ui::DialogMenuBar* m_menuBar = nullptr;  // a child of the window
   int m_modalResult = IDCANCEL;
   bool m_endedEarly = false;
+  bool m_runsAsMainWindow = false;
 };
 
 namespace ui {

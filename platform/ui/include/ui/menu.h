@@ -12,6 +12,7 @@
 #include <vector>
 
 class CWnd;
+class wxRect;
 
 constexpr UINT MF_STRING = 0x0000;
 constexpr UINT MF_ENABLED = 0x0000;
@@ -133,6 +134,9 @@ class PopupMenuSession {
   virtual void HoverItem(int position) = 0;
   // Clicks outside the menu.
   virtual void ClickOutside() = 0;
+  // The item's rectangle in the menu's window (empty out of range), for tests that click it
+  // with the mouse.
+  virtual wxRect ItemRect(int position) const = 0;
   // The menu's window (for screenshots).
   virtual class wxWindow* Window() = 0;
 };
@@ -141,6 +145,9 @@ PopupMenuSession* ActivePopupMenu();
 // Shows the menu drawn by the kit (as owner-drawn menus are) at the screen point and answers the
 // chosen command, 0 when nothing was chosen. Menu bars show their menus this way, so a test can
 // answer them through ActivePopupMenu like any other drawn menu.
-UINT_PTR TrackDrawnPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* owner);
+// Opened from the keyboard (Alt and a letter, F10), the menu shows its first item highlighted,
+// so that Enter and the arrow keys start from there.
+UINT_PTR TrackDrawnPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* owner,
+                             bool fromKeyboard = false);
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -149,6 +150,13 @@ bool FindManagedWindow(const std::string& display, const std::string& title, Man
     out.id = w;
     const Atom motif = XInternAtom(x, "_MOTIF_WM_HINTS", False);
     out.motifHints = LongProperty(x, w, "_MOTIF_WM_HINTS", motif);
+    out.allowedActions.clear();
+    for (long atom : LongProperty(x, w, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM)) {
+      if (char* name = XGetAtomName(x, static_cast<Atom>(atom))) {
+        out.allowedActions.emplace_back(name);
+        XFree(name);
+      }
+    }
     found = true;
     break;
   }
@@ -164,6 +172,13 @@ int TestDpiFromEnvironment() {
 
 void DesktopEnvironment::SetUp() {
   m_dpi = TestDpiFromEnvironment();
+  if (const char* screen = std::getenv("TARVIX_TEST_SCREEN")) {
+    int width = 0, height = 0;
+    if (std::sscanf(screen, "%dx%d", &width, &height) == 2 && width > 0 && height > 0) {
+      m_width = width;
+      m_height = height;
+    }
+  }
   m_display = StartXvfb(m_server, m_width, m_height, m_dpi);
   ASSERT_FALSE(m_display.empty()) << "Xvfb did not start";
   setenv("DISPLAY", m_display.c_str(), 1);

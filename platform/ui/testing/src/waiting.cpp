@@ -1,15 +1,17 @@
 #include "ui_test/waiting.h"
 
-#include "ui/testing.h"
 #include "ui_test/real_input.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/timer.h>
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <thread>
 
 namespace ui_test {
@@ -29,6 +31,30 @@ Display* ToolkitDisplay() {
   return display && xDisplayOf ? xDisplayOf(display) : nullptr;
 }
 
+// Runs the event loop until done() answers true or maxMs have passed. It dispatches on the loop
+// that is running (a modal dialog's, say) instead of starting one of its own: a dialog ends its
+// modal loop only while that loop is the active one, and a click on its close box handled here
+// must end it.
+bool RunLoopUntil(const std::function<bool()>& done, int maxMs) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  std::unique_ptr<wxGUIEventLoop> own;
+  std::optional<wxEventLoopActivator> activate;
+  if (!loop) {
+    own = std::make_unique<wxGUIEventLoop>();
+    activate.emplace(own.get());
+    loop = own.get();
+  }
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    while (loop->Pending()) loop->Dispatch();
+    wxTheApp->ProcessPendingEvents();
+    if (done()) break;
+    loop->DispatchTimeout(5);
+  }
+  return true;
+}
+
 }  // namespace
 
 void Settle(RealInput& input) {
@@ -40,7 +66,7 @@ void Settle(RealInput& input) {
   // Idle means: a round trip brought nothing new and the loop had nothing to do, twice in a row
   // a little apart (a click's handler may post more work, a popup maps and paints).
   int quietRounds = 0;
-  ui::testing::RunUntil(
+  RunLoopUntil(
       [&] {
         if (Display* toolkit = ToolkitDisplay()) XSync(toolkit, False);
         wxEventLoopBase* loop = wxEventLoopBase::GetActive();
@@ -53,13 +79,28 @@ void Settle(RealInput& input) {
 }
 
 bool WaitFor(const std::function<bool()>& done, int maxMs) {
-  if (wxTheApp) return ui::testing::RunUntil(done, maxMs);
+  if (wxTheApp) return RunLoopUntil(done, maxMs);
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return true;
+}
+
+WhenReady::WhenReady(std::function<bool()> ready, std::function<void()> act)
+    : m_ready(std::move(ready)), m_act(std::move(act)), m_timer(std::make_unique<wxTimer>()) {
+  m_timer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    if (m_done || !m_ready()) return;
+    m_timer->Stop();
+    m_done = true;
+    m_act();
+  });
+  m_timer->Start(50);
+}
+
+WhenReady::~WhenReady() {
+  m_timer->Stop();
 }
 
 }  // namespace ui_test

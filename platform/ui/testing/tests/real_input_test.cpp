@@ -15,6 +15,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include <filesystem>
 #include <memory>
@@ -191,6 +192,50 @@ TEST(RealInput, AModelessDialogsButtonAndCloseBoxTakeClicks) {
   EXPECT_TRUE(ui_test::WaitFor([&] { return dialog.cancels == 1; }, 5000))
       << "the close box at " << x << "," << y << " did not close " << ToString(frame);
   EXPECT_FALSE(dialog.GetWx()->IsShown());
+}
+
+TEST(RealInput, AModalDialogClosedWhileSettlingEndsItsLoop) {
+  // The close box's click is handled inside Settle's dispatching; the dialog's modal loop must
+  // still be the one that ends.
+  CCountDialog dialog;
+  ui_test::RealInput input;
+  ui::testing::RunSoon([&] {
+    const unsigned long xid = ui_test::XWindowOf(dialog.GetWx());
+    int x = 0, y = 0;
+    if (ui_test::WaitFor([&] { return ui_test::CloseBoxOf(xid, x, y); }, 5000)) {
+      input.Click(x, y);
+      ui_test::Settle(input);
+    }
+    // Ends a dialog the click missed, so that the test fails instead of hanging.
+    if (dialog.GetWx() && dialog.IsModal()) dialog.EndDialog(IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(dialog.cancels, 1);
+}
+
+TEST(RealInput, StepsForAModalDialogOpenedByAClickRunInsideItsLoop) {
+  TestFrame window("Opens a dialog");
+  CCountDialog modal;
+  INT_PTR result = 0;
+  window.button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { result = modal.DoModal(); });
+  ui_test::RealInput input;
+  // The click's handler runs the dialog's loop; the steps for the dialog run inside it.
+  ui_test::WhenReady closeIt(
+      [&] {
+        auto* top = dynamic_cast<wxTopLevelWindow*>(modal.GetWx());
+        return top && top->IsActive();
+      },
+      [&] {
+        const ui_test::ScreenRect close = ui_test::ScreenRectOfItem(&modal, IDCANCEL);
+        input.Click(close.CentreX(), close.CentreY());
+        ui_test::Settle(input);
+      });
+  const ui_test::ScreenRect button = ui_test::ScreenRectOf(window.button);
+  input.Click(button.CentreX(), button.CentreY());
+  EXPECT_TRUE(ui_test::WaitFor([&] { return result != 0; }));
+  EXPECT_TRUE(closeIt.Done());
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(modal.cancels, 1);
 }
 
 TEST(RealInput, PixelsTellAPlainAreaFromAPaintedWindow) {

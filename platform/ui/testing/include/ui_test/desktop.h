@@ -39,16 +39,20 @@ struct ManagedWindow {
   unsigned long id = 0;
   // _MOTIF_WM_HINTS: flags, functions, decorations (empty when the window has none).
   std::vector<long> motifHints;
+  // What the window manager lets a person do with it (_NET_WM_ALLOWED_ACTIONS), as atom names
+  // such as "_NET_WM_ACTION_MAXIMIZE_HORZ".
+  std::vector<std::string> allowedActions;
 };
 bool FindManagedWindow(const std::string& display, const std::string& title, ManagedWindow& out);
 
 // The DPI of $TARVIX_TEST_DPI, 96 when unset.
 int TestDpiFromEnvironment();
 
-// A test program's desktop as a gtest environment: starts the server (width x height at
-// $TARVIX_TEST_DPI) and openbox, makes it $DISPLAY, starts the window system of this program
-// (ui::testing::StartGui) and stops them all at the end. Register it with
-// ::testing::AddGlobalTestEnvironment before the tests run.
+// A test program's desktop as a gtest environment: starts the server (width x height, or the
+// size $TARVIX_TEST_SCREEN gives as "1024x768", at $TARVIX_TEST_DPI) and openbox, makes it
+// $DISPLAY, starts the window system of this program (ui::testing::StartGui) and stops them all
+// at the end. Register it with ::testing::AddGlobalTestEnvironment before the tests run; ctest
+// can run the same program again at another size or DPI with those variables.
 class DesktopEnvironment : public ::testing::Environment {
  public:
   DesktopEnvironment(int width, int height) : m_width(width), m_height(height) {}
@@ -57,6 +61,8 @@ class DesktopEnvironment : public ::testing::Environment {
 
   const std::string& Display() const { return m_display; }
   int Dpi() const { return m_dpi; }
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
 
  private:
   int m_width;

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+
+class wxTimer;
 
 namespace ui_test {
 
@@ -15,5 +18,25 @@ void Settle(RealInput& input);
 // Runs the event loop (or, without one, sleeps) until done() answers true; false after maxMs.
 // The bound is a safety net that turns a hang into a failure, not the thing a test measures.
 bool WaitFor(const std::function<bool()>& done, int maxMs = 10000);
+
+// Runs `act` from the event loop once `ready()` answers true (checked every 50 ms). A modal
+// dialog or a popup menu that a click or a key opens runs a loop of its own, and the test's code
+// waits below that loop until it ends: steps meant for the dialog or the menu are given here and
+// run inside its loop. The watch ends when the object goes.
+class WhenReady {
+ public:
+  WhenReady(std::function<bool()> ready, std::function<void()> act);
+  ~WhenReady();
+  WhenReady(const WhenReady&) = delete;
+  WhenReady& operator=(const WhenReady&) = delete;
+  // Whether `act` has run (it runs once).
+  bool Done() const { return m_done; }
+
+ private:
+  std::function<bool()> m_ready;
+  std::function<void()> m_act;
+  std::unique_ptr<wxTimer> m_timer;
+  bool m_done = false;
+};
 
 }  // namespace ui_test

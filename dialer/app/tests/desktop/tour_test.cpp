@@ -1,0 +1,139 @@
+// A tour of the dialer as a person makes it, with the mouse and the keyboard only, on a desktop
+// with openbox: the call-backs window (a call-back added and deleted again), a contact window
+// (typed into and saved), the dial pad (keys pressed, the display read back), each closed by its
+// close box. Screenshots at each step.
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/grid.h>
+#include <wx/toplevel.h>
+
+#include "app/ContactPopupManager.h"
+#include "app/main_window_resources.h"
+#include "dialer_desktop.h"
+#include "windows/CallbackGrid.h"
+#include "windows/DlgContactMsg.h"
+#include "windows/DlgDialPad.h"
+#include "windows/DlgScheduleCallBack.h"
+#include "windows/DlgScheduledCallBacks.h"
+
+namespace dialer::desktop_test {
+namespace {
+
+// The screen rectangle of a grid cell (rows and columns of the wx grid, from 0).
+ui_test::ScreenRect CellRect(wxGrid* grid, int row, int column) {
+  const ui_test::ScreenRect window = ui_test::ScreenRectOf(grid->GetGridWindow());
+  const wxRect cell = grid->CellToRect(row, column);
+  int x = 0, y = 0;
+  grid->CalcScrolledPosition(cell.x, cell.y, &x, &y);
+  return {window.x + x, window.y + y, cell.width, cell.height};
+}
+
+TEST(DialerTour, CallBacksContactWindowAndDialPadByMouseAndKeyboard) {
+  const std::string campaign =
+      WriteCampaign("tour.tvc", {Contact("Ann", "Lee", "5550100"), Contact("Ben", "Ray", "5550101"),
+                                 Contact("Cy", "Orr", "5550102")});
+  RunMainWindow(campaign, [](CDialerDlg& dialog) {
+    ui_test::RealInput input;
+    ASSERT_TRUE(input.Ready());
+    Screenshot(dialog.GetWx(), "tour_main_window");
+
+    // --- The call-backs window: opened by its button, a call-back added and deleted.
+    CDlgScheduledCallBacks* callBacks = dialog.CallBacksWindow();
+    ASSERT_NE(callBacks, nullptr);
+    ClickItem(input, &dialog, IDC_CALLBACKS_BUTTON);
+    ASSERT_TRUE(WaitActive(callBacks)) << "the call-backs window did not open";
+    Screenshot(callBacks->GetWx(), "tour_callbacks");
+
+    auto schedule = WhenShown("Schedule Call Back", [&](wxTopLevelWindow* window) {
+      CWnd* dialog = CWnd::FromWx(window);
+      ASSERT_NE(dialog, nullptr);
+      TypeInto(input, dialog, CDlgScheduleCallBack::IDC_PHONE, "5550142");
+      TypeInto(input, dialog, CDlgScheduleCallBack::IDC_FIRST_NAME, "Dana");
+      TypeInto(input, dialog, CDlgScheduleCallBack::IDC_LAST_NAME, "Fox");
+      Screenshot(window, "tour_schedule_call_back");
+      ClickItem(input, dialog, IDOK);
+    });
+    ClickItem(input, callBacks, CDlgScheduledCallBacks::IDC_ADD_CALLBACK);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return callBacks->Model().RowCount() == 1; }))
+        << "the new call-back is not listed";
+    EXPECT_TRUE(schedule->Done());
+    EXPECT_EQ(callBacks->Model().RowAt(0).record.phone, "5550142");
+    Screenshot(callBacks->GetWx(), "tour_callbacks_added");
+
+    auto* grid = dynamic_cast<wxGrid*>(
+        callBacks->GetDlgItem(CDlgScheduledCallBacks::IDC_CALLBACK_GRID)->GetWx());
+    ASSERT_NE(grid, nullptr);
+    Click(input, CellRect(grid, 0, 1));
+    auto confirm = WhenShown("Tarvix Auto Dialer", [&](wxTopLevelWindow* box) {
+      Screenshot(box, "tour_callbacks_confirm_delete");
+      Click(input, ui_test::ScreenRectOf(box->FindWindow(wxID_YES)));
+    });
+    ClickItem(input, callBacks, CDlgScheduledCallBacks::IDC_DELETE_CALLBACK);
+    EXPECT_TRUE(ui_test::WaitFor([&] { return callBacks->Model().RowCount() == 0; }))
+        << "the call-back was not deleted";
+    EXPECT_TRUE(confirm->Done());
+    ClickCloseBox(input, callBacks->GetWx());
+    EXPECT_TRUE(ui_test::WaitFor([&] { return !callBacks->IsWindowVisible(); }))
+        << "the close box did not close the call-backs window";
+
+    // --- A contact window from the grid's right-click menu, typed into and saved.
+    wxGrid* contacts = dialog.Grid().Grid();
+    ASSERT_NE(contacts, nullptr);
+    ASSERT_TRUE(WaitActive(&dialog));
+    {
+      auto viewEdit = ClickMenuItemWhenShown(input, 1, "tour_grid_menu");
+      Click(input, CellRect(contacts, 1, 0), 3);
+      ASSERT_TRUE(ui_test::WaitFor([&] { return viewEdit->Done(); }));
+    }
+    const CallKey ben = dialog.Grid().Model().GetRowKey(2);
+    CDlgContactMsg* contact = nullptr;
+    ASSERT_TRUE(ui_test::WaitFor([&] {
+      contact = GetPopupManager() ? GetPopupManager()->FindWindow(ben) : nullptr;
+      return contact && contact->IsWindowVisible();
+    })) << "the contact window did not open";
+    ASSERT_TRUE(WaitActive(contact));
+    TypeInto(input, contact, CDlgContactMsg::IDC_FIRST_NAME, "Benjamin");
+    TypeInto(input, contact, CDlgContactMsg::IDC_NOTES, "Call after 5 pm");
+    EXPECT_EQ(contact->GetDlgItemText(CDlgContactMsg::IDC_FIRST_NAME), "Benjamin");
+    Screenshot(contact->GetWx(), "tour_contact_window");
+    ClickItem(input, contact, CDlgContactMsg::IDC_SAVE_INFO);
+    EXPECT_TRUE(ui_test::WaitFor([&] { return !GetPopupManager()->HasPopup(ben); }))
+        << "Save Info did not close the contact window";
+    EXPECT_EQ(dialog.Grid().Model().GetCellText(2, 1), "Benjamin");
+
+    // A second one is closed by its close box instead.
+    {
+      auto viewEdit = ClickMenuItemWhenShown(input, 1);
+      Click(input, CellRect(contacts, 2, 0), 3);
+      ASSERT_TRUE(ui_test::WaitFor([&] { return viewEdit->Done(); }));
+    }
+    const CallKey cy = dialog.Grid().Model().GetRowKey(3);
+    ASSERT_TRUE(ui_test::WaitFor([&] {
+      contact = GetPopupManager()->FindWindow(cy);
+      return contact && contact->IsWindowVisible();
+    }));
+    ASSERT_TRUE(WaitActive(contact));
+    ClickCloseBox(input, contact->GetWx());
+    EXPECT_TRUE(ui_test::WaitFor([&] { return !GetPopupManager()->HasPopup(cy); }))
+        << "the close box did not close the contact window";
+
+    // --- The dial pad: its keys write the display; its close box closes it.
+    CDlgDialPad* pad = dialog.DialPad();
+    ASSERT_NE(pad, nullptr);
+    ASSERT_TRUE(WaitActive(&dialog));
+    ClickItem(input, &dialog, IDC_DIAL_PAD_BUTTON);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return pad->IsWindowVisible() != FALSE; }));
+    ui_test::WaitFor([&] { return !ui_test::ScreenRectOf(pad).Empty(); });
+    for (int key : {1136, 1137, 1144, 1147, 1146}) ClickItem(input, pad, key);  // 1 2 9 # 0
+    EXPECT_EQ(pad->DisplayText(), "129#0");
+    EXPECT_EQ(pad->GetDlgItemText(IDC_DIAL_PAD_DISPLAY), "129#0");
+    Screenshot(pad->GetWx(), "tour_dial_pad");
+    ClickCloseBox(input, pad->GetWx());
+    EXPECT_TRUE(ui_test::WaitFor([&] { return !pad->IsWindowVisible(); }))
+        << "the close box did not close the dial pad";
+  });
+}
+
+}  // namespace
+}  // namespace dialer::desktop_test

@@ -1,0 +1,29 @@
+// The wx window of every top-level CDialog. Besides wx's modal run it can run as a program's main
+// window: shown like a modeless window, with an event loop of its own until EndModal. A modal run
+// takes the input of every other window of the program (the toolkit's grab and wx's window
+// disabler); the main window of a dialog program must leave the program's modeless windows
+// their input. Running so, the dialog answers IsModal, as a dialog program's code expects of its
+// main dialog, and EndModal (also through Hide and WM_QUIT) ends its loop.
+#pragma once
+
+#include <wx/dialog.h>
+
+class wxGUIEventLoop;
+
+namespace ui {
+
+class KitDialog : public wxDialog {
+ public:
+  KitDialog(wxWindow* parent, const wxString& caption, long style);
+
+  // Shows the dialog and runs its loop until EndModal; answers EndModal's code.
+  int RunAsMainWindow();
+  bool IsModal() const override;
+  void EndModal(int code) override;
+
+ private:
+  wxGUIEventLoop* m_mainLoop = nullptr;
+  bool m_runningAsMain = false;
+};
+
+}  // namespace ui
