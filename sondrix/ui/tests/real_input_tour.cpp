@@ -160,7 +160,8 @@ TEST_F(RealInputTour, OpenSelectDeleteUndoSaveAsAndAnEffect) {
   ui_test::Settle(input);
   input.Key("i");
   ui_test::Settle(input);
-  ASSERT_TRUE(ui_test::WaitFor([&] { return doc->m_Wave.GetSample(0, 100) != tone.GetSample(0, 100); }));
+  ASSERT_TRUE(
+      ui_test::WaitFor([&] { return doc->m_Wave.GetSample(0, 100) != tone.GetSample(0, 100); }));
   EXPECT_EQ(doc->m_Wave.GetSample(0, 100), -tone.GetSample(0, 100));
   Shot("sondrix_tour_6_inverted");
 }
