@@ -1,6 +1,7 @@
 #include "foundation/dnc_number_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -52,9 +53,23 @@ bool Contains(std::u16string_view hay, std::u16string_view needle) {
 
 }  // namespace
 
+// Four units at a time: a test hashes several texts of ten or more units, and a unit at a time
+// makes a chain of dependent multiplications as long as the text.
 static std::uint64_t HashUnits(std::u16string_view text) {
-  std::uint64_t h = 0xcbf29ce484222325ULL;
-  for (char16_t c : text) h = (h ^ c) * 0x100000001b3ULL;
+  const char16_t* p = text.data();
+  size_t left = text.size();
+  std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ left;
+  for (; left >= 4; p += 4, left -= 4) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    h = (h ^ word) * 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 31;
+  }
+  std::uint64_t tail = 0;
+  if (left) std::memcpy(&tail, p, left * sizeof(char16_t));
+  h = (h ^ tail) * 0x94d049bb133111ebULL;
+  h ^= h >> 32;
+  h *= 0xbf58476d1ce4e5b9ULL;
   return h ^ (h >> 29);
 }
 
@@ -170,6 +185,25 @@ void ToUnits(std::string_view text, std::u16string& out) {
   }
 }
 
+// The number as UTF-16 units in `out` (its memory reused), normalised; answers its length in
+// units as written. ASCII, the usual case, is widened and cleared of separators in one pass.
+size_t NormalizedUnits(std::string_view text, std::u16string& out) {
+  out.resize(text.size());
+  size_t kept = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      out = platform::Utf8ToUtf16(text);
+      const size_t written = out.size();
+      DncNumberList::Normalize(out);
+      return written;
+    }
+    if (!IsSeparator(c)) out[kept++] = c;
+  }
+  out.resize(kept);
+  return text.size();
+}
+
 }  // namespace
 
 bool DncNumberList::AddNumber(const std::string& text) {
@@ -245,9 +279,7 @@ bool DncNumberList::RuleMatches(size_t written, std::u16string_view n, std::u16s
 
 bool DncNumberList::Matches(const std::string& number) {
   thread_local std::u16string n;  // its memory serves every test of this thread
-  ToUnits(number, n);
-  const size_t written = n.size();
-  Normalize(n);
+  const size_t written = NormalizedUnits(number, n);
   std::lock_guard lock(mutex_);
   if (entries_.empty()) return false;
   if (entries_.size() - indexed_ > kPendingLimit) IndexPending();
@@ -312,7 +344,12 @@ bool DncNumberList::AnyAt(size_t length, size_t from, std::u16string_view text) 
   if (length >= groups_.size() || groups_[length].ids.empty()) return false;
   LengthGroup& group = groups_[length];
   if (text.empty()) return true;
-  probes_.push_back({&SetAt(group, from, text.size()), text, HashUnits(text)});
+  // The same text is often asked of several tables (an entry of the number's length, one a unit
+  // longer): hashed once.
+  const bool again = !probes_.empty() && probes_.back().text.data() == text.data() &&
+                     probes_.back().text.size() == text.size();
+  const std::uint64_t hash = again ? probes_.back().hash : HashUnits(text);
+  probes_.push_back({&SetAt(group, from, text.size()), text, hash});
   return false;
 }
 

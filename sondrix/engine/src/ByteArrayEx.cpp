@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/Exceptions.h"
 
@@ -36,6 +39,40 @@ uint8_t* MapLarge(int64_t bytes) {
   if (tail) ::munmap(reinterpret_cast<void*>(aligned + static_cast<uintptr_t>(bytes)), tail);
   ::madvise(reinterpret_cast<void*>(aligned), static_cast<size_t>(bytes), MADV_HUGEPAGE);
   return reinterpret_cast<uint8_t*>(aligned);
+}
+
+// Fresh pages from this many bytes on are taken on several threads at once.
+constexpr int64_t kSharedTouchBytes = 16 << 20;
+constexpr unsigned kTouchThreads = 4;
+
+// Takes the fresh (zeroed, never touched) pages of [data, data + bytes) before they are used.
+// The first touch of a page is a fault the system serves by clearing the page, and on a virtual
+// machine, for memory the host took back, by first getting it from the host: tens of
+// microseconds for each 4 KiB. One thread writing the array (a file's read, a format change)
+// waits for its pages one after another, a gigabyte for seconds; several threads wait for theirs
+// side by side. The write of a zero leaves the bytes as they are.
+void TouchFreshPages(uint8_t* data, int64_t bytes) {
+  if (bytes < kSharedTouchBytes) return;
+  const unsigned threads =
+      std::min(kTouchThreads, std::max(1u, std::thread::hardware_concurrency()));
+  const auto touch = [](uint8_t* from, int64_t count) {
+    volatile uint8_t* page = from;
+    for (int64_t i = 0; i < count; i += 4096) page[i] = 0;
+  };
+  const int64_t part = RoundToHugePages((bytes + threads - 1) / threads);
+  std::vector<std::thread> helpers;
+  int64_t mine = 0;  // the calling thread takes the first part and whatever no helper could
+  for (unsigned t = 1; t < threads && static_cast<int64_t>(t) * part < bytes; ++t) {
+    const int64_t from = static_cast<int64_t>(t) * part;
+    try {
+      helpers.emplace_back(touch, data + from, std::min(part, bytes - from));
+    } catch (const std::system_error&) {
+      mine = bytes;  // no thread to be had: all of it here (pages touched twice cost nothing)
+      break;
+    }
+  }
+  touch(data, std::max(mine, std::min(part, bytes)));
+  for (std::thread& helper : helpers) helper.join();
 }
 }  // namespace
 
@@ -85,6 +122,7 @@ void CByteArrayEx::SetSize(int64_t newSize, int growBy) {
     if (n >= kLargeBytes) {
       m_data = MapLarge(RoundToHugePages(n));
       m_mappedBytes = m_data ? RoundToHugePages(n) : 0;
+      if (m_data) TouchFreshPages(m_data, n);
     } else {
       m_data = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(n), 1));
     }
@@ -111,13 +149,15 @@ void CByteArrayEx::SetSize(int64_t newSize, int growBy) {
                              static_cast<size_t>(mapped), MREMAP_MAYMOVE);
       if (grown == MAP_FAILED) throw CMemoryException();
       m_data = static_cast<uint8_t*>(grown);
-      m_mappedBytes = mapped;
       ::madvise(m_data, static_cast<size_t>(mapped), MADV_HUGEPAGE);
+      TouchFreshPages(m_data + m_mappedBytes, n - m_mappedBytes);
+      m_mappedBytes = mapped;
     }
   } else if (capacity >= kLargeBytes) {
     const int64_t mapped = RoundToHugePages(capacity);
     uint8_t* grown = MapLarge(mapped);
     if (!grown) throw CMemoryException();
+    TouchFreshPages(grown, n);
     std::memcpy(grown, m_data, static_cast<size_t>(m_size));
     std::free(m_data);
     m_data = grown;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -131,6 +132,30 @@ TEST(ByteArrayEx, LargeGrowthsComeBackZeroedAfterAShrink) {
   small.SetSize(5 << 20);
   EXPECT_EQ(small[99], 0xFF);
   EXPECT_TRUE(zeroFrom(small, 100));
+}
+
+// Fresh pages of arrays of tens of megabytes are taken on several threads before use; the bytes
+// kept across a growth stay, every new byte reads zero, in a new mapping, a grown mapping and a
+// heap block moved into a mapping.
+TEST(ByteArrayEx, LargeFreshPagesTakenAheadKeepTheBytesAndReadZero) {
+  auto all = [](const CByteArrayEx& bytes, int64_t first, int64_t last, uint8_t value) {
+    return std::all_of(bytes.GetData() + first, bytes.GetData() + last,
+                       [value](uint8_t b) { return b == value; });
+  };
+  CByteArrayEx mapped;
+  mapped.SetSize(40 << 20);
+  EXPECT_TRUE(all(mapped, 0, 40 << 20, 0));
+  std::memset(mapped.GetData(), 0xFF, 40 << 20);
+  mapped.SetSize((100 << 20) + 3);  // the mapping grows by 60 MiB
+  EXPECT_TRUE(all(mapped, 0, 40 << 20, 0xFF));
+  EXPECT_TRUE(all(mapped, 40 << 20, (100 << 20) + 3, 0));
+
+  CByteArrayEx small;
+  small.SetSize(1 << 20);
+  std::memset(small.GetData(), 0xFF, 1 << 20);
+  small.SetSize(48 << 20);
+  EXPECT_TRUE(all(small, 0, 1 << 20, 0xFF));
+  EXPECT_TRUE(all(small, 1 << 20, 48 << 20, 0));
 }
 
 TEST(ByteArrayEx, InsertAndRemoveMoveTheTail) {
