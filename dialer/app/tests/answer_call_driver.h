@@ -85,7 +85,7 @@ class AnswerCallDriver : private CallControl {
 
   // The callee answered: the window's answer handling runs (the detection starts).
   void Answer() {
-    Send(controller::WM_CALL_CONNECTED, 0, static_cast<platform::LPARAM>(key_));
+    Send(foundation::WM_CALL_CONNECTED, 0, static_cast<platform::LPARAM>(key_));
     if (!sessionActive_) DecisionTimerArmed(foundation::GetSettings()->threshold > 2 ? 6000 : 4000);
   }
 
@@ -124,7 +124,7 @@ class AnswerCallDriver : private CallControl {
         auto block = std::make_unique<controller::SpeechResultMessage>();
         block->call = kCall;
         block->event = e;
-        Send(controller::WM_SPEECH_RESULT, 0, reinterpret_cast<platform::LPARAM>(block.release()));
+        Send(foundation::WM_SPEECH_RESULT, 0, reinterpret_cast<platform::LPARAM>(block.release()));
         if (!sessionActive_) break;
       }
     } else {
@@ -151,14 +151,14 @@ class AnswerCallDriver : private CallControl {
             legacyVerdict_ = r;
             verdictMs_ = nowMs_;
           }
-          Send(controller::WM_VAD_VERDICT, static_cast<platform::WPARAM>(r), call);
+          Send(foundation::WM_VAD_VERDICT, static_cast<platform::WPARAM>(r), call);
           break;
-        case audio::VadGreetingEnd: Send(controller::WM_VAD_GREETING_END, 0, call); break;
+        case audio::VadGreetingEnd: Send(foundation::WM_VAD_GREETING_END, 0, call); break;
         case audio::VadLateBeepEnd:
-          Send(controller::WM_VAD_GREETING_END, controller::kGreetingEndLateBeep, call);
+          Send(foundation::WM_VAD_GREETING_END, controller::kGreetingEndLateBeep, call);
           break;
         case audio::VadSpeechBegin:
-          Send(controller::WM_VAD_SPEECH_BEGIN, 0, call);
+          Send(foundation::WM_VAD_SPEECH_BEGIN, 0, call);
           DecisionTimerArmed(CallProgress::kSpeechDecisionMs);
           break;
       }

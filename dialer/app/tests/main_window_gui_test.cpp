@@ -18,10 +18,10 @@
 #include <wx/toplevel.h>
 
 #include "app/DialerDlg.h"
-#include "app/dialer_messages.h"
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
 #include "foundation/dialer_settings.h"
+#include "foundation/window_messages.h"
 #include "main_window_fixture.h"
 #include "options/DlgOptions.h"
 #include "options/options_resources.h"

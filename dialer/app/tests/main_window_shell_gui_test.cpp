@@ -13,9 +13,9 @@
 #include <wx/gdicmn.h>
 
 #include "app/DialerDlg.h"
-#include "app/dialer_messages.h"
 #include "app/main_window_resources.h"
 #include "foundation/import_settings.h"
+#include "foundation/window_messages.h"
 #include "platform/folders.h"
 #include "ui/menu.h"
 #include "ui/screenshot.h"
@@ -203,21 +203,21 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
     EXPECT_FALSE(callBacks->IsWindowVisible());
     ASSERT_TRUE(ui::testing::ClickButton(&dialog, IDC_CALLBACKS_BUTTON));
     EXPECT_TRUE(ui::testing::RunUntil([&] { return callBacks->IsWindowVisible() != FALSE; }));
-    EXPECT_EQ(dialog.SendMessage(WM_CALLBACKS_CHANGED), 1);
+    EXPECT_EQ(dialog.SendMessage(foundation::WM_CALLBACKS_CHANGED), 1);
     callBacks->ShowWindow(SW_HIDE);
 
     // The waiting box: two operations show it, it stays until both ended.
     CDlgWaitingMsg* box = dialog.WaitingBox();
     ASSERT_NE(box, nullptr);
-    dialog.SendMessage(WM_SHOW_WAITING_BOX, 1);
-    dialog.SendMessage(WM_SHOW_WAITING_BOX, 1);
+    dialog.SendMessage(foundation::WM_SHOW_WAITING_BOX, 1);
+    dialog.SendMessage(foundation::WM_SHOW_WAITING_BOX, 1);
     ASSERT_TRUE(ui::testing::RunUntil([&] { return box->IsWindowVisible() != FALSE; }));
     EXPECT_EQ(box->GetDlgItemText(IDC_WAITING_TEXT), kWaitingText);
-    dialog.SendMessage(WM_SHOW_WAITING_BOX, 0);
+    dialog.SendMessage(foundation::WM_SHOW_WAITING_BOX, 0);
     ui::testing::Spin(300);
     EXPECT_TRUE(box->IsWindowVisible());
     screenShot("dialer_waiting_box");
-    dialog.SendMessage(WM_SHOW_WAITING_BOX, 0);
+    dialog.SendMessage(foundation::WM_SHOW_WAITING_BOX, 0);
     EXPECT_TRUE(ui::testing::RunUntil([&] { return box->IsWindowVisible() == FALSE; }));
 
     // A companion program that is not there starts nothing and says nothing.

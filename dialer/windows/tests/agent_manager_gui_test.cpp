@@ -11,6 +11,7 @@
 
 #include "controls/MagDock.h"
 #include "foundation/agent_list.h"
+#include "foundation/window_messages.h"
 #include "platform/dialogs.h"
 #include "test_https_server.h"
 #include "ui/dialog.h"

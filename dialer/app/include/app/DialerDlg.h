@@ -53,10 +53,6 @@ inline constexpr UINT ID_FILE_EXIT = 32785;
 inline constexpr UINT ID_TOOLS_OPTIONS = 32781;
 inline constexpr int IDC_OPTIONS_BUTTON = 1039;
 
-// Posted by a second start of the dialer (allowed from other processes of the same user): show the
-// main window, restored and in front.
-inline constexpr platform::UINT WM_SHOW_MAIN_WINDOW = platform::WM_APP + 0x0301;
-
 class CDlgWaitingMsg;
 
 class CDialerDlg : public CDialog,
