@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "foundation/window_messages.h"
 #include "platform/messages.h"
 #include "platform/named_objects.h"
 #include "platform/processes.h"
@@ -206,7 +207,7 @@ TEST_F(NorbrelProgram, ReloadMessageFetchesTheDayAgain) {
   AddCallbackDueIn(60);
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(DialerStarts(), 1) << "a call-back added during the day waits for the reload";
-  ASSERT_TRUE(platform::PostMessage(window, 3377, 0, 0));
+  ASSERT_TRUE(platform::PostMessage(window, foundation::WM_RELOAD_CALLBACKS, 0, 0));
   EXPECT_TRUE(WaitFor([] { return DialerStarts() == 2; }, 10000ms));
 }
 
