@@ -2,6 +2,7 @@
 
 #include "sondrix/AppHelpers.h"
 #include "sondrix/MainFrame.h"
+#include "sondrix/WindowMessages.h"
 #include "ui/frame.h"
 #include "ui/resources.h"
 

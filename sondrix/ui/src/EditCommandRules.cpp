@@ -1,5 +1,6 @@
 #include "sondrix/EditCommandRules.h"
 
+#include "sondrix/CommandIds.h"
 #include "sondrix/RulerScale.h"
 
 #include <cstdio>

@@ -1,6 +1,7 @@
 #include "sondrix/FileSearchDlg.h"
 
 #include "sondrix/DialogResources.h"
+#include "sondrix/WindowMessages.h"
 
 #include "ui/ddx.h"
 

@@ -4,6 +4,7 @@
 #include "sondrix/FrequencyViewList.h"
 #include "sondrix/Resources.h"
 
+#include "sondrix/WindowMessages.h"
 #include "ui/app.h"
 #include "ui/common_dialogs.h"
 #include "ui/ddx.h"
@@ -22,7 +23,6 @@ using K = DlgItemKind;
 using D = CSpectrumDlg;
 
 constexpr const char* kSection = "Settings";
-constexpr UINT UWM_FIRST_REFRESH = WM_APP + 41;
 constexpr DWORD kPlotStyle = CPlotCtrl::PS_CLIP_LABELS | CPlotCtrl::PS_FRAME | CPlotCtrl::PS_VGRID |
                              CPlotCtrl::PS_HGRID | CPlotCtrl::PS_DATA_TIPS;
 
@@ -91,7 +91,7 @@ CSpectrumDlg::CSpectrumDlg(CWaveProcess* wave, CFrameRange range, const std::str
   MapNotifyCode(IDC_SPEC_END, EN_KILLFOCUS, &CSpectrumDlg::OnRangeKillFocus);
   MapNotifyCode(IDC_SPEC_FREQ_AXIS, CBN_SELCHANGE, &CSpectrumDlg::OnAxisChanged);
   MapNotifyCode(IDC_SPEC_VIEW, CBN_SELCHANGE, &CSpectrumDlg::OnAxisChanged);
-  MapMessage(UWM_FIRST_REFRESH, &CSpectrumDlg::OnFirstRefresh);
+  MapMessage(UWM_FREQUENCY_FIRST_REFRESH, &CSpectrumDlg::OnFirstRefresh);
 }
 
 CSpectrumDlg::~CSpectrumDlg() {
@@ -190,7 +190,7 @@ BOOL CSpectrumDlg::OnInitDialog() {
   m_axisList.AddString("Log");
   m_axisList.SetCurSel(m_freqAxis == 1 ? 1 : 0);
   UpdateControls();
-  PostMessage(UWM_FIRST_REFRESH);
+  PostMessage(UWM_FREQUENCY_FIRST_REFRESH);
   return TRUE;
 }
 

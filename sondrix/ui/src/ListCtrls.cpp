@@ -1,6 +1,7 @@
 #include "sondrix/ListCtrls.h"
 
 #include "sondrix/Resources.h"
+#include "sondrix/WindowMessages.h"
 
 #include <wx/app.h>
 #include <wx/listctrl.h>

@@ -3,6 +3,7 @@
 #include "sondrix/DialogResources.h"
 #include "sondrix/Hyperlink.h"
 #include "sondrix/LibraryCheck.h"
+#include "sondrix/WindowMessages.h"
 
 #include "ui/common_dialogs.h"
 #include "ui/ddx.h"

@@ -1,4 +1,5 @@
 #include "sondrix/NumEdit.h"
+#include "sondrix/WindowMessages.h"
 
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -7,13 +8,6 @@
 #include <cmath>
 
 namespace sondrix {
-
-namespace {
-
-// The private message a click slider posts to itself to report a change after the click.
-constexpr UINT UWM_POST_SCROLL = WM_USER + 402;
-
-}  // namespace
 
 int RoundHalfEven(double value) {
   return static_cast<int>(std::nearbyint(value));

@@ -2,6 +2,7 @@
 
 #include "sondrix/AnalysisDlgResources.h"
 #include "sondrix/AppHelpers.h"
+#include "sondrix/CommandIds.h"
 
 #include "ui/ddx.h"
 #include "ui/menu.h"

@@ -4,6 +4,7 @@
 #include "sondrix/MainFrame.h"
 #include "sondrix/Persist.h"
 #include "sondrix/Resources.h"
+#include "sondrix/WindowMessages.h"
 
 #include <wx/display.h>
 #include <wx/settings.h>

@@ -3,6 +3,7 @@
 #include "sondrix/AppHelpers.h"
 #include "sondrix/Resources.h"
 
+#include "sondrix/WindowMessages.h"
 #include "ui/app.h"
 #include "ui/ddx.h"
 #include "ui/resources.h"
@@ -17,7 +18,6 @@ using K = DlgItemKind;
 using D = CRMSStatsDlg;
 
 constexpr const char* kSection = "Settings";
-constexpr UINT UWM_FIRST_REFRESH = WM_APP + 40;
 constexpr DWORD kPlotStyle =
     CPlotCtrl::PS_FRAME | CPlotCtrl::PS_VGRID | CPlotCtrl::PS_HGRID | CPlotCtrl::PS_DATA_TIPS;
 
@@ -74,7 +74,7 @@ CRMSStatsDlg::CRMSStatsDlg(CWaveProcess* wave, CFrameRange range, const std::str
   MapCommand(IDC_RMS_REFRESH, &CRMSStatsDlg::OnRefresh);
   MapNotify(TCN_SELCHANGE, IDC_RMS_TABS, &CRMSStatsDlg::OnTabChanged);
   MapNotifyCode(IDC_RMS_CHANNEL, CBN_SELCHANGE, &CRMSStatsDlg::OnChannelChanged);
-  MapMessage(UWM_FIRST_REFRESH, &CRMSStatsDlg::OnFirstRefresh);
+  MapMessage(UWM_RMS_FIRST_REFRESH, &CRMSStatsDlg::OnFirstRefresh);
 }
 
 CRMSStatsDlg::~CRMSStatsDlg() {
@@ -143,7 +143,7 @@ BOOL CRMSStatsDlg::OnInitDialog() {
   m_tabs.SetCurSel(m_tab == TAB_HISTOGRAM ? TAB_HISTOGRAM : TAB_STATISTICS);
   ShowTab(m_tabs.GetCurSel());
   FitPages();
-  PostMessage(UWM_FIRST_REFRESH);
+  PostMessage(UWM_RMS_FIRST_REFRESH);
   return TRUE;
 }
 

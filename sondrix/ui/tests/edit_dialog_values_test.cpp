@@ -3,6 +3,7 @@
 #include "sondrix/EditDialogValues.h"
 
 #include "engine/Wave.h"
+#include "sondrix/CommandIds.h"
 #include "sondrix/RulerScale.h"
 #include "test_support/temp_folder.h"
 #include "ui/profile.h"

@@ -1,6 +1,7 @@
 // The editor as a program: first start, bar layout from one run to the next, opening and saving
 // documents through the engine, a save that fails, and the progress dialog's nesting.
 #include "sondrix/ChildFrame.h"
+#include "sondrix/CommandIds.h"
 #include "sondrix/DocManagerEx.h"
 #include "sondrix/MP3EncoderDlg.h"
 #include "sondrix/MainFrame.h"
@@ -117,8 +118,8 @@ TEST_F(EditorTest, BarLayoutSurvivesARestartUnlessItNamesAMissingBar) {
   {
     Editor editor;
     ASSERT_TRUE(editor.started);
-    editor.Frame().RouteCommand(32848);  // Meter Bar
-    editor.Frame().RouteCommand(32850);  // Pitch Bar
+    editor.Frame().RouteCommand(ID_VIEW_METER_BAR);  // Meter Bar
+    editor.Frame().RouteCommand(ID_VIEW_PITCH_BAR);  // Pitch Bar
     EXPECT_TRUE(editor.Frame().IsPaneShown("Meters"));
   }
   std::string saved;

@@ -5,6 +5,7 @@
 #include "engine/UndoManager.h"
 #include "engine/Wave.h"
 #include "sondrix/ClipResultsTable.h"
+#include "sondrix/CommandIds.h"
 #include "sondrix/FrequencyDlgTable.h"
 #include "sondrix/FrequencyPlotModel.h"
 #include "sondrix/FrequencyViewList.h"
@@ -427,10 +428,13 @@ TEST(FrequencyPlotModel, ContextMenuItemsStoreAndCheckTheirValues) {
     int RTSA_OPTIONS::*field;
     int value;
   } cases[] = {
-      {32812, &RTSA_OPTIONS::Averaging, 0},  {32813, &RTSA_OPTIONS::Averaging, 1},
-      {32817, &RTSA_OPTIONS::Averaging, 16}, {32825, &RTSA_OPTIONS::PlotStyle, 2},
-      {32821, &RTSA_OPTIONS::FreqAxis, 1},   {32819, &RTSA_OPTIONS::ChannelMode, 1},
-      {32828, &RTSA_OPTIONS::ShowPeaks, 1},
+      {ID_SPECTRUM_AVERAGING_NONE, &RTSA_OPTIONS::Averaging, 0},
+      {ID_SPECTRUM_AVERAGING_ULTRALIGHT, &RTSA_OPTIONS::Averaging, 1},
+      {ID_SPECTRUM_AVERAGING_SMOOTHEST, &RTSA_OPTIONS::Averaging, 16},
+      {ID_SPECTRUM_STYLE_OUTLINED_AREA, &RTSA_OPTIONS::PlotStyle, 2},
+      {ID_SPECTRUM_FREQ_LOG, &RTSA_OPTIONS::FreqAxis, 1},
+      {ID_SPECTRUM_CHANNELS_SEPARATE, &RTSA_OPTIONS::ChannelMode, 1},
+      {ID_SPECTRUM_PEAKS_LINES, &RTSA_OPTIONS::ShowPeaks, 1},
   };
   for (const auto& c : cases) {
     RTSA_OPTIONS o = SpectrumOptions();
@@ -439,10 +443,11 @@ TEST(FrequencyPlotModel, ContextMenuItemsStoreAndCheckTheirValues) {
     EXPECT_TRUE(CFrequencyPlotModel::IsMenuItemChecked(o, c.id)) << c.id;
   }
   RTSA_OPTIONS o = SpectrumOptions();  // averaging 2: Light
-  EXPECT_TRUE(CFrequencyPlotModel::IsMenuItemChecked(o, 32814));
-  EXPECT_FALSE(CFrequencyPlotModel::IsMenuItemChecked(o, 32813));
-  EXPECT_FALSE(CFrequencyPlotModel::ApplyMenuCommand(o, 32822));  // Options... stores nothing
-  EXPECT_FALSE(CFrequencyPlotModel::ApplyMenuCommand(o, 32826));  // nor Reset
+  EXPECT_TRUE(CFrequencyPlotModel::IsMenuItemChecked(o, ID_SPECTRUM_AVERAGING_LIGHT));
+  EXPECT_FALSE(CFrequencyPlotModel::IsMenuItemChecked(o, ID_SPECTRUM_AVERAGING_ULTRALIGHT));
+  EXPECT_FALSE(
+      CFrequencyPlotModel::ApplyMenuCommand(o, ID_SPECTRUM_OPTIONS));  // Options... stores nothing
+  EXPECT_FALSE(CFrequencyPlotModel::ApplyMenuCommand(o, ID_SPECTRUM_RESET));  // nor Reset
 }
 
 TEST(FrequencyPlotModel, AnalysisStartsBeforeThePlayPosition) {

@@ -2,6 +2,7 @@
 // view, clicks and drags that move the cursor and select, keys and the wheel that scroll and
 // zoom, and the picture it shows.
 #include "sondrix/ChildFrame.h"
+#include "sondrix/CommandIds.h"
 #include "sondrix/MainFrame.h"
 #include "sondrix/RulerBars.h"
 #include "sondrix/SondrixApp.h"
@@ -286,12 +287,12 @@ TEST_F(WaveViewTest, ContextMenuFromTheKeyboardActsAtTheCentre) {
   const double centre = m.XToFrame(m.GetClientWidth() / 2);
   // The menu key: the commands act at the centre.
   view->SetContextPoint(CPoint(-1, -1));
-  view->RunContextCommand(32842);  // Start Selection
+  view->RunContextCommand(ID_CONTEXT_START_SELECTION);  // Start Selection
   EXPECT_EQ(view->GetContextPoint(), CPoint(m.GetClientWidth() / 2, m.GetClientHeight() / 2));
   EXPECT_NEAR(m.GetSelStart(), centre, 1e-6);
   EXPECT_EQ(m.GetSelEnd(), m.GetSelStart());
   // Zoom In of the menu keeps the centre's frame in place.
-  view->RunContextCommand(32843);
+  view->RunContextCommand(ID_CONTEXT_ZOOM_IN);
   EXPECT_NEAR(m.XToFrame(m.GetClientWidth() / 2), centre, m.GetZoom());
 }
 

@@ -17,7 +17,6 @@ namespace sondrix {
 class CFileSearchDlg : public CDialog, public CFileSearch {
  public:
   enum { IDC_FILE_SEARCH_STATUS = 1028 };
-  enum { UWM_SEARCH_DONE = WM_USER + 1, UWM_SEARCH_PATH = WM_USER + 2 };
   enum { TIMER_ID = 1789, TIMER_PERIOD = 500 };
 
   // `folder` empty: the whole file system.

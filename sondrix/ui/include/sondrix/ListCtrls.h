@@ -12,10 +12,6 @@ class wxTextCtrl;
 
 namespace sondrix {
 
-// Private messages of the in-place edit.
-constexpr UINT UWM_END_SUBITEM_EDIT = WM_USER + 400;
-constexpr UINT UWM_MOVE_SUBITEM_EDIT = WM_USER + 401;
-
 class CEditSubitemListCtrl : public CListCtrl {
  public:
   struct Cell {

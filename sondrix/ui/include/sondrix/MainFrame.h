@@ -31,12 +31,6 @@ class CSondrixView;
 class CChildFrame;
 class CRecordDlg;
 
-// Private messages of the editor.
-constexpr UINT UWM_HANDLE_DLG_KEY = 0x8000 + 1;
-constexpr UINT UWM_RECORD_DLG_CLOSED = 0x8000 + 4;
-constexpr UINT UWM_START_RECORD_MODE = 0x8000 + 7;
-constexpr UINT UWM_INSERT_PLUGIN_MENU = 0x8000 + 8;
-
 // Bars of the frame: control ids, pane names (their captions).
 struct BarInfo {
   UINT id;

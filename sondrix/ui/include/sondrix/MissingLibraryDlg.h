@@ -48,7 +48,6 @@ class CMissingLibraryDlg : public CDialog {
     uint32_t m_minVersionHigh;
 
    protected:
-    enum { UWM_SEARCH_ASK = WM_USER + 3 };
     bool OnFile(const std::string& path) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   };

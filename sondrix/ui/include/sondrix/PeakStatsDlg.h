@@ -18,7 +18,7 @@ constexpr UINT IDD_PEAK_STATS = 131;
 
 class CPeakStatsDlg : public CPersistDlg {
  public:
-  enum { IDC_PEAK_STATS_LIST = 1114, ID_PEAK_GOTO = 32810 };
+  enum { IDC_PEAK_STATS_LIST = 1114 };
   // Moves the cursor to a frame (the main frame's cursor, centred in the view).
   using GoToFrame = std::function<void(int32_t frame)>;
 

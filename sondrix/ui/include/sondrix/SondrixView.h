@@ -45,7 +45,6 @@ class CSondrixView : public CView {
     DRAG_CHANNEL_PRESSED,
     DRAG_CHANNELS
   };
-  static constexpr UINT UWM_VIEW_INITIAL_FIT = WM_APP + 3;
   static constexpr UINT_PTR kAutoScrollTimer = 1789;
 
   CSondrixView();
