@@ -10,7 +10,7 @@
 #include "app/main_window_resources.h"
 #include "controller/session_controller.h"
 #include "controls/MagDialog.h"
-#include "controls/MagDock.h"
+#include "controls/mag_dock.h"
 #include "foundation/dialer_settings.h"
 #include "foundation/import_settings.h"
 #include "foundation/window_messages.h"

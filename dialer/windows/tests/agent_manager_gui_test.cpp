@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/MagDock.h"
+#include "controls/mag_dock.h"
 #include "foundation/agent_list.h"
 #include "foundation/window_messages.h"
 #include "platform/dialogs.h"

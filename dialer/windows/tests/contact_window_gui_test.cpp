@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "controls/RtfDocument.h"
+#include "controls/rtf_document.h"
 #include "foundation/dialer_settings.h"
 #include "foundation/shared_lists.h"
 #include "foundation/window_messages.h"

@@ -3,7 +3,7 @@
 // it along when it moves. The geometry lives in MagDock.
 #pragma once
 
-#include "controls/MagDock.h"
+#include "controls/mag_dock.h"
 #include "ui/dialog.h"
 
 #include <vector>

@@ -1,4 +1,4 @@
-#include "controls/LabelExModel.h"
+#include "controls/label_ex_model.h"
 
 namespace dialer::controls {
 

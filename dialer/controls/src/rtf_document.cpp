@@ -1,4 +1,4 @@
-#include "controls/RtfDocument.h"
+#include "controls/rtf_document.h"
 
 #include <algorithm>
 #include <cctype>

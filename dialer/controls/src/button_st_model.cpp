@@ -1,4 +1,4 @@
-#include "controls/ButtonSTModel.h"
+#include "controls/button_st_model.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "controls/MagDock.h"
+#include "controls/mag_dock.h"
 
 namespace dialer::controls {
 
