@@ -6,6 +6,8 @@
 
 namespace dialer {
 
+using namespace ::foundation;
+
 namespace {
 CContactPopupManager* g_popupManager = nullptr;
 }  // namespace

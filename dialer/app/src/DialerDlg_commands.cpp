@@ -26,6 +26,8 @@
 #include "windows/version_check.h"
 
 namespace dialer {
+
+using namespace ::foundation;
 namespace {
 
 constexpr const char* kAppName = "Tarvix Auto Dialer";

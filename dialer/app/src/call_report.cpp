@@ -8,6 +8,8 @@
 
 namespace dialer {
 
+using namespace ::foundation;
+
 using foundation::ContactRecord;
 
 namespace {

@@ -60,7 +60,7 @@ class AnswerCallDriver : private CallControl {
           return result;
         });
     grid_.SetupColumns(false, "");
-    ContactRecord record;
+    foundation::ContactRecord record;
     record.fname = "Callee";
     record.phone = "5550100";
     record.key = grid_.AddContactRow(record);
@@ -223,17 +223,17 @@ class AnswerCallDriver : private CallControl {
   // The dialing model's view of the lines: this call's one line.
   class OneLine : public DialingLines {
    public:
-    bool MakeCall(CallKey, const std::string&) override { return false; }
+    bool MakeCall(foundation::CallKey, const std::string&) override { return false; }
     int GetLineCount() override { return 1; }
     int GetActiveCallCount() override { return 1; }
     bool IsIdle() override { return false; }
-    bool HasLiveLine(CallKey) override { return true; }
-    void EndCall(CallKey) override {}
-    void ReleaseLine(CallKey) override {}
+    bool HasLiveLine(foundation::CallKey) override { return true; }
+    void EndCall(foundation::CallKey) override {}
+    void ReleaseLine(foundation::CallKey) override {}
     void EndAllCalls() override {}
     bool HasSoundDevices() override { return true; }
-    void SetMessagePlayed(CallKey, int) override {}
-    void SetHangUpAfterPlayback(CallKey) override {}
+    void SetMessagePlayed(foundation::CallKey, int) override {}
+    void SetHangUpAfterPlayback(foundation::CallKey) override {}
   };
 
   static constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
@@ -256,7 +256,7 @@ class AnswerCallDriver : private CallControl {
   CallProgressView progressView_;
   std::unique_ptr<DialingModel> dialing_;
   std::unique_ptr<CallProgress> progress_;
-  CallKey key_ = 0;
+  foundation::CallKey key_ = 0;
   std::int64_t nowMs_ = 0;
   std::int64_t decisionDue_ = kNever;
   int legacyVerdict_ = -1;

@@ -5,6 +5,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 namespace {
 
 template <typename T>

@@ -11,6 +11,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 namespace {
 
 ui::ProfileStore* Store() {

@@ -10,6 +10,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 namespace {
 
 ui::ProfileStore* Store() {

@@ -17,6 +17,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 namespace {
 
 using K = DlgItemKind;

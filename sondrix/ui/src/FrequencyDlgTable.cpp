@@ -2,6 +2,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 const std::vector<int>& FrequencyWindowSizes() {
   static const std::vector<int> sizes = {128, 256, 512, 1024, 2048, 4096, 8192, 16384};
   return sizes;

@@ -10,6 +10,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 namespace {
 
 constexpr DWORD kWsChild = 0x40000000;

@@ -4,6 +4,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 CUndoHistorySource::CUndoHistorySource(CUndoManager& manager, TitleFn title)
     : m_manager(manager), m_title(std::move(title)) {}
 

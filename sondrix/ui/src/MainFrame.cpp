@@ -35,6 +35,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 namespace {
 
 CMainFrame*& TheFrame() {

@@ -9,6 +9,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 namespace {
 constexpr int kSpectrumOptionsPage = 3;
 constexpr int32_t kStopped = 0x7FFFFFFF;

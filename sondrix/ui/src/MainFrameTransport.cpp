@@ -17,6 +17,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 // --- the frame's answers to the transport ----------------------------------------------------
 
 engine::CWave* CFrameTransportHost::WaveOf(CSondrixView* view) const {

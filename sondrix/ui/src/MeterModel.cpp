@@ -7,6 +7,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 void CMeterModel::Reset(int channels, int32_t minSample, int32_t maxSample) {
   m_meters.assign(static_cast<size_t>(std::max(channels, 0)), METER());
   m_peakSamples.assign(m_meters.size(), 0);

@@ -30,6 +30,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 namespace {
 
 constexpr UINT kDefaultName = 320;

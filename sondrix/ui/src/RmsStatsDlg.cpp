@@ -12,6 +12,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 namespace {
 
 using K = DlgItemKind;

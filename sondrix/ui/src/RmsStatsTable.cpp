@@ -5,6 +5,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 namespace {
 
 constexpr COLORREF kHistogramColors[12] = {0xFF8055, 0x8055FF, 0x55D5FF, 0x55FF80,

@@ -33,6 +33,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 namespace {
 
 const std::map<unsigned, int>& HelpTable() {

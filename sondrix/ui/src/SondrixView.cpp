@@ -26,6 +26,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 namespace {
 
 // The view's window: a canvas with a horizontal scroll bar that is always there, so that the

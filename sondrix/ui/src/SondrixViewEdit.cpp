@@ -27,6 +27,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 // The view's side of the edits: cursor, selection, channels, refreshes and the playback guard.
 class CViewEditHost : public IWaveEditView {
  public:

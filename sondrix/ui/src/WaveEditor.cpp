@@ -10,6 +10,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 namespace {
 
 int32_t CeilFrame(double position, int32_t frames) {

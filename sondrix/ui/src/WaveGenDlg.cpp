@@ -9,6 +9,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 namespace {
 
 void FillWaveforms(CComboBox& list) {

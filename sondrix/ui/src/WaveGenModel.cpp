@@ -4,6 +4,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 WAVEGEN_PARMS GetDefaultWaveGenParms() {
   WAVEGEN_PARMS parms;
   parms.Modulator.Frequency = 1;

@@ -16,6 +16,8 @@
 #include <sstream>
 
 namespace sondrix {
+
+using namespace engine;
 namespace {
 
 namespace fs = std::filesystem;

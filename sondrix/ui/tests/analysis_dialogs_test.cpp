@@ -9,6 +9,8 @@
 #include <numbers>
 
 namespace sondrix {
+
+using namespace engine;
 namespace {
 
 // A full-scale sine on the left, a quiet one (-20 dB) on the right.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 namespace sondrix {
+
+using namespace engine;
 namespace {
 
 using engine::CWaveProcess;

@@ -24,6 +24,8 @@
 #include "test_support/temp_folder.h"
 
 namespace sondrix {
+
+using namespace engine;
 namespace {
 
 namespace fs = std::filesystem;

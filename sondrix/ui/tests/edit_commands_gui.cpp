@@ -18,6 +18,8 @@
 #include <cstdlib>
 
 namespace sondrix {
+
+using namespace engine;
 namespace {
 
 class EditCommandsGui : public ::testing::Test {

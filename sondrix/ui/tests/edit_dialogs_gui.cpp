@@ -13,6 +13,8 @@
 #include <wx/textctrl.h>
 
 namespace sondrix {
+
+using namespace engine;
 namespace {
 
 class SondrixEditDialogsGui : public ::testing::Test {

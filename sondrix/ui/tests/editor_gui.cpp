@@ -29,6 +29,8 @@
 #include <iterator>
 
 namespace sondrix {
+
+using namespace engine;
 namespace {
 
 namespace fs = std::filesystem;

@@ -12,6 +12,8 @@
 #include <algorithm>
 
 namespace sondrix {
+
+using namespace engine;
 namespace {
 
 TEST(BarLayout, UsableOnlyWhenEveryPaneIsABar) {

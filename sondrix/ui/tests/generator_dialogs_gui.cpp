@@ -15,6 +15,8 @@
 #include <cmath>
 
 namespace sondrix {
+
+using namespace engine;
 namespace {
 
 class SondrixGeneratorGui : public ::testing::Test {

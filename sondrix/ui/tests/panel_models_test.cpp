@@ -19,6 +19,8 @@
 #include <numbers>
 
 namespace sondrix {
+
+using namespace engine;
 namespace {
 
 // --- plot ---------------------------------------------------------------------------------------

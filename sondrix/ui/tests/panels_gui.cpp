@@ -23,6 +23,8 @@
 #include <numbers>
 
 namespace sondrix {
+
+using namespace engine;
 namespace {
 
 namespace fs = std::filesystem;

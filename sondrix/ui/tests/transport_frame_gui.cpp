@@ -24,6 +24,8 @@
 #include <functional>
 
 namespace sondrix {
+
+using namespace engine;
 namespace {
 
 namespace fs = std::filesystem;

@@ -12,6 +12,8 @@
 #include <cmath>
 
 namespace sondrix {
+
+using namespace engine;
 namespace {
 
 using engine::CWave;

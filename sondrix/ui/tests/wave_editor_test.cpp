@@ -15,6 +15,8 @@
 #include <memory>
 
 namespace sondrix {
+
+using namespace engine;
 namespace {
 
 // The window's part: a cursor, a selection and channel flags, and the hints it was sent.

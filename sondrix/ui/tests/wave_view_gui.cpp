@@ -22,6 +22,8 @@
 #include <filesystem>
 
 namespace sondrix {
+
+using namespace engine;
 namespace {
 
 namespace fs = std::filesystem;

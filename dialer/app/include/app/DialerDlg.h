@@ -30,8 +30,6 @@
 
 namespace dialer {
 
-using namespace ::foundation;
-
 class CDlgWaitingMsg;
 class CDlgStatusCheck;
 class CDlgDialPad;
@@ -144,7 +142,7 @@ class CDialerDlg : public CDialog,
   CDlgScheduledCallBacks* CallBacksWindow() { return callBacks_.get(); }
   CDlgAgentManager* AgentManager() { return agentManager_.get(); }
   // The keys of calls an answering machine answered; emptied when dialing starts or stops.
-  CLockedPtrList& MachineAnsweredKeys() { return machineAnsweredKeys_; }
+  foundation::CLockedPtrList& MachineAnsweredKeys() { return machineAnsweredKeys_; }
   SingleLineState& SingleLine() { return singleLine_; }
   // Commands (public so tests can run them as the menus and buttons do).
   void OnDialPadButton();
@@ -290,7 +288,7 @@ class CDialerDlg : public CDialog,
   std::unique_ptr<CDlgScheduledCallBacks> callBacks_;
   std::unique_ptr<CDlgAgentManager> agentManager_;
   std::jthread versionCheck_;
-  CLockedPtrList machineAnsweredKeys_;
+  foundation::CLockedPtrList machineAnsweredKeys_;
   SingleLineState singleLine_;
   DialingState shownState_ = DialingStopped;
   // Dialing started (from Stopped) or stopped: the answering-machine keys and the single line's
@@ -308,7 +306,7 @@ class CDialerDlg : public CDialog,
   void CreateContactPopups();
   void DestroyContactPopups();
   // DialingView: a dialled contact's window (hidden unless the settings show it before answer).
-  void CallPlaced(CallKey key, const ContactRecord& record) override;
+  void CallPlaced(foundation::CallKey key, const foundation::ContactRecord& record) override;
   // "Call Phone" is offered while no dialing runs and no call is active.
   bool GridMenuCanCall();
   // EngineEventsView: a SIP account error goes into the engine's error box (made on first use).

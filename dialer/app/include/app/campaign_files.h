@@ -16,16 +16,14 @@ class ContactStore;
 
 namespace dialer {
 
-using namespace ::foundation;
-
 // Reads every row of the open campaign, gives it a CallKey whose "c%x" is its key in the database
 // (a row stored under a key this run has not used keeps it; the others get new keys and their rows
 // are renamed, in one transaction), appends it to the contact list and hands the records
 // on in batches: first a small one, so the first rows show at once, then larger ones. Runs on a
 // worker thread; `deliver` must only post the batch to the user-interface thread. Stops early
 // when `cancel` is set. Answers the number of rows read.
-using ContactBatch = std::vector<ContactRecord>;
-int LoadCampaignRows(ContactStore& store, ContactList& contacts,
+using ContactBatch = std::vector<foundation::ContactRecord>;
+int LoadCampaignRows(foundation::ContactStore& store, foundation::ContactList& contacts,
                      const std::function<void(ContactBatch&&)>& deliver,
                      const std::atomic<bool>& cancel, size_t firstBatch = 100, size_t batch = 5000);
 

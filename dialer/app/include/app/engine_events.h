@@ -30,7 +30,6 @@ class CLineTable;
 
 namespace dialer {
 
-using namespace ::foundation;
 class CallProgress;
 class ContactGridModel;
 class DialingModel;
@@ -57,9 +56,9 @@ struct SipAccountActions {
 
 struct EngineEventsShared {
   ContactGridModel* grid = nullptr;
-  ContactList* contacts = nullptr;
-  ContactStore* store = nullptr;
-  DialerSettings* settings = nullptr;
+  foundation::ContactList* contacts = nullptr;
+  foundation::ContactStore* store = nullptr;
+  foundation::DialerSettings* settings = nullptr;
   controller::CLineTable* lines = nullptr;
 };
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "engine/WaveProcess.h"
-#include "sondrix/engine_names.h"
 
 #include <functional>
 #include <string>
@@ -14,14 +13,14 @@ namespace sondrix {
 
 class CClipResultsTable {
  public:
-  using CLIP_SPAN = CWaveProcess::CLIP_SPAN;
+  using CLIP_SPAN = engine::CWaveProcess::CLIP_SPAN;
   enum { COL_START, COL_LENGTH, COL_CHANNEL, COLUMNS };
   // The start column's text of a frame (the navigation bar's time format).
   using FormatFrame = std::function<std::string(int32_t frame)>;
 
   // Takes the spans over (the caller's array is left with the table's old ones) and shows them
   // in the order found, sorted again by the current column when one is chosen.
-  void SetResults(CWaveProcess::CClipSpanArray& spans);
+  void SetResults(engine::CWaveProcess::CClipSpanArray& spans);
   // Sorts the rows; answers the new row of the span that was on `selectedRow` (0 when none was).
   int SortRows(int column, int dir, int selectedRow);
   int GetSortColumn() const { return m_sortColumn; }
@@ -37,7 +36,7 @@ class CClipResultsTable {
   static int Compare(const CLIP_SPAN& a, const CLIP_SPAN& b, int column, int dir);
 
  private:
-  CWaveProcess::CClipSpanArray m_spans;
+  engine::CWaveProcess::CClipSpanArray m_spans;
   std::vector<int> m_order;
   int m_sortColumn = -1;
   int m_sortDir = 1;

@@ -8,7 +8,6 @@
 
 #include "sondrix/CtrlResize.h"
 #include "sondrix/DlgKeys.h"
-#include "sondrix/engine_names.h"
 #include "ui/dialog.h"
 
 #include <string>

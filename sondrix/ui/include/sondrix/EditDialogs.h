@@ -6,7 +6,6 @@
 #pragma once
 
 #include "sondrix/EditDialogValues.h"
-#include "sondrix/engine_names.h"
 
 #include "engine/WaveProcess.h"
 #include "ui/controls.h"
@@ -149,7 +148,7 @@ class CResampleDlg : public CDialog {
 class CSwapChannelsDlg : public CDialog {
  public:
   enum { IDC_SWAP_FIRST = 1189, IDC_SWAP_SECOND = 1190 };
-  explicit CSwapChannelsDlg(const CWave& wave, CWnd* parent = nullptr);
+  explicit CSwapChannelsDlg(const engine::CWave& wave, CWnd* parent = nullptr);
 
   int m_First = 0;
   int m_Second = 1;
@@ -162,7 +161,7 @@ class CSwapChannelsDlg : public CDialog {
  private:
   void OnSelChange();
 
-  const CWave& m_wave;
+  const engine::CWave& m_wave;
   CComboBox m_firstList;
   CComboBox m_secondList;
 };

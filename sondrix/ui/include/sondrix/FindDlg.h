@@ -5,7 +5,6 @@
 #pragma once
 
 #include "sondrix/EditDialogValues.h"
-#include "sondrix/engine_names.h"
 
 #include "engine/WaveProcess.h"
 #include "ui/controls.h"
@@ -32,13 +31,13 @@ class CFindDlg : public CDialog {
     IDC_FIND_WRAP = 1039
   };
   // `wave`: the active document's wave (its channel names and sample range).
-  explicit CFindDlg(const CWave& wave, CWnd* parent = nullptr);
+  explicit CFindDlg(const engine::CWave& wave, CWnd* parent = nullptr);
   ~CFindDlg() override;
 
   // The range as sample values of the wave: the search's bounds.
   void GetBounds(int32_t& lower, int32_t& upper) const;
   // The search record from the answer, starting at `startFrame`.
-  CWaveProcess::FIND_SAMPLE MakeSearch(int32_t startFrame) const;
+  engine::CWaveProcess::FIND_SAMPLE MakeSearch(int32_t startFrame) const;
 
   FindValues m_Values;
 
@@ -50,7 +49,7 @@ class CFindDlg : public CDialog {
  private:
   void OnUnit();
 
-  const CWave& m_wave;
+  const engine::CWave& m_wave;
   engine::CSampleNorm m_norm;
   CComboBox m_channelList;
 };
@@ -61,7 +60,7 @@ class CFindClippingDlg : public CDialog {
   explicit CFindClippingDlg(CWnd* parent = nullptr);
   ~CFindClippingDlg() override;
 
-  CWaveProcess::CLIP_PARMS GetParms() const {
+  engine::CWaveProcess::CLIP_PARMS GetParms() const {
     return {m_Values.StartThreshold, m_Values.StopThreshold, m_Values.ClippingLevel};
   }
 

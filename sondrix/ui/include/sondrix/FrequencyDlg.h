@@ -38,7 +38,7 @@ class CSpectrumDlg : public CPersistDlg {
   };
 
   // `wave` and `range`: the document's wave and the selection analysed; `title`: the document's.
-  CSpectrumDlg(CWaveProcess* wave, CFrameRange range, const std::string& title,
+  CSpectrumDlg(engine::CWaveProcess* wave, engine::CFrameRange range, const std::string& title,
                CWnd* parent = nullptr);
   ~CSpectrumDlg() override;
 
@@ -51,11 +51,11 @@ class CSpectrumDlg : public CPersistDlg {
   std::string ProposedExportName() const;
 
   CPlotCtrl& Plot() { return m_plot; }
-  const CWaveProcess::CSpectrum& GetSpectrum() const { return m_spectrum; }
+  const engine::CWaveProcess::CSpectrum& GetSpectrum() const { return m_spectrum; }
   bool IsComputed() const { return m_computed; }
 
   // Settings (profile values).
-  int m_windowFunction = CSpectrumAnal::WF_HANN;
+  int m_windowFunction = engine::CSpectrumAnal::WF_HANN;
   int m_windowSize = 1024;
   int m_freqAxis = 0;
   int m_channelMode = 0;
@@ -80,8 +80,8 @@ class CSpectrumDlg : public CPersistDlg {
   FrequencyPlotRequest MakeRequest() const;
   LRESULT OnFirstRefresh(WPARAM, LPARAM);
 
-  CWaveProcess* m_wave;
-  CFrameRange m_range;
+  engine::CWaveProcess* m_wave;
+  engine::CFrameRange m_range;
   std::string m_title;
   CSwatchComboBox m_viewList;
   CComboBox m_modeList;
@@ -90,7 +90,7 @@ class CSpectrumDlg : public CPersistDlg {
   CComboBox m_functionList;
   CPlotCtrl m_plot;
   CCtrlResize m_resize;
-  CWaveProcess::CSpectrum m_spectrum;
+  engine::CWaveProcess::CSpectrum m_spectrum;
   bool m_computed = false;
 };
 

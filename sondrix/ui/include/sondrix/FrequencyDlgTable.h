@@ -7,7 +7,6 @@
 #include "engine/WaveProcess.h"
 #include "sondrix/FrequencyTableExport.h"
 #include "sondrix/PlotGeometry.h"
-#include "sondrix/engine_names.h"
 
 #include <string>
 #include <vector>
@@ -15,7 +14,7 @@
 namespace sondrix {
 
 struct FrequencyPlotRequest {
-  const CWaveProcess::CSpectrum* spectrum = nullptr;
+  const engine::CWaveProcess::CSpectrum* spectrum = nullptr;
   double sampleRate = 0;
   std::vector<std::string> channelNames;
   // 0 all lines, v > 0 only channel v - 1's (separate channels only).

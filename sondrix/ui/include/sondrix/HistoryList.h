@@ -4,7 +4,6 @@
 #pragma once
 
 #include "engine/UndoManager.h"
-#include "sondrix/engine_names.h"
 
 #include <functional>
 #include <string>
@@ -27,15 +26,15 @@ class CHistorySource {
 // owner (the view's editor), else from the state's edit code.
 class CUndoHistorySource : public CHistorySource {
  public:
-  using TitleFn = std::function<std::string(const CUndoState& state)>;
-  explicit CUndoHistorySource(CUndoManager& manager, TitleFn title = {});
+  using TitleFn = std::function<std::string(const engine::CUndoState& state)>;
+  explicit CUndoHistorySource(engine::CUndoManager& manager, TitleFn title = {});
   int GetStateCount() const override { return m_manager.GetSize(); }
   int GetPosition() const override { return m_manager.GetPos(); }
   std::string GetStateTitle(int state) const override;
   void Step(bool forward) override;
 
  private:
-  CUndoManager& m_manager;
+  engine::CUndoManager& m_manager;
   TitleFn m_title;
 };
 

@@ -13,7 +13,6 @@
 #include "sondrix/ResultsBar.h"
 #include "sondrix/FrameTransportHost.h"
 #include "sondrix/OptionsInfo.h"
-#include "sondrix/engine_names.h"
 #include "ui/frame.h"
 
 #include <memory>
@@ -82,7 +81,7 @@ class CMainFrame : public CMDIFrameWnd {
   static std::vector<std::string> BarNames();
 
   // --- player and dialog bars ---------------------------------------------------------------
-  CDSPlayer& GetPlayer() { return m_Player; }
+  engine::CDSPlayer& GetPlayer() { return m_Player; }
   CSondrixView* GetPlayerView() const { return m_Transport.GetPlayerView(); }
   // Makes the active view the player's view and opens its wave in the player.
   bool BindPlayer();
@@ -91,7 +90,7 @@ class CMainFrame : public CMDIFrameWnd {
   CNavBar& GetNavBar() { return m_wndNavBar; }
   CVolumeBar& GetVolumeBar() { return m_wndVolumeBar; }
   CPitchBar& GetPitchBar() { return m_wndPitchBar; }
-  CPluginManager& GetPluginManager() { return m_PluginMgr; }
+  engine::CPluginManager& GetPluginManager() { return m_PluginMgr; }
 
   // --- docked panels (MainFramePanels.cpp) ----------------------------------------------------
   CHistoryBar& GetHistoryBar() { return m_wndHistoryBar; }
@@ -144,7 +143,7 @@ class CMainFrame : public CMDIFrameWnd {
   void PollHotKeys();
   // Finishes a recording still running and lets go of the hot keys (the frame is going).
   void DestroyRecordControl();
-  CTransportPlayerOf<CDSPlayer> m_transportPlayer{m_Player};
+  CTransportPlayerOf<engine::CDSPlayer> m_transportPlayer{m_Player};
   CFrameTransportHost m_transportHost{*this};
   CTransport m_Transport{m_transportPlayer, m_transportHost};
   CRecordDlg* m_pRecordDlg = nullptr;
@@ -179,8 +178,8 @@ class CMainFrame : public CMDIFrameWnd {
   CNavBar m_wndNavBar;
   CVolumeBar m_wndVolumeBar;
   CPitchBar m_wndPitchBar;
-  CDSPlayer m_Player;
-  CPluginManager m_PluginMgr;
+  engine::CDSPlayer m_Player;
+  engine::CPluginManager m_PluginMgr;
 
   // --- docked panels (MainFramePanels.cpp) ----------------------------------------------------
   bool CreatePanels();

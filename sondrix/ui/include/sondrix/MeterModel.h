@@ -5,7 +5,6 @@
 #pragma once
 
 #include "engine/Wave.h"
-#include "sondrix/engine_names.h"
 #include "ui/types.h"
 
 #include <cstdint>
@@ -50,14 +49,14 @@ class CMeterModel {
 
   // One update from the play position (playback timer): the peaks cover two calls, so they are
   // cleared on even calls; true when the bars should be redrawn (odd calls).
-  bool UpdateFromPlayPosition(const CWave& wave, int64_t position, int64_t rangeStart,
+  bool UpdateFromPlayPosition(const engine::CWave& wave, int64_t position, int64_t rangeStart,
                               int64_t rangeEnd, bool loop, double pitchOctaves);
   // Clears the peaks, measures the whole wave and updates the levels (recording).
-  void UpdateFromWave(const CWave& wave);
+  void UpdateFromWave(const engine::CWave& wave);
 
   void ClearPeaks();
   // Measures the frames of the span; true when a clip mark latched.
-  bool Scan(const CWave& wave, const ScanSpan& span);
+  bool Scan(const engine::CWave& wave, const ScanSpan& span);
   void UpdateLevels();
 
   double GetMaxLevel() const;

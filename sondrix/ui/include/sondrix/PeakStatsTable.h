@@ -4,7 +4,6 @@
 
 #include "engine/WaveProcess.h"
 #include "sondrix/NumberFormat.h"
-#include "sondrix/engine_names.h"
 
 #include <array>
 #include <string>

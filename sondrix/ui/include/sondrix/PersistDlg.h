@@ -2,7 +2,6 @@
 #pragma once
 
 #include "sondrix/DlgKeys.h"
-#include "sondrix/engine_names.h"
 #include "ui/dialog.h"
 
 #include <string>

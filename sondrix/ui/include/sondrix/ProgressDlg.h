@@ -4,7 +4,6 @@
 #pragma once
 
 #include "engine/EngineHost.h"
-#include "sondrix/engine_names.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
 
@@ -20,7 +19,7 @@ constexpr int IDC_PROGRESS_PERCENT = 1121;
 constexpr int IDC_PROGRESS_CAPTION = 1122;
 constexpr int IDC_PROGRESS2 = 1123;
 
-class CProgressDlg : public CDialog, public IProgressDialog {
+class CProgressDlg : public CDialog, public engine::IProgressDialog {
  public:
   explicit CProgressDlg(UINT templateId = IDD_PROGRESS, CWnd* parent = nullptr);
   ~CProgressDlg() override;

@@ -38,7 +38,7 @@ class CRMSStatsDlg : public CPersistDlg {
   enum { TAB_STATISTICS, TAB_HISTOGRAM };
 
   // `wave` and `range`: the document's wave and the selection measured; `title`: the document's.
-  CRMSStatsDlg(CWaveProcess* wave, CFrameRange range, const std::string& title,
+  CRMSStatsDlg(engine::CWaveProcess* wave, engine::CFrameRange range, const std::string& title,
                CWnd* parent = nullptr);
   ~CRMSStatsDlg() override;
 
@@ -50,7 +50,7 @@ class CRMSStatsDlg : public CPersistDlg {
 
   CReportCtrl& Report() { return m_report; }
   CPlotCtrl& Plot() { return m_plot; }
-  const CWaveProcess::CRMSStats& GetStats() const { return m_rms; }
+  const engine::CWaveProcess::CRMSStats& GetStats() const { return m_rms; }
 
   // Settings (profile values).
   int m_bAccountForDC = 1;
@@ -73,17 +73,17 @@ class CRMSStatsDlg : public CPersistDlg {
   void FitPages();
   LRESULT OnFirstRefresh(WPARAM, LPARAM);
 
-  CWaveProcess* m_wave;
-  CFrameRange m_range;
+  engine::CWaveProcess* m_wave;
+  engine::CFrameRange m_range;
   std::string m_title;
   CComboBox m_channels;
   CTabCtrl m_tabs;
   CReportCtrl m_report;
   CPlotCtrl m_plot;
   CCtrlResize m_resize;
-  CWaveProcess::CPeakStats m_peak;
+  engine::CWaveProcess::CPeakStats m_peak;
   bool m_peakDone = false;
-  CWaveProcess::CRMSStats m_rms;
+  engine::CWaveProcess::CRMSStats m_rms;
   std::vector<RmsStatsRow> m_rows;
   int m_tab = TAB_STATISTICS;
 };

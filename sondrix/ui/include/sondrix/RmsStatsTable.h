@@ -6,7 +6,6 @@
 
 #include "engine/WaveProcess.h"
 #include "sondrix/PlotGeometry.h"
-#include "sondrix/engine_names.h"
 
 #include <array>
 #include <string>
@@ -24,9 +23,9 @@ struct RmsStatsRow {
 
 // The engine's request: a window of `windowMs` milliseconds in 50 panes, 100 dB in 10 bins a
 // dB; DC removed first when `accountForDC`; 0 dB at a full-scale square when `zeroWave` is 1.
-CWaveProcess::RMS_PARMS MakeRmsParms(int windowMs, bool accountForDC, int zeroWave);
+engine::CWaveProcess::RMS_PARMS MakeRmsParms(int windowMs, bool accountForDC, int zeroWave);
 
-std::vector<RmsStatsRow> MakeRmsStatsRows(const CWaveProcess::CRMSStats& stats);
+std::vector<RmsStatsRow> MakeRmsStatsRows(const engine::CWaveProcess::CRMSStats& stats);
 int CompareRmsStatsRows(const RmsStatsRow& a, const RmsStatsRow& b, int column, int dir);
 
 // The histogram's colour of a channel (0x00BBGGRR).
@@ -34,7 +33,7 @@ COLORREF RmsHistogramColor(int channel);
 // Series k shows channel (selected + k) mod channels: the selected channel first, drawn on
 // top. Points run from one dB below the first used bin to the last one: x the level in dB
 // (0 at the last bin), y the share of the tallest bin of all channels in percent.
-std::vector<PlotSeries> MakeRmsHistogram(const CWaveProcess::CRMSStats& stats, int selected,
+std::vector<PlotSeries> MakeRmsHistogram(const engine::CWaveProcess::CRMSStats& stats, int selected,
                                          int binsPerDecibel);
 
 }  // namespace sondrix

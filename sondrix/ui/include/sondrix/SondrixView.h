@@ -10,7 +10,6 @@
 #include "sondrix/WaveEditor.h"
 #include "sondrix/WavePainter.h"
 #include "sondrix/WaveViewModel.h"
-#include "sondrix/engine_names.h"
 #include "ui/docview.h"
 #include "ui/types.h"
 

@@ -14,7 +14,6 @@
 
 #include "engine/UndoManager.h"
 #include "engine/WaveProcess.h"
-#include "sondrix/engine_names.h"
 
 #include <cstdint>
 #include <functional>
@@ -46,7 +45,7 @@ class IWaveEditView {
   virtual void OnChannelMaskChanged() {}
 };
 
-class CWaveEditor : public CUndoable {
+class CWaveEditor : public engine::CUndoable {
  public:
   // Update hints: the audio changed; the format or channels changed too; the first audio came
   // into an empty document (time unit and channel names follow).
@@ -55,40 +54,40 @@ class CWaveEditor : public CUndoable {
   // Names plug-in `index` for the title of its undo step.
   using PluginNamer = std::function<std::string(int index)>;
   // Reads a sound file into `wave` (errors shown by the reader); false when it failed.
-  using FileReader = std::function<bool(const std::string& path, CWaveEdit& wave)>;
+  using FileReader = std::function<bool(const std::string& path, engine::CWaveEdit& wave)>;
 
   // What an undo step of an audio edit holds.
-  class CClipboardUndoInfo : public CRefObj {
+  class CClipboardUndoInfo : public engine::CRefObj {
    public:
-    CWaveEdit m_Wave;  // the saved audio (may lie in a temporary file)
+    engine::CWaveEdit m_Wave;  // the saved audio (may lie in a temporary file)
     double m_Cursor = 0;
     double m_SelStart = 0;
     double m_SelEnd = 0;
-    CFrameRange m_Range;
+    engine::CFrameRange m_Range;
     std::vector<uint8_t> m_ChannelFlags;  // empty when all channels were selected
   };
-  class CMetadataUndoInfo : public CRefObj {
+  class CMetadataUndoInfo : public engine::CRefObj {
    public:
-    CStringArray m_Strings;
+    engine::CStringArray m_Strings;
   };
 
-  CWaveEditor(CWaveProcess& wave, CStringArray& metadata, CUndoManager& undo, CWaveEdit& clipboard,
-              IWaveEditView& view);
+  CWaveEditor(engine::CWaveProcess& wave, engine::CStringArray& metadata,
+              engine::CUndoManager& undo, engine::CWaveEdit& clipboard, IWaveEditView& view);
 
   // --- CUndoable ---------------------------------------------------------------------------------
-  void SaveUndoState(CUndoState& state) override;
-  void RestoreUndoState(const CUndoState& state) override;
-  std::string GetUndoTitle(const CUndoState& state) override;
+  void SaveUndoState(engine::CUndoState& state) override;
+  void RestoreUndoState(const engine::CUndoState& state) override;
+  std::string GetUndoTitle(const engine::CUndoState& state) override;
 
   void SetPluginNamer(PluginNamer namer) { m_pluginNamer = std::move(namer); }
   void SetFileReader(FileReader reader) { m_fileReader = std::move(reader); }
 
-  CWaveProcess& GetWave() { return m_wave; }
-  CUndoManager& GetUndoManager() { return m_undo; }
-  CWaveEdit& GetClipboard() { return m_clipboard; }
+  engine::CWaveProcess& GetWave() { return m_wave; }
+  engine::CUndoManager& GetUndoManager() { return m_undo; }
+  engine::CWaveEdit& GetClipboard() { return m_clipboard; }
 
   // The selection and cursor as frames of the wave (fractional positions round up).
-  CFrameRange GetSelectionFrames() const;
+  engine::CFrameRange GetSelectionFrames() const;
   int32_t GetCursorFrame() const;
   bool HasSelection() const;
   // Selects the whole wave when nothing is selected.
@@ -101,14 +100,14 @@ class CWaveEditor : public CUndoable {
   bool DeleteSelection(bool copy);
   bool Paste();
   // `code`: UCODE_PASTE or UCODE_INSERT. A format mismatch is shown and refused.
-  bool InsertWave(const CWaveEdit& source, int code);
+  bool InsertWave(const engine::CWaveEdit& source, int code);
   bool InsertSilence(int32_t frames);
   // Inserts the files one after another at the cursor, each its own undo step, with a progress
   // dialog for two or more. A failed read or insert, or a cancel, stops; what was inserted stays.
   // True when all were inserted.
   bool InsertFiles(const std::vector<std::string>& paths);
   // Replaces the document's metadata strings, as one undo step.
-  void EditMetadata(const CStringArray& strings);
+  void EditMetadata(const engine::CStringArray& strings);
 
   // --- Audio menu: each works on the selection (all of the wave when none) -----------------------
   bool Amplify(double gainDecibels);
@@ -126,17 +125,19 @@ class CWaveEditor : public CUndoable {
   bool DeleteChannel(int channel);
   // Inserts the channels of `source` before channel `index`; an empty document takes the
   // source whole.
-  bool InsertChannels(int index, const CWaveEdit& source);
+  bool InsertChannels(int index, const engine::CWaveEdit& source);
   // Reads each file and inserts its channels from `index` on, the files' channels following
   // each other. True when all were inserted.
   bool InsertChannelFiles(int index, const std::vector<std::string>& paths);
   // Runs plug-in `index` (its library at `path`) over the selected channels with `values`.
-  bool ApplyPlugin(int index, const std::string& path, const CArrayEx<float, float>& values);
+  bool ApplyPlugin(int index, const std::string& path,
+                   const engine::CArrayEx<float, float>& values);
   // Repeat Last Plugin's command (CPluginManager::FIRST_COMMAND + index), 0 before any.
   unsigned GetRepeatPluginCommand() const { return m_repeatPlugin; }
 
   // The clipped spans of the selection (of the whole wave when nothing is selected).
-  bool FindClipping(const CWaveProcess::CLIP_PARMS& parms, CWaveProcess::CClipSpanArray& spans);
+  bool FindClipping(const engine::CWaveProcess::CLIP_PARMS& parms,
+                    engine::CWaveProcess::CClipSpanArray& spans);
 
   // The peak level in dB of the selected channels of the selection (Amplify's starting point).
   bool GetSelectionPeak(double& decibels);
@@ -148,19 +149,20 @@ class CWaveEditor : public CUndoable {
  private:
   // Records a step before an edit: false (and no step) when its audio could not be saved.
   bool Notify(uint16_t ctrlID, uint16_t code);
-  void SaveClipboardUndo(CUndoState& state, double selStart, double selEnd);
+  void SaveClipboardUndo(engine::CUndoState& state, double selStart, double selEnd);
   void RestoreUnselectedChannels();
   void ApplyPosition(double cursor, double selStart, double selEnd,
                      const std::vector<uint8_t>& flags);
   void SetChannelMask(uint32_t mask);
   // Runs `job` on the selection as one step of `code`.
-  bool Process(uint16_t code, uint16_t ctrlID, const std::function<bool(const CFrameRange&)>& job);
-  bool InsertChannelsChecked(int index, const CWaveEdit& source);
+  bool Process(uint16_t code, uint16_t ctrlID,
+               const std::function<bool(const engine::CFrameRange&)>& job);
+  bool InsertChannelsChecked(int index, const engine::CWaveEdit& source);
 
-  CWaveProcess& m_wave;
-  CStringArray& m_metadata;
-  CUndoManager& m_undo;
-  CWaveEdit& m_clipboard;
+  engine::CWaveProcess& m_wave;
+  engine::CStringArray& m_metadata;
+  engine::CUndoManager& m_undo;
+  engine::CWaveEdit& m_clipboard;
   IWaveEditView& m_view;
   PluginNamer m_pluginNamer;
   FileReader m_fileReader;

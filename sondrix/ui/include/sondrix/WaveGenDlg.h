@@ -16,7 +16,7 @@ constexpr UINT IDD_WAVEGEN = 146;
 constexpr UINT IDD_WAVEGEN_OSC = 147;
 
 // One oscillator's page: waveform, frequency, pulse width, phase and DC bias.
-class CWaveGenOscDlg : public CDialog, public WAVEGEN_OSC_PARMS {
+class CWaveGenOscDlg : public CDialog, public engine::WAVEGEN_OSC_PARMS {
  public:
   enum {
     IDC_OSC_BIAS = 1209,
@@ -35,7 +35,7 @@ class CWaveGenOscDlg : public CDialog, public WAVEGEN_OSC_PARMS {
   CComboBox m_waveformList;
 };
 
-class CWaveGenDlg : public CDialog, public WAVEGEN_MAIN_PARMS {
+class CWaveGenDlg : public CDialog, public engine::WAVEGEN_MAIN_PARMS {
  public:
   enum {
     IDC_WG_ATTACK = 1207,
@@ -57,8 +57,8 @@ class CWaveGenDlg : public CDialog, public WAVEGEN_MAIN_PARMS {
   explicit CWaveGenDlg(CWnd* parent = nullptr);
   ~CWaveGenDlg() override;
 
-  void SetParms(const WAVEGEN_PARMS& parms);
-  void GetParms(WAVEGEN_PARMS& parms) const;
+  void SetParms(const engine::WAVEGEN_PARMS& parms);
+  void GetParms(engine::WAVEGEN_PARMS& parms) const;
   // Shows the page of that tab and hides the other.
   void ShowOscPage(int tab);
   CWaveGenOscDlg& Page(int tab) { return m_page[static_cast<size_t>(tab)]; }

@@ -14,7 +14,7 @@ using engine::WAVEGEN_PARMS;
 
 // The parameters a new generator dialog shows: mono, 16000 Hz, 16 bits, one second, a 60 Hz sine
 // carrier and a 1 Hz sine modulator.
-WAVEGEN_PARMS GetDefaultWaveGenParms();
+engine::WAVEGEN_PARMS GetDefaultWaveGenParms();
 
 // The values of the sweep dialog.
 struct SWEEP_PARMS {
@@ -31,6 +31,6 @@ SweepField CheckSweep(const SWEEP_PARMS& sweep);
 // Turns the generator into an exponential sweep: the carrier sits at the geometric centre of the
 // two frequencies and a rising ramp of 1 / duration Hz modulates its frequency by the number of
 // octaves either side, so it runs from the start to the end frequency once over the duration.
-void ApplySweep(const SWEEP_PARMS& sweep, WAVEGEN_PARMS& parms);
+void ApplySweep(const SWEEP_PARMS& sweep, engine::WAVEGEN_PARMS& parms);
 
 }  // namespace sondrix
