@@ -9,11 +9,11 @@
 
 namespace test_support {
 
-TempFolder::TempFolder(const std::string& prefix) {
+TempFolder::TempFolder(const std::string& prefix, const std::string& base) {
   std::error_code error;
-  std::filesystem::path base = std::filesystem::temp_directory_path(error);
-  if (error) base = "/tmp";
-  std::string pattern = (base / (prefix + "-XXXXXX")).string();
+  std::filesystem::path folder = base.empty() ? std::filesystem::temp_directory_path(error) : base;
+  if (error) folder = "/tmp";
+  std::string pattern = (folder / (prefix + "-XXXXXX")).string();
   if (mkdtemp(pattern.data())) path_ = pattern;
 }
 
@@ -44,6 +44,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
 }

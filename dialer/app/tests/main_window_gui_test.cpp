@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <wx/grid.h>
@@ -29,6 +30,7 @@
 #include "platform/folders.h"
 #include "platform/named_objects.h"
 #include "platform/window_handle_exchange.h"
+#include "test_support/temp_folder.h"
 #include "ui/testing.h"
 
 extern char** environ;
@@ -40,16 +42,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string MakeTempFolder(const std::string& stem) {
-  std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
-  return mkdtemp(pattern.data()) ? pattern + "/" : std::string();
-}
-
 // Every test program runs with its own home, data and runtime folders.
 class DialerEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    root_ = MakeTempFolder("tarvix-dialer-gui");
+    folder_.emplace("tarvix-dialer-gui");
+    root_ = folder_->Dir();
     for (const char* name : {"home", "runtime", "common", "program"}) {
       fs::create_directories(root_ + name);
     }
@@ -74,12 +72,12 @@ class DialerEnvironment : public ::testing::Environment {
   }
   void TearDown() override {
     ui::testing::StopGui();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    folder_.reset();
   }
   static const std::string& Root() { return root_; }
 
  private:
+  static inline std::optional<test_support::TempFolder> folder_;
   static inline std::string root_;
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DialerEnvironment);
@@ -317,7 +315,8 @@ TEST(DialingControlBarTest, PostsPauseResumeAndStopAndHidesOnStop) {
 }
 
 TEST(DialerProgramTest, StartsOnAFreshHomeAndEndsThroughExit) {
-  const std::string home = MakeTempFolder("tarvix-fresh-home");
+  const test_support::TempFolder homeFolder("tarvix-fresh-home");
+  const std::string home = homeFolder.Dir();
   std::vector<std::string> env;
   for (const std::string& entry : InheritedEnvironment()) {
     if (entry.rfind("HOME=", 0) == 0 || entry.rfind("TARVIX_COMMON_DATA=", 0) == 0) continue;

@@ -17,6 +17,7 @@
 #include "foundation/import_settings.h"
 #include "foundation/window_messages.h"
 #include "platform/folders.h"
+#include "test_support/temp_folder.h"
 #include "ui/menu.h"
 #include "ui/screenshot.h"
 #include "ui/testing.h"
@@ -42,8 +43,7 @@ std::string ReadAll(const fs::path& path) {
 class StandInPrograms {
  public:
   StandInPrograms() {
-    std::string pattern = (fs::temp_directory_path() / "tarvix-programs-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data()) ? pattern + "/" : std::string();
+    folder_ = scratch_.Dir();
     for (const char* name : {"Sondrix", "Lumtrex", "xdg-open"}) {
       const std::string path = folder_ + name;
       std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"" << path
@@ -51,7 +51,6 @@ class StandInPrograms {
       ::chmod(path.c_str(), 0755);
     }
   }
-  ~StandInPrograms() { fs::remove_all(folder_); }
   const std::string& Folder() const { return folder_; }
   // The recorded argument vector of the program, waited for.
   std::string ArgsOf(const std::string& name) const {
@@ -61,6 +60,7 @@ class StandInPrograms {
   }
 
  private:
+  test_support::TempFolder scratch_{"tarvix-programs"};
   std::string folder_;
 };
 

@@ -85,6 +85,7 @@ class Writer {
  public:
   Writer(ui::ProfileStore& store, const char* section) : m_store(store), m_section(section) {}
   void Int(const char* entry, long value) { m_store.WriteInt(m_section, entry, value); }
+  void Color(const char* entry, COLORREF value) { Int(entry, static_cast<long>(value)); }
   void Bool(const char* entry, bool value) { Int(entry, value ? 1 : 0); }
   void String(const char* entry, const std::string& value) {
     m_store.WriteString(m_section, entry, value);
@@ -123,6 +124,60 @@ void ForgetMissing(std::string& device, const std::vector<std::string>& present)
     device.clear();
 }
 
+// Every stored option, once: Load reads and Store writes these keys, so a key added here is both
+// read and written. `Io` is the Reader or the Writer of each section, `Options` the options
+// (const when writing).
+template <class Io, class Options>
+void ExchangeKeys(Options& o, Io&& settings, Io&& rtsa, Io&& record) {
+  settings.Int("ZoomStepHorz", o.ZoomStepHorz);
+  settings.Int("ZoomStepVert", o.ZoomStepVert);
+  settings.Bool("TimeInFrames", o.TimeInFrames);
+  settings.Bool("VertSyncChans", o.VertSyncChans);
+  settings.Bool("VertZoomCursor", o.VertZoomCursor);
+  settings.Bool("ShowInterpolation", o.ShowInterpolation);
+  settings.Bool("CheckForUpdates", o.CheckForUpdates);
+  settings.Bool("ShowChannelNames", o.ShowChannelNames);
+  settings.Int("MaxDensity", o.MaxDensity);
+  settings.Binary("ViewPalette", o.ViewPalette);
+  settings.Binary("CustomColors", o.CustomColors);
+  settings.Int("UndoLevels", o.UndoLevels);
+  settings.Int("DiskThreshold", o.DiskThreshold);
+  settings.Bool("CustomTempFolder", o.CustomTempFolder);
+  settings.String("TempFolderPath", o.TempFolderPath);
+  settings.String("PlayDevice", o.PlayDevice);
+  settings.Int("PlayBufferSize", o.PlayBufferSize);
+  settings.String("RecordDevice", o.RecordDevice);
+  settings.Int("RecordBufferSize", o.RecordBufferSize);
+  settings.Int("MP3ImportQuality", o.MP3ImportQuality);
+  settings.Int("VBREncodingQuality", o.VBREncodingQuality);
+  settings.Int("MP4ImportQuality", o.MP4ImportQuality);
+  settings.Bool("MP4Downmix", o.MP4Downmix);
+  settings.Int("MeterClipThreshold", o.MeterClipThreshold);
+
+  rtsa.Int("WindowFunction", o.RTSA.WindowFunction);
+  rtsa.Int("WindowSize", o.RTSA.WindowSize);
+  rtsa.Int("PlotStyle", o.RTSA.PlotStyle);
+  rtsa.Int("FreqAxis", o.RTSA.FreqAxis);
+  rtsa.Int("ChannelMode", o.RTSA.ChannelMode);
+  rtsa.Int("Averaging", o.RTSA.Averaging);
+  rtsa.Color("PlotBkgndColor", o.RTSA.PlotBkgndColor);
+  rtsa.Color("PlotGridColor", o.RTSA.PlotGridColor);
+  rtsa.Int("ShowPeaks", o.RTSA.ShowPeaks);
+  rtsa.Int("PeakHoldTime", o.RTSA.PeakHoldTime);
+  rtsa.Int("PeakDecay", o.RTSA.PeakDecay);
+
+  record.Int("Activation", o.Record.Activation);
+  record.Int("Channels", o.Record.Channels);
+  record.Int("SampleRate", o.Record.SampleRate);
+  record.Int("SampleSize", o.Record.SampleSize);
+  record.Float("StartLevel", o.Record.StartLevel);
+  record.Float("StartDuration", o.Record.StartDuration);
+  record.Float("StopLevel", o.Record.StopLevel);
+  record.Float("StopDuration", o.Record.StopDuration);
+  record.String("FolderPath", o.FolderPath);
+  record.Binary("HotKeys", o.Record.HotKeys);
+}
+
 }  // namespace
 
 COptionsInfo::COptionsInfo() {
@@ -152,57 +207,8 @@ void COptionsInfo::Store() const {
 }
 
 void COptionsInfo::Load(const ui::ProfileStore& store, const DeviceLister& devices) {
-  const Reader s(store, kSettingsSection);
-  s.Int("ZoomStepHorz", ZoomStepHorz);
-  s.Int("ZoomStepVert", ZoomStepVert);
-  s.Bool("TimeInFrames", TimeInFrames);
-  s.Bool("VertSyncChans", VertSyncChans);
-  s.Bool("VertZoomCursor", VertZoomCursor);
-  s.Bool("ShowInterpolation", ShowInterpolation);
-  s.Bool("CheckForUpdates", CheckForUpdates);
-  s.Bool("ShowChannelNames", ShowChannelNames);
-  s.Int("MaxDensity", MaxDensity);
-  s.Binary("ViewPalette", ViewPalette);
-  s.Binary("CustomColors", CustomColors);
-  s.Int("UndoLevels", UndoLevels);
-  s.Int("DiskThreshold", DiskThreshold);
-  s.Bool("CustomTempFolder", CustomTempFolder);
-  s.String("TempFolderPath", TempFolderPath);
-  s.String("PlayDevice", PlayDevice);
-  s.Int("PlayBufferSize", PlayBufferSize);
-  s.String("RecordDevice", RecordDevice);
-  s.Int("RecordBufferSize", RecordBufferSize);
-  s.Int("MP3ImportQuality", MP3ImportQuality);
-  s.Int("VBREncodingQuality", VBREncodingQuality);
-  s.Int("MP4ImportQuality", MP4ImportQuality);
-  s.Bool("MP4Downmix", MP4Downmix);
-  s.Int("MeterClipThreshold", MeterClipThreshold);
-
-  const Reader r(store, kRtsaSection);
-  r.Int("WindowFunction", RTSA.WindowFunction);
-  r.Int("WindowSize", RTSA.WindowSize);
-  r.Int("PlotStyle", RTSA.PlotStyle);
-  r.Int("FreqAxis", RTSA.FreqAxis);
-  r.Int("ChannelMode", RTSA.ChannelMode);
-  r.Int("Averaging", RTSA.Averaging);
-  r.Color("PlotBkgndColor", RTSA.PlotBkgndColor);
-  r.Color("PlotGridColor", RTSA.PlotGridColor);
-  r.Int("ShowPeaks", RTSA.ShowPeaks);
-  r.Int("PeakHoldTime", RTSA.PeakHoldTime);
-  r.Int("PeakDecay", RTSA.PeakDecay);
-
-  const Reader rec(store, kRecordSection);
-  rec.Int("Activation", Record.Activation);
-  rec.Int("Channels", Record.Channels);
-  rec.Int("SampleRate", Record.SampleRate);
-  rec.Int("SampleSize", Record.SampleSize);
-  rec.Float("StartLevel", Record.StartLevel);
-  rec.Float("StartDuration", Record.StartDuration);
-  rec.Float("StopLevel", Record.StopLevel);
-  rec.Float("StopDuration", Record.StopDuration);
-  rec.String("FolderPath", FolderPath);
-  rec.Binary("HotKeys", Record.HotKeys);
-
+  ExchangeKeys(*this, Reader(store, kSettingsSection), Reader(store, kRtsaSection),
+               Reader(store, kRecordSection));
   Clamp();
 
   const std::vector<std::string> play = devices ? devices(false) : std::vector<std::string>();
@@ -212,56 +218,8 @@ void COptionsInfo::Load(const ui::ProfileStore& store, const DeviceLister& devic
 }
 
 void COptionsInfo::Store(ui::ProfileStore& store) const {
-  Writer s(store, kSettingsSection);
-  s.Int("ZoomStepHorz", ZoomStepHorz);
-  s.Int("ZoomStepVert", ZoomStepVert);
-  s.Bool("TimeInFrames", TimeInFrames);
-  s.Bool("VertSyncChans", VertSyncChans);
-  s.Bool("VertZoomCursor", VertZoomCursor);
-  s.Bool("ShowInterpolation", ShowInterpolation);
-  s.Bool("CheckForUpdates", CheckForUpdates);
-  s.Bool("ShowChannelNames", ShowChannelNames);
-  s.Int("MaxDensity", MaxDensity);
-  s.Binary("ViewPalette", ViewPalette);
-  s.Binary("CustomColors", CustomColors);
-  s.Int("UndoLevels", UndoLevels);
-  s.Int("DiskThreshold", DiskThreshold);
-  s.Bool("CustomTempFolder", CustomTempFolder);
-  s.String("TempFolderPath", TempFolderPath);
-  s.String("PlayDevice", PlayDevice);
-  s.Int("PlayBufferSize", PlayBufferSize);
-  s.String("RecordDevice", RecordDevice);
-  s.Int("RecordBufferSize", RecordBufferSize);
-  s.Int("MP3ImportQuality", MP3ImportQuality);
-  s.Int("VBREncodingQuality", VBREncodingQuality);
-  s.Int("MP4ImportQuality", MP4ImportQuality);
-  s.Bool("MP4Downmix", MP4Downmix);
-  s.Int("MeterClipThreshold", MeterClipThreshold);
-
-  Writer r(store, kRtsaSection);
-  r.Int("WindowFunction", RTSA.WindowFunction);
-  r.Int("WindowSize", RTSA.WindowSize);
-  r.Int("PlotStyle", RTSA.PlotStyle);
-  r.Int("FreqAxis", RTSA.FreqAxis);
-  r.Int("ChannelMode", RTSA.ChannelMode);
-  r.Int("Averaging", RTSA.Averaging);
-  r.Int("PlotBkgndColor", RTSA.PlotBkgndColor);
-  r.Int("PlotGridColor", RTSA.PlotGridColor);
-  r.Int("ShowPeaks", RTSA.ShowPeaks);
-  r.Int("PeakHoldTime", RTSA.PeakHoldTime);
-  r.Int("PeakDecay", RTSA.PeakDecay);
-
-  Writer rec(store, kRecordSection);
-  rec.Int("Activation", Record.Activation);
-  rec.Int("Channels", Record.Channels);
-  rec.Int("SampleRate", Record.SampleRate);
-  rec.Int("SampleSize", Record.SampleSize);
-  rec.Float("StartLevel", Record.StartLevel);
-  rec.Float("StartDuration", Record.StartDuration);
-  rec.Float("StopLevel", Record.StopLevel);
-  rec.Float("StopDuration", Record.StopDuration);
-  rec.String("FolderPath", FolderPath);
-  rec.Binary("HotKeys", Record.HotKeys);
+  ExchangeKeys(*this, Writer(store, kSettingsSection), Writer(store, kRtsaSection),
+               Writer(store, kRecordSection));
 }
 
 void COptionsInfo::Clamp() {

@@ -6,6 +6,7 @@
 #include "sondrix/TimeFormat.h"
 
 #include "platform/dialogs.h"
+#include "test_support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -97,13 +98,8 @@ TEST(SortStringArrayTest, ByteOrderCapitalsFirstPrefixesFirst) {
 
 class TempFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_folder =
-        std::filesystem::temp_directory_path() / ("sondrix_temp_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(m_folder);
-  }
-  void TearDown() override { std::filesystem::remove_all(m_folder); }
-  std::filesystem::path m_folder;
+  test_support::TempFolder m_scratch{"sondrix-temp"};
+  std::filesystem::path m_folder = m_scratch.Path();
 };
 
 TEST_F(TempFilesTest, CustomFolderWhenItExistsElseAMessageAndTheSystemFolder) {

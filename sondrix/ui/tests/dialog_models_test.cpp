@@ -294,10 +294,10 @@ TEST(MissingLibrary, ALibraryAnotherUserCanChangeIsRefused) {
   }
   // In a folder anybody may change, through a link.
   ::chmod(dir.path.c_str(), 0777);
-  const fs::path link = fs::temp_directory_path() / ("lame-link-" + std::to_string(::getpid()));
+  const TempDir links;
+  const fs::path link = links.path / "lame-link";
   fs::create_symlink(lib, link);
   EXPECT_FALSE(IsTrustedLibraryFile(link.string(), message));
-  fs::remove(link);
 }
 
 TEST(MP3Encoder, SettingsAreRememberedAndOnlyOfferedValuesAreTaken) {

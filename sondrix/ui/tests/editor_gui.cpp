@@ -9,6 +9,7 @@
 #include "sondrix/SondrixApp.h"
 #include "sondrix/SondrixDoc.h"
 #include "platform/dialogs.h"
+#include "test_support/temp_folder.h"
 #include "ui/app.h"
 #include "ui/testing.h"
 
@@ -27,6 +28,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace sondrix {
 
@@ -39,16 +41,14 @@ namespace fs = std::filesystem;
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("sondrix_gui_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
+    m_scratch.emplace("sondrix-gui");
+    m_dir = m_scratch->Path();
     fs::create_directories(m_dir / "config");
     setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
   }
   void TearDown() override {
     unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(m_dir);
+    m_scratch.reset();
   }
   // A stereo 16-bit 44.1 kHz tone of `frames` frames.
   std::string WriteWav(const std::string& name, int frames) {
@@ -63,6 +63,7 @@ class EditorTest : public ::testing::Test {
     wave.Write(path);
     return path;
   }
+  std::optional<test_support::TempFolder> m_scratch;
   fs::path m_dir;
 };
 

@@ -6,6 +6,7 @@
 #include "sondrix/PathStr.h"
 #include "sondrix/TimeFormat.h"
 
+#include "test_support/temp_folder.h"
 #include "ui/profile.h"
 
 #include <gtest/gtest.h>
@@ -67,10 +68,8 @@ TEST_F(GermanLocaleTest, ShownNumbersUseTheCommaParsedAndWrittenOnesThePoint) {
   EXPECT_EQ(FormatTime(61.5), "0:01:01.5");
 
   // Options written and read back under the German locale.
-  const auto folder =
-      std::filesystem::temp_directory_path() / ("sondrix_locale_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string path = (folder / "Sondrix.ini").string();
+  const test_support::TempFolder folder("sondrix-locale");
+  const std::string path = folder.File("Sondrix.ini");
   COptionsInfo options = COptionsInfo::Defaults();
   options.Record.StartLevel = -12.5f;
   options.Record.StopDuration = 0.25f;
@@ -82,7 +81,6 @@ TEST_F(GermanLocaleTest, ShownNumbersUseTheCommaParsedAndWrittenOnesThePoint) {
   COptionsInfo loaded = COptionsInfo::Defaults();
   loaded.Load(*ui::ProfileStore::AtPath(path), {});
   EXPECT_TRUE(loaded == options);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "sondrix/OptionsInfo.h"
 #include "sondrix/Persist.h"
 
+#include "test_support/temp_folder.h"
 #include "ui/profile.h"
 #include "ui/shell.h"
 #include "ui/wnd.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace sondrix {
@@ -20,17 +22,15 @@ namespace {
 class OptionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_folder = std::filesystem::temp_directory_path() /
-               ("sondrix_options_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(m_folder);
+    m_scratch.emplace("sondrix-options");
+    m_folder = m_scratch->Path();
     std::filesystem::create_directories(m_folder);
     m_path = (m_folder / "Sondrix.ini").string();
     m_store = ui::ProfileStore::AtPath(m_path);
   }
   void TearDown() override {
     m_store.reset();
-    std::filesystem::remove_all(m_folder);
+    m_scratch.reset();
   }
   // A fresh store on the same file, as the next start of the program sees it.
   std::unique_ptr<ui::ProfileStore> Reopen() { return ui::ProfileStore::AtPath(m_path); }
@@ -47,6 +47,7 @@ class OptionsTest : public ::testing::Test {
     return options;
   }
 
+  std::optional<test_support::TempFolder> m_scratch;
   std::filesystem::path m_folder;
   std::string m_path;
   std::unique_ptr<ui::ProfileStore> m_store;

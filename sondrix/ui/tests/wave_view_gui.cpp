@@ -8,6 +8,7 @@
 #include "sondrix/SondrixApp.h"
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
+#include "test_support/temp_folder.h"
 #include "ui/app.h"
 #include "ui/testing.h"
 
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace sondrix {
 
@@ -31,16 +33,14 @@ namespace fs = std::filesystem;
 class WaveViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("sondrix_view_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
+    m_scratch.emplace("sondrix-view");
+    m_dir = m_scratch->Path();
     fs::create_directories(m_dir / "config");
     setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
   }
   void TearDown() override {
     unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(m_dir);
+    m_scratch.reset();
   }
   // Stereo 16-bit 44.1 kHz: a swelling tone on the left, a steady lower one on the right.
   std::string WriteStereo(int frames) {
@@ -55,6 +55,7 @@ class WaveViewTest : public ::testing::Test {
     wave.Write(path);
     return path;
   }
+  std::optional<test_support::TempFolder> m_scratch;
   fs::path m_dir;
 };
 
