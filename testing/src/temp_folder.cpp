@@ -11,7 +11,8 @@ namespace test_support {
 
 TempFolder::TempFolder(const std::string& prefix, const std::string& base) {
   std::error_code error;
-  std::filesystem::path folder = base.empty() ? std::filesystem::temp_directory_path(error) : base;
+  std::filesystem::path folder =
+      base.empty() ? std::filesystem::temp_directory_path(error) : std::filesystem::path(base);
   if (error) folder = "/tmp";
   std::string pattern = (folder / (prefix + "-XXXXXX")).string();
   if (mkdtemp(pattern.data())) path_ = pattern;
