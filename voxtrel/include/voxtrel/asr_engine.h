@@ -1,5 +1,6 @@
 #pragma once
-// The one interface behind which every speech recogniser (and the engine pool) sits.
+// The one interface behind which every speech recogniser (and the engine pool) sits; a host
+// gives a CallEngine (voxtrel/call_engine.h) a recogniser of its own through it.
 #include <cstdint>
 #include <span>
 #include <string>

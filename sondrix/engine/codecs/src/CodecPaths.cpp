@@ -1,7 +1,7 @@
 // The codec paths of CWaveEdit::Read and CWaveEdit::Write. Each loads its library for the one
 // operation and lets it go at the end, so a library the user adds or replaces while the editor
 // runs is picked up by the next operation.
-#include "CodecPaths.h"
+#include "engine/CodecPaths.h"
 
 #include "AtomicTarget.h"
 #include "engine/Exceptions.h"
