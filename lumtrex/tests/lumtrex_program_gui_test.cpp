@@ -3,9 +3,11 @@
 // reaching the dialer's window in another process, after which the dialog closes by itself.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,8 +28,11 @@
 #include "lumtrex/resource.h"
 #include "mariadb_server.h"
 #include "platform/messages.h"
+#include "platform/named_objects.h"
 #include "platform/processes.h"
+#include "platform/window_handle_exchange.h"
 #include "test_folder.h"
+#include "ui/screenshot.h"
 #include "ui/testing.h"
 
 using namespace dialer::controls;
@@ -165,6 +170,102 @@ TEST(LumtrexProgram, ConnectNowImportsTheChosenColumnsAndTheDialerIsTold) {
   EXPECT_EQ(saved.GetHost(), lumtrex_test::Server().Server());
   EXPECT_EQ(saved.GetDatabase(), "sales db");
   EXPECT_EQ(saved.GetUser(), lumtrex_test::kUser);
+  unsetenv("TARVIX_COMMON_DATA");
+}
+
+// The whole way from the database to the dialer: TarvixDialer runs in its own process on a fresh
+// home, the import names its window (as the dialer's "Import from MySQL" does before it starts
+// this program), the user imports a table, and the running dialer opens the new campaign: it is
+// the dialer's open campaign when the dialer is ended (its last campaign, with the backup the
+// dialer makes of the open campaign at exit). A screenshot shows the campaign's rows in its grid.
+TEST(LumtrexProgram, TheRunningDialerOpensTheImportedCampaign) {
+  TestFolder folder;
+  const std::string root = folder.Path() + "/";
+  for (const char* name : {"home", "runtime", "common", "program"})
+    fs::create_directories(root + name);
+  fs::permissions(root + "runtime", fs::perms::owner_all);
+  setenv("HOME", (root + "home").c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_DATA_HOME");
+  setenv("XDG_RUNTIME_DIR", (root + "runtime").c_str(), 1);
+  setenv("TARVIX_COMMON_DATA", (root + "common/").c_str(), 1);
+  RegisterLumtrexResources();
+  // The dialer from a program folder of its own: no companion program of the build starts.
+  fs::copy_file(TARVIX_BIN_DIR "/TarvixDialer", root + "program/TarvixDialer");
+  for (const auto& entry : fs::directory_iterator(TARVIX_BIN_DIR)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".so") != std::string::npos)
+      fs::create_symlink(entry.path(), root + "program/" + name);
+  }
+  const int dialer = platform::SpawnProcess({root + "program/TarvixDialer"});
+  ASSERT_GT(dialer, 0);
+  // A test that stops early takes the dialer with it.
+  struct EndDialer {
+    int pid;
+    ~EndDialer() {
+      if (kill(pid, 0) == 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+  } endDialer{dialer};
+  platform::HWND dialerWindow = 0;
+  ASSERT_TRUE(ui::testing::RunUntil(
+      [&] {
+        if (auto mapping = platform::FileMapping::Open(platform::kOwnWindowMappingName))
+          std::memcpy(&dialerWindow, mapping->Data(), sizeof dialerWindow);
+        return dialerWindow != 0;
+      },
+      30000));
+  ui::testing::Spin(1000);
+  ImportSettings named;
+  named.SetPath(root + "common/morvane.xml");
+  named.SetParentWindow(dialerWindow);
+  ASSERT_TRUE(named.SaveParentWindow());
+
+  CLumtrexDlg dialog;
+  ui::testing::RunSoon([&] {
+    ui::testing::Spin(100);
+    ui::testing::SetText(&dialog, IDC_EDIT_SERVER, lumtrex_test::Server().Server());
+    ui::testing::SetText(&dialog, IDC_EDIT_DATABASE, "sales db");
+    ui::testing::SetText(&dialog, IDC_EDIT_USER, lumtrex_test::kUser);
+    ui::testing::SetText(&dialog, IDC_EDIT_PASSWORD, lumtrex_test::kPassword);
+    WhenShown("Select a table from the database", [&](CDialog* tables) {
+      ClickRow(*ListOf(tables, IDC_LIST_TABLES), 0);
+      WhenShown("Specify the corresponding relation", [&](CDialog* columns) {
+        CListCtrl* fields = ListOf(columns, IDC_LIST_TABLE_FIELDS);
+        CListCtrl* predefined = ListOf(columns, IDC_LIST_PREDEFINED);
+        ASSERT_TRUE(fields && predefined);
+        ClickRow(*fields, 0);      // who
+        ClickRow(*predefined, 0);  // First Name
+        ui::testing::ClickButton(columns, IDC_BUTTON_MAP);
+        ClickRow(*fields, 0);      // tel
+        ClickRow(*predefined, 1);  // Phone Number
+        ui::testing::ClickButton(columns, IDC_BUTTON_MAP);
+        ui::testing::ClickButton(columns, IDOK);
+      });
+      ui::testing::ClickButton(tables, IDOK);
+    });
+    ui::testing::ClickButton(&dialog, IDC_BUTTON_CONNECT);
+    EXPECT_EQ(dialog.StatusText(), "Loading...");
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  named.ReadCampaign();
+  const std::string campaign = named.GetCampaignPath();
+  ASSERT_FALSE(campaign.empty());
+
+  // The dialer shows the rows; then its session ends, as File > Exit ends it.
+  ui::testing::Spin(3000);
+  const std::string shots = TARVIX_BIN_DIR "/../screenshots/";
+  fs::create_directories(shots);
+  EXPECT_TRUE(ui::SaveScreenAreaPng(0, 0, 1280, 1024, shots + "dialer_opened_mysql_import.png"));
+  kill(dialer, SIGTERM);
+  int status = -1;
+  ASSERT_EQ(waitpid(dialer, &status, 0), dialer);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string settings = ReadFile(root + "home/.local/share/Tarvix/confserver.xml");
+  EXPECT_NE(settings.find("<lastcamp>" + campaign + "</lastcamp>"), std::string::npos) << settings;
+  EXPECT_TRUE(fs::exists(campaign + ".Backup"));
   unsetenv("TARVIX_COMMON_DATA");
 }
 

@@ -2,15 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <numbers>
 #include <numeric>
+#include <utility>
+#include <vector>
+
+// Marks a loop function to be compiled twice on x86-64: for processors with AVX2, chosen when the
+// program starts on one, and for any x86-64. Same arithmetic either way (no fused multiply-add).
+// Not in sanitizer builds: the choice is made while the program is loaded, before the
+// sanitizer's run-time library has started.
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+#define VOXTREL_AVX2_CLONE [[gnu::target_clones("avx2", "default")]]
+#else
+#define VOXTREL_AVX2_CLONE
+#endif
 
 namespace voxtrel {
 
 namespace {
 
 constexpr int kHalfTaps = 24;  // input samples on each side of the interpolation point
-constexpr int kTaps = 2 * kHalfTaps + 1;
 constexpr double kScale = 1.0 / 32768.0;
 // Kernel weights smaller than this (the sinc's zero crossings, which come out of sin() as
 // about 1e-17) add nothing a float output can hold; leaving them out halves the work at 8 kHz.
@@ -44,38 +57,135 @@ void ResampleDirect(const int16_t* in, size_t count, double ratio, double cutoff
   }
 }
 
+// The kernel of one phase: the weights of consecutive input samples, the first of them `first`
+// samples from the input sample at or before the output point. Taps left out as negligible
+// inside the span are zero weights: adding a zero product leaves a sum exactly as it was.
+struct PhaseKernel {
+  long long inputOffset = 0;  // the output point's input sample, counted from its block's start
+  int first = 0;
+  std::vector<double> weights;
+};
+
+PhaseKernel MakePhaseKernel(long long phase, int rate, double cutoff) {
+  PhaseKernel kernel;
+  kernel.inputOffset = phase * rate / 16000;
+  const double frac = static_cast<double>((phase * rate) % 16000) / 16000.0;
+  std::vector<std::pair<int, double>> taps;
+  for (int k = -kHalfTaps; k <= kHalfTaps; ++k) {
+    const double u = frac - k;
+    if (std::fabs(u) > kHalfTaps) continue;
+    const double w = KernelWeight(u, cutoff);
+    if (std::fabs(w) >= kNegligibleWeight) taps.emplace_back(k, w);
+  }
+  if (taps.empty()) return kernel;
+  kernel.first = taps.front().first;
+  kernel.weights.assign(static_cast<size_t>(taps.back().first - kernel.first + 1), 0.0);
+  for (const auto& [k, w] : taps) kernel.weights[static_cast<size_t>(k - kernel.first)] = w;
+  return kernel;
+}
+
+// Input samples converted to doubles a stretch at a time, beyond the input's ends zeros: a tap
+// that falls outside the input then adds a zero product, which is what leaving it out gives.
+class SampleStretch {
+ public:
+  SampleStretch(const int16_t* in, size_t count, size_t length)
+      : in_(in), count_(static_cast<long long>(count)), samples_(length) {}
+  void Load(long long first) {
+    first_ = first;
+    const long long length = static_cast<long long>(samples_.size());
+    const long long from = std::clamp(-first, 0LL, length);
+    const long long to = std::clamp(count_ - first, from, length);
+    std::fill(samples_.begin(), samples_.begin() + from, 0.0);
+    for (long long i = from; i < to; ++i) samples_[static_cast<size_t>(i)] = in_[first + i];
+    std::fill(samples_.begin() + to, samples_.end(), 0.0);
+  }
+  const double* At(long long index) const {
+    return samples_.data() + static_cast<size_t>(index - first_);
+  }
+
+ private:
+  const int16_t* in_;
+  long long count_;
+  long long first_ = 0;
+  std::vector<double> samples_;
+};
+
+// One output: its products added in tap order, as the definition adds them.
+double OneOutput(const double* w, size_t n, const double* x) {
+  double sum = 0.0;
+  for (size_t t = 0; t < n; ++t) sum += w[t] * x[t];
+  return sum;
+}
+
+// Eight doubles side by side, in the processor's vector instructions. Vectors are loaded and used
+// inside the loop (no function takes or returns one: without AVX that would change how they are
+// passed).
+using Doublex4 = double __attribute__((vector_size(32)));
+constexpr long long kOutputsAtOnce = 8;
+
+// Eight outputs of one phase at once where consecutive blocks are one input sample apart (input
+// rates that divide 16000, such as 8000): their windows are the same span shifted by one sample.
+// Each lane adds its products in tap order, so every output is exactly what OneOutput gives.
+VOXTREL_AVX2_CLONE void EightOutputs(const double* w, size_t n, const double* x, double* sums) {
+  Doublex4 low = {}, high = {};
+  for (size_t t = 0; t < n; ++t) {
+    Doublex4 a, b;
+    std::memcpy(&a, x + t, sizeof a);
+    std::memcpy(&b, x + t + 4, sizeof b);
+    low += w[t] * a;
+    high += w[t] * b;
+  }
+  std::memcpy(sums, &low, sizeof low);
+  std::memcpy(sums + 4, &high, sizeof high);
+}
+
 // The output points fall on `phases` distinct fractional positions between input samples,
-// repeating; the kernel is computed once per position and reused.
+// repeating every `phases` outputs, which take rate / gcd(rate, 16000) input samples (a block).
+// Each phase's kernel and input offset are computed once, so no output needs a division; the
+// input is read as doubles a few thousand samples at a time.
 void ResampleByPhase(const int16_t* in, size_t count, int rate, long long phases, double cutoff,
                      float* out, size_t outCount) {
-  struct Tap {
-    int offset;  // from the input sample at or before the output point
-    double weight;
-  };
-  std::vector<std::vector<Tap>> kernels(static_cast<size_t>(phases));
+  std::vector<PhaseKernel> kernels;
+  kernels.reserve(static_cast<size_t>(phases));
+  long long reachBack = 0, reachAhead = 0;  // input samples a block's kernels read around it
   for (long long p = 0; p < phases; ++p) {
-    const double frac = static_cast<double>((p * rate) % 16000) / 16000.0;
-    for (int k = -kHalfTaps; k <= kHalfTaps; ++k) {
-      const double u = frac - k;
-      if (std::fabs(u) > kHalfTaps) continue;
-      const double w = KernelWeight(u, cutoff);
-      if (std::fabs(w) >= kNegligibleWeight) kernels[static_cast<size_t>(p)].push_back({k, w});
-    }
+    kernels.push_back(MakePhaseKernel(p, rate, cutoff));
+    const PhaseKernel& k = kernels.back();
+    reachBack = std::min(reachBack, k.inputOffset + k.first);
+    reachAhead =
+        std::max(reachAhead, k.inputOffset + k.first + static_cast<long long>(k.weights.size()));
   }
-  const long long last = static_cast<long long>(count) - 1;
-  for (size_t j = 0; j < outCount; ++j) {
-    const long long m = static_cast<long long>(j) * rate / 16000;
-    const auto& kernel = kernels[static_cast<size_t>(static_cast<long long>(j) % phases)];
-    double sum = 0.0;
-    if (m - kHalfTaps >= 0 && m + kHalfTaps <= last) {
-      for (const Tap& tap : kernel) sum += tap.weight * in[m + tap.offset];
-    } else {
-      for (const Tap& tap : kernel) {
-        const long long i = m + tap.offset;
-        if (i >= 0 && i <= last) sum += tap.weight * in[i];
+  const long long blockInput = rate / std::gcd(16000, rate);
+  const long long blocks = static_cast<long long>(outCount) / phases;  // whole blocks
+  const long long lastBlock = (static_cast<long long>(outCount) - 1) / phases;
+  const long long perStretch =
+      std::min(std::max(1LL, 4096 / blockInput / kOutputsAtOnce), lastBlock / kOutputsAtOnce + 1) *
+      kOutputsAtOnce;
+  SampleStretch stretch(
+      in, count, static_cast<size_t>((perStretch - 1) * blockInput + reachAhead - reachBack));
+  double sums[kOutputsAtOnce];
+  for (long long block = 0; block <= lastBlock;) {
+    if (block % perStretch == 0) stretch.Load(block * blockInput + reachBack);
+    if (blockInput == 1 && block + kOutputsAtOnce <= blocks) {
+      for (size_t p = 0; p < kernels.size(); ++p) {
+        const PhaseKernel& k = kernels[p];
+        EightOutputs(k.weights.data(), k.weights.size(),
+                     stretch.At(block + k.inputOffset + k.first), sums);
+        for (long long i = 0; i < kOutputsAtOnce; ++i)
+          out[static_cast<size_t>((block + i) * phases) + p] = static_cast<float>(sums[i] * kScale);
       }
+      block += kOutputsAtOnce;
+      continue;
     }
-    out[j] = static_cast<float>(sum * kScale);
+    for (size_t p = 0; p < kernels.size(); ++p) {
+      const size_t j = static_cast<size_t>(block * phases) + p;
+      if (j >= outCount) break;
+      const PhaseKernel& k = kernels[p];
+      const double sum = OneOutput(k.weights.data(), k.weights.size(),
+                                   stretch.At(block * blockInput + k.inputOffset + k.first));
+      out[j] = static_cast<float>(sum * kScale);
+    }
+    ++block;
   }
 }
 

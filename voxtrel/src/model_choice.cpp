@@ -37,19 +37,34 @@ std::string JoinModelPath(const std::string& folder, const char* fileName) {
   return folder + "/" + fileName;
 }
 
+namespace {
+
+// The ".ort" form of a model file, or its ".onnx" form when only that one is there; a missing
+// file is named in its ".ort" form, the one the dialer's options and its README ask for.
+std::string OrtOrOnnx(const std::string& folder, const std::string& stem) {
+  const std::string ort = JoinModelPath(folder, (stem + ".ort").c_str());
+  const std::string onnx = JoinModelPath(folder, (stem + ".onnx").c_str());
+  return !FileExists(ort) && FileExists(onnx) ? onnx : ort;
+}
+
+}  // namespace
+
 MoonshineFiles ChooseMoonshineFiles(const std::string& folder) {
   MoonshineFiles files;
-  const std::string encoderOrt = JoinModelPath(folder, "encoder_model.ort");
-  files.encoder = FileExists(encoderOrt) ? encoderOrt : JoinModelPath(folder, "encoder_model.onnx");
-  const std::string decoderOrt = JoinModelPath(folder, "decoder_model_merged.ort");
-  files.decoder =
-      FileExists(decoderOrt) ? decoderOrt : JoinModelPath(folder, "decoder_model_merged.onnx");
+  files.encoder = OrtOrOnnx(folder, "encoder_model");
+  files.decoder = OrtOrOnnx(folder, "decoder_model_merged");
   files.tokens = JoinModelPath(folder, "tokens.txt");
   const std::string preprocessor = JoinModelPath(folder, "preprocessor.onnx");
   if (FileExists(preprocessor)) files.preprocessor = preprocessor;
   for (const std::string* required : {&files.encoder, &files.decoder, &files.tokens}) {
     if (!FileExists(*required)) {
       files.missing = *required;
+      if (required != &files.tokens) {
+        const size_t dot = required->rfind('.');
+        const size_t slash = required->find_last_of("/\\");
+        const size_t name = slash == std::string::npos ? 0 : slash + 1;
+        files.missingAlternative = required->substr(name, dot - name) + ".onnx";
+      }
       return files;
     }
   }

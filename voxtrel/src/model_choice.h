@@ -17,15 +17,17 @@ std::string WhisperLanguage(const std::string& language);
 // Joins a file name to a folder with '/' unless the folder already ends with '/' or '\\'.
 std::string JoinModelPath(const std::string& folder, const char* fileName);
 
-// The files of a Moonshine model folder. Encoder and decoder prefer the ".ort" form;
-// the preprocessor is optional (empty when the folder has none).
+// The files of a Moonshine model folder. Encoder and decoder prefer the ".ort" form and take
+// the ".onnx" form when only that one is there; the preprocessor is optional (empty when the
+// folder has none).
 struct MoonshineFiles {
   std::string encoder;
   std::string decoder;
   std::string tokens;
   std::string preprocessor;
   bool complete = false;  // encoder, decoder and tokens all exist
-  std::string missing;    // the first required file that does not exist
+  std::string missing;    // the first required file that does not exist (".ort" for a model)
+  std::string missingAlternative;  // for a missing model file: the ".onnx" name also taken
 };
 MoonshineFiles ChooseMoonshineFiles(const std::string& folder);
 

@@ -77,6 +77,7 @@ bool SherpaMoonshineAsr::Load(const std::string& folder, int threads) {
   const MoonshineFiles files = ChooseMoonshineFiles(folder);
   if (!files.complete) {
     error_ = "Moonshine model file not found: " + files.missing;
+    if (!files.missingAlternative.empty()) error_ += " (or " + files.missingAlternative + ")";
     return false;
   }
   folder_ = folder;

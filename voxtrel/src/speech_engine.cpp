@@ -64,6 +64,8 @@ void SpeechEngine::Feed(const int16_t* samples, size_t n) {
     Deliver(machine_.OnBeep(clock_));
   }
   segmenter_.Feed(samples, n);
+  // Speech with too little voice to be a segment ends without one: it is over all the same.
+  if (!segmenter_.InSpeech()) speechActive_ = false;
 }
 
 void SpeechEngine::OnSpeechStart(int64_t t) {

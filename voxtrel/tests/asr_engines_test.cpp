@@ -53,11 +53,14 @@ TEST(SherpaMoonshineAsr, MissingModelFilesFailWithTheirName) {
   SherpaMoonshineAsr asr;
   asr.SetLibraryFolder(VOXTREL_SHERPA_LIB_DIR);
   EXPECT_FALSE(asr.Load(dir.Path(), 0));
+  // Named as the README and the dialer's options name them, with the other form it takes.
   EXPECT_EQ(asr.LastError(),
-            "Moonshine model file not found: " + dir.File("decoder_model_merged.onnx"));
+            "Moonshine model file not found: " + dir.File("decoder_model_merged.ort") +
+                " (or decoder_model_merged.onnx)");
   EXPECT_FALSE(asr.Load(dir.File("no-such-folder"), 1));
   EXPECT_EQ(asr.LastError(),
-            "Moonshine model file not found: " + dir.File("no-such-folder/encoder_model.onnx"));
+            "Moonshine model file not found: " + dir.File("no-such-folder/encoder_model.ort") +
+                " (or encoder_model.onnx)");
 }
 
 TEST(SherpaMoonshineAsr, FilesThatAreNoModelsAreRefusedByTheLibraryWithoutACrash) {

@@ -31,6 +31,13 @@ TEST_F(DefaultRules, EveryKindOfAnswerGetsItsLabel) {
       {"Yeah hello, I was just about to walk out the door so this had better be quick, what "
        "is it you want",
        kLabelHuman},
+      // short answers, and a person who asks who is calling: each alone must be acted on
+      {"Yeah?", kLabelHuman},
+      {"Speaking.", kLabelHuman},
+      {"Hi.", kLabelHuman},
+      {"Who's calling?", kLabelHuman},
+      {"Hello, who's calling?", kLabelHuman},
+      {"Can I ask who's calling?", kLabelHuman},
       // voicemail, also one short greeting with a single cue
       {"Leave a message.", kLabelVoicemail},
       {"You've reached the Smith family. We can't take your call right now, please leave a "
@@ -40,6 +47,12 @@ TEST_F(DefaultRules, EveryKindOfAnswerGetsItsLabel) {
       {"Your call has been forwarded to an automatic voice message system. Please record your "
        "message. To speak to an operator press 0.",
        kLabelVoicemail},
+      // voicemail and carriers that never say "message"
+      {"Hi, Sam here. Leave it at the beep.", kLabelVoicemail},
+      {"You have reached five five five, two nine eight one.", kLabelVoicemail},
+      {"Linda is not available.", kLabelVoicemail},
+      {"Hi, it's Ben, I'm not around, try me later.", kLabelVoicemail},
+      {"The customer you are calling is currently unreachable.", kLabelVoicemail},
       // call-screening assistants
       {"Hi, the person you're calling is using a screening service and will get a copy of this "
        "conversation. Go ahead and say your name and why you're calling.",
@@ -48,6 +61,12 @@ TEST_F(DefaultRules, EveryKindOfAnswerGetsItsLabel) {
        "available.",
        kLabelScreener},
       {"This call is being screened. Before I try to connect you, who is calling?", kLabelScreener},
+      // an assistant's full sentence wins over the question a person would ask
+      {"The person you are calling is screening their calls. Who's calling, please?",
+       kLabelScreener},
+      {"Please stay on the line. The person you're calling will see a transcript of what you "
+       "say. Who's calling?",
+       kLabelScreener},
       // menus
       {"Thank you for calling Acme. For sales, press 1. For support, press 2.", kLabelIvr},
       {"Your call is important to us. Please listen carefully as our menu options have changed.",

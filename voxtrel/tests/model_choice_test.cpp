@@ -73,7 +73,8 @@ TEST(ModelChoice, MoonshineFolderPrefersOrtFilesAndNeedsTokens) {
 
   const MoonshineFiles none = ChooseMoonshineFiles(dir.File("absent"));
   EXPECT_FALSE(none.complete);
-  EXPECT_EQ(none.missing, dir.File("absent") + "/encoder_model.onnx");
+  EXPECT_EQ(none.missing, dir.File("absent") + "/encoder_model.ort");
+  EXPECT_EQ(none.missingAlternative, "encoder_model.onnx");
   EXPECT_EQ(JoinModelPath("", "tokens.txt"), "tokens.txt");
 }
 

@@ -125,6 +125,43 @@ TEST_F(SpeechEngineTest, ListeningIsNotJudgedWhileTheCallerSpeaks) {
   EXPECT_EQ(log_, std::vector<std::string>{"NO_HUMAN"});
 }
 
+// A burst of voice too short to be a segment (a click, a breath, a codec's crackle) opens speech
+// and closes it again without a segment: the caller is silent after it, so neither the held
+// verdict nor the probe deadline may keep waiting for speech that has ended.
+TEST_F(SpeechEngineTest, AShortBurstThatMakesNoSegmentEndsTheSpeech) {
+  struct Case {
+    const char* name;
+    std::vector<Burst> bursts;
+    const char* transcript;
+    std::string action;
+  };
+  const Case cases[] = {
+      {"after a person's answer",
+       {{500, 1200}, {2000, 2100}},
+       "Hello, John speaking.",
+       "PlayHumanMessage"},
+      {"with nothing else said", {{500, 600}}, nullptr, "Hangup NO_HUMAN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedAsr asr;
+    if (c.transcript) asr.Push(c.transcript);
+    EngineConfig config;
+    config.probeMs = 4000;
+    std::vector<std::string> actions;
+    std::vector<Segment> segments;
+    SpeechEngine engine(
+        8000, config, &rules_, &asr, [&](const Segment& s) { segments.push_back(s); }, nullptr,
+        [&](const Action& a) {
+          actions.push_back(std::string(ActionTypeName(a.type)) +
+                            (a.disposition.empty() ? "" : " " + a.disposition));
+        });
+    Run(engine, VoiceAudio(8000, 6000, c.bursts));
+    ASSERT_EQ(segments.size(), c.transcript ? 1u : 0u);  // the short burst made none
+    EXPECT_EQ(actions, std::vector<std::string>{c.action});
+  }
+}
+
 // A beep is acted on once it has stopped, never while it sounds: after a greeting already
 // known to be voicemail at once, and when the beep follows the words so closely that it is
 // heard within their stretch of speech, once that stretch has been transcribed.

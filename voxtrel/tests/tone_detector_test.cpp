@@ -90,6 +90,52 @@ TEST(AudioConvert, EveryRateFollowsTheWindowedSincDefinition) {
   }
 }
 
+// The conversion as it was before it read several outputs at once: per output, the kernel's
+// taps in order from the farthest behind, the negligible ones (sinc zero crossings) and those
+// outside the input left out, summed one after the other in double precision.
+std::vector<float> TapByTap(const std::vector<int16_t>& in, int rate) {
+  const double ratio = 16000.0 / rate;
+  const double c = std::min(ratio, 1.0);
+  std::vector<float> out(static_cast<size_t>(std::floor(in.size() * ratio)));
+  for (size_t j = 0; j < out.size(); ++j) {
+    const long long m = static_cast<long long>(j) * rate / 16000;
+    const double frac = static_cast<double>((static_cast<long long>(j) * rate) % 16000) / 16000.0;
+    double sum = 0.0;
+    for (int k = -24; k <= 24; ++k) {
+      const double u = frac - k;
+      const long long i = m + k;
+      if (std::fabs(u) > 24 || i < 0 || i >= static_cast<long long>(in.size())) continue;
+      const double x = std::numbers::pi * c * u;
+      const double sinc = std::fabs(c * u) < 1e-9 ? 1.0 : std::sin(x) / x;
+      const double w = (0.5 + 0.5 * std::cos(std::numbers::pi * u / 24)) * c * sinc;
+      if (std::fabs(w) >= 1e-12) sum += w * in[static_cast<size_t>(i)];
+    }
+    out[j] = static_cast<float>(sum * (1.0 / 32768.0));
+  }
+  return out;
+}
+
+// Converting eight outputs at once changes no sample: the same products are added in the same
+// order. Lengths around the group of eight and the kernel's reach cover the ends of the input;
+// speech at 8 kHz is what the sessions convert, 11025 Hz takes the one-output-at-a-time path.
+TEST(AudioConvert, GivesExactlyTheSamplesOfTheTapByTapSum) {
+  const auto speech = testing::Speech(8000);
+  ASSERT_GT(speech.size(), 20000u);
+  const std::vector<int16_t> head(speech.begin() + 8000, speech.begin() + 12000);
+  std::vector<std::vector<int16_t>> inputs = {speech, head};
+  for (size_t n : {1, 3, 4, 5, 8, 9, 24, 25, 48, 49, 50, 57, 4099})
+    inputs.emplace_back(speech.begin() + 9000, speech.begin() + 9000 + n);
+  for (int rate : {8000, 11025}) {
+    for (const auto& in : inputs) {
+      const auto converted = ConvertTo16kFloat(in.data(), in.size(), rate);
+      const auto expected = TapByTap(in, rate);
+      ASSERT_EQ(converted.size(), expected.size()) << rate << " " << in.size();
+      for (size_t j = 0; j < converted.size(); ++j)
+        ASSERT_EQ(converted[j], expected[j]) << rate << " Hz, " << in.size() << " in, at " << j;
+    }
+  }
+}
+
 struct ToneCase {
   const char* name;
   double hz;

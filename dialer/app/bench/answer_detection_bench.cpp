@@ -4,16 +4,23 @@
 // per-call engine and the shipped rules file behind a stand-in recogniser that returns the words
 // spoken in the stretch it is given (no model weights can be had here).
 //
-// Prints per call the verdict, the time to it and the machine message's starts relative to the
-// end of the beep, then per path the accuracy, the median time to a human verdict and the median
-// message start. Run by hand: answer_detection_bench [CORPUS_FOLDER]. Without a folder the
-// corpus is generated on the first run into the build folder by make_answer_corpus.py
-// (espeak-ng and sox are needed for that).
+// The corpus holds two lists of calls written apart: the one the rules are tuned on and a
+// held-out one they are never tuned on, so the held-out figures say what calls in words nobody
+// tuned for would get. Prints per call the verdict, the time to it and the machine message's
+// starts relative to the end of the beep, then per path and list the accuracy per kind, a
+// person told from everything else, the people who would be dropped (hung up on undecided or
+// taken for a machine), the time to a human verdict and the message starts. Run by hand:
+// answer_detection_bench [-v] [--listen-ms MS] [CORPUS_FOLDER]; -v adds under each call the speech
+// library's verdicts with their transcripts and scoring reasons, --listen-ms sets the initial
+// listening time (setting "vxlistenms", 2000 to 4000 ms). Without a folder the corpus is generated
+// into the build folder by make_answer_corpus.py (espeak-ng and sox are needed for that), again
+// whenever its lists change.
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -40,14 +47,14 @@ struct Said {
 };
 
 struct Case {
-  std::string name, kind;
+  std::string name, kind, list;
   std::int64_t beepStartMs = -1, beepEndMs = -1;
   std::vector<Said> said;
   std::vector<std::int16_t> audio;
 };
 
+// The script leaves a corpus made from the same lists as it is.
 bool GenerateCorpus(const std::string& folder) {
-  std::printf("generating the corpus into %s ...\n", folder.c_str());
   std::fflush(stdout);
   std::string script = ANSWER_CORPUS_SCRIPT;
   std::vector<char*> argv = {const_cast<char*>("python3"), script.data(),
@@ -76,10 +83,11 @@ std::vector<Case> LoadCorpus(const std::string& folder) {
     std::vector<std::string> fields;
     std::stringstream split(line);
     for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-    if (fields.size() >= 5 && fields[0] == "call") {
+    if (fields.size() >= 6 && fields[0] == "call") {
       Case c;
       c.name = fields[1];
       c.kind = fields[2];
+      c.list = fields[5];
       c.beepStartMs = std::stoll(fields[3]);
       c.beepEndMs = std::stoll(fields[4]);
       c.audio = ReadWave(folder + "/" + c.name + ".wav");
@@ -121,6 +129,7 @@ struct Outcome {
   std::string verdict = "-";  // H, VM, S, IVR, M (a machine of any kind), - (none)
   std::int64_t verdictMs = -1;
   std::vector<std::int64_t> starts;  // machine message starts
+  std::vector<std::string> heard;    // the speech library's verdicts: time, label, text, reasons
 };
 
 bool Correct(const std::string& kind, const std::string& verdict) {
@@ -169,6 +178,13 @@ Outcome RunSpeech(const Case& c, const std::shared_ptr<const voxtrel::RulesClass
   call.Answer();
   call.Feed(c.audio);
   Outcome o;
+  for (const auto& [ms, e] : call.SpeechEvents()) {
+    if (e.action != 0) continue;
+    char line[1024];
+    std::snprintf(line, sizeof line, "%6.2f s  label %d  %.2f  \"%s\"  %s", ms / 1000.0, e.label,
+                  e.confidence, e.text, e.reason);
+    o.heard.push_back(line);
+  }
   // The verdict is what the dialer acted on: the library's first action.
   for (const auto& [ms, e] : call.SpeechEvents()) {
     std::string verdict;
@@ -215,6 +231,7 @@ std::string Starts(const Case& c, const Outcome& o) {
 
 struct Totals {
   int correct = 0, calls = 0, beforeBeepEnd = 0, restarted = 0, beepCalls = 0;
+  int humanVsRest = 0, people = 0, undecided = 0, takenForMachine = 0, machinesForPeople = 0;
   std::vector<std::int64_t> humanMs, finalStartMs;
   std::map<std::string, std::pair<int, int>> byKind;  // correct, calls
 };
@@ -226,7 +243,20 @@ void Add(Totals& t, const Case& c, const Outcome& o) {
     ++t.correct;
     ++t.byKind[c.kind].first;
   }
-  if (c.kind == "H" && o.verdict == "H") t.humanMs.push_back(o.verdictMs);
+  const bool person = c.kind == "H";
+  if ((o.verdict == "H") == person) ++t.humanVsRest;
+  if (person) {
+    ++t.people;
+    // A person who gets no human verdict is dropped: hung up on undecided, or played the
+    // machine's message or the assistant's reply and then hung up on.
+    if (o.verdict == "-")
+      ++t.undecided;
+    else if (o.verdict != "H")
+      ++t.takenForMachine;
+  } else if (o.verdict == "H") {
+    ++t.machinesForPeople;
+  }
+  if (person && o.verdict == "H") t.humanMs.push_back(o.verdictMs);
   if (c.beepEndMs >= 0 && !o.starts.empty()) {
     ++t.beepCalls;
     const std::int64_t last = o.starts.back() - c.beepEndMs;
@@ -236,26 +266,56 @@ void Add(Totals& t, const Case& c, const Outcome& o) {
   }
 }
 
-void Print(const char* path, const Totals& t) {
-  std::printf(
-      "%-22s correct %2d/%2d (%3.0f %%)  human median %.2f s  message start after beep end: "
-      "median %+.2f s, %d of %d calls with a beep before its end, %d restarted\n",
-      path, t.correct, t.calls, 100.0 * t.correct / std::max(1, t.calls), Median(t.humanMs) / 1000,
-      Median(t.finalStartMs) / 1000, t.beforeBeepEnd, t.beepCalls, t.restarted);
-  std::printf("%-22s by kind:", "");
+double Percent(int part, int whole) {
+  return 100.0 * part / std::max(1, whole);
+}
+
+void Print(const std::string& title, const Totals& t) {
+  std::printf("%s: correct %d/%d (%.0f %%), by kind:", title.c_str(), t.correct, t.calls,
+              Percent(t.correct, t.calls));
   for (const auto& [kind, counts] : t.byKind)
-    std::printf("  %s %d/%d", kind.c_str(), counts.first, counts.second);
+    std::printf("  %s %d/%d (%.0f %%)", kind.c_str(), counts.first, counts.second,
+                Percent(counts.first, counts.second));
   std::printf("\n");
+  std::printf(
+      "    person or not: %d/%d right (%.0f %%); people dropped: %d of %d (%d hung up "
+      "undecided, %d taken for a machine or an assistant); machines taken for a person: "
+      "%d\n",
+      t.humanVsRest, t.calls, Percent(t.humanVsRest, t.calls), t.undecided + t.takenForMachine,
+      t.people, t.undecided, t.takenForMachine, t.machinesForPeople);
+  const std::int64_t slowest =
+      t.humanMs.empty() ? 0 : *std::max_element(t.humanMs.begin(), t.humanMs.end());
+  std::printf(
+      "    time to a human verdict from the answer: median %.2f s, slowest %.2f s; "
+      "message start after beep end: median %+.2f s, %d of %d calls with a beep before "
+      "its end, %d restarted\n",
+      Median(t.humanMs) / 1000, slowest / 1000.0, Median(t.finalStartMs) / 1000, t.beforeBeepEnd,
+      t.beepCalls, t.restarted);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string folder = argc > 1 ? argv[1] : ANSWER_CORPUS_DIR;
-  if (argc <= 1 && !std::filesystem::exists(folder + "/corpus.tsv") && !GenerateCorpus(folder)) {
-    std::fprintf(stderr, "cannot generate the corpus (are python3, espeak-ng and sox there?)\n");
-    return 1;
+  bool verbose = false;
+  int listenMs = 0;  // 0: the setting's default
+  std::string folder;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "-v")
+      verbose = true;
+    else if (arg == "--listen-ms" && i + 1 < argc)
+      listenMs = std::atoi(argv[++i]);
+    else
+      folder = arg;
   }
+  if (folder.empty()) {
+    folder = ANSWER_CORPUS_DIR;
+    if (!GenerateCorpus(folder)) {
+      std::fprintf(stderr, "cannot generate the corpus (are python3, espeak-ng and sox there?)\n");
+      return 1;
+    }
+  }
+  if (listenMs > 0) foundation::GetSettings()->vxlistenms = listenMs;
   const std::vector<Case> cases = LoadCorpus(folder);
   if (cases.empty()) {
     std::fprintf(stderr, "no calls in %s/corpus.tsv\n", folder.c_str());
@@ -267,16 +327,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot load %s\n", DEFAULT_RULES_FILE);
     return 1;
   }
-  std::printf("%-24s %-4s | %-30s | %-30s | %-30s\n", "call", "kind", "legacy: verdict s start",
-              "legacy+beep: verdict s start", "speech library: verdict s start");
-  Totals legacy, legacyBeep, speech;
+  std::printf("%-28s %-4s %-8s | %-30s | %-30s | %-30s\n", "call", "kind", "list",
+              "legacy: verdict s start", "legacy+beep: verdict s start",
+              "speech library: verdict s start");
+  const char* const paths[] = {"legacy", "legacy, beep detection", "speech library"};
+  std::map<std::string, Totals> totals[3];  // per path, per list
   for (const Case& c : cases) {
-    const Outcome a = RunLegacy(c, false);
-    const Outcome b = RunLegacy(c, true);
-    const Outcome s = RunSpeech(c, rules);
-    Add(legacy, c, a);
-    Add(legacyBeep, c, b);
-    Add(speech, c, s);
+    const Outcome outcomes[3] = {RunLegacy(c, false), RunLegacy(c, true), RunSpeech(c, rules)};
     auto cell = [&](const Outcome& o) {
       char text[64];
       std::snprintf(text, sizeof text, "%-3s %1s %5.2f %s", o.verdict.c_str(),
@@ -284,14 +341,23 @@ int main(int argc, char** argv) {
                     Starts(c, o).c_str());
       return std::string(text);
     };
-    std::printf("%-24s %-4s | %-30s | %-30s | %-30s\n", c.name.c_str(), c.kind.c_str(),
-                cell(a).c_str(), cell(b).c_str(), cell(s).c_str());
+    for (int path = 0; path < 3; ++path) Add(totals[path][c.list], c, outcomes[path]);
+    std::printf("%-28s %-4s %-8s | %-30s | %-30s | %-30s\n", c.name.c_str(), c.kind.c_str(),
+                c.list.c_str(), cell(outcomes[0]).c_str(), cell(outcomes[1]).c_str(),
+                cell(outcomes[2]).c_str());
+    if (verbose)
+      for (const std::string& line : outcomes[2].heard) std::printf("    %s\n", line.c_str());
   }
   std::printf(
       "\nmessage starts: seconds after the end of the beep (@: seconds into a call without "
-      "one); x: wrong verdict; M: machine (the legacy detector tells no more)\n");
-  Print("legacy", legacy);
-  Print("legacy, beep detection", legacyBeep);
-  Print("speech library", speech);
+      "one); x: wrong verdict; M: machine (the legacy detector tells no more, so assistants and "
+      "menus count as right when called a machine); -: no verdict (the speech library hangs up "
+      "\"No Human\" at its probe deadline)\n");
+  for (int path = 0; path < 3; ++path) {
+    std::printf("\n");
+    for (const char* list : {"tuning", "held-out"})
+      if (totals[path].count(list))
+        Print(std::string(paths[path]) + ", " + list, totals[path][list]);
+  }
   return 0;
 }

@@ -131,7 +131,7 @@ CDialerDlg::CDialerDlg(CWnd* parent) : CDialog(IDD_DIALER_DIALOG, parent) {
   MapCommand(IDC_PAUSE_DIALING, &CDialerDlg::OnPauseDialing);
   MapCommand(IDC_START_SEMI_AUTO, &CDialerDlg::OnStartSemiAutoDialing);
   MapCommand(IDC_DIAL_NEXT, &CDialerDlg::OnDialNext);
-  MapCommand(IDC_OPTIONS_BUTTON, &CDialerDlg::OnOptions);
+  MapCommand(IDC_OPTIONS_BUTTON, &CDialerDlg::OnOptionsButton);
   MapCommand(ID_TOOLS_OPTIONS, &CDialerDlg::OnOptions);
   MapMessage(WM_TRAY_NOTIFY, &CDialerDlg::OnTrayNotify);
   MapMessage(WM_SHOW_MAIN_WINDOW, &CDialerDlg::OnShowMainWindow);
@@ -146,6 +146,7 @@ CDialerDlg::CDialerDlg(CWnd* parent) : CDialog(IDD_DIALER_DIALOG, parent) {
   MapMessage(WM_POPUP_DIAL_NEXT, &CDialerDlg::OnPopupDialNext);
   MapMessage(WM_DIAL_NEXT_NOW, &CDialerDlg::OnDialNextNow);
   MapMessage(WM_END_DIALER, &CDialerDlg::OnEndDialer);
+  MapMessage(WM_CAMPAIGN_READY, &CDialerDlg::OnCampaignReady);
   MapCampaignCommands();
   MapShellCommands();
   MapContactCommands();
@@ -153,6 +154,16 @@ CDialerDlg::CDialerDlg(CWnd* parent) : CDialog(IDD_DIALER_DIALOG, parent) {
 
 LRESULT CDialerDlg::OnEndDialer(WPARAM, LPARAM) {
   platform::PostQuitMessage(0);
+  return 0;
+}
+
+// The database import program wrote a campaign and named it in the shared import settings: it
+// replaces the open one. A name without a file changes nothing.
+LRESULT CDialerDlg::OnCampaignReady(WPARAM, LPARAM) {
+  ImportSettings* import = GetImportSettings();
+  import->ReadCampaign();
+  const std::string path = import->GetCampaignPath();
+  if (!path.empty()) OpenCampaign(path);
   return 0;
 }
 
@@ -326,6 +337,13 @@ void CDialerDlg::ReportError(const std::string& text) {
     std::cerr << text << '\n';
     return;
   }
+  // The save, load and export threads report through here: their box is queued for this window's
+  // thread and they go on, so no worker ever waits for the user-interface thread.
+  if (std::this_thread::get_id() != uiThread_) {
+    platform::PostMessageBox(kBoxCaption, text, platform::MB_OK | platform::MB_ICONWARNING,
+                             GetSafeHwnd());
+    return;
+  }
   platform::ShowMessageBox(kBoxCaption, text, platform::MB_OK | platform::MB_ICONWARNING,
                            GetSafeHwnd());
 }
@@ -360,6 +378,9 @@ void CDialerDlg::StartSip() {
 // --------------------------------------------------------------------------------------
 
 void CDialerDlg::OpenCampaign(const std::string& path) {
+  // A campaign whose file is gone (deleted, on a drive no longer there) is not made anew empty:
+  // the open campaign stays.
+  if (!platform::FileExists(path)) return;
   if (loader_.joinable()) {
     cancelLoad_ = true;
     loader_.join();
@@ -370,7 +391,10 @@ void CDialerDlg::OpenCampaign(const std::string& path) {
   GetPendingCallList()->RemoveAll();
   grid_.SetupColumns();
   ContactStore* store = GetContactStore();
-  store->Open(path);
+  if (!store->Open(path)) {  // the store has said which file and what is wrong
+    ForgetCampaign(path);
+    return;
+  }
   campaignPath_ = path;
   campaignLine_.SetWindowText(" " + path);
   if (!store->HasCampaign()) return;
@@ -379,7 +403,7 @@ void CDialerDlg::OpenCampaign(const std::string& path) {
   // Batches of an earlier load may still wait in the queue: each carries its load's number.
   const platform::WPARAM load = static_cast<platform::WPARAM>(++loadNumber_) << 1;
   loader_ = std::thread([this, self, store, load] {
-    LoadCampaignRows(
+    LoadedRows loaded = LoadCampaignRows(
         *store, *GetContactList(),
         [self, load](ContactBatch&& batch) {
           auto* rows = new ContactBatch(std::move(batch));
@@ -389,20 +413,45 @@ void CDialerDlg::OpenCampaign(const std::string& path) {
           }
         },
         cancelLoad_);
-    platform::PostMessage(self, WM_CAMPAIGN_ROWS, load | 1, 0);
+    // The last message carries the failure's text, if any (the handler frees it).
+    auto* failure = loaded.failure.empty() ? nullptr : new std::string(std::move(loaded.failure));
+    if (!platform::PostMessage(self, WM_CAMPAIGN_ROWS, load | 1,
+                               reinterpret_cast<platform::LPARAM>(failure))) {
+      delete failure;
+    }
   });
 }
 
-LRESULT CDialerDlg::OnCampaignRows(WPARAM loadAndFinished, LPARAM batch) {
-  std::unique_ptr<ContactBatch> rows(reinterpret_cast<ContactBatch*>(batch));
-  if ((loadAndFinished >> 1) != loadNumber_) return 0;  // rows of a load since replaced
+LRESULT CDialerDlg::OnCampaignRows(WPARAM loadAndFinished, LPARAM lParam) {
   const bool finished = (loadAndFinished & 1) != 0;
+  std::unique_ptr<ContactBatch> rows(finished ? nullptr : reinterpret_cast<ContactBatch*>(lParam));
+  std::unique_ptr<std::string> failure(finished ? reinterpret_cast<std::string*>(lParam) : nullptr);
+  if ((loadAndFinished >> 1) != loadNumber_) return 0;  // rows of a load since replaced
   if (rows) {
     for (const ContactRecord& record : *rows) grid_.Model().AppendLoadedRow(record);
     grid_.SyncRows();
   }
-  if (finished) loading_ = false;
+  if (!finished) return 0;
+  loading_ = false;
+  if (failure) {
+    // Part of the rows is not the campaign: nothing of it stays open, and it is not opened again
+    // at the next start.
+    const std::string path = campaignPath_;
+    ReportError("The campaign " + path + " cannot be opened.\n" + *failure);
+    ClearCampaign();
+    ForgetCampaign(path);
+  }
   return 0;
+}
+
+void CDialerDlg::ForgetCampaign(const std::string& path) {
+  campaignPath_.clear();
+  campaignLine_.SetWindowText("");
+  DialerSettings* settings = GetSettings();
+  if (!path.empty() && settings->GetLastCampaign() == path) {
+    settings->lastcamp = "";
+    SaveSettingsReporting();
+  }
 }
 
 // --- dialing and grid messages
@@ -423,18 +472,6 @@ void CDialerDlg::ControlsChanged(const DialingControls& c) {
       bar_.ShowWindow(c.barShown ? SW_SHOWNOACTIVATE : SW_HIDE);
     }
   }
-}
-
-// Clears what this run shows and dials by (the grid and the contact list); the campaign's
-// database keeps the stored results, so reopening the campaign shows them again.
-bool CDialerDlg::ClearDispositions() {
-  ContactGridModel& grid = grid_.Model();
-  for (int row = 1; row < grid.GetRowCount(); ++row) {
-    grid.SetCellText(row, grid.DispositionColumn(), "");
-  }
-  GetContactList()->ClearAllCallResults();
-  grid_.SyncRows();
-  return true;
 }
 
 LRESULT CDialerDlg::OnCallNow(WPARAM, LPARAM record) {

@@ -10,7 +10,6 @@
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
 #include "foundation/dialer_settings.h"
-#include "foundation/dnc_number_list.h"
 #include "platform/folders.h"
 
 namespace dialer {
@@ -99,8 +98,10 @@ void CDialerDlg::FitResultColumn(int row, int column) {
   if (wanted > grid->GetColSize(column - 1)) grid->SetColSize(column - 1, wanted);
 }
 
+// From a contact window's "Do Not Call" or from an agent: the number goes into the list and the
+// Do-Not-Call file, so a restart does not dial it again.
 void CDialerDlg::DoNotCallRequested(const std::string& number) {
-  GetDncNumberList()->AddNumber(number);
+  AddDoNotCallNumber(number);
 }
 
 }  // namespace dialer

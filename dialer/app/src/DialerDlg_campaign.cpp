@@ -61,6 +61,8 @@ constexpr UINT ID_IMPORT_FROM_MYSQL = 32806;
 constexpr UINT kItem1 = 8448;
 constexpr UINT kItem2 = 8449;
 constexpr UINT kItem3 = 8450;
+constexpr UINT kOptionsItem = 24832;
+constexpr UINT kColumnsItem = 24833;
 
 constexpr const char* kCsvFilter = "CSV Files|*.csv||";
 constexpr const char* kCampaignFilter = "XML Campaign Files|*.xml||";
@@ -161,6 +163,15 @@ void CDialerDlg::OnExportMenuButton() {
   switch (TrackToolbarMenu(this, {{kItem1, "Export campaign file"}, {kItem2, "Export CSV file"}})) {
     case kItem1: OnExportCampaignFile(); break;
     case kItem2: OnExportCsvFile(); break;
+    default: break;
+  }
+}
+
+void CDialerDlg::OnOptionsButton() {
+  switch (TrackToolbarMenu(
+      this, {{kOptionsItem, "Options..."}, {kColumnsItem, "Customize display of columns"}})) {
+    case kOptionsItem: OnOptions(); break;
+    case kColumnsItem: OnCustomizeColumns(); break;
     default: break;
   }
 }
@@ -412,10 +423,11 @@ bool CDialerDlg::WriteHtmlReport() {
   const HWND self = GetSafeHwnd();
   const int total = GetContactList()->GetCount();
   const bool withAudio = GetSettings()->autorec;
-  reporter_ = std::thread([this, self, path = lastReportPath_, total, withAudio] {
+  const std::string recordings = GetSettings()->recfolder;
+  reporter_ = std::thread([this, self, path = lastReportPath_, total, withAudio, recordings] {
     std::string failure;
     try {
-      ::dialer::WriteHtmlReport(path, *GetContactList(), withAudio, [&](int written) {
+      ::dialer::WriteHtmlReport(path, *GetContactList(), withAudio, recordings, [&](int written) {
         PostFileJobProgress(self, written, total, kReportJob);
       });
     } catch (const CFileException& error) {

@@ -130,7 +130,12 @@ LRESULT CDialerDlg::OnPopupSaveContact(WPARAM, LPARAM lParam) {
     grid_.SyncRows();
     grid_.RedrawWindow();
     GetContactList()->UpdateFromRecord(contact);
-    if (GetContactStore()->HasCampaign()) GetContactStore()->Update(contact);
+    // The window's copy of the contact was taken before the call: its call start and duration
+    // are stale. The store gets the list's record, which holds the window's edits and the call's
+    // own values.
+    ContactRecord stored;
+    if (GetContactStore()->HasCampaign() && GetContactList()->FindByKey(key, stored))
+      GetContactStore()->Update(stored);
     popups->MarkSaved(key);
   }
   const bool callGoesOn =
@@ -230,6 +235,9 @@ void CDialerDlg::StartDialingFromRow(int row) {
 // --- Tools > Clear Calls' Disposition
 // -------------------------------------------------------------
 
+// Clears what this run shows and dials by (the grid and the contact list); the campaign's
+// database keeps the stored results, so reopening the campaign shows them again. Start Dialing
+// runs this too when every contact has a result, and goes on only when it cleared.
 void CDialerDlg::OnClearDispositions() {
   const int answer = platform::ShowMessageBox(
       kBoxCaption,
@@ -237,9 +245,14 @@ void CDialerDlg::OnClearDispositions() {
       "cannot be recovered if has been cleared!) ?",
       platform::MB_YESNO | platform::MB_ICONQUESTION, GetSafeHwnd());
   if (answer != platform::IDYES) return;
-  ClearDispositions();
+  ContactGridModel& grid = grid_.Model();
+  for (int row = 1; row < grid.GetRowCount(); ++row) {
+    grid.SetCellText(row, grid.DispositionColumn(), "");
+  }
+  GetContactList()->ClearAllCallResults();
+  grid_.SyncRows();
   grid_.RedrawWindow();
-  if (dialing_) dialing_->SetRowKeys(0, 0);
+  if (dialing_) dialing_->OnDispositionsCleared();
 }
 
 }  // namespace dialer

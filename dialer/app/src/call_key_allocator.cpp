@@ -36,15 +36,20 @@ CallKey ParseRowKey(const std::string& unID) {
   return static_cast<CallKey>(std::strtoul(unID.c_str() + 1, nullptr, 16));
 }
 
-CallKey LargestKeyInStore(ContactStore& store) {
+CallKey LargestKeyInStore(ContactStore& store, std::string* failure) {
   CppSQLite3Query query;
-  if (!store.HasCampaign() || !store.SelectKeys(query)) return 0;
+  if (!store.HasCampaign() || !store.SelectKeys(query, failure)) return 0;
   CallKey largest = 0;
   std::string unID;
-  for (; !query.eof(); query.nextRow()) {
-    query.readStringField(0, unID);
-    CallKey key = ParseRowKey(unID);
-    if (key > largest) largest = key;
+  try {
+    for (; !query.eof(); query.nextRow()) {
+      query.readStringField(0, unID);
+      CallKey key = ParseRowKey(unID);
+      if (key > largest) largest = key;
+    }
+  } catch (const CppSQLite3Exception& e) {
+    if (failure) *failure = e.what();
+    return 0;
   }
   return largest;
 }

@@ -1,9 +1,13 @@
 #include "app/call_report.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "app/campaign_export.h"
 #include "foundation/contact_list.h"
+#include "foundation/replacing_file.h"
 #include "foundation/utf16_file.h"
 
 namespace dialer {
@@ -219,14 +223,40 @@ std::string ScriptStringText(const std::string& text) {
   return out;
 }
 
-std::string ReportDataEntry(int id, const ContactRecord& r) {
+std::string RecordingLink(const std::string& path, const std::string& recordingsFolder) {
+  namespace fs = std::filesystem;
+  if (path.empty() || recordingsFolder.empty() || path[0] != '/' || recordingsFolder[0] != '/')
+    return {};
+  std::string folder = fs::path(recordingsFolder).lexically_normal().string();
+  if (folder.back() != '/') folder += '/';
+  const std::string file = fs::path(path).lexically_normal().string();
+  if (file.size() <= folder.size() || file.compare(0, folder.size(), folder) != 0 ||
+      file.back() == '/')
+    return {};
+  // Every byte outside the plain path characters is percent-encoded.
+  std::string link = "file://";
+  for (const char c : file) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || std::strchr("/-._~", c) != nullptr) {
+      link += c;
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+      link += escaped;
+    }
+  }
+  return link;
+}
+
+std::string ReportDataEntry(int id, const ContactRecord& r, const std::string& recordingsFolder) {
   auto field = [](const char* name, const std::string& value) {
     return std::string(", ") + name + ": \"" + ScriptStringText(value) + "\"";
   };
   return "{id: " + std::to_string(id) + field("fname", r.fname) + field("lname", r.lname) +
          field("phone", r.phone) + field("notes", r.note) + field("datetime", r.callstart) +
          field("duration", r.callduration) + field("status", r.callresult) +
-         field("agent", r.agent) + field("recording", r.recfilepath) + "}";
+         field("agent", r.agent) +
+         field("recording", RecordingLink(r.recfilepath, recordingsFolder)) + "}";
 }
 
 namespace {
@@ -273,10 +303,11 @@ std::vector<std::string> PageAfterData() {
 
 }  // namespace
 
-std::vector<std::string> ReportPage(const std::vector<ContactRecord>& contacts, bool withAudio) {
+std::vector<std::string> ReportPage(const std::vector<ContactRecord>& contacts, bool withAudio,
+                                    const std::string& recordingsFolder) {
   std::vector<std::string> page = PageBeforeData(withAudio);
   for (size_t i = 0; i < contacts.size(); ++i) {
-    page.push_back(ReportDataEntry(static_cast<int>(i) + 1, contacts[i]) +
+    page.push_back(ReportDataEntry(static_cast<int>(i) + 1, contacts[i], recordingsFolder) +
                    (i + 1 < contacts.size() ? "," : ""));
   }
   for (std::string& piece : PageAfterData()) page.push_back(std::move(piece));
@@ -284,10 +315,12 @@ std::vector<std::string> ReportPage(const std::vector<ContactRecord>& contacts, 
 }
 
 void WriteHtmlReport(const std::string& path, const foundation::ContactList& contacts,
-                     bool withAudio, const std::function<void(int)>& progress) {
-  foundation::CUTF16File file(path, foundation::CUTF16File::modeCreate |
-                                        foundation::CUTF16File::modeWrite |
-                                        foundation::CUTF16File::typeText);
+                     bool withAudio, const std::string& recordingsFolder,
+                     const std::function<void(int)>& progress) {
+  foundation::ReplacingFile replacing(path);
+  foundation::CUTF16File file(replacing.TempPath(), foundation::CUTF16File::modeCreate |
+                                                        foundation::CUTF16File::modeWrite |
+                                                        foundation::CUTF16File::typeText);
   // The entries go out a few thousand at a time as they are made: a copy of the whole list or
   // the whole page would cost as much memory again as the contact list itself.
   constexpr size_t kFlushBytes = 1 << 20;
@@ -299,7 +332,7 @@ void WriteHtmlReport(const std::string& path, const foundation::ContactList& con
   for (int i = 0; i < count; ++i) {
     if (contacts.GetAt(i, record)) {
       if (written > 0) text += ',';
-      text += ReportDataEntry(++written, record);
+      text += ReportDataEntry(++written, record, recordingsFolder);
       if (text.size() >= kFlushBytes) {
         file.WriteText(text);
         text.clear();
@@ -310,6 +343,7 @@ void WriteHtmlReport(const std::string& path, const foundation::ContactList& con
   for (const std::string& piece : PageAfterData()) text += piece;
   file.WriteText(text);
   file.Close();
+  replacing.Commit();
 }
 
 }  // namespace dialer

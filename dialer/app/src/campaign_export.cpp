@@ -5,6 +5,7 @@
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
 #include "foundation/csv_file.h"
+#include "foundation/replacing_file.h"
 
 namespace dialer {
 
@@ -67,7 +68,8 @@ std::vector<std::string> CsvExportRow(const ContactRecord& r) {
 
 int WriteContactsCsv(const std::string& path, const foundation::ContactList& contacts,
                      bool lowerCaseDate, const std::function<void(int)>& progress) {
-  foundation::CCSVFile file(path, true);
+  foundation::ReplacingFile replacing(path);
+  foundation::CCSVFile file(replacing.TempPath(), true);
   file.WriteRow(CsvExportHeader(lowerCaseDate));
   int written = 0;
   const int count = contacts.GetCount();
@@ -78,24 +80,36 @@ int WriteContactsCsv(const std::string& path, const foundation::ContactList& con
     ++written;
     if (progress && (i + 1) % kProgressEveryRows == 0) progress(i + 1);
   }
+  file.Close();
+  replacing.Commit();
   return written;
 }
 
 int SaveContactsToCampaign(foundation::ContactStore& store, const foundation::ContactList& contacts,
                            const std::string& path, const std::function<void(int)>& progress) {
-  store.Open(path);
-  if (!store.HasCampaign()) return 0;
-  store.BeginTransaction();
-  if (store.Count() > 0) store.DeleteAll();
+  // Each failure below has been reported by the store; the first one ends the save, and the
+  // rollback keeps the rows the campaign held (a full disk fails every later insert too).
+  if (!store.Open(path) || !store.BeginTransaction()) return -1;
+  if (!store.DeleteAll()) {
+    store.RollbackTransaction();
+    return -1;
+  }
   int written = 0;
   const int count = contacts.GetCount();
   ContactRecord record;
   for (int i = 0; i < count; ++i) {
     if (!contacts.GetAt(i, record)) continue;
-    if (store.Insert(record)) ++written;
+    if (!store.Insert(record)) {
+      store.RollbackTransaction();
+      return -1;
+    }
+    ++written;
     if (progress && (i + 1) % kProgressEveryRows == 0) progress(i + 1);
   }
-  store.CommitTransaction();
+  if (!store.CommitTransaction()) {
+    store.RollbackTransaction();
+    return -1;
+  }
   return written;
 }
 

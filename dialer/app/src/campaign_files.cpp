@@ -3,68 +3,135 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
 #include "app/call_key_allocator.h"
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
+#include "foundation/contact_table.h"
+#include "foundation/cppsqlite3.h"
 
 namespace dialer {
 
 using namespace ::foundation;
 
-int LoadCampaignRows(ContactStore& store, ContactList& contacts,
-                     const std::function<void(ContactBatch&&)>& deliver,
-                     const std::atomic<bool>& cancel, size_t firstBatch, size_t batch) {
-  // A row keeps the key it is stored under while that key is still free in this run: a campaign
-  // the dialer saved holds rising keys, so loading it in a new run rewrites nothing. Every other
-  // row (a text key, a repeated or falling key, a key this run has already handed out) gets a new
-  // key above every stored one, and only those rows are rewritten. StartAbove reserves the free
-  // stored keys in one step, so no other thread's Next can hand one of them out meanwhile.
-  const CallKey handedOut = GetCallKeyAllocator().StartAbove(LargestKeyInStore(store));
-  CallKey lastKept = handedOut;
+namespace {
+
+constexpr std::int64_t kReserveRowsAtMost = 2'000'000;
+constexpr long kLargestCoordinate = 1L << 20;
+
+// Hands out the keys of a load. A row keeps the key it is stored under while that key is still
+// free in this run: a campaign the dialer saved holds rising keys, so loading it in a new run
+// rewrites nothing. Every other row (a text key, a repeated or falling key, a key this run has
+// already handed out) gets a new key above every stored one. The largest stored key is only
+// looked for when the first such row comes: a saved campaign never needs it, and its first rows
+// show without a scan of every key first.
+class LoadKeys {
+ public:
+  explicit LoadKeys(ContactStore& store)
+      : store_(store), lastKept_(GetCallKeyAllocator().StartAbove(0)) {}
+
+  // The key of a row stored under `stored` (0: none of ours); `renamed` tells a new key.
+  CallKey KeyFor(CallKey stored, bool& renamed) {
+    renamed = false;
+    if (stored > lastKept_) {
+      if (reservedAll_) return lastKept_ = stored;
+      // Reserved one by one until the first rename: the allocator moves up to the kept key, so
+      // no other thread's Next can hand it out; a key some Next has reached meanwhile is taken.
+      if (GetCallKeyAllocator().StartAbove(stored) < stored) return lastKept_ = stored;
+    }
+    if (!reservedAll_) ReserveStoredKeys();
+    renamed = true;
+    return GetCallKeyAllocator().Next();
+  }
+
+ private:
+  // Reserves every stored key at once (StartAbove), so new keys come from above all of them and
+  // no other thread's Next can hand one of them out; rows still to come keep a free rising key.
+  void ReserveStoredKeys() {
+    std::string failure;
+    const CallKey largest = LargestKeyInStore(store_, &failure);
+    if (!failure.empty()) throw std::runtime_error(failure);
+    const CallKey before = GetCallKeyAllocator().StartAbove(largest);
+    lastKept_ = std::max(lastKept_, before);
+    reservedAll_ = true;
+  }
+
+  ContactStore& store_;
+  CallKey lastKept_;
+  bool reservedAll_ = false;
+};
+
+}  // namespace
+
+LoadedRows LoadCampaignRows(ContactStore& store, ContactList& contacts,
+                            const std::function<void(ContactBatch&&)>& deliver,
+                            const std::atomic<bool>& cancel, size_t firstBatch, size_t batch) {
+  LoadedRows loaded;
   CppSQLite3Query query;
-  if (!store.SelectAll(query)) return 0;
+  std::string failure;
+  if (!store.SelectAll(query, &failure)) {
+    loaded.failure = "Its database cannot be read: " + failure;
+    return loaded;
+  }
+  // The table's columns were checked when the campaign opened; the query must still have them
+  // all (and the row id) before a row is read by position.
+  if (query.numFields() < 1 + kContactTextColumns + 1) {
+    loaded.failure = "Its table \"contacts\" has too few columns.";
+    return loaded;
+  }
   struct Rename {
     std::int64_t rowId;
     CallKey key;
   };
   std::vector<Rename> renames;
-  // The list's room for the whole campaign at once: growing it step by step would move every
-  // record several times.
-  const int rows = store.Count();
-  contacts.Reserve(static_cast<size_t>(rows));
+  LoadKeys keys(store);
+  // The list's room for the whole campaign at once (growing it step by step would move every
+  // record several times), sized by the largest row id: a count would read the whole table
+  // before the first row shows. An id far beyond any campaign's size reserves nothing. It is
+  // made once the first rows are on their way: its indexes are memory touched for the first time.
+  const std::int64_t rowsAtMost = store.LargestRowId();
+  bool reserved = rowsAtMost <= 0 || rowsAtMost > kReserveRowsAtMost;
   ContactBatch pending;
   size_t limit = std::max<size_t>(firstBatch, 1);
   pending.reserve(limit);
-  int count = 0;
-  for (; !query.eof() && !cancel; query.nextRow()) {
-    ContactRecord record;
-    ContactStore::ReadRow(query, record);
-    const CallKey stored = ParseRowKey(record.unID);
-    if (stored > lastKept) {
-      record.key = lastKept = stored;
-    } else {
-      record.key = GetCallKeyAllocator().Next();
-      renames.push_back({ContactStore::RowIdOf(query), record.key});
+  try {
+    for (; !query.eof() && !cancel; query.nextRow()) {
+      ContactRecord record;
+      ContactStore::ReadRow(query, record);
+      bool renamed = false;
+      record.key = keys.KeyFor(ParseRowKey(record.unID), renamed);
+      if (renamed) renames.push_back({ContactStore::RowIdOf(query), record.key});
+      contacts.Append(record);
+      pending.push_back(std::move(record));
+      ++loaded.count;
+      if (pending.size() >= limit) {
+        deliver(std::move(pending));
+        pending = ContactBatch();
+        limit = std::max<size_t>(batch, 1);
+        pending.reserve(limit);
+        if (!reserved) {
+          contacts.Reserve(static_cast<size_t>(rowsAtMost));
+          reserved = true;
+        }
+      }
     }
-    contacts.Append(record);
-    pending.push_back(std::move(record));
-    ++count;
-    if (pending.size() >= limit) {
-      deliver(std::move(pending));
-      pending = ContactBatch();
-      limit = std::max<size_t>(batch, 1);
-      pending.reserve(limit);
-    }
+  } catch (const std::runtime_error& e) {  // CppSQLite3Exception, or the keys' failure
+    // A damaged page: the rows read so far are not the campaign, and nothing is written back.
+    loaded.failure = std::string("Its database cannot be read: ") + e.what();
+    return loaded;
   }
   query = CppSQLite3Query();
   if (!pending.empty()) deliver(std::move(pending));
-  if (!renames.empty()) {
-    store.BeginTransaction();
-    for (const Rename& rename : renames) store.ReplaceKeyOfRow(rename.rowId, rename.key);
-    store.CommitTransaction();
+  if (!renames.empty() && store.BeginTransaction()) {
+    // The first failure (reported by the store) ends the renames: none of them is kept.
+    bool renamed = true;
+    for (const Rename& rename : renames) {
+      if (!(renamed = store.ReplaceKeyOfRow(rename.rowId, rename.key))) break;
+    }
+    if (!renamed || !store.CommitTransaction()) store.RollbackTransaction();
   }
-  return count;
+  return loaded;
 }
 
 bool BackupCampaign(const std::string& campaignPath, const std::string& databasePath) {
@@ -87,7 +154,9 @@ WindowRect ParseWindowPos(const std::string& text) {
     size_t comma = text.find(',', start);
     std::string part =
         text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    values[i] = static_cast<int>(std::strtol(part.c_str(), nullptr, 10));
+    // Pulled into a range larger than any desktop, so that widths and heights stay whole.
+    values[i] = static_cast<int>(std::clamp(std::strtol(part.c_str(), nullptr, 10),
+                                            -kLargestCoordinate, kLargestCoordinate));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }

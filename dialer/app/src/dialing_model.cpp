@@ -372,16 +372,14 @@ void DialingModel::FinishDialingPass() {
     StopPacing();
     // Stopped before waiting, so call ends handled meanwhile do not pace on.
     state_ = DialingStopped;
-    while (!closing_ && lines_.GetLineCount() > 0 && !lines_.IsIdle()) view_.PumpMessagesFor(1000);
+    finishingPass_ = true;
+    stoppedWhileFinishing_ = false;
+    while (!closing_ && !stoppedWhileFinishing_ && lines_.GetLineCount() > 0 && !lines_.IsIdle())
+      view_.PumpMessagesFor(1000);
+    finishingPass_ = false;
+    if (stoppedWhileFinishing_) return;
     lines_.EndAllCalls();
-    controls_.barShown = false;
-    controls_.barPaused = false;
-    controls_.startText = "Start Dialing";
-    controls_.startEnabled = true;
-    controls_.semiAutoEnabled = true;
-    controls_.pauseEnabled = false;
-    controls_.pauseText = "Pause Dialing";
-    Changed();
+    ShowAutomaticStopped();
   } else if (state == DialingSemiAutoStarted) {
     ClearDialingFields();
     StopPacing();
@@ -425,6 +423,13 @@ void DialingModel::StopDialing() {
 }
 
 void DialingModel::OnStartDialing() {
+  if (finishingPass_) {
+    // "Stop Dialing" while the last calls of the pass finish: dialing is over, not started
+    // again. The calls still up end by themselves and their results are written as they end.
+    stoppedWhileFinishing_ = true;
+    ShowAutomaticStopped();
+    return;
+  }
   if (shared_.grid->GetRowCount() < 2) return;
   if (!view_.SaveCampaignBeforeDialing(false)) return;
   if (!engineReady_) {
@@ -473,8 +478,23 @@ void DialingModel::StartAutomatic() {
         "All contacts have been dialed! You need clear the call disposition if you want to "
         "re-dial them. Do you want to clear the call disposition of all contacts?",
         platform::MB_YESNO | platform::MB_ICONINFORMATION, timerWindow_);
-    if (answer != platform::IDYES || !view_.ClearDispositions()) return;
+    if (answer != platform::IDYES) return;
+    // The clearing asks once more; only a clearing made now lets the pass start again.
+    dispositionsCleared_ = false;
+    view_.ClearDispositions();
+    if (!dispositionsCleared_) return;
   }
+}
+
+void DialingModel::ShowAutomaticStopped() {
+  controls_.barShown = false;
+  controls_.barPaused = false;
+  controls_.startText = "Start Dialing";
+  controls_.startEnabled = true;
+  controls_.semiAutoEnabled = true;
+  controls_.pauseEnabled = false;
+  controls_.pauseText = "Pause Dialing";
+  Changed();
 }
 
 void DialingModel::OnStartSemiAutoDialing() {

@@ -18,15 +18,15 @@ bool AddDoNotCallNumber(DncNumberList& list, DialerSettings& settings, const std
   list.AddNumber(number);
   std::string path = settings.GetDoNotCallFile();
   try {
-    if (path.empty()) {
+    // A new list file: an older file of that name is replaced.
+    const bool startAnew = path.empty();
+    if (startAnew) {
       path = dataFolder + "DoNotCall.csv";
       settings.donotcall = true;
       settings.donotcallfile = path;
       if (saveSettings) saveSettings();
-      // A new list file: an older file of that name is emptied.
-      CUTF16File(path, CUTF16File::modeCreate | CUTF16File::modeWrite).Close();
     }
-    AppendNumberToDncFile(path, number);
+    AppendNumberToDncFile(path, number, startAnew);
   } catch (const CFileException& failure) {
     error = failure.what();
     return false;

@@ -27,12 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PeerLines : public SessionDialingLines {
- public:
-  using SessionDialingLines::SessionDialingLines;
-  bool HasSoundDevices() override { return true; }  // calls run on the null device here
-};
-
 // Writes down, for every result written to the grid, what the contact list held at that moment.
 class OrderCheckingView : public CallProgressView {
  public:
@@ -171,7 +165,7 @@ TEST(CallHandlingPeerTest, CampaignResultsPromptsAndRecordings) {
   ASSERT_TRUE(controller.Init(window));
   ASSERT_TRUE(testing::RegisterAtTestProxy(controller));
 
-  PeerLines lines(controller, *GetLineTable());
+  SessionDialingLines lines(controller, *GetLineTable());
   testing::RecordingView dialingView;
   model = std::make_unique<DialingModel>(
       window, DialingShared{&grid, &contacts, &store, &pending, &dnc, GetSettings()}, lines,

@@ -85,7 +85,8 @@ std::vector<ContactRecord> FixtureCampaign() {
   };
   list[0].note = kInjection;
   list[1].note = "line one\nline \"two\" \\ three \xE2\x80\xA8 & <b>";
-  list[1].recfilepath = "C:\\rec\\ben.wav";
+  list[1].recfilepath = "/rec/ben's call.wav";
+  list[2].recfilepath = "javascript:document.title='pwned'";
   return list;
 }
 
@@ -93,7 +94,7 @@ std::string WriteFixtureReport(const TempFolder& folder, bool withAudio) {
   ContactList contacts;
   for (const ContactRecord& r : FixtureCampaign()) contacts.Append(r);
   const std::string path = folder.File("report.html");
-  WriteHtmlReport(path, contacts, withAudio);
+  WriteHtmlReport(path, contacts, withAudio, "/rec");
   return path;
 }
 
@@ -108,11 +109,12 @@ TEST(CallReportTest, IsOneUtf16LineWithTheAudioHeadOnlyWhenRecording) {
   for (size_t i = 2; i + 1 < bytes.size(); i += 2) text += bytes[i];
   EXPECT_EQ(text.find('\n'), std::string::npos);
   EXPECT_EQ(text.find("<th>Audio</th>"), std::string::npos);
-  EXPECT_NE(text.find("recording: \"C:\\\\rec\\\\ben.wav\""), std::string::npos);
+  EXPECT_NE(text.find("recording: \"file:///rec/ben%27s%20call.wav\""), std::string::npos);
+  EXPECT_EQ(text.find("javascript"), std::string::npos);
   EXPECT_EQ(text.find("</script><script>document"), std::string::npos);
 
   ContactList none;
-  WriteHtmlReport(folder.File("empty.html"), none, true);
+  WriteHtmlReport(folder.File("empty.html"), none, true, "/rec");
   std::string empty;
   const std::string emptyBytes = ReadText(folder.File("empty.html"));
   for (size_t i = 2; i + 1 < emptyBytes.size(); i += 2) empty += emptyBytes[i];
@@ -161,7 +163,33 @@ process.stdout.write(JSON.stringify(run()));
   EXPECT_NE(json.find("\"notes\":\"line one\\nline \\\"two\\\" \\\\ three \xE2\x80\xA8 & <b>\""),
             std::string::npos)
       << json;
-  EXPECT_NE(json.find("\"recording\":\"C:\\\\rec\\\\ben.wav\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"recording\":\"file:///rec/ben%27s%20call.wav\""), std::string::npos)
+      << json;
+}
+
+// A Play link only for a file under the recordings folder: any other path, and any other scheme,
+// gives none.
+TEST(CallReportTest, PlayLinksOnlyForFilesUnderTheRecordingsFolder) {
+  const char* folder = "/home/u/Documents/Tarvix/Records";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/home/u/Documents/Tarvix/Records/2026/call 1.wav",
+       "file:///home/u/Documents/Tarvix/Records/2026/call%201.wav"},
+      {"/home/u/Documents/Tarvix/Records/./a#b?.wav",
+       "file:///home/u/Documents/Tarvix/Records/a%23b%3F.wav"},
+      {"javascript:alert(document.cookie)", ""},
+      {"JavaScript:/home/u/Documents/Tarvix/Records/a.wav", ""},
+      {"data:text/html,<script>alert(1)</script>", ""},
+      {"https://example.com/a.wav", ""},
+      {"/home/u/Documents/Tarvix/Records/../../.ssh/id_rsa", ""},
+      {"/home/u/Documents/Tarvix/RecordsElsewhere/a.wav", ""},
+      {"/home/u/Documents/Tarvix/Records", ""},
+      {"/home/u/Documents/Tarvix/Records/", ""},
+      {"Records/a.wav", ""},
+      {"", ""},
+  };
+  for (const auto& [path, link] : cases) EXPECT_EQ(RecordingLink(path, folder), link) << path;
+  EXPECT_EQ(RecordingLink("/r/a.wav", "/r/"), "file:///r/a.wav");
+  EXPECT_EQ(RecordingLink("/r/a.wav", ""), "");
 }
 
 std::string ScreenshotFolder() {

@@ -10,6 +10,7 @@
 #include "controller/line_table.h"
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
+#include "foundation/cppsqlite3.h"
 #include "foundation/dialer_settings.h"
 #include "foundation/shared_lists.h"
 #include "main_window_fixture.h"
@@ -32,6 +33,7 @@ TEST(DialerMainWindowCallsTest, EndedCallsShowTheirResultsInTheGrid) {
   GetSettings()->vad = false;
   GetSettings()->autorec = false;
   GetSettings()->msgimm = false;
+  std::string shownDuration;
   EXPECT_TRUE(testing::RunMainWindowWith(campaign, [&](CDialerDlg& dialog) {
     ContactGridModel& model = dialog.Grid().Model();
     ASSERT_EQ(model.GetRowCount(), 5);
@@ -56,7 +58,8 @@ TEST(DialerMainWindowCallsTest, EndedCallsShowTheirResultsInTheGrid) {
     auto cell = [&](int row, int column) { return grid->GetCellValue(row, column).utf8_string(); };
     const int result = model.DispositionColumn() - 1, duration = model.DurationColumn() - 1;
     EXPECT_EQ(cell(0, result), "Call Succeeded");
-    EXPECT_EQ(cell(0, duration).size(), 8u) << cell(0, duration);
+    shownDuration = cell(0, duration);
+    EXPECT_EQ(shownDuration.size(), 8u) << shownDuration;
     EXPECT_EQ(cell(1, result), "Line is Busy (Busy Here)");
     EXPECT_EQ(cell(2, result), "Call Failed (Not Found)");
     EXPECT_EQ(cell(3, result), "Connecting...");
@@ -67,6 +70,16 @@ TEST(DialerMainWindowCallsTest, EndedCallsShowTheirResultsInTheGrid) {
     EXPECT_FALSE(ui::testing::Screenshot(&dialog, "dialer_call_results").empty());
     GetLineTable()->RemoveLine(ringing);
   }));
+
+  // The answered call's contact window saved its contact when the call ended; the campaign keeps
+  // the call's duration after Exit all the same, so a report or an export after a restart has it.
+  CppSQLite3DB db;
+  db.open(ContactStore::DatabasePathFor(campaign));
+  CppSQLite3Query row =
+      db.execQuery("select callresult, callduration from contacts where fname = 'Ann';");
+  ASSERT_FALSE(row.eof());
+  EXPECT_EQ(std::string(row.getStringField(0)), "Call Succeeded");
+  EXPECT_EQ(std::string(row.getStringField(1)), shownDuration);
 }
 
 }  // namespace

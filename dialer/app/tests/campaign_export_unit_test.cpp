@@ -2,14 +2,21 @@
 // older one or into a new one, the default names, and the Do-Not-Call file.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "app/call_report.h"
 #include "app/campaign_export.h"
 #include "app/do_not_call_file.h"
 #include "dialing_fixture.h"
+#include "small_file_system.h"
 #include "foundation/dialer_settings.h"
 #include "foundation/utf16_file.h"
 
@@ -167,6 +174,122 @@ TEST(CampaignSaveTest, SaveAndExportReportTheirProgressAndWriteEveryRow) {
   }
   EXPECT_EQ(lines, count + 1);
   EXPECT_EQ(last.rfind("Name" + std::to_string(count - 1) + ",", 0), 0u) << last;
+}
+
+void FillNumbered(ContactList& contacts, int count, const std::string& name) {
+  contacts.RemoveAll();
+  for (int i = 0; i < count; ++i) {
+    ContactRecord record;
+    record.key = static_cast<CallKey>(0x1000 + i);
+    record.fname = name + std::to_string(i);
+    record.lname = "Richardson-Whitfield";
+    record.phone = std::to_string(5550000 + i);
+    record.email = name + std::to_string(i) + "@example.com";
+    record.note = "Asked to be called back after the first week of the month";
+    contacts.Append(record);
+  }
+}
+
+// A save onto a full disk: SQLite fails a statement with SQLITE_FULL (and may roll the whole
+// transaction back itself). The save stops at the first failure, the campaign keeps the rows it
+// had, and the user hears of it once.
+TEST(CampaignSaveTest, ASaveOntoAFullDiskKeepsTheOldRowsAndReportsOnce) {
+  TempFolder folder;
+  const std::string answer =
+      testing::RunOnSmallFileSystem(folder.Path(), 3 << 20, [&]() -> std::string {
+        const std::string path = folder.File("full.xml");
+        std::vector<std::string> reports;
+        ContactStore store;
+        store.SetErrorReporter([&](const std::string& text) { reports.push_back(text); });
+        ContactList contacts;
+        FillNumbered(contacts, 2000, "Old");
+        if (SaveContactsToCampaign(store, contacts, path) != 2000) return "the first save failed";
+        // The rest of the disk filled up, but for a little room.
+        {
+          std::ofstream filler(folder.File("filler"), std::ios::binary);
+          const std::string block(64 * 1024, 'f');
+          while (filler.write(block.data(), block.size())) {
+          }
+        }
+        std::filesystem::resize_file(
+            folder.File("filler"), std::filesystem::file_size(folder.File("filler")) - 768 * 1024);
+        FillNumbered(contacts, 30000, "New");
+        const int written = SaveContactsToCampaign(store, contacts, path);
+        CppSQLite3DB reader;
+        reader.open(store.GetDatabasePath());
+        return "written " + std::to_string(written) + "; reports " +
+               std::to_string(reports.size()) + "; rows " +
+               std::to_string(reader.execScalar("select count(*) from contacts;")) + "; old " +
+               std::to_string(
+                   reader.execScalar("select count(*) from contacts where fname like 'Old%';")) +
+               "; report: " + (reports.empty() ? std::string() : reports.front());
+      });
+  if (answer == "<no mount>") GTEST_SKIP() << "no right to mount a file system here";
+  EXPECT_EQ(answer.rfind("written -1; reports 1; rows 2000; old 2000; report: SQLITE_FULL", 0), 0u)
+      << answer;
+}
+
+// A campaign whose database never opens: one report, not one per contact.
+TEST(CampaignSaveTest, ASaveIntoADatabaseThatDoesNotOpenReportsOnce) {
+  TempFolder folder;
+  std::vector<std::string> reports;
+  ContactStore store;
+  store.SetErrorReporter([&](const std::string& text) { reports.push_back(text); });
+  ContactList contacts;
+  FillNumbered(contacts, 1000, "N");
+  EXPECT_EQ(SaveContactsToCampaign(store, contacts, folder.File("missing/campaign.xml")), -1);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find(folder.File("missing/campaign.xml")), std::string::npos) << reports[0];
+  EXPECT_FALSE(store.HasCampaign());
+}
+
+// An export or report killed part-way (kill -9) leaves the file it replaces whole; the hidden
+// temporary it leaves goes at the next write of that file.
+TEST(CampaignSaveTest, AKilledExportOrReportLeavesTheOldFileWhole) {
+  using Writer = std::function<void(const std::string& path, const ContactList& contacts,
+                                    const std::function<void(int)>& progress)>;
+  const std::vector<std::pair<const char*, Writer>> writers = {
+      {"CSV export",
+       [](const std::string& path, const ContactList& contacts,
+          const std::function<void(int)>& progress) {
+         WriteContactsCsv(path, contacts, false, progress);
+       }},
+      {"HTML report",
+       [](const std::string& path, const ContactList& contacts,
+          const std::function<void(int)>& progress) {
+         WriteHtmlReport(path, contacts, true, "/rec", progress);
+       }},
+  };
+  for (const auto& [name, write] : writers) {
+    SCOPED_TRACE(name);
+    TempFolder folder;
+    const std::string path = folder.File("out.file");
+    ContactList contacts;
+    FillNumbered(contacts, 3 * kProgressEveryRows, "Row");
+    write(path, contacts, {});
+    const std::string old = ReadBytes(path);
+    ASSERT_GT(old.size(), 100000u);
+
+    FillNumbered(contacts, 6 * kProgressEveryRows, "Newer");
+    const pid_t child = fork();
+    if (child == 0) {
+      write(path, contacts, [](int done) {
+        if (done >= 2 * kProgressEveryRows) raise(SIGKILL);  // part of the file written
+      });
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(ReadBytes(path), old) << "the old file was replaced by a part of the new one";
+    std::vector<std::string> left = folder.Entries();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].rfind(".out.file.", 0), 0u) << left[0];
+
+    write(path, contacts, {});
+    EXPECT_GT(ReadBytes(path).size(), old.size());
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.file"});
+  }
 }
 
 TEST(CampaignSaveTest, TellsTheSameFileUnderAnotherName) {

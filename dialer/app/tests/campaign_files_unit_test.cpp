@@ -7,6 +7,7 @@
 #include "app/call_key_allocator.h"
 #include "app/campaign_files.h"
 #include "dialing_fixture.h"
+#include "unreadable_campaigns.h"
 
 namespace dialer {
 
@@ -24,13 +25,15 @@ struct LoadedCampaign {
 LoadedCampaign Load(ContactStore& store, ContactList& contacts) {
   LoadedCampaign loaded;
   std::atomic<bool> cancel{false};
-  int count = LoadCampaignRows(
-      store, contacts,
-      [&](ContactBatch&& batch) {
-        loaded.batches.push_back(batch.size());
-        loaded.delivered.insert(loaded.delivered.end(), batch.begin(), batch.end());
-      },
-      cancel, 2, 3);
+  const int count =
+      LoadCampaignRows(
+          store, contacts,
+          [&](ContactBatch&& batch) {
+            loaded.batches.push_back(batch.size());
+            loaded.delivered.insert(loaded.delivered.end(), batch.begin(), batch.end());
+          },
+          cancel, 2, 3)
+          .count;
   EXPECT_EQ(count, static_cast<int>(loaded.delivered.size()));
   CppSQLite3Query query;
   EXPECT_TRUE(store.SelectAll(query));
@@ -97,6 +100,39 @@ TEST(CampaignFilesTest, LoadKeepsFreeStoredKeysAndGivesTheOthersNewOnes) {
   }
 }
 
+// A damaged page ends the load with the reason: met part-way through the rows of a campaign whose
+// keys all stay, or at once by the scan for the largest key when the first row needs a new key.
+// The loading thread does not end the program, and nothing is written into the damaged database.
+TEST(CampaignFilesTest, ADamagedCampaignEndsTheLoadWithTheReasonAndWritesNothing) {
+  for (const bool keysTaken : {false, true}) {
+    SCOPED_TRACE(keysTaken ? "keys taken" : "keys free");
+    TempFolder folder;
+    const std::string campaign = folder.File("damaged.xml");
+    const CallKey first = GetCallKeyAllocator().StartAbove(0) + 1;
+    const std::string database = testing::WriteDamagedCampaign(campaign, first);
+    if (keysTaken) GetCallKeyAllocator().StartAbove(first + 3000);
+    const std::string before = FileBytes(database);
+    ContactStore store;
+    std::vector<std::string> reports;
+    store.SetErrorReporter([&](const std::string& text) { reports.push_back(text); });
+    ASSERT_TRUE(store.Open(campaign));
+    ContactList contacts;
+    std::atomic<bool> cancel{false};
+    size_t delivered = 0;
+    const LoadedRows loaded = LoadCampaignRows(
+        store, contacts, [&](ContactBatch&& batch) { delivered += batch.size(); }, cancel, 100,
+        500);
+    EXPECT_NE(loaded.failure.find("SQLITE_CORRUPT"), std::string::npos) << loaded.failure;
+    EXPECT_LT(loaded.count, 3000);
+    if (keysTaken)
+      EXPECT_EQ(delivered, 0u);
+    else
+      EXPECT_GE(delivered, 100u) << "the damage lies behind the first rows";
+    EXPECT_TRUE(reports.empty()) << "the load's caller reports the failure, once";
+    EXPECT_EQ(FileBytes(database), before);
+  }
+}
+
 TEST(CampaignFilesTest, LoadingACampaignSavedInAnEarlierRunWritesNothing) {
   TempFolder folder;
   const std::string campaign = folder.File("saved.xml");
@@ -156,11 +192,20 @@ TEST(CampaignFilesTest, SavedRectangleIsUsedOnlyWhereItMeetsTheWorkArea) {
       {"10,20,810", {10, 20, 810, 0}, false},               // missing numbers stay 0: empty
       {"", {}, false},
       {"a,b,c,d", {}, false},
+      // A damaged file: each number is pulled into a range no width or height overflows.
+      {"-2147483648,-2147483648,2147483647,2147483647",
+       {-1048576, -1048576, 1048576, 1048576},
+       true},
+      {"99999999999999999999,0,-99999999999999999999,5", {1048576, 0, -1048576, 5}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pos);
     EXPECT_EQ(ParseWindowPos(c.pos), c.parsed);
     EXPECT_EQ(UseSavedRect(c.parsed, area), c.used);
+    // What the window does with a rectangle it uses (overflows here show under UBSan).
+    if (c.used) {
+      EXPECT_GT(c.parsed.bottom - c.parsed.top, 0);
+    }
   }
   EXPECT_EQ(FormatWindowPos({1, -2, 3, 4}), "1,-2,3,4");
 }

@@ -22,7 +22,7 @@ using namespace sip;
 namespace {
 
 // The session's lines, with the numbers dialled kept in order. The test machine has no sound
-// card (calls run on the null device), so the start is not refused for want of one.
+// card: the controller's own check must find the null device for both directions.
 class RecordedSessionLines : public SessionDialingLines {
  public:
   using SessionDialingLines::SessionDialingLines;
@@ -31,7 +31,6 @@ class RecordedSessionLines : public SessionDialingLines {
     dialled.emplace_back(key, dialString);
     return SessionDialingLines::MakeCall(key, dialString);
   }
-  bool HasSoundDevices() override { return true; }
 };
 
 TEST(CampaignRunPeerTest, SixRowsTwoLinesOneRedial) {

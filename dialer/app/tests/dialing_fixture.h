@@ -59,9 +59,15 @@ class HeldLines : public DialingLines {
 class RecordingView : public DialingView {
  public:
   std::vector<DialingControls> controls;
-  std::function<bool()> clearDispositions = [] { return false; };
+  std::function<void()> clearDispositions = [] {};
+  // Runs each time dialing waits for the last calls of a pass, before the messages are pumped.
+  std::function<void()> whileWaiting;
   void ControlsChanged(const DialingControls& c) override { controls.push_back(c); }
-  bool ClearDispositions() override { return clearDispositions(); }
+  void ClearDispositions() override { clearDispositions(); }
+  void PumpMessagesFor(unsigned ms) override {
+    if (whileWaiting) whileWaiting();
+    platform::PumpMessagesFor(ms);
+  }
 };
 
 class DialingFixture : public ::testing::Test {

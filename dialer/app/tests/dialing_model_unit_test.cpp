@@ -122,34 +122,82 @@ TEST_F(DialingModelTest, StopDialingEndsEveryDialingState) {
   }
 }
 
+// The pass has run out of numbers and waits for its last call; the button still reads "Stop
+// Dialing". Pressing it then stops: no second pass dials the number still on the line, and that
+// call is not cut off but ends by itself with its result written.
+TEST_F(DialingModelTest, StopWhileTheLastCallsOfAPassFinishStops) {
+  GetSettings()->redial = 0;
+  CallKey a = AddContact("a", "8085550177");
+  CallKey b = AddContact("b", "9095550188");
+  model->OnStartDialing();
+  ASSERT_TRUE(RunUntil([&] { return lines.dialled.size() == 2; }));
+  int waits = 0;
+  view.whileWaiting = [&] {
+    if (++waits == 1) {
+      EXPECT_EQ(model->Controls().startText, "Stop Dialing");
+      model->OnStartDialing();  // the press
+    } else if (waits == 3 && lines.HasLiveLine(b)) {
+      EndCall(b, 9);  // only so that a wait that goes on comes to an end
+    }
+  };
+  EndCall(a, 9);
+  ASSERT_TRUE(RunUntil([&] { return waits > 0; }));
+  platform::PumpMessagesFor(150);
+  EXPECT_EQ(waits, 1) << "the wait went on after the press";
+  EXPECT_EQ(lines.dialled.size(), 2u) << "a new pass dialled again";
+  EXPECT_EQ(model->GetState(), DialingStopped);
+  EXPECT_EQ(model->Controls(), DialingControls());
+  EXPECT_TRUE(lines.HasLiveLine(b));
+  EXPECT_EQ(lines.endAllCount, 0);
+
+  EndCall(b, 9);
+  EXPECT_EQ(StoredResult(b), BuiltInDisposition(CallSucceeded).title);
+  platform::PumpMessagesFor(150);
+  EXPECT_EQ(lines.dialled.size(), 2u);
+}
+
+// When every contact has a result, Start offers to clear the results; the clearing command asks
+// once more, and only a clearing made by that command starts the pass again. A clearing made
+// earlier from the Tools menu does not count.
 TEST_F(DialingModelTest, AllContactsDialedOffersToClearResults) {
   AddContact("a", "8085550177", "Succeeded");
   AddContact("b", "9095550188", "Busy");
-  for (int answer : {platform::IDNO, platform::IDYES}) {
-    SCOPED_TRACE(answer);
-    platform::ScriptedMessageBoxes boxes;
-    boxes.Answer(answer);
-    bool cleared = false;
+  struct Case {
+    const char* name;
+    int answer;          // to "All contacts have been dialed!"
+    bool commandClears;  // the clearing command's own question answered Yes
+  };
+  const Case cases[] = {
+      {"no", platform::IDNO, true},
+      {"yes, then no to the clearing", platform::IDYES, false},
+      {"yes to both", platform::IDYES, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model->OnDispositionsCleared();  // the Tools menu cleared before the results came back
+    int commandRuns = 0;
     view.clearDispositions = [&] {
+      ++commandRuns;
+      if (!c.commandClears) return;
       for (int r = 1; r < grid.GetRowCount(); ++r)
         grid.SetCellText(r, grid.DispositionColumn(), "");
-      cleared = true;
-      return true;
+      model->OnDispositionsCleared();
     };
+    platform::ScriptedMessageBoxes boxes;
+    boxes.Answer(c.answer);
     model->OnStartDialing();
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_NE(boxes.Boxes()[0].request.text.find("All contacts have been dialed!"),
               std::string::npos);
-    if (answer == platform::IDNO) {
-      EXPECT_FALSE(cleared);
-      EXPECT_EQ(model->GetState(), DialingStopped);
-      EXPECT_EQ(model->Controls(), DialingControls());
-      EXPECT_TRUE(lines.dialled.empty());
-    } else {
-      EXPECT_TRUE(cleared);
+    EXPECT_EQ(commandRuns, c.answer == platform::IDYES ? 1 : 0);
+    if (c.answer == platform::IDYES && c.commandClears) {
       EXPECT_EQ(model->GetState(), DialingAutoRunning);
       ASSERT_FALSE(lines.dialled.empty());
       EXPECT_EQ(Dialled(0), grid.GetRowKey(1));
+    } else {
+      EXPECT_EQ(model->GetState(), DialingStopped);
+      EXPECT_EQ(model->Controls(), DialingControls());
+      EXPECT_TRUE(lines.dialled.empty());
     }
   }
 }

@@ -12,10 +12,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <wx/app.h>
 #include <wx/grid.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
 
 #include "app/DialerDlg.h"
@@ -31,6 +34,8 @@
 #include "platform/named_objects.h"
 #include "platform/window_handle_exchange.h"
 #include "test_support/temp_folder.h"
+#include "ui/menu.h"
+#include "ui/shell.h"
 #include "ui/testing.h"
 
 extern char** environ;
@@ -352,11 +357,9 @@ TEST(DialerProgramTest, StartsOnAFreshHomeAndEndsThroughExit) {
   kill(pid, SIGTERM);
   EXPECT_EQ(WaitForExit(pid, 30000), 0);
 
-  // Nothing but the sound library's own notes about a machine without a sound card.
-  std::istringstream lines(ReadFile(errors));
-  for (std::string line; std::getline(lines, line);) {
-    EXPECT_EQ(line.rfind("ALSA lib ", 0), 0u) << line;
-  }
+  // Nothing on standard error, the sound library's notes about a machine without a sound card
+  // included.
+  EXPECT_EQ(ReadFile(errors), "");
   const std::string settings = home + ".local/share/Tarvix/confserver.xml";
   EXPECT_TRUE(fs::exists(settings));
   EXPECT_EQ(ModeOf(settings), 0600u);
@@ -366,29 +369,71 @@ TEST(DialerProgramTest, StartsOnAFreshHomeAndEndsThroughExit) {
 }
 
 }  // namespace
-// The toolbar's Options button opens the options dialog; OK writes the changed SIP server into the
-// settings file, and the main window then registers again with it.
-TEST(DialerMainWindowTest, TheOptionsCommandOpensTheOptionsAndOkSavesTheNewSipServer) {
+// Runs fn with the window find() answers once there is one, looking again every 20 ms (a modal
+// dialog opened by a handler that is still running shows in a later turn of the event loop).
+static void WhenThere(std::function<CWnd*()> find, std::function<void(CWnd*)> fn) {
+  auto* timer = new wxTimer();
+  timer->Bind(wxEVT_TIMER, [timer, find, fn](wxTimerEvent&) {
+    wxTheApp->CallAfter([timer] { delete timer; });
+    if (CWnd* window = find()) {
+      fn(window);
+      return;
+    }
+    WhenThere(find, fn);
+  });
+  timer->StartOnce(20);
+}
+
+// The toolbar's Options button offers the options dialog and the column chooser; the options' OK
+// writes the changed SIP server into the settings file, and the main window then registers again
+// with it.
+TEST(DialerMainWindowTest, TheOptionsButtonsMenuOpensTheOptionsAndOkSavesTheNewSipServer) {
   CDialerDlg::RegisterTemplates();
   CDialerDlg dialog;
   bool edited = false;
+  std::string menuShot;
+  bool chooserShown = false;
   ui::testing::RunSoon([&] {
+    // The second item: the column chooser, cancelled once it shows.
     ui::testing::RunSoon([&] {
-      CDlgOptions* options = nullptr;
-      for (wxWindow* window : wxTopLevelWindows) {
-        if (auto* found = dynamic_cast<CDlgOptions*>(CWnd::FromWx(window))) options = found;
-      }
-      ASSERT_NE(options, nullptr);
-      options->ShowPage(CDlgOptions::kSipAccount);
-      ASSERT_TRUE(ui::testing::SetText(options->GetPage(CDlgOptions::kSipAccount), IDC_SIP_DOMAIN,
-                                       "sip.options.example"));
-      edited = true;
-      ui::testing::ClickButton(options, IDOK);
+      ASSERT_NE(ui::ActivePopupMenu(), nullptr);
+      ui::ActivePopupMenu()->ClickItem(1);
+      WhenThere([] { return FindTopLevelWindow("Customize display of columns "); },
+                [&](CWnd* chooser) {
+                  chooserShown = true;
+                  ui::testing::ClickButton(chooser, IDCANCEL);
+                });
     });
-    dialog.SendMessage(WM_COMMAND, IDC_OPTIONS_BUTTON, 0);
+    ASSERT_TRUE(ui::testing::ClickButton(&dialog, IDC_OPTIONS_BUTTON));
+    EXPECT_TRUE(chooserShown);
+
+    // The first item: the options.
+    ui::testing::RunSoon([&] {
+      ui::PopupMenuSession* menu = ui::ActivePopupMenu();
+      ASSERT_NE(menu, nullptr);
+      ui::testing::Spin(600);
+      menuShot = ui::testing::Screenshot(menu->Window(), "dialer_options_button_menu");
+      menu->ClickItem(0);
+      auto findOptions = []() -> CWnd* {
+        for (wxWindow* window : wxTopLevelWindows) {
+          auto* options = dynamic_cast<CDlgOptions*>(CWnd::FromWx(window));
+          if (options && window->IsShown()) return options;
+        }
+        return nullptr;
+      };
+      WhenThere(findOptions, [&](CWnd* found) {
+        auto* options = static_cast<CDlgOptions*>(found);
+        options->ShowPage(CDlgOptions::kSipAccount);
+        edited = ui::testing::SetText(options->GetPage(CDlgOptions::kSipAccount), IDC_SIP_DOMAIN,
+                                      "sip.options.example");
+        ui::testing::ClickButton(options, IDOK);
+      });
+    });
+    ASSERT_TRUE(ui::testing::ClickButton(&dialog, IDC_OPTIONS_BUTTON));
     dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
   });
   dialog.DoModal();
+  EXPECT_FALSE(menuShot.empty());
   ASSERT_TRUE(edited);
   const std::string text = ReadFile(platform::GetUserDataFolder() + "confserver.xml");
   EXPECT_NE(text.find("<sipdomain>sip.options.example</sipdomain>"), std::string::npos) << text;

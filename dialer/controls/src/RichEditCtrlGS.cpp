@@ -4,6 +4,7 @@
 
 #include "ui/msgbox.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,7 +16,13 @@ namespace dialer::controls {
 namespace {
 
 // wx keeps indents in tenths of a millimetre; RTF in twips (1/1440 inch).
-int TwipsToTenthsMm(int twips) {
+// The largest indent (22 inches) and point size a word processor applies; a document made in
+// memory may hold any number, and its sums are taken in long.
+constexpr long kLargestIndentTwips = 31680;
+constexpr int kLargestPointSize = 1638;
+
+int TwipsToTenthsMm(long twips) {
+  twips = std::clamp(twips, -kLargestIndentTwips, kLargestIndentTwips);
   return static_cast<int>((twips * 254L + (twips >= 0 ? 720 : -720)) / 1440);
 }
 int TenthsMmToTwips(int tenths) {
@@ -423,7 +430,9 @@ void CRichEditCtrlGS::SetDocument(const RtfDocument& document) {
       a.Apply(UnderlineAttr(run.style.underline));
       if (run.style.strikeout) a.Apply(StrikeAttr(true));
       if (!run.style.face.empty()) a.SetFontFaceName(wxString::FromUTF8(run.style.face));
-      if (run.style.halfPoints > 0) a.SetFontPointSize((run.style.halfPoints + 1) / 2);
+      if (run.style.halfPoints > 0)
+        a.SetFontPointSize(
+            std::min(run.style.halfPoints / 2 + run.style.halfPoints % 2, kLargestPointSize));
       if (run.style.colour) a.SetTextColour(ToWx(*run.style.colour));
       editor->BeginStyle(a);
       editor->WriteText(wxString::FromUTF8(run.text));
@@ -439,8 +448,8 @@ void CRichEditCtrlGS::SetDocument(const RtfDocument& document) {
     wxRichTextAttr format;
     format.SetAlignment(ToWxAlignment(in.alignment));
     if (in.leftTwips != 0 || in.firstLineTwips != 0)
-      format.SetLeftIndent(TwipsToTenthsMm(in.leftTwips + in.firstLineTwips),
-                           TwipsToTenthsMm(-in.firstLineTwips));
+      format.SetLeftIndent(TwipsToTenthsMm(long{in.leftTwips} + in.firstLineTwips),
+                           TwipsToTenthsMm(-long{in.firstLineTwips}));
     if (in.bullet) {
       format.SetBulletStyle(wxTEXT_ATTR_BULLET_STYLE_STANDARD);
       format.SetBulletName(wxT("standard/circle"));

@@ -246,6 +246,14 @@ class RtfReader {
     }
   }
 
+  // RTF numbers are 16-bit: an indent or size beyond that is damage, pulled into the range so
+  // that the sums the editor makes of them stay whole.
+  static constexpr long kLargestIndent = 32767;
+  static constexpr long kLargestHalfPoints = 32767;
+  static int Indent(long twips) {
+    return static_cast<int>(std::clamp(twips, -kLargestIndent, kLargestIndent));
+  }
+
   void ControlWord(const std::string& word, bool hasParam, long param, bool groupStart) {
     GroupState& state = State();
     const bool on = !hasParam || param != 0;
@@ -282,9 +290,9 @@ class RtfReader {
     } else if (word == "qj") {
       m_alignment = RtfAlignment::kJustify;
     } else if (word == "li") {
-      m_left = static_cast<int>(param);
+      m_left = Indent(param);
     } else if (word == "fi") {
-      m_firstLine = static_cast<int>(param);
+      m_firstLine = Indent(param);
     } else if (word == "ls") {
       m_paragraphBullet = param > 0;
     } else if (word == "plain") {
@@ -300,7 +308,7 @@ class RtfReader {
     } else if (word == "strike") {
       state.style.strikeout = on;
     } else if (word == "fs") {
-      state.style.halfPoints = static_cast<int>(param);
+      state.style.halfPoints = static_cast<int>(std::clamp(param, 0L, kLargestHalfPoints));
     } else if (word == "f") {
       const auto font = m_fonts.find(static_cast<int>(param));
       state.style.face = font == m_fonts.end() || param == m_defaultFont ? "" : font->second;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -158,6 +159,36 @@ TEST(RichEditCtrlGS, AlignmentAndBulletsFormatWholeParagraphs) {
     ASSERT_EQ(after.paragraphs.size(), 3u);
     EXPECT_EQ(after.paragraphs[0].alignment, RtfAlignment::kJustify);
     EXPECT_EQ(after.paragraphs[2].alignment, RtfAlignment::kLeft);
+  });
+}
+
+// Sizes and indents at the integer limits reach the editor whole: from a script file (read into
+// RTF's range) and from a document made in memory (the editor's own sums stay in range; UBSan
+// runs of this test show any overflow).
+TEST(RichEditCtrlGS, SizesAndIndentsAtTheIntegerLimitsLoadWithoutOverflow) {
+  TempFolder folder;
+  WithEditor([&](CRichEditCtrlGS& editor, CDlgEditor&) {
+    for (const char* rtf : {"{\\rtf1 \\fs2147483647\\li2147483647\\fi2147483647 big\\par}",
+                            "{\\rtf1 \\fs-2147483648\\li-2147483648\\fi-2147483648 small\\par}"}) {
+      SCOPED_TRACE(rtf);
+      std::ofstream(folder / "limits.rtf", std::ios::binary) << rtf;
+      ASSERT_TRUE(editor.LoadRtfFile(folder / "limits.rtf"));
+      const RtfDocument loaded = editor.GetDocument();
+      ASSERT_FALSE(loaded.paragraphs.empty());
+      EXPECT_LE(loaded.paragraphs[0].leftTwips, 32767 * 2);
+    }
+    for (const int limit : {INT_MAX, INT_MIN}) {
+      RtfDocument document;
+      RtfParagraph paragraph;
+      paragraph.leftTwips = limit;
+      paragraph.firstLineTwips = limit;
+      RtfRunStyle style;
+      style.halfPoints = limit;
+      paragraph.runs = {{"edge", style}};
+      document.paragraphs = {paragraph};
+      editor.SetDocument(document);
+      EXPECT_EQ(editor.GetPlainText(), "edge");
+    }
   });
 }
 

@@ -182,6 +182,34 @@ TEST(RtfDocument, EachFormatReadsBackAlone) {
   }
 }
 
+// Sizes and indents at and past the integer limits, as a damaged or hostile script holds them,
+// are pulled into RTF's 16-bit range, so the editor's sums of them stay whole.
+TEST(RtfDocument, NumbersPastTheirRangeArePulledIntoIt) {
+  struct Case {
+    const char* rtf;
+    int halfPoints, left, firstLine;
+  };
+  const Case cases[] = {
+      {"{\\rtf1 \\fs2147483647 x}", 32767, 0, 0},
+      {"{\\rtf1 \\fs-2147483648 x}", 0, 0, 0},
+      {"{\\rtf1 \\fs99999999999999999999 x}", 32767, 0, 0},
+      {"{\\rtf1 \\li2147483647\\fi2147483647 x}", 0, 32767, 32767},
+      {"{\\rtf1 \\li-2147483648\\fi-2147483648 x}", 0, -32767, -32767},
+      {"{\\rtf1 \\li-99999999999999999999\\fi99999999999999999999 x}", 0, -32767, 32767},
+      {"{\\rtf1 \\fs24\\li720\\fi-360 x}", 24, 720, -360},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rtf);
+    const RtfDocument document = ParseRtf(c.rtf);
+    ASSERT_EQ(document.paragraphs.size(), 1u);
+    const RtfParagraph& paragraph = document.paragraphs[0];
+    ASSERT_EQ(paragraph.runs.size(), 1u);
+    EXPECT_EQ(paragraph.runs[0].style.halfPoints, c.halfPoints);
+    EXPECT_EQ(paragraph.leftTwips, c.left);
+    EXPECT_EQ(paragraph.firstLineTwips, c.firstLine);
+  }
+}
+
 TEST(RtfDocument, GroupsScopeTheirFormats) {
   const RtfDocument document = ParseRtf("{\\rtf1 a{\\b b{\\i c}d}e{\\ul{{f}}}g}");
   ASSERT_EQ(document.paragraphs.size(), 1u);

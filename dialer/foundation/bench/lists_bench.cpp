@@ -1,5 +1,6 @@
-// Lookups in the shared lists at campaign scale: a Do-Not-Call list of 1 000 000 numbers and a
-// contact list of 100 000 contacts.
+// Lookups in the shared lists at campaign scale: a Do-Not-Call list of 1 000 000 numbers (beside
+// a plain std::unordered_set of the same numbers in the same run) and a contact list of 100 000
+// contacts.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -7,6 +8,7 @@
 #include <new>
 #include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/contact_list.h"
@@ -49,26 +51,39 @@ std::string Written(const std::string& d, int style) {
 
 struct DncFixture {
   DncNumberList list;
-  std::vector<std::string> queries;  // half listed, half not, in the four writings
+  std::unordered_set<std::string> plain;  // the same normalised numbers: the anchor
+  std::vector<std::string> queries;       // half listed, half not, in the four writings
+  std::vector<std::string> bareQueries;   // the same, normalised
   DncFixture() {
     std::mt19937_64 random(1);
     std::vector<std::string> listed;
     for (int i = 0; i < 1000000; ++i) {
       std::string number = TenDigits(random);
       // A tenth of the list carries the country digit, as lists merged from several sources do.
-      list.AddNumber(i % 10 == 0 ? "1" + number : number);
+      const std::string entry = i % 10 == 0 ? "1" + number : number;
+      list.AddNumber(entry);
+      plain.insert(entry);
       if (i % 1000 == 0) listed.push_back(number);
     }
     for (size_t i = 0; i < 4096; ++i) {
       std::string bare = i % 2 ? listed[i % listed.size()] : TenDigits(random);
       queries.push_back(Written(bare, static_cast<int>(i / 2)));
+      std::string normalised = queries.back();
+      DncNumberList::Normalize(normalised);
+      bareQueries.push_back(normalised);
     }
     list.Matches(queries[0]);  // index built before timing
   }
 };
 
-void BM_DncMatches1M(benchmark::State& state) {
+DncFixture& Dnc() {
   static DncFixture fixture;
+  return fixture;
+}
+
+// The Do-Not-Call test of a number as a contact holds it, against the list of 1 000 000.
+void BM_DncMatches1M(benchmark::State& state) {
+  DncFixture& fixture = Dnc();
   size_t i = 0;
   int hits = 0;
   for (auto _ : state) {
@@ -78,6 +93,49 @@ void BM_DncMatches1M(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DncMatches1M)->Unit(benchmark::kNanosecond);
+
+// The anchors, in the same run: a std::unordered_set<std::string> of the same normalised numbers
+// asked for the normalised number (only the exact number, none of the rule's other forms), and
+// the same with the number normalised in the timed loop (its separators dropped).
+void BM_DncAnchorPlainSet1M(benchmark::State& state) {
+  DncFixture& fixture = Dnc();
+  size_t i = 0;
+  int hits = 0;
+  for (auto _ : state) hits += fixture.plain.count(fixture.bareQueries[i++ & 4095]) ? 1 : 0;
+  benchmark::DoNotOptimize(hits);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DncAnchorPlainSet1M)->Unit(benchmark::kNanosecond);
+
+void BM_DncAnchorPlainSetNormalising1M(benchmark::State& state) {
+  DncFixture& fixture = Dnc();
+  size_t i = 0;
+  int hits = 0;
+  std::string number;
+  for (auto _ : state) {
+    number = fixture.queries[i++ & 4095];
+    std::erase_if(number,
+                  [](char c) { return c == ' ' || c == '-' || c == '.' || c == '(' || c == ')'; });
+    hits += fixture.plain.count(number) ? 1 : 0;
+  }
+  benchmark::DoNotOptimize(hits);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DncAnchorPlainSetNormalising1M)->Unit(benchmark::kNanosecond);
+
+// Where the test's time goes: normalising the written number alone.
+void BM_DncNormalizeOnly(benchmark::State& state) {
+  DncFixture& fixture = Dnc();
+  size_t i = 0;
+  std::string number;
+  for (auto _ : state) {
+    number = fixture.queries[i++ & 4095];
+    DncNumberList::Normalize(number);
+    benchmark::DoNotOptimize(number.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DncNormalizeOnly)->Unit(benchmark::kNanosecond);
 
 void BM_DncLoad1M(benchmark::State& state) {
   std::mt19937_64 random(2);

@@ -47,6 +47,10 @@ void CallKeyIndex::Clear() {
   used_ = 0;
 }
 
+void CallKeyIndex::Reserve(size_t keys) {
+  while ((used_ + keys) * 2 > slots_.size()) Grow();
+}
+
 void CallKeyIndex::Grow() {
   const size_t size = slots_.empty() ? 64 : slots_.size() * 2;
   std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));

@@ -120,6 +120,9 @@ bool ContactList::Append(ContactRecord&& record) {
 void ContactList::Reserve(size_t count) {
   std::lock_guard lock(mutex_);
   records_.reserve(records_.size() + count);
+  // The indexes too: each growth would place every key and number again.
+  byKey_.Reserve(count);
+  numbers_.reserve(numbers_.size() + count);
 }
 
 bool ContactList::SetKeyAt(int index, CallKey key) {
@@ -241,6 +244,15 @@ void ContactList::RemoveAll() {
   records_.clear();
   byKey_.Clear();
   numbers_.clear();
+}
+
+void ContactList::RemoveFrom(int index) {
+  std::lock_guard lock(mutex_);
+  if (index < 0 || static_cast<size_t>(index) >= records_.size()) return;
+  for (size_t i = static_cast<size_t>(index); i < records_.size(); ++i)
+    CountNumbers(records_[i], -1);
+  records_.erase(records_.begin() + index, records_.end());
+  RebuildIndexLocked();
 }
 
 }  // namespace foundation

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
 #include "platform/text.h"
 #include "singleton_holder.h"
@@ -69,11 +70,15 @@ void ContactStore::SetErrorReporter(ErrorReporter reporter) {
   reporter_ = std::move(reporter);
 }
 
-void ContactStore::Report(const std::string& text) const {
-  if (reporter_)
-    reporter_(text);
+ContactStore::Failure ContactStore::FailureLocked(std::string text) const {
+  return {std::move(text), reporter_};
+}
+
+void ContactStore::Report(Failure failure) {
+  if (failure.reporter)
+    failure.reporter(failure.text);
   else
-    std::cerr << text << '\n';
+    std::cerr << failure.text << '\n';
 }
 
 std::string ContactStore::DatabasePathFor(const std::string& campaignPath) {
@@ -82,24 +87,86 @@ std::string ContactStore::DatabasePathFor(const std::string& campaignPath) {
   return base + "db";
 }
 
-void ContactStore::OpenDatabase(const std::string& databasePath) {
-  db_.open(databasePath);
-  if (!db_.tableExists("contacts")) {
-    db_.execDML(kCreateTableSql);
-    db_.execDML(kCreateIndexSql);
+namespace {
+
+// Why the open database cannot be a campaign's; empty when it can. `empty` tells a database
+// without any table yet, which becomes the campaign's. Another program's database (any table,
+// view or trigger besides `contacts` and its indexes) is refused, so the dialer never creates,
+// deletes or inserts rows in it; so is a `contacts` table whose first columns are not the
+// campaign's, which rows are read from by position.
+std::string CampaignSchemaProblem(CppSQLite3DB& db, bool& empty) {
+  bool hasTable = false;
+  for (CppSQLite3Query q = db.execQuery("select type, name, tbl_name from sqlite_master;");
+       !q.eof(); q.nextRow()) {
+    const std::string type = q.getStringField(0);
+    const std::string name = q.getStringField(1);
+    if (name.rfind("sqlite_", 0) == 0) continue;  // SQLite's own: automatic indexes, statistics
+    if (type == "table" && platform::EqualsNoCase(name, "contacts")) {
+      hasTable = true;
+      continue;
+    }
+    if (type == "index" && platform::EqualsNoCase(q.getStringField(2), "contacts")) continue;
+    return "it holds the " + type + " \"" + name + "\", which a campaign does not have";
   }
-  databasePath_ = databasePath;
+  empty = !hasTable;
+  if (!hasTable) return {};
+  std::vector<std::string> columns;
+  for (CppSQLite3Query q = db.execQuery("pragma table_info(contacts);"); !q.eof(); q.nextRow())
+    columns.push_back(q.getStringField(1));
+  constexpr int kColumns = 1 + kContactTextColumns;
+  if (static_cast<int>(columns.size()) < kColumns) {
+    return "its table \"contacts\" has " + std::to_string(columns.size()) +
+           " columns where a campaign has " + std::to_string(kColumns);
+  }
+  for (int c = 0; c < kColumns; ++c) {
+    if (!platform::EqualsNoCase(columns[static_cast<size_t>(c)], ContactTableColumnName(c))) {
+      return "column " + std::to_string(c + 1) + " of its table \"contacts\" is \"" +
+             columns[static_cast<size_t>(c)] + "\" where a campaign has \"" +
+             ContactTableColumnName(c) + "\"";
+    }
+  }
+  return {};
 }
 
-void ContactStore::Open(const std::string& campaignPath) {
+}  // namespace
+
+std::string ContactStore::OpenDatabase(const std::string& databasePath, bool withIndex) {
+  db_.open(databasePath);
+  bool empty = false;
+  std::string problem = CampaignSchemaProblem(db_, empty);
+  if (!problem.empty()) return problem;
+  if (empty) {
+    db_.execDML(kCreateTableSql);
+    if (withIndex) db_.execDML(kCreateIndexSql);
+  }
+  return {};
+}
+
+bool ContactStore::Open(const std::string& campaignPath) {
+  Failure failure;
   {
     std::lock_guard lock(mutex_);
     statements_.clear();
+    db_.close();
+    campaignPath_.clear();
+    databasePath_.clear();
+    if (campaignPath.empty()) return true;
+    std::string problem = OpenLocked(campaignPath);
+    if (problem.empty()) {
+      campaignPath_ = campaignPath;
+      return true;
+    }
+    statements_.clear();
+    db_.close();
+    databasePath_.clear();
+    failure = FailureLocked("The campaign " + campaignPath + " cannot be opened.\n" + problem);
   }
-  campaignPath_ = campaignPath;
-  if (campaignPath.empty()) return;
+  Report(std::move(failure));
+  return false;
+}
+
+std::string ContactStore::OpenLocked(const std::string& campaignPath) {
   document_.Load(campaignPath);
-  std::lock_guard lock(mutex_);
   const std::string beside = DatabasePathFor(campaignPath);
   std::string databasePath = beside;
   bool namedElsewhere = false;
@@ -108,7 +175,8 @@ void ContactStore::Open(const std::string& campaignPath) {
     XmlElement campaignDb = document_.GetChild(root, "campaignDB");
     if (document_.GetChildNodes(campaignDb).GetLength() == 0) {
       document_.SetText(campaignDb, beside);
-      if (!ConvertOlderLayout(beside)) return;
+      std::string problem = ConvertOlderLayout(beside);
+      if (!problem.empty()) return problem;
     } else {
       document_.ReadText(campaignDb, databasePath);
       namedElsewhere = databasePath != beside;
@@ -116,38 +184,48 @@ void ContactStore::Open(const std::string& campaignPath) {
       if (namedElsewhere && !FileExists(databasePath)) databasePath = beside;
     }
   } catch (const XmlError& e) {
-    Report(e.what());
-    return;
+    return e.what();
   }
+  // What is wrong with a database, naming it.
+  auto wrong = [](const std::string& path, const std::string& what) {
+    return "Its database " + path + " is not a campaign's: " + what + ".";
+  };
+  auto unreadable = [](const std::string& path, const std::string& what) {
+    return "Its database " + path + " cannot be read: " + what;
+  };
   try {
-    OpenDatabase(databasePath);
+    std::string problem = OpenDatabase(databasePath, true);
+    if (!problem.empty()) return wrong(databasePath, problem);
   } catch (const CppSQLite3Exception& first) {
     db_.close();
-    if (!namedElsewhere || databasePath == beside) {
-      Report(first.what());
-      return;
-    }
+    if (!namedElsewhere || databasePath == beside) return unreadable(databasePath, first.what());
     try {
-      OpenDatabase(beside);
+      std::string problem = OpenDatabase(beside, true);
+      if (!problem.empty()) return wrong(beside, problem);
     } catch (const CppSQLite3Exception& second) {
-      db_.close();
-      Report(second.what());
+      return unreadable(beside, second.what());
     }
-    return;  // the campaign file is not rewritten after a failed first try
+    databasePath_ = beside;
+    return {};  // the campaign file is not rewritten after a failed first try
   }
+  databasePath_ = databasePath;
   document_.Save(campaignPath);
+  return {};
 }
 
 // Moves the contacts of an older campaign file (one element per contact under "contacts") into
-// the database, then removes them from the document. False after a database error.
-bool ContactStore::ConvertOlderLayout(const std::string& databasePath) {
+// the database, then removes them from the document. Empty, or what went wrong.
+std::string ContactStore::ConvertOlderLayout(const std::string& databasePath) {
   XmlElement root = document_.GetRoot();
   XmlElement contacts = document_.GetChild(root, "contacts");
   XmlNodeList nodes = document_.GetChildNodes(contacts);
   if (nodes.GetLength() > 0) {
     try {
-      db_.open(databasePath);
-      if (!db_.tableExists("contacts")) db_.execDML(kCreateTableSql);
+      std::string problem = OpenDatabase(databasePath, false);
+      if (!problem.empty()) {
+        db_.close();
+        return "Its database " + databasePath + " is not a campaign's: " + problem + ".";
+      }
       db_.execDML("begin transaction;");
       CppSQLite3Statement insert = db_.compileStatement(InsertSql());
       const auto texts = ContactTableTexts();
@@ -170,28 +248,31 @@ bool ContactStore::ConvertOlderLayout(const std::string& databasePath) {
       db_.execDML("commit transaction;");
     } catch (const CppSQLite3Exception& e) {
       db_.close();
-      Report(e.what());
-      return false;
+      return "Its contacts could not be moved into the database " + databasePath + ": " + e.what();
     }
   }
   document_.RemoveChildElements(contacts);
   document_.RemoveFromParent(contacts);
-  return true;
+  return {};
 }
 
 template <class Bind>
 bool ContactStore::Execute(const char* sql, Bind&& bind) {
-  std::lock_guard lock(mutex_);
-  try {
-    auto it = statements_.find(sql);
-    if (it == statements_.end()) it = statements_.emplace(sql, db_.compileStatement(sql)).first;
-    bind(it->second);
-    it->second.execDML();
-    return true;
-  } catch (const CppSQLite3Exception& e) {
-    Report(e.what());
-    return false;
+  Failure failure;
+  {
+    std::lock_guard lock(mutex_);
+    try {
+      auto it = statements_.find(sql);
+      if (it == statements_.end()) it = statements_.emplace(sql, db_.compileStatement(sql)).first;
+      bind(it->second);
+      it->second.execDML();
+      return true;
+    } catch (const CppSQLite3Exception& e) {
+      failure = FailureLocked(e.what());
+    }
   }
+  Report(std::move(failure));
+  return false;
 }
 
 bool ContactStore::Insert(const ContactRecord& record) {
@@ -201,28 +282,32 @@ bool ContactStore::Insert(const ContactRecord& record) {
   thread_local std::u16string units[1 + kContactTextColumns];
   char key[16];
   const int keyLength = std::snprintf(key, sizeof key, "c%x", static_cast<unsigned>(record.key));
-  std::lock_guard lock(mutex_);
-  CppSQLite3Statement* statement = nullptr;
-  try {
-    auto it = statements_.find(InsertSql());
-    if (it == statements_.end())
-      it = statements_.emplace(InsertSql(), db_.compileStatement(InsertSql())).first;
-    statement = &it->second;
-    ToUtf16(std::string_view(key, static_cast<size_t>(keyLength)), units[0]);
-    statement->bindUncopied(1, std::u16string_view(units[0]));
-    const auto texts = ContactTableTexts();
-    for (int c = 0; c < kContactTextColumns; ++c) {
-      ToUtf16(record.*texts[c], units[c + 1]);
-      statement->bindUncopied(c + 2, std::u16string_view(units[c + 1]));
+  Failure failure;
+  {
+    std::lock_guard lock(mutex_);
+    CppSQLite3Statement* statement = nullptr;
+    try {
+      auto it = statements_.find(InsertSql());
+      if (it == statements_.end())
+        it = statements_.emplace(InsertSql(), db_.compileStatement(InsertSql())).first;
+      statement = &it->second;
+      ToUtf16(std::string_view(key, static_cast<size_t>(keyLength)), units[0]);
+      statement->bindUncopied(1, std::u16string_view(units[0]));
+      const auto texts = ContactTableTexts();
+      for (int c = 0; c < kContactTextColumns; ++c) {
+        ToUtf16(record.*texts[c], units[c + 1]);
+        statement->bindUncopied(c + 2, std::u16string_view(units[c + 1]));
+      }
+      statement->execDML();
+      statement->reset();
+      return true;
+    } catch (const CppSQLite3Exception& e) {
+      if (statement) statement->reset();
+      failure = FailureLocked(e.what());
     }
-    statement->execDML();
-    statement->reset();
-    return true;
-  } catch (const CppSQLite3Exception& e) {
-    if (statement) statement->reset();
-    Report(e.what());
-    return false;
   }
+  Report(std::move(failure));
+  return false;
 }
 
 bool ContactStore::Update(const ContactRecord& record) {
@@ -314,15 +399,23 @@ bool ContactStore::DeleteAll() {
   return Execute("delete from contacts;", [](CppSQLite3Statement&) {});
 }
 
-bool ContactStore::SelectAll(CppSQLite3Query& query) {
-  std::lock_guard lock(mutex_);
-  try {
-    query = db_.execQuery("select *, rowid from contacts;");
-    return true;
-  } catch (const CppSQLite3Exception& e) {
-    Report(e.what());
-    return false;
+bool ContactStore::SelectAll(CppSQLite3Query& query, std::string* failureText) {
+  Failure failure;
+  {
+    std::lock_guard lock(mutex_);
+    try {
+      query = db_.execQuery("select *, rowid from contacts;");
+      return true;
+    } catch (const CppSQLite3Exception& e) {
+      if (failureText) {
+        *failureText = e.what();
+        return false;
+      }
+      failure = FailureLocked(e.what());
+    }
   }
+  Report(std::move(failure));
+  return false;
 }
 
 void ContactStore::ReadRow(const CppSQLite3Query& query, ContactRecord& record) {
@@ -336,15 +429,23 @@ void ContactStore::ReadRow(const CppSQLite3Query& query, ContactRecord& record) 
   record.key = 0;
 }
 
-bool ContactStore::SelectKeys(CppSQLite3Query& query) {
-  std::lock_guard lock(mutex_);
-  try {
-    query = db_.execQuery("select unID from contacts;");
-    return true;
-  } catch (const CppSQLite3Exception& e) {
-    Report(e.what());
-    return false;
+bool ContactStore::SelectKeys(CppSQLite3Query& query, std::string* failureText) {
+  Failure failure;
+  {
+    std::lock_guard lock(mutex_);
+    try {
+      query = db_.execQuery("select unID from contacts;");
+      return true;
+    } catch (const CppSQLite3Exception& e) {
+      if (failureText) {
+        *failureText = e.what();
+        return false;
+      }
+      failure = FailureLocked(e.what());
+    }
   }
+  Report(std::move(failure));
+  return false;
 }
 
 std::int64_t ContactStore::RowIdOf(const CppSQLite3Query& query) {
@@ -352,28 +453,60 @@ std::int64_t ContactStore::RowIdOf(const CppSQLite3Query& query) {
 }
 
 int ContactStore::Count() {
+  Failure failure;
+  {
+    std::lock_guard lock(mutex_);
+    if (!db_.isOpen()) return 0;
+    try {
+      return db_.execScalar("select count(*) from contacts;");
+    } catch (const CppSQLite3Exception& e) {
+      failure = FailureLocked(e.what());
+    }
+  }
+  Report(std::move(failure));
+  return 0;
+}
+
+std::int64_t ContactStore::LargestRowId() {
   std::lock_guard lock(mutex_);
   if (!db_.isOpen()) return 0;
   try {
-    return db_.execScalar("select count(*) from contacts;");
-  } catch (const CppSQLite3Exception& e) {
-    Report(e.what());
-    return 0;
+    CppSQLite3Query query = db_.execQuery("select max(rowid) from contacts;");
+    return query.eof() ? 0 : query.getInt64Field(0);
+  } catch (const CppSQLite3Exception&) {
+    return 0;  // the reading of the rows will meet the same error and report it
   }
 }
 
-void ContactStore::BeginTransaction() {
-  Execute("begin transaction;", [](CppSQLite3Statement&) {});
+bool ContactStore::BeginTransaction() {
+  return Execute("begin transaction;", [](CppSQLite3Statement&) {});
 }
-void ContactStore::CommitTransaction() {
-  Execute("commit transaction;", [](CppSQLite3Statement&) {});
+bool ContactStore::CommitTransaction() {
+  return Execute("commit transaction;", [](CppSQLite3Statement&) {});
+}
+
+void ContactStore::RollbackTransaction() {
+  Failure failure;
+  {
+    std::lock_guard lock(mutex_);
+    if (!db_.inTransaction()) return;  // SQLite has rolled it back itself
+    try {
+      db_.execDML("rollback transaction;");
+      return;
+    } catch (const CppSQLite3Exception& e) {
+      failure = FailureLocked(e.what());
+    }
+  }
+  Report(std::move(failure));
 }
 
 bool ContactStore::HasCampaign() const {
+  std::lock_guard lock(mutex_);
   return !campaignPath_.empty();
 }
 
 bool ContactStore::GetCampaignPath(std::string& path) const {
+  std::lock_guard lock(mutex_);
   if (campaignPath_.empty()) return false;
   path = campaignPath_;
   return true;

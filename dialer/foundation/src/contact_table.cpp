@@ -56,6 +56,12 @@ std::string ContactUpdateSql() {
   return sql + " where unID=?;";
 }
 
+const char* ContactTableColumnName(int column) {
+  if (column == 0) return "unID";
+  if (column == kContactAgentColumn) return "agent";
+  return Texts().fields.at(static_cast<size_t>(column - 1))->name;
+}
+
 std::span<std::string ContactRecord::*const> ContactTableTexts() {
   return Texts().members;
 }

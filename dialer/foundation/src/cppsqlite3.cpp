@@ -360,6 +360,10 @@ void CppSQLite3DB::close() {
   db_ = nullptr;
 }
 
+bool CppSQLite3DB::inTransaction() const {
+  return db_ != nullptr && sqlite3_get_autocommit(db_) == 0;
+}
+
 void CppSQLite3DB::setBusyTimeout(int milliseconds) {
   busyTimeoutMs_ = milliseconds;
   if (db_ != nullptr) sqlite3_busy_timeout(db_, milliseconds);

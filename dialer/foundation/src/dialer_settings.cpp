@@ -31,11 +31,14 @@ constexpr Key Number(const char* name, SettingNumber D::*member, int32_t value, 
 constexpr EmptyText kStay = EmptyText::StayEmpty;
 constexpr EmptyText kDefault = EmptyText::TakeDefault;
 
+// Numbers carry the range their use allows (the option pages' limits; seconds up to an hour; the
+// codes of a choice): a value from the file outside it is pulled in at load, so no later sum or
+// product of it can overflow.
 const Key kKeys[] = {
     Text("countrycode", &D::countrycode, EmptyText::TakeBlank),
-    Number("waitforanswer", &D::waitforanswer, 45),
-    Number("redial", &D::redial, 0),
-    Number("callinterval", &D::callinterval, 0),
+    Number("waitforanswer", &D::waitforanswer, 45, 1, 3600),
+    Number("redial", &D::redial, 0, 0, 10000),
+    Number("callinterval", &D::callinterval, 0, 0, 3600),
     Flag("donotcall", &D::donotcall, false),
     Text("donotcallfile", &D::donotcallfile, kStay),
     Flag("vad", &D::vad, true),
@@ -76,7 +79,7 @@ const Key kKeys[] = {
     Text("pos", &D::pos, kStay),
     Flag("customize", &D::customize, false),
     Text("fields", &D::fields, kDefault, "11100000000000"),
-    Number("threshold", &D::threshold, 2),
+    Number("threshold", &D::threshold, 2, 1, 3),
     Flag("hangupnokey", &D::hangupnokey, false),
     Number("waitpkeysec", &D::waitpkeysec, 60),
     Flag("msgimm", &D::msgimm, false),
@@ -89,17 +92,17 @@ const Key kKeys[] = {
     Text("sipauthoruser", &D::sipauthoruser, kStay),
     Text("sippsd", &D::sippsd, kStay),
     Text("sipproxy", &D::sipproxy, kStay),
-    Number("sippxtype", &D::sippxtype, 0),
-    Number("sipport", &D::sipport, 5060),
+    Number("sippxtype", &D::sippxtype, 0, 0, 1),
+    Number("sipport", &D::sipport, 5060, 1, 65535),
     Text("acodecs", &D::acodecs, kDefault, "G711 uLaw/8000/1;G711 aLaw/8000/1;"),
     Text("sipmic", &D::sipmic, kStay),
     Text("sipspk", &D::sipspk, kStay),
     Text("stunserver", &D::stunserver, kStay),
     Flag("ice", &D::ice, false),
     Flag("siptrunk", &D::siptrunk, false),
-    Number("mediaenc", &D::mediaenc, 0),
+    Number("mediaenc", &D::mediaenc, 0),  // only compared; an unknown code is kept
     Flag("iprewrite", &D::iprewrite, false),
-    Number("concurr", &D::concurr, 3),
+    Number("concurr", &D::concurr, 3, 1, 60),
     Flag("enscript", &D::enscript, false),
     Text("callscript", &D::callscript, kStay),
     Flag("transfercall", &D::transfercall, false),

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <unordered_map>
+#include <memory>
 
 #include "foundation/utf16_file.h"
 #include "platform/text.h"
@@ -74,6 +74,8 @@ struct DncNumberList::SubstringSet {
     return static_cast<std::uint32_t>(h >> 32) | 1u;
   }
 
+  void Prefetch(std::uint64_t h) const { __builtin_prefetch(&slots[h & (slots.size() - 1)]); }
+
   bool Contains(const std::u16string& pool, std::u16string_view text, std::uint64_t h) const {
     const size_t mask = slots.size() - 1;
     const std::uint32_t fp = Fingerprint(h);
@@ -112,10 +114,17 @@ struct DncNumberList::SubstringSet {
 };
 
 // The entries of one length, and the substring sets made for them so far: a set is made the
-// first time a test asks about its place, and newly indexed entries go into every set made.
+// first time a test asks about its place (a load makes the usual ones), and newly indexed
+// entries go into every set made. Sets are found by (from, length) in a flat table.
 struct DncNumberList::LengthGroup {
   std::vector<std::uint32_t> ids;
-  std::unordered_map<std::uint64_t, SubstringSet> sets;  // by (from, length)
+  std::vector<std::unique_ptr<SubstringSet>> owned;  // in the order made
+  std::vector<SubstringSet*> sets;                   // [from * (kLongestEntry + 1) + length]
+
+  SubstringSet*& At(size_t from, size_t length) {
+    if (sets.empty()) sets.resize((kLongestEntry + 1) * (kLongestEntry + 1));
+    return sets[from * (kLongestEntry + 1) + length];
+  }
 };
 
 DncNumberList::DncNumberList() = default;
@@ -146,14 +155,42 @@ void DncNumberList::Normalize(std::string& text) {
   text = platform::Utf16ToUtf8(units);
 }
 
-void DncNumberList::AddNumber(const std::string& text) {
-  if (text.empty()) return;
-  std::u16string units = platform::Utf8ToUtf16(text);
+namespace {
+
+// The text as UTF-16 in `out`, whose memory is reused; ASCII is widened unit by unit.
+void ToUnits(std::string_view text, std::u16string& out) {
+  out.resize(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      out = platform::Utf8ToUtf16(text);
+      return;
+    }
+    out[i] = c;
+  }
+}
+
+}  // namespace
+
+bool DncNumberList::AddNumber(const std::string& text) {
+  if (text.empty()) return false;
+  std::u16string units;
+  ToUnits(text, units);
   Normalize(units);
+  if (units.size() > kLongestEntry) return false;
   std::lock_guard lock(mutex_);
   entries_.push_back(
       {static_cast<std::uint32_t>(pool_.size()), static_cast<std::uint32_t>(units.size())});
   pool_ += units;
+  return true;
+}
+
+void DncNumberList::AddLine(std::string_view line) {
+  // A bare CR ends a number too: files written on older systems break their lines that way.
+  size_t from = 0;
+  for (size_t cr; (cr = line.find('\r', from)) != std::string_view::npos; from = cr + 1)
+    AddNumber(std::string(line.substr(from, cr - from)));
+  AddNumber(std::string(line.substr(from)));
 }
 
 void DncNumberList::Clear() {
@@ -207,33 +244,51 @@ bool DncNumberList::RuleMatches(size_t written, std::u16string_view n, std::u16s
 }
 
 bool DncNumberList::Matches(const std::string& number) {
-  std::u16string n = platform::Utf8ToUtf16(number);
-  size_t written = n.size();
+  thread_local std::u16string n;  // its memory serves every test of this thread
+  ToUnits(number, n);
+  const size_t written = n.size();
   Normalize(n);
   std::lock_guard lock(mutex_);
   if (entries_.empty()) return false;
   if (entries_.size() - indexed_ > kPendingLimit) IndexPending();
-  if (RuleMatchesIndexed(written, n) || RuleMatchesPending(written, n)) return true;
-  if (written == n.size()) return false;
-  return RuleMatchesIndexed(n.size(), n) || RuleMatchesPending(n.size(), n);
+  const size_t m = n.size();
+  // The index's questions are gathered first and asked together: each is a look into a table far
+  // larger than the processor's cache, and asked one after the other their waits for memory
+  // would add up.
+  probes_.clear();
+  // As written: entries of length m .. written-5 that hold n at their first or second unit
+  // (d >= 5), and entries of length written-3 and more that meet it (d <= 3).
+  bool found = AnyHolding(n, m, written >= 5 ? written - 5 : 0, written >= 5) ||
+               AnyMeeting(n, written > 3 ? written - 3 : 0, kLongestEntry);
+  // Bare: only d <= 3 can hold (an entry holding n is at least m long), and entries of length
+  // written-3 and more were asked already.
+  if (!found && written != m && written >= 4) found = AnyMeeting(n, m > 3 ? m - 3 : 0, written - 4);
+  if (found || AskProbes()) return true;
+  return RuleMatchesPending(written, n) || (written != m && RuleMatchesPending(m, n));
 }
 
-bool DncNumberList::RuleMatchesPending(size_t written, std::u16string_view n) const {
-  for (size_t id = indexed_; id < entries_.size(); ++id)
-    if (RuleMatches(written, n, View(static_cast<std::uint32_t>(id)))) return true;
+bool DncNumberList::AskProbes() const {
+  for (const Probe& probe : probes_) probe.set->Prefetch(probe.hash);
+  for (const Probe& probe : probes_)
+    if (probe.set->Contains(pool_, probe.text, probe.hash)) return true;
   return false;
 }
 
-// The same rule as RuleMatches, asked of the index one entry length at a time.
-bool DncNumberList::RuleMatchesIndexed(size_t written, std::u16string_view n) {
+// Entries of length first..last (when `any`) holding n at their first or second unit.
+bool DncNumberList::AnyHolding(std::u16string_view n, size_t first, size_t last, bool any) {
+  if (!any) return false;
   const size_t m = n.size();
-  const size_t maxLength = groups_.empty() ? 0 : groups_.size() - 1;
-  // d >= 5: entries of length m .. written-5 that hold n at their first or second unit.
-  for (size_t len = m; len + 5 <= written && len <= maxLength; ++len) {
+  for (size_t len = std::max(first, m); len <= last && len < groups_.size(); ++len) {
     if (AnyAt(len, 0, n) || (len > m && AnyAt(len, 1, n))) return true;
   }
-  // d <= 3: entries of length written-3 and more; the entry inside n, or n inside the entry.
-  for (size_t len = written > 3 ? written - 3 : 0; len <= maxLength; ++len) {
+  return false;
+}
+
+// Entries of length first..last inside n, or holding n anywhere.
+bool DncNumberList::AnyMeeting(std::u16string_view n, size_t first, size_t last) {
+  const size_t m = n.size();
+  for (size_t len = first; len <= last && len < groups_.size(); ++len) {
+    if (groups_[len].ids.empty()) continue;
     if (len <= m) {
       for (size_t p = 0; p + len <= m; ++p)
         if (AnyAt(len, 0, n.substr(p, len))) return true;
@@ -245,20 +300,33 @@ bool DncNumberList::RuleMatchesIndexed(size_t written, std::u16string_view n) {
   return false;
 }
 
-// True when an indexed entry of `length` units holds `text` starting at unit `from`.
+bool DncNumberList::RuleMatchesPending(size_t written, std::u16string_view n) const {
+  for (size_t id = indexed_; id < entries_.size(); ++id)
+    if (RuleMatches(written, n, View(static_cast<std::uint32_t>(id)))) return true;
+  return false;
+}
+
+// Whether an indexed entry of `length` units holds `text` starting at unit `from`: true for an
+// empty text when there is such an entry; otherwise the question joins the probes (false).
 bool DncNumberList::AnyAt(size_t length, size_t from, std::u16string_view text) {
   if (length >= groups_.size() || groups_[length].ids.empty()) return false;
   LengthGroup& group = groups_[length];
   if (text.empty()) return true;
-  std::uint64_t key = (static_cast<std::uint64_t>(from) << 32) | text.size();
-  auto [it, made] = group.sets.try_emplace(key);
-  SubstringSet& set = it->second;
-  if (made) {
-    set.from = from;
-    set.length = text.size();
-    for (std::uint32_t id : group.ids) set.Insert(pool_, entries_[id].offset);
+  probes_.push_back({&SetAt(group, from, text.size()), text, HashUnits(text)});
+  return false;
+}
+
+DncNumberList::SubstringSet& DncNumberList::SetAt(LengthGroup& group, size_t from, size_t length) {
+  SubstringSet*& slot = group.At(from, length);
+  if (!slot) {
+    auto made = std::make_unique<SubstringSet>();
+    made->from = from;
+    made->length = length;
+    for (std::uint32_t id : group.ids) made->Insert(pool_, entries_[id].offset);
+    group.owned.push_back(std::move(made));
+    slot = group.owned.back().get();
   }
-  return set.Contains(pool_, text, HashUnits(text));
+  return *slot;
 }
 
 void DncNumberList::IndexPending() {
@@ -267,35 +335,54 @@ void DncNumberList::IndexPending() {
     if (groups_.size() <= e.length) groups_.resize(e.length + 1);
     LengthGroup& group = groups_[e.length];
     group.ids.push_back(static_cast<std::uint32_t>(id));
-    for (auto& [key, set] : group.sets) set.Insert(pool_, e.offset);
+    for (auto& set : group.owned) set->Insert(pool_, e.offset);
   }
   indexed_ = entries_.size();
 }
 
 bool DncNumberList::LoadFile(const std::string& path) {
-  Clear();
+  // The new list is read and indexed apart and swapped in whole, so tests meanwhile (on the
+  // user-interface thread) see the old list and never index a file's worth of numbers.
+  DncNumberList fresh;
+  bool read = false;
   std::error_code ec;
-  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
-  try {
-    CUTF16File file(path, CUTF16File::modeRead | CUTF16File::typeText);
-    std::string line;
-    while (file.ReadString(line)) AddNumber(line);
-  } catch (const CFileException&) {
-    Clear();
+  if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
+    try {
+      CUTF16File file(path, CUTF16File::modeRead | CUTF16File::typeText);
+      std::string line;
+      while (file.ReadString(line)) fresh.AddLine(line);
+      read = true;
+    } catch (const CFileException&) {
+    }
+  }
+  if (read) fresh.IndexForTests();
+  std::lock_guard lock(mutex_);
+  if (!read) {
+    pool_.clear();
+    entries_.clear();
+    ResetIndex();
     return false;
   }
-  // Index on the loading thread, including the whole-number sets every test asks first.
-  std::lock_guard lock(mutex_);
-  IndexPending();
-  for (size_t len = 1; len < groups_.size(); ++len)
-    if (!groups_[len].ids.empty()) AnyAt(len, 0, View(groups_[len].ids.front()));
+  pool_.swap(fresh.pool_);
+  entries_.swap(fresh.entries_);
+  groups_.swap(fresh.groups_);
+  indexed_ = fresh.indexed_;
   return true;
 }
 
-void AppendNumberToDncFile(const std::string& path, const std::string& number) {
-  CUTF16File file(path, CUTF16File::modeReadWrite | CUTF16File::modeCreate |
-                            CUTF16File::modeNoTruncate | CUTF16File::typeText);
-  file.AppendLine(number);
+// Indexes every entry and makes the sets the usual tests ask about: the whole entries of each
+// length, and the entries one unit longer than the number (a country digit before it).
+void DncNumberList::IndexForTests() {
+  std::lock_guard lock(mutex_);
+  IndexPending();
+  for (size_t len = 1; len < groups_.size(); ++len) {
+    if (groups_[len].ids.empty()) continue;
+    SetAt(groups_[len], 0, len);
+    if (len > 1) {
+      SetAt(groups_[len], 0, len - 1);
+      SetAt(groups_[len], 1, len - 1);
+    }
+  }
 }
 
 }  // namespace foundation

@@ -26,6 +26,27 @@ std::string SanitizeUtf8(const std::string& bytes) {
   return platform::Utf16ToUtf8(platform::Utf8ToUtf16(bytes));
 }
 
+// The length of the UTF-8 sequence that `lead` starts (1 for a byte that starts none).
+size_t SequenceLength(unsigned char lead) {
+  if ((lead >> 5) == 0x6) return 2;
+  if ((lead >> 4) == 0xE) return 3;
+  if ((lead >> 3) == 0x1E) return 4;
+  return 1;
+}
+
+// Where the last character of `bytes` begins when the bytes end inside it; bytes.size() when the
+// last character is whole (or no character at all, which the check of the rest rejects).
+size_t StartOfCutCharacter(std::string_view bytes) {
+  size_t start = bytes.size();
+  for (int back = 0; back < 3 && start > 0; ++back) {
+    const auto c = static_cast<unsigned char>(bytes[--start]);
+    if ((c & 0xC0) != 0x80) {
+      return start + SequenceLength(c) > bytes.size() ? start : bytes.size();
+    }
+  }
+  return bytes.size();
+}
+
 }  // namespace
 
 CUTF16File::CUTF16File(const std::string& path, unsigned flags) : path_(path) {
@@ -75,8 +96,32 @@ void CUTF16File::DetectEncoding() {
   } else if (n >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
     encoding_ = Encoding::Utf8;
     skip = 3;
+  } else if (n < 0) {
+    throw CFileException(path_, errno);
+  } else if (RestIsUtf8(0)) {
+    encoding_ = Encoding::Utf8Unmarked;
   }
   Seek(static_cast<std::int64_t>(skip), SeekFrom::Begin);
+}
+
+bool CUTF16File::RestIsUtf8(std::uint64_t from) {
+  std::string block;
+  std::string carried;  // the start of a character cut by the end of the last block
+  for (;;) {
+    block.resize(kBlockSize);
+    ssize_t n;
+    do {
+      n = ::pread(fd_, block.data(), block.size(), static_cast<off_t>(from));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) throw CFileException(path_, errno);
+    if (n == 0) return carried.empty();
+    from += static_cast<std::uint64_t>(n);
+    block.resize(static_cast<size_t>(n));
+    block.insert(0, carried);
+    const size_t whole = StartOfCutCharacter(block);
+    if (!platform::IsValidUtf8(std::string_view(block).substr(0, whole))) return false;
+    carried.assign(block, whole);
+  }
 }
 
 bool CUTF16File::Refill() {
@@ -188,7 +233,7 @@ void CUTF16File::ConsumeBreak(int first) {
 bool CUTF16File::ReadString(std::string& line) {
   lastBreak_.clear();
   if (fd_ < 0 || PeekUnit() < 0) return false;
-  if (encoding_ == Encoding::Ansi) {
+  if (encoding_ == Encoding::Ansi || encoding_ == Encoding::Utf8Unmarked) {
     std::string& raw = lineBytes_;
     raw.clear();
     if (TakeBytesToBreak(raw, false)) {
@@ -201,9 +246,11 @@ bool CUTF16File::ReadString(std::string& line) {
       raw.pop_back();
       lastBreak_.insert(lastBreak_.begin(), '\r');
     }
-    // Plain ASCII needs no conversion: the line takes the bytes over.
-    if (std::all_of(raw.begin(), raw.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    // UTF-8 (checked when the file was opened) and plain ASCII need no conversion: the line
+    // takes the bytes over.
+    if (encoding_ == Encoding::Utf8Unmarked || std::all_of(raw.begin(), raw.end(), [](char c) {
+          return static_cast<unsigned char>(c) < 0x80;
+        }))
       line.swap(raw);
     else
       line = platform::AnsiToUtf8(raw);
@@ -284,7 +331,8 @@ std::string CUTF16File::EncodeForFile(const std::string& text) const {
       for (size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
       return bytes;
     }
-    case Encoding::Utf8: return text;
+    case Encoding::Utf8:
+    case Encoding::Utf8Unmarked: return text;
     case Encoding::Ansi: break;
   }
   return platform::Utf8ToAnsi(text);
@@ -292,7 +340,7 @@ std::string CUTF16File::EncodeForFile(const std::string& text) const {
 
 void CUTF16File::AppendLine(const std::string& line) {
   std::uint64_t length = GetLength();
-  size_t bomLength = encoding_ == Encoding::Utf8 ? 3 : IsUnicode() ? 2 : 0;
+  size_t bomLength = encoding_ == Encoding::Utf8 ? 3 : IsUtf16() ? 2 : 0;
   if (length == 0) {
     // A new file is written the way this class writes every file.
     encoding_ = Encoding::Utf16Le;

@@ -304,10 +304,101 @@ TEST_F(ContactStoreTest, ErrorsAreReportedAndReturnFalse) {
   ASSERT_EQ(seen.size(), 1u);
 
   // The folder of the campaign does not exist: the database cannot be created.
-  store_.Open(folder_.File("nowhere/camp.xml"));
-  ASSERT_FALSE(errors_.empty());
-  EXPECT_EQ(errors_.back().rfind("SQLITE_CANTOPEN[14]: ", 0), 0u) << errors_.back();
+  EXPECT_FALSE(store_.Open(folder_.File("nowhere/camp.xml")));
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(errors_.back().rfind("The campaign " + folder_.File("nowhere/camp.xml"), 0), 0u);
+  EXPECT_NE(errors_.back().find("SQLITE_CANTOPEN[14]: "), std::string::npos) << errors_.back();
+  EXPECT_FALSE(store_.HasCampaign());
   EXPECT_FALSE(store_.SetCallResult(1, "x"));
+}
+
+// Databases the dialer must not take for a campaign's: the store opens none of them, says which
+// file and what is wrong, leaves the database and the campaign file as they were, and keeps no
+// campaign open.
+TEST_F(ContactStoreTest, OpenRefusesADatabaseThatIsNotACampaigns) {
+  const std::string narrow =
+      "create table contacts(unID varchar(256), fname varchar(512), "
+      "phone varchar(64));"
+      "insert into contacts values('c1', 'Ann', '555');";
+  std::string renamed = ContactStore::kCreateTableSql;
+  renamed.replace(renamed.find("email"), 5, "mail2");
+  struct Case {
+    const char* name;
+    std::string sql;       // the database's statements; empty: bytes that are no database
+    bool besideCampaign;   // the database beside the campaign, else one the campaign names
+    const char* expected;  // in the report
+  };
+  const std::vector<Case> cases = {
+      {"too few columns", narrow, true, "has 3 columns where a campaign has 22"},
+      {"a column of another name", renamed, true,
+       "column 7 of its table \"contacts\" is \"mail2\" where a campaign has \"email\""},
+      {"another program's database", "create table moz_places(id integer, url text);", false,
+       "it holds the table \"moz_places\""},
+      {"another program's contacts beside its own tables",
+       ContactStore::kCreateTableSql + "create table calls(id integer);", false,
+       "it holds the table \"calls\""},
+      {"a view", ContactStore::kCreateTableSql + "create view v as select 1;", true,
+       "it holds the view \"v\""},
+      {"no database at all", "", true, "file is not a database"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    const std::string campaign = folder.File("camp.xml");
+    const std::string db = c.besideCampaign ? folder.File("camp.db") : folder.File("other.sqlite");
+    if (c.sql.empty()) {
+      WriteBytes(db, std::string(8192, 'x'));
+    } else {
+      CppSQLite3DB writer;
+      writer.open(db);
+      size_t from = 0;
+      for (size_t end; (end = c.sql.find(';', from)) != std::string::npos; from = end + 1)
+        writer.execDML(c.sql.substr(from, end + 1 - from));
+    }
+    const std::string xml = "<dialer><campaignDB>" + db + "</campaignDB></dialer>";
+    WriteBytes(campaign, xml);
+    const std::string dbBytes = ReadBytes(db);
+    errors_.clear();
+
+    EXPECT_FALSE(store_.Open(campaign));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0].rfind("The campaign " + campaign + " cannot be opened.", 0), 0u)
+        << errors_[0];
+    EXPECT_NE(errors_[0].find(db), std::string::npos) << errors_[0];
+    EXPECT_NE(errors_[0].find(c.expected), std::string::npos) << errors_[0];
+    EXPECT_FALSE(store_.HasCampaign());
+    EXPECT_EQ(store_.GetDatabasePath(), "");
+    EXPECT_FALSE(store_.Insert(Contact(1, "1")));
+    EXPECT_EQ(ReadBytes(db), dbBytes) << "the database was changed";
+    EXPECT_EQ(ReadBytes(campaign), xml) << "the campaign file was rewritten";
+  }
+}
+
+// The databases a campaign may have: its own (also with the import program's agent column and an
+// index of its own), and a new empty file, which gets the table.
+TEST_F(ContactStoreTest, OpenTakesACampaignsOwnDatabaseAndAnEmptyFile) {
+  std::string withAgent = ContactStore::kCreateTableSql;
+  withAgent.replace(withAgent.size() - 2, 2, ", agent varchar(128));");
+  for (const std::string& sql :
+       {std::string(), withAgent + "create index byphone on contacts(phone);"}) {
+    SCOPED_TRACE(sql);
+    ScratchFolder folder;
+    const std::string db = folder.File("named.db");
+    WriteBytes(db, "");
+    if (!sql.empty()) {
+      CppSQLite3DB writer;
+      writer.open(db);
+      writer.execDML(sql.substr(0, sql.find(';') + 1));
+      writer.execDML(sql.substr(sql.find(';') + 1));
+    }
+    WriteBytes(folder.File("camp.xml"), "<dialer><campaignDB>" + db + "</campaignDB></dialer>");
+    errors_.clear();
+    EXPECT_TRUE(store_.Open(folder.File("camp.xml")));
+    EXPECT_EQ(store_.GetDatabasePath(), db);
+    EXPECT_TRUE(store_.Insert(Contact(1, "555")));
+    EXPECT_EQ(store_.Count(), 1);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+  }
 }
 
 TEST_F(ContactStoreTest, LoadThreadReKeysWhileTheUserInterfaceWritesResults) {

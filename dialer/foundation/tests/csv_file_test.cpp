@@ -79,11 +79,17 @@ TEST(CsvFileTest, ReadsLinesAsWrittenByOtherPrograms) {
   }
 }
 
-TEST(CsvFileTest, AnsiFileIsDecodedWithTheAnsiCodePage) {
+// Without a mark: the same row as a spreadsheet writes it here (UTF-8) and as older programs
+// wrote it (the ANSI code page) reads the same.
+TEST(CsvFileTest, UnmarkedFilesAreReadAsUtf8OrElseWithTheAnsiCodePage) {
   ScratchFolder folder;
+  WriteBytes(folder.File("utf8.csv"), "Andr\xC3\xA9,M\xC3\xBCller\r\n");
   WriteBytes(folder.File("ansi.csv"), "Andr\xE9,M\xFCller\r\n");
-  EXPECT_EQ(ReadAllRows(folder.File("ansi.csv")),
-            (std::vector<Row>{{"Andr\xC3\xA9", "M\xC3\xBCller"}}));
+  for (const char* name : {"utf8.csv", "ansi.csv"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadAllRows(folder.File(name)),
+              (std::vector<Row>{{"Andr\xC3\xA9", "M\xC3\xBCller"}}));
+  }
 }
 
 }  // namespace

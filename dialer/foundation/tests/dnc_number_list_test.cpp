@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 #include <thread>
 
@@ -204,6 +205,62 @@ TEST(DncNumberListTest, LoadsTheFileLineByLineAndAppendsInItsEncoding) {
   EXPECT_FALSE(list.LoadFile(folder.File("missing.csv")));
   EXPECT_EQ(list.GetCount(), 0);
   EXPECT_FALSE(list.LoadFile(""));
+}
+
+// A file of 100 000 numbers broken by bare CRs (one "line" to a reader that ends lines at LF
+// only) loads as 100 000 entries, in every encoding; a line longer than any number is no entry,
+// so no test ever walks it.
+TEST(DncNumberListTest, BareCarriageReturnsEndNumbersAndOverlongLinesAreNoNumbers) {
+  std::string numbers;
+  for (int i = 0; i < 100000; ++i) numbers += std::to_string(5550000000LL + i) + "\r";
+  const std::string overlong(10000, '7');
+  ScratchFolder folder;
+  const std::vector<std::pair<const char*, std::string>> files = {
+      {"ANSI", numbers + overlong + "\r\n"},
+      {"UTF-8", "\xEF\xBB\xBF" + numbers + overlong},
+      {"UTF-16", "\xFF\xFE" + Utf16Bytes(numbers + overlong, false)},
+  };
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    const std::string path = folder.File(std::string(name) + ".csv");
+    WriteBytes(path, bytes);
+    DncNumberList list;
+    ASSERT_TRUE(list.LoadFile(path));
+    EXPECT_EQ(list.GetCount(), 100000);
+    std::string last;
+    list.GetAt(99999, last);
+    EXPECT_EQ(last, "5550099999");
+    EXPECT_TRUE(list.Matches("(555) 000-0042"));
+    EXPECT_TRUE(list.Matches("555-009-9999"));
+    EXPECT_FALSE(list.Matches("(555) 010-0000"));
+    EXPECT_FALSE(list.Matches("7777777777")) << "the overlong line is not an entry";
+  }
+  DncNumberList list;
+  EXPECT_FALSE(list.AddNumber(overlong));
+  EXPECT_FALSE(list.AddNumber(std::string(DncNumberList::kLongestEntry + 1, '5')));
+  EXPECT_TRUE(list.AddNumber("(" + std::string(DncNumberList::kLongestEntry, '5') + ")"));
+  EXPECT_EQ(list.GetCount(), 1);
+}
+
+// A reload is read and indexed apart: tests meanwhile still see the list it replaces.
+TEST(DncNumberListTest, TestsDuringAReloadSeeTheEarlierList) {
+  ScratchFolder folder;
+  std::string numbers;
+  for (int i = 0; i < 200000; ++i) numbers += std::to_string(5550000000LL + i) + "\r\n";
+  const std::string path = folder.File("DoNotCall.csv");
+  WriteBytes(path, numbers);
+  DncNumberList list;
+  ASSERT_TRUE(list.LoadFile(path));
+  std::atomic<bool> loaded{false};
+  std::thread loader([&] {
+    list.LoadFile(path);
+    loaded = true;
+  });
+  int misses = 0;
+  while (!loaded) misses += list.Matches("555-000-4242") ? 0 : 1;
+  loader.join();
+  EXPECT_EQ(misses, 0);
+  EXPECT_EQ(list.GetCount(), 200000);
 }
 
 TEST(DncNumberListTest, TestsWhileAnotherThreadLoads) {

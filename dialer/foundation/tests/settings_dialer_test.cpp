@@ -287,7 +287,7 @@ TEST_F(DialerSettingsTest, FixtureValuesAreCorrectedInMemoryUntilTheNextSave) {
             (std::vector<std::string>{"item0", "item1"}));
 }
 
-TEST_F(DialerSettingsTest, SpeechNumbersAreClampedToTheirRanges) {
+TEST_F(DialerSettingsTest, NumbersAreClampedToTheRangesTheirUseAllows) {
   struct Case {
     const char* key;
     const char* text;
@@ -301,8 +301,20 @@ TEST_F(DialerSettingsTest, SpeechNumbersAreClampedToTheirRanges) {
       {"vxlistenms", "5000", &DialerSettings::vxlistenms, 4000},
       {"vxvmsilence", "299", &DialerSettings::vxvmsilence, 300},
       {"vxvmmaxwait", "2999", &DialerSettings::vxvmmaxwait, 3000},
-      {"vxvmmaxwait", "abc", &DialerSettings::vxvmmaxwait, 3000},   // no digits read as 0
-      {"waitforanswer", "-7", &DialerSettings::waitforanswer, -7},  // no limits
+      {"vxvmmaxwait", "abc", &DialerSettings::vxvmmaxwait, 3000},  // no digits read as 0
+      {"waitforanswer", "-7", &DialerSettings::waitforanswer, 1},
+      {"waitforanswer", "2147483647", &DialerSettings::waitforanswer, 3600},
+      {"concurr", "0", &DialerSettings::concurr, 1},
+      {"concurr", "99999999999", &DialerSettings::concurr, 60},
+      {"sipport", "-2147483648", &DialerSettings::sipport, 1},
+      {"sipport", "70000", &DialerSettings::sipport, 65535},
+      {"redial", "2147483647", &DialerSettings::redial, 10000},
+      {"callinterval", "-1", &DialerSettings::callinterval, 0},
+      {"callinterval", "2147483647", &DialerSettings::callinterval, 3600},
+      {"threshold", "-2147483648", &DialerSettings::threshold, 1},
+      {"threshold", "9", &DialerSettings::threshold, 3},
+      {"sippxtype", "-1", &DialerSettings::sippxtype, 0},
+      {"sippxtype", "2", &DialerSettings::sippxtype, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.text);

@@ -53,8 +53,23 @@ TEST(Utf16FileTest, ByteOrderMarkDecidesHowLinesAreRead) {
        "\xEF\xBB\xBF" + text,
        CUTF16File::Encoding::Utf8,
        {"a,b", "c \xC3\xA9\xE4\xB8\x9A"}},
-      // No mark: the ANSI code page (Windows-1252), so E9 is é.
+      // No mark and well-formed UTF-8: UTF-8, as spreadsheets and scripts write it here.
+      {"utf8 without mark",
+       text,
+       CUTF16File::Encoding::Utf8Unmarked,
+       {"a,b", "c \xC3\xA9\xE4\xB8\x9A"}},
+      {"ascii", "a,b\r\nc", CUTF16File::Encoding::Utf8Unmarked, {"a,b", "c"}},
+      // No mark and not UTF-8: the ANSI code page (Windows-1252), so E9 is é.
       {"ansi", "a,b\r\nc \xE9", CUTF16File::Encoding::Ansi, {"a,b", "c \xC3\xA9"}},
+      // One byte that is not UTF-8 makes the whole file ANSI, its UTF-8-looking lines too.
+      {"ansi after utf8-looking bytes",
+       "M\xC3\xBCller\r\nZo\xEB",
+       CUTF16File::Encoding::Ansi,
+       {"M\xC3\x83\xC2\xBCller", "Zo\xC3\xAB"}},
+      {"ansi with a cut utf8 character at the end",
+       "a\r\n\xE2\x82",
+       CUTF16File::Encoding::Ansi,
+       {"a", "\xC3\xA2\xE2\x80\x9A"}},
       {"empty", "", CUTF16File::Encoding::Ansi, {}},
       {"one byte", "x", CUTF16File::Encoding::Ansi, {"x"}},
       {"mark only", "\xFF\xFE", CUTF16File::Encoding::Utf16Le, {}},
@@ -127,6 +142,29 @@ TEST(Utf16FileTest, CharactersStraddlingBlockBoundariesDecodeWhole) {
   }
 }
 
+// A file without a mark is checked whole before its first line is read: a character cut by the
+// end of a block of the check is still UTF-8, and a byte that is not UTF-8 far into the file
+// makes its first lines ANSI too.
+TEST(Utf16FileTest, AFileWithoutAMarkIsUtf8OnlyWhenAllOfItIs) {
+  ScratchFolder folder;
+  const std::string euro = "\xE2\x82\xAC";
+  const size_t block = 64 * 1024;
+  for (size_t shift = 0; shift < 4; ++shift) {
+    SCOPED_TRACE(shift);
+    const std::string pad(block - 2 + shift, 'x');
+    WriteBytes(folder.File("long.csv"), "M\xC3\xBCller\n" + pad + euro + "\n");
+    EXPECT_EQ(CUTF16File(folder.File("long.csv"), CUTF16File::modeRead).GetEncoding(),
+              CUTF16File::Encoding::Utf8Unmarked);
+    EXPECT_EQ(ReadAllLines(folder.File("long.csv")),
+              (std::vector<std::string>{"M\xC3\xBCller", pad + euro}));
+  }
+  WriteBytes(folder.File("late.csv"), "M\xC3\xBCller\n" + std::string(3 * block, 'x') + "\xFC\n");
+  const std::vector<std::string> lines = ReadAllLines(folder.File("late.csv"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "M\xC3\x83\xC2\xBCller");
+  EXPECT_EQ(lines[1].substr(3 * block), "\xC3\xBC");
+}
+
 TEST(Utf16FileTest, WritesUtf16LittleEndianWithMarkOnce) {
   ScratchFolder folder;
   std::string path = folder.File("out.txt");
@@ -178,9 +216,11 @@ TEST(Utf16FileTest, AppendLineKeepsTheFilesOwnEncoding) {
   }
 }
 
-TEST(Utf16FileTest, OpeningAMissingFileForReadingThrows) {
+TEST(Utf16FileTest, AFileThatCannotBeOpenedOrReadThrows) {
   ScratchFolder folder;
   EXPECT_THROW(CUTF16File(folder.File("missing.txt"), CUTF16File::modeRead), CFileException);
+  // A folder opens, but reading it fails: that is an error, not an empty file.
+  EXPECT_THROW(ReadAllLines(folder.File("")), CFileException);
 }
 
 }  // namespace

@@ -176,8 +176,14 @@ bool SipClientStart();
 // text changes nothing.
 void ApplyCodecPriorities(const std::string& codecs);
 // Appends the sound devices' names, each followed by ';': devices with input channels to
-// `capture`, others with output channels to `playback`. Always true.
+// `capture`, devices with output channels to `playback`. Nearly every device here does both (the
+// sound server's, ALSA's default, the null device), and such a device is listed under both.
+// Nothing is listed while the library is not started. Always true.
 bool ListSoundDevices(std::string& capture, std::string& playback);
+// The listing rule of ListSoundDevices for `count` devices; names longer than 260 bytes are left
+// out.
+void AppendSoundDeviceNames(const pjmedia_aud_dev_info* devices, unsigned count,
+                            std::string& capture, std::string& playback);
 // Selects the named devices (the defaults when a name matches none); 0 = success.
 int SelectSoundDevices(const std::string& capture, const std::string& playback);
 

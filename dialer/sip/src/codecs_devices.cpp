@@ -93,20 +93,23 @@ bool CSipClient::GetCodecList(std::string& out) {
   return true;
 }
 
+void AppendSoundDeviceNames(const pjmedia_aud_dev_info* devices, unsigned count,
+                            std::string& capture, std::string& playback) {
+  for (unsigned i = 0; i < count; ++i) {
+    const std::string name = devices[i].name;
+    if (name.size() > kMaxNameChars) continue;
+    if (devices[i].input_count > 0) capture += name + ";";
+    if (devices[i].output_count > 0) playback += name + ";";
+  }
+}
+
 bool ListSoundDevices(std::string& capture, std::string& playback) {
   pj::Endpoint* ep = RunningEndpoint();
   if (!ep) return true;
   pjmedia_aud_dev_info devices[kMaxListed];
   unsigned count = kMaxListed;
   if (pjsua_enum_aud_devs(devices, &count) != PJ_SUCCESS) return true;
-  for (unsigned i = 0; i < count; ++i) {
-    const std::string name = devices[i].name;
-    if (name.size() > kMaxNameChars) continue;
-    if (devices[i].input_count > 0)
-      capture += name + ";";
-    else if (devices[i].output_count > 0)
-      playback += name + ";";
-  }
+  AppendSoundDeviceNames(devices, count, capture, playback);
   return true;
 }
 

@@ -35,9 +35,9 @@ TEST_F(SipClientTest, StartsOnTheNullDeviceAndListsCodecsAndDevices) {
 
   std::string capture, playback;
   EXPECT_TRUE(ListSoundDevices(capture, playback));
-  EXPECT_NE(capture.find("none;"), std::string::npos)
-      << capture;  // input and output: a capture device
-  EXPECT_EQ(playback.find("none;"), std::string::npos) << playback;
+  // The null device plays and records: it is listed for both directions.
+  EXPECT_NE(capture.find("none;"), std::string::npos) << capture;
+  EXPECT_NE(playback.find("none;"), std::string::npos) << playback;
   int captureDev = 0, playbackDev = 0;
   ASSERT_EQ(pjsua_get_snd_dev(&captureDev, &playbackDev), PJ_SUCCESS);
   pjmedia_aud_dev_info devices[64];

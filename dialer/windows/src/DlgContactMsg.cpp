@@ -62,6 +62,8 @@ constexpr std::array<ButtonOfModel, kContactButtonCount> kButtons{{
 }};
 
 constexpr int kDockGap = 10;
+// The edge a size change is passed on with: the bottom-right corner, as a sizing border drags it.
+constexpr UINT kSizingBottomRight = 8;
 
 }  // namespace
 
@@ -571,28 +573,56 @@ void CDlgContactMsg::OnClose() {
 }
 
 // --- docking ------------------------------------------------------------------------------------
+// The two docking hosts keep the dial pad and the call script beside this window: it passes its
+// moves, size changes, position changes and show messages on to both, and their handlers take the
+// docked windows along. Each host gets a copy of the rectangle: what a host makes of it must not
+// move this window.
+
+void CDlgContactMsg::ForwardMoving(UINT edge, const CRect& rect) {
+  for (controls::CMagDialog* host : {m_padHost.get(), m_scriptHost.get()}) {
+    if (!host) continue;
+    CRect proposed = rect;
+    host->OnMoving(edge, &proposed);
+  }
+}
 
 void CDlgContactMsg::MoveDocked() {
   if (!GetWx()) return;
   CRect rect;
   GetWindowRect(&rect);
-  for (controls::CMagDialog* host : {m_padHost.get(), m_scriptHost.get()}) {
-    if (host) host->OnMoving(0, &rect);
-  }
+  ForwardMoving(0, rect);
 }
 
-void CDlgContactMsg::OnMove(int x, int y) {
-  CDialog::OnMove(x, y);
-  MoveDocked();
+void CDlgContactMsg::OnMoving(UINT edge, CRect* rect) {
+  CDialog::OnMoving(edge, rect);
+  if (rect) ForwardMoving(edge, *rect);
 }
 
+// The window kit reports a size change once, after it is made; the hosts get it as the sizing of
+// the bottom-right corner, which also stands for the move to the new rectangle. A contact window
+// has no sizing border: only the program resizes it (the popup manager's tiling).
 void CDlgContactMsg::OnSize(UINT type, int cx, int cy) {
   CDialog::OnSize(type, cx, cy);
-  MoveDocked();
+  if (!GetWx()) return;
+  CRect rect;
+  GetWindowRect(&rect);
+  ForwardMoving(kSizingBottomRight, rect);
 }
 
 void CDlgContactMsg::OnShowWindow(BOOL show, UINT status) {
   CDialog::OnShowWindow(show, status);
+  if (!GetWx()) return;
+  CRect rect;
+  GetWindowRect(&rect);
+  for (controls::CMagDialog* host : {m_padHost.get(), m_scriptHost.get()}) {
+    if (!host) continue;
+    if (show) {
+      // The position change that shows the window comes first.
+      controls::WINDOWPOS pos{rect.left, rect.top, rect.Width(), rect.Height(), SWP_SHOWWINDOW};
+      host->OnWindowPosChanging(&pos);
+    }
+    host->OnShowWindow(show, status);
+  }
   if (show) return;
   for (CWnd* docked :
        {static_cast<CWnd*>(m_dialPad.get()), static_cast<CWnd*>(m_callScript.get())}) {

@@ -128,7 +128,10 @@ BOOL CDlgImportContacts::OnInitDialog() {
     preview_.Create(this, MapDialogRect(kPreviewAlone), IDC_PREVIEW);
     preview_.SetHeaderImages(images_.get());
     preview_.OnColumnClick([this](int column) { OnColumnClick(column); });
-    LoadPreview();
+    if (!LoadPreview()) {
+      EndDialog(IDCANCEL);
+      return FALSE;
+    }
     howTo_.SetTransparent(FALSE);
     howTo_.SetTextColor(RGB(0, 0, 192));
     howTo_.SetHighlightOnHover(TRUE);
@@ -144,9 +147,13 @@ BOOL CDlgImportContacts::OnInitDialog() {
   return TRUE;
 }
 
-void CDlgImportContacts::LoadPreview() {
+bool CDlgImportContacts::LoadPreview() {
   const CsvPreview preview = ReadCsvPreview(path_);
-  if (preview.header.empty()) return;
+  if (!preview.readError.empty()) {
+    ReportUnreadable(preview.readError);
+    return false;
+  }
+  if (preview.header.empty()) return true;
   preview_.InitializeGrid(preview.header);
   mapping_ = GuessMapping(preview.header);
   for (const std::vector<std::string>& row : preview.rows) preview_.AddRow(row);
@@ -154,6 +161,14 @@ void CDlgImportContacts::LoadPreview() {
   moreInFile_ = preview.moreInFile;
   preview_.SetColumnImage(0, 0);
   preview_.ExpandRoot();
+  return true;
+}
+
+void CDlgImportContacts::ReportUnreadable(const std::string& reason) {
+  std::string text = kUnreadable;
+  text += '\n';
+  text += reason;
+  MessageBox(text, kCaption, MB_OK | MB_ICONWARNING);
 }
 
 int CDlgImportContacts::MarkedColumn() const {
@@ -217,12 +232,22 @@ void CDlgImportContacts::OnOK() {
     return;
   }
   ContactList* contacts = contacts_ ? contacts_ : GetContactList();
+  const int before = contacts->GetCount();
   // The preview's rows as the user left them (deleted ones stay out), then the rest of the file.
   appended_ =
       AppendImportedRows(preview_.Model().DataRows(), mapping_, skipExisting_ != 0, *contacts);
   if (moreInFile_) {
-    appended_ +=
-        AppendImportedFileRows(path_, previewedRows_, mapping_, skipExisting_ != 0, *contacts);
+    std::string readError;
+    appended_ += AppendImportedFileRows(path_, previewedRows_, mapping_, skipExisting_ != 0,
+                                        *contacts, &readError);
+    if (!readError.empty()) {
+      // The file went away or failed part-way: the preview's rows go too, nothing is imported.
+      contacts->RemoveFrom(before);
+      appended_ = 0;
+      ReportUnreadable(readError);
+      EndDialog(IDCANCEL);
+      return;
+    }
   }
   EndDialog(IDOK);
 }

@@ -130,9 +130,10 @@ bool AppendRow(Row&& row, const std::vector<int>& roles, bool skipExisting,
 }
 
 // Calls `row` for each row of the file (empty lines are none) until it answers false; `row` may
-// take the fields' texts.
+// take the fields' texts. The reason when the file could not be opened or read to its end (or to
+// where `row` stopped), else empty.
 template <class Row>
-void ForEachCsvRow(const std::string& path, Row&& row) {
+std::string ForEachCsvRow(const std::string& path, Row&& row) {
   try {
     foundation::CCSVFile file(path, false);
     std::vector<std::string> fields;
@@ -140,8 +141,10 @@ void ForEachCsvRow(const std::string& path, Row&& row) {
       if (fields.empty()) continue;
       if (!row(fields)) break;
     }
-  } catch (const foundation::CFileException&) {
+  } catch (const foundation::CFileException& error) {
+    return error.what();
   }
+  return {};
 }
 
 }  // namespace
@@ -160,16 +163,21 @@ int AppendImportedRows(const std::vector<std::vector<std::string>>& rows,
 
 int AppendImportedFileRows(const std::string& path, size_t skipDataRows,
                            const ImportMapping& mapping, bool skipExisting,
-                           foundation::ContactList& contacts) {
+                           foundation::ContactList& contacts, std::string* readError) {
   const std::vector<int> roles = RolesByColumn(mapping);
+  const int before = contacts.GetCount();
   int appended = 0;
   size_t seen = 0;
-  ForEachCsvRow(path, [&](std::vector<std::string>& row) {
+  std::string error = ForEachCsvRow(path, [&](std::vector<std::string>& row) {
     if (seen++ > skipDataRows && AppendRow(std::move(row), roles, skipExisting, contacts))
       ++appended;
     return true;
   });
-  return appended;
+  if (readError) *readError = error;
+  if (error.empty()) return appended;
+  // Part of a file is not an import: what this call appended goes again.
+  contacts.RemoveFrom(before);
+  return 0;
 }
 
 std::vector<std::vector<std::string>> ReadCsvRows(const std::string& path) {
@@ -183,7 +191,7 @@ std::vector<std::vector<std::string>> ReadCsvRows(const std::string& path) {
 
 CsvPreview ReadCsvPreview(const std::string& path, size_t dataRows) {
   CsvPreview preview;
-  ForEachCsvRow(path, [&](std::vector<std::string>& row) {
+  preview.readError = ForEachCsvRow(path, [&](std::vector<std::string>& row) {
     if (preview.header.empty()) {
       preview.header = row;
     } else if (preview.rows.size() < dataRows) {

@@ -130,10 +130,48 @@ TEST(ImportMappingTest, RowsPastThePreviewAreReadFromTheFileWithTheSameResult) {
       }
     }
   }
+  // A file gone before the import runs is an error the caller hears of, not an empty file.
   std::filesystem::remove(path);
-  EXPECT_TRUE(ReadCsvPreview(path).header.empty());
+  const CsvPreview gone = ReadCsvPreview(path);
+  EXPECT_TRUE(gone.header.empty());
+  EXPECT_NE(gone.readError.find("No such file"), std::string::npos) << gone.readError;
   ContactList none;
-  EXPECT_EQ(AppendImportedFileRows(path, 0, mapping, true, none), 0);
+  std::string error;
+  EXPECT_EQ(AppendImportedFileRows(path, 0, mapping, true, none, &error), 0);
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+  EXPECT_EQ(none.GetCount(), 0);
+}
+
+// A spreadsheet's CSV without a byte-order mark (UTF-8) and one of an older program (the ANSI
+// code page) give the same contacts.
+TEST(ImportMappingTest, AccentsSurviveInUtf8AndInAnsiFiles) {
+  const auto folder = std::filesystem::temp_directory_path();
+  const std::string utf8 = (folder / "contact-import-utf8.csv").string();
+  const std::string ansi = (folder / "contact-import-ansi.csv").string();
+  std::ofstream(utf8, std::ios::binary)
+      << "First,Last,Phone\r\nJos\xC3\xA9,M\xC3\xBCller,555\r\nZo\xC3\xAB,\xC3\x85"
+         "berg,556\r\n";
+  std::ofstream(ansi, std::ios::binary)
+      << "First,Last,Phone\r\nJos\xE9,M\xFCller,555\r\nZo\xEB,\xC5"
+         "berg,556\r\n";
+  for (const std::string& path : {utf8, ansi}) {
+    SCOPED_TRACE(path);
+    const CsvPreview preview = ReadCsvPreview(path, 0);
+    EXPECT_TRUE(preview.readError.empty());
+    ContactList contacts;
+    std::string error = "not emptied";
+    EXPECT_EQ(
+        AppendImportedFileRows(path, 0, GuessMapping(preview.header), false, contacts, &error), 2);
+    EXPECT_EQ(error, "");
+    ContactRecord first, second;
+    contacts.GetAt(0, first);
+    contacts.GetAt(1, second);
+    EXPECT_EQ(first.fname + " " + first.lname, "Jos\xC3\xA9 M\xC3\xBCller");
+    EXPECT_EQ(second.fname + " " + second.lname,
+              "Zo\xC3\xAB \xC3\x85"
+              "berg");
+    std::filesystem::remove(path);
+  }
 }
 
 TEST(PreviewGridModelTest, ColumnsRootAndDataRows) {

@@ -185,6 +185,69 @@ TEST_F(ContactWindowTest, ConnectedCallShowsTheScriptAndButtonsPostWithTheKey) {
   window.DestroyWindow();
 }
 
+// Where a docked window sits against its contact window: its left edge from the contact window's
+// right edge, its top from the contact window's top.
+CPoint DockedOffset(CWnd& contact, CWnd& docked) {
+  CRect c, d;
+  contact.GetWindowRect(&c);
+  docked.GetWindowRect(&d);
+  return CPoint(d.left - c.right, d.top - c.top);
+}
+
+// The dial pad and the call script stay docked, 10 pixels to the right, while their contact
+// window is moved, resized by the program, hidden and shown again. The contact window reaches
+// past the screen's left edge (there is no window manager to stop it), so that the wide call
+// script fits on the test display beside it.
+TEST_F(ContactWindowTest, DockedWindowsFollowTheContactWindow) {
+  PostRecorder main;
+  ContactWindowServices services;
+  services.programFolder = GuiWorld::Bin().string() + "/";
+  CDlgContactMsg window(nullptr, services);
+  window.SetNotifyWindow(main.Window());
+  ASSERT_TRUE(window.Create(IDD_CONTACT_MSG, nullptr));
+  window.ShowContact(Carol(), true);
+  CRect start;
+  window.GetWindowRect(&start);
+  const int width = start.Width(), height = start.Height();
+  window.MoveWindow(-380, 30, width, height);
+  window.SetCallState(77, 0);
+  ASSERT_TRUE(ui::testing::ClickButton(&window, CDlgContactMsg::IDC_DIAL_PAD));
+  CWnd* const docked[] = {window.DialPad(), window.CallScript()};
+  const CPoint beside(10, 0);
+  auto follow = [&](const char* after, std::initializer_list<CWnd*> windows) {
+    SCOPED_TRACE(after);
+    for (CWnd* w : windows) {
+      EXPECT_TRUE(ui::testing::RunUntil(
+          [&] { return w->IsWindowVisible() && DockedOffset(window, *w) == beside; }, 3000))
+          << "visible " << w->IsWindowVisible() << ", at " << DockedOffset(window, *w).x << ","
+          << DockedOffset(window, *w).y << " from the contact window's top-right corner";
+    }
+  };
+  follow("shown docked", {window.DialPad(), window.CallScript()});
+
+  window.MoveWindow(-340, 80, width, height);
+  follow("moved", {window.DialPad(), window.CallScript()});
+  window.MoveWindow(-360, 60, width + 40, height + 30);
+  follow("resized", {window.DialPad(), window.CallScript()});
+  ui::testing::Spin(300);
+  ui::testing::ScreenshotOfWindows({&window, window.DialPad(), window.CallScript()},
+                                   "contact_window_resized_with_docked_windows");
+
+  // Hidden, it takes both docked windows with it.
+  window.ShowWindow(SW_HIDE);
+  for (CWnd* w : docked) {
+    EXPECT_TRUE(ui::testing::RunUntil([&] { return !w->IsWindowVisible(); }, 3000));
+  }
+  // Kept hidden (the operator chose not to see contact windows), it shows the script when the
+  // call connects and is moved by the tiling; shown again, the script is beside it.
+  window.SetCallState(77, 0);
+  window.MoveWindow(-370, 20, width, height);
+  window.ShowWindow(SW_SHOW);
+  follow("shown again", {window.CallScript()});
+  EXPECT_FALSE(window.DialPad()->IsWindowVisible());
+  window.DestroyWindow();
+}
+
 TEST_F(ContactWindowTest, DialPadAsTheOperatorSeesIt) {
   std::vector<std::string> digits;
   DialPadOutputs outputs;

@@ -3,6 +3,7 @@
 // without a phone column, and "fields" as the chooser saves it (screenshots kept).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <wx/listctrl.h>
 
@@ -169,6 +170,42 @@ TEST(ImportContactsWindow, LargeFileShowsItsFirstRowsAndImportsThemAll) {
   EXPECT_EQ(first.fname, "N1");
   EXPECT_EQ(past.fname, "N" + std::to_string(kPreviewDataRows + 1));
   EXPECT_EQ(last.fname, "Last");
+}
+
+// The rest of a long file is read when OK is pressed: a file gone by then (a removed stick, a
+// deleted share) is reported and leaves the list as it was, the preview's rows included.
+TEST(ImportContactsWindow, AFileThatCannotBeReadToItsEndImportsNothingAndSaysWhy) {
+  std::string text = "First Name,Phone\r\n";
+  for (size_t i = 0; i < kPreviewDataRows + 5; ++i)
+    text += "N" + std::to_string(i) + "," + std::to_string(1000 + i) + "\r\n";
+  const std::string path = WriteCsv("vanishing.csv", text);
+  ContactList contacts;
+  ContactRecord earlier;
+  earlier.phone = "42";
+  contacts.Append(earlier);
+  {
+    platform::ScriptedMessageBoxes boxes;
+    CDlgImportContacts dialog(path, nullptr, &contacts);
+    ui::testing::RunSoon([&] {
+      ui::testing::Spin(100);
+      std::remove(path.c_str());
+      ui::testing::ClickButton(&dialog, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(contacts.GetCount(), 1);
+    EXPECT_EQ(dialog.Appended(), 0);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.text, std::string(CDlgImportContacts::kUnreadable) + "\n" +
+                                                 path + ": No such file or directory");
+    EXPECT_EQ(boxes.Boxes()[0].request.flags & platform::MB_ICONMASK, platform::MB_ICONWARNING);
+  }
+  // A file that cannot be read at all closes the dialog after saying so.
+  platform::ScriptedMessageBoxes boxes;
+  CDlgImportContacts folder(GuiWorld::root.string(), nullptr, &contacts);
+  EXPECT_EQ(folder.DoModal(), IDCANCEL);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_NE(boxes.Boxes()[0].request.text.find("Is a directory"), std::string::npos);
+  EXPECT_EQ(contacts.GetCount(), 1);
 }
 
 TEST(ImportContactsWindow, WithoutAPhoneColumnOkWarnsAndTheDialogStays) {

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "alsa_reports.h"
+
 namespace platform::audio {
 namespace {
 
@@ -20,9 +22,13 @@ snd_pcm_format_t AlsaFormat(uint16_t bits) {
 }  // namespace
 
 std::unique_ptr<AlsaStream> AlsaStream::Open(const StreamConfig& config, std::string* error) {
+  QuietAlsaReports quiet;
   auto fail = [&](const std::string& what, int rc, snd_pcm_t* pcm) -> std::unique_ptr<AlsaStream> {
     if (pcm) snd_pcm_close(pcm);
-    if (error) *error = what + ": " + snd_strerror(rc);
+    if (error) {
+      *error = what + ": " + snd_strerror(rc);
+      if (!quiet.First().empty()) *error += " (" + quiet.First() + ")";
+    }
     return nullptr;
   };
   const snd_pcm_format_t format = AlsaFormat(config.format.bitsPerSample);

@@ -2,6 +2,7 @@
 
 #include <alsa/asoundlib.h>
 
+#include "alsa_reports.h"
 #include "alsa_stream.h"
 #include "null_stream.h"
 
@@ -10,7 +11,11 @@ namespace platform::audio {
 std::vector<DeviceInfo> ListDevices(Direction direction) {
   std::vector<DeviceInfo> devices;
   void** hints = nullptr;
-  if (snd_device_name_hint(-1, "pcm", &hints) == 0 && hints) {
+  {
+    QuietAlsaReports quiet;
+    if (snd_device_name_hint(-1, "pcm", &hints) != 0) hints = nullptr;
+  }
+  if (hints) {
     const char* wanted = direction == Direction::Playback ? "Output" : "Input";
     for (void** h = hints; *h; ++h) {
       char* name = snd_device_name_get_hint(*h, "NAME");

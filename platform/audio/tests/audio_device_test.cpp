@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <thread>
 
 using namespace platform::audio;
@@ -14,6 +18,39 @@ TEST(AudioDevice, ListingEndsWithTheNullDevice) {
     EXPECT_EQ(devices.back().id, kNullDeviceId);
     for (const auto& dev : devices) EXPECT_EQ(dev.name.find('\n'), std::string::npos);
   }
+}
+
+// Listing asks ALSA about every device its configuration defines, and opening a device that is
+// not there (the default one on a machine without a sound card) makes ALSA report each definition
+// it cannot resolve: a dozen lines and more on standard error at every start. Nothing of that
+// reaches standard error; a failed open says what ALSA said in its own error text.
+TEST(AudioDevice, AskingAlsaWritesNothingToStandardError) {
+  char pattern[] = "/tmp/audio-device-stderr-XXXXXX";
+  const int capture = mkstemp(pattern);
+  ASSERT_GE(capture, 0);
+  unlink(pattern);
+  std::fflush(stderr);
+  const int saved = dup(2);
+  dup2(capture, 2);
+  for (Direction d : {Direction::Playback, Direction::Capture}) ListDevices(d);
+  std::string error;
+  StreamConfig config;
+  config.deviceId = "no-such-device";
+  const bool opened = OpenStream(config, &error) != nullptr;
+  // Without a sound card ALSA's default device does not open either; with one it does.
+  config.deviceId = kDefaultDeviceId;
+  std::string defaultError;
+  OpenStream(config, &defaultError).reset();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::string written(static_cast<size_t>(lseek(capture, 0, SEEK_END)), '\0');
+  EXPECT_EQ(pread(capture, written.data(), written.size(), 0),
+            static_cast<ssize_t>(written.size()));
+  close(capture);
+  EXPECT_EQ(written, "");
+  EXPECT_FALSE(opened);
+  EXPECT_NE(error.find("Unknown PCM no-such-device"), std::string::npos) << error;
 }
 
 TEST(AudioDevice, NullDeviceKeepsTheClockRunningWithoutHardware) {

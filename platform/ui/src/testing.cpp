@@ -112,8 +112,12 @@ std::filesystem::path ScreenshotFolder() {
 }
 }  // namespace
 
+std::string ScreenshotPath(const std::string& name) {
+  return (ScreenshotFolder() / (name + ".png")).string();
+}
+
 std::string Screenshot(wxWindow* window, const std::string& name) {
-  const std::string path = (ScreenshotFolder() / (name + ".png")).string();
+  const std::string path = ScreenshotPath(name);
   return SaveWindowPng(window, path) ? path : std::string();
 }
 
@@ -125,7 +129,7 @@ std::string ScreenshotOfWindows(const std::vector<CWnd*>& windows, const std::st
   }
   if (area.IsEmpty()) return {};
   Spin(150);
-  const std::string path = (ScreenshotFolder() / (name + ".png")).string();
+  const std::string path = ScreenshotPath(name);
   return SaveScreenAreaPng(area.x, area.y, area.width, area.height, path) ? path : std::string();
 }
 

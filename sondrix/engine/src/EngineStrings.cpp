@@ -139,6 +139,8 @@ const std::unordered_map<unsigned, const char*>& Table() {
       {435, "Swapping channels..."},
       {436, "Not enough channels."},
       {437, "Not enough frames."},
+      {438, "%1 is not a sound file this editor can read."},
+      {439, "%1 is damaged: its header says %2 but it holds %3; the %3 were opened."},
   };
   return table;
 }
@@ -150,12 +152,11 @@ std::string LoadEngineString(unsigned id) {
 }
 
 std::string FormatEngineMessage(const std::string& format, const std::string& arg1,
-                                const std::string& arg2) {
+                                const std::string& arg2, const std::string& arg3) {
   std::string out;
   for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '%' && i + 1 < format.size() &&
-        (format[i + 1] == '1' || format[i + 1] == '2')) {
-      out += format[i + 1] == '1' ? arg1 : arg2;
+    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] >= '1' && format[i + 1] <= '3') {
+      out += format[i + 1] == '1' ? arg1 : format[i + 1] == '2' ? arg2 : arg3;
       ++i;
     } else {
       out += format[i];

@@ -1,5 +1,6 @@
 #include "engine/UndoManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/EngineStrings.h"
@@ -17,29 +18,40 @@ CUndoManager::CUndoManager(CUndoable* owner) : m_owner(owner) {}
 
 void CUndoManager::RemoveStatesFrom(int32_t index) {
   if (index < m_state.GetSize()) m_state.RemoveAt(index, m_state.GetSize() - index);
+  // The saved situation lay among the dropped redo states.
+  if (m_savedPos > index) m_savedPos = -1;
 }
 
 void CUndoManager::NotifyEdit(uint16_t ctrlID, uint16_t code, unsigned flags) {
   if (m_action != ACTION_NONE) return;
-  if (flags & UE_INSIGNIFICANT) {
+  if (flags & UE_INSIGNIFICANT)
     ctrlID = CUndoState::INSIGNIFICANT;
-  } else if (m_edits++ == 0) {
-    OnModify(true);
-  }
+  else
+    ++m_edits;
   if ((flags & UE_COALESCE) && m_pos > 0) {
     const CUndoState& prev = m_state[m_pos - 1];
     if (prev.m_ctrlID == ctrlID && prev.m_code == code) {
+      // The merged edit changes the situation after the state below: when that was the saved
+      // one, no position leads back to it.
+      if (m_savedPos == m_pos) m_savedPos = -1;
       if (m_pos < m_state.GetSize()) {
         RemoveStatesFrom(m_pos);
         UpdateTitles();
       }
+      UpdateModified();
       return;
     }
   }
-  if (m_levels <= 0) return;
+  if (m_levels <= 0) {
+    // Nothing is recorded, yet the owner changes.
+    m_savedPos = -1;
+    UpdateModified();
+    return;
+  }
   if (m_pos >= m_levels) {
     m_state.RemoveAt(0);
     --m_pos;
+    m_savedPos = m_savedPos > 0 ? m_savedPos - 1 : -1;
   }
   RemoveStatesFrom(m_pos);
   CUndoState state;
@@ -49,6 +61,7 @@ void CUndoManager::NotifyEdit(uint16_t ctrlID, uint16_t code, unsigned flags) {
   if (m_owner) m_owner->SaveUndoState(m_state[m_state.GetSize() - 1]);
   ++m_pos;
   UpdateTitles();
+  UpdateModified();
 }
 
 void CUndoManager::SwapState(int32_t index) {
@@ -69,6 +82,7 @@ void CUndoManager::Undo() {
   m_pos = target;
   UpdateTitles();
   m_action = ACTION_NONE;
+  UpdateModified();
 }
 
 void CUndoManager::Redo() {
@@ -82,10 +96,11 @@ void CUndoManager::Redo() {
   m_pos = target + 1;
   UpdateTitles();
   m_action = ACTION_NONE;
+  UpdateModified();
 }
 
 void CUndoManager::WithdrawEdit(bool significant) {
-  if (significant && m_edits > 0 && --m_edits == 0) OnModify(false);
+  if (significant && m_edits > 0) --m_edits;
 }
 
 void CUndoManager::UndoNoRedo() {
@@ -94,6 +109,7 @@ void CUndoManager::UndoNoRedo() {
   if (target >= 0 && m_pos == target) WithdrawEdit(true);
   RemoveStatesFrom(m_pos);
   UpdateTitles();
+  UpdateModified();
 }
 
 void CUndoManager::DiscardLastEdit() {
@@ -103,15 +119,19 @@ void CUndoManager::DiscardLastEdit() {
   RemoveStatesFrom(m_pos);
   WithdrawEdit(significant);
   UpdateTitles();
+  UpdateModified();
 }
 
 void CUndoManager::DiscardAllEdits() {
+  // Discarding inside an undo or redo leaves the owner half-way between two states.
+  const bool unmodified = m_action == ACTION_NONE && !IsModified();
   m_state.RemoveAll();
   m_canUndo = m_canRedo = false;
   m_pos = 0;
   m_edits = 0;
   m_action = ACTION_NONE;
-  OnModify(false);
+  m_savedPos = unmodified ? 0 : -1;
+  UpdateModified();
   UpdateTitles();
 }
 
@@ -124,7 +144,9 @@ void CUndoManager::SetLevels(int32_t levels) {
       const int32_t excess = m_state.GetSize() - limit;
       m_state.RemoveAt(0, excess);
       m_pos = m_pos - excess < 0 ? 0 : m_pos - excess;
+      m_savedPos = m_savedPos - excess < 0 ? -1 : m_savedPos - excess;
       UpdateTitles();
+      UpdateModified();
     }
   }
   m_levels = limit;
@@ -139,6 +161,32 @@ void CUndoManager::SetPos(int32_t pos) {
     else
       Redo();
   }
+}
+
+void CUndoManager::SetSavedPosition() {
+  m_savedPos = m_pos;
+  UpdateModified();
+}
+
+void CUndoManager::ForgetSavedPosition() {
+  m_savedPos = -1;
+  UpdateModified();
+}
+
+bool CUndoManager::IsModified() const {
+  if (m_savedPos < 0) return true;
+  const int32_t low = std::min(m_savedPos, m_pos);
+  const int32_t high = std::max(m_savedPos, m_pos);
+  for (int32_t i = low; i < high; ++i)
+    if (m_state[i].IsSignificant()) return true;
+  return false;
+}
+
+void CUndoManager::UpdateModified() {
+  const bool modified = IsModified();
+  if (modified == m_reportedModified) return;
+  m_reportedModified = modified;
+  OnModify(modified);
 }
 
 std::string CUndoManager::GetTitle(int32_t index) const {

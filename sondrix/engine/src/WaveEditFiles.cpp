@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "engine/CodecPaths.h"
+#include "engine/EngineHost.h"
 #include "engine/EngineStrings.h"
 #include "engine/Exceptions.h"
 #include "engine/WaveEdit.h"
@@ -22,7 +23,28 @@ std::string LowerExtension(const std::string& path) {
                  [](unsigned char c) { return std::tolower(c); });
   return ext;
 }
+std::string FileNameOf(const std::string& path) {
+  return path.substr(path.find_last_of('/') + 1);
+}
+
+// Seconds as a person reads them: "60 s", "0.85 s".
+std::string SecondsText(double seconds) {
+  std::string text = FormatEngineText("%.2f", seconds);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text + " s";
+}
+
 }  // namespace
+
+void CWaveEdit::ReportTruncatedFile(const std::string& path, int64_t declaredFrames) const {
+  const double rate = GetSampleRate() ? GetSampleRate() : 1;
+  const std::string held = SecondsText(GetFrameCount() / rate);
+  GetEngineHost().MessageBox(
+      FormatEngineMessage(LoadEngineString(EngineString::TruncatedFile), FileNameOf(path),
+                          SecondsText(static_cast<double>(declaredFrames) / rate), held),
+      IEngineHost::MB_OK);
+}
 
 bool CWaveEdit::Read(const std::string& path, int& formatCode, CStringArray* metadata) {
   formatCode = 0;
@@ -37,13 +59,19 @@ bool CWaveEdit::Read(const std::string& path, int& formatCode, CStringArray* met
   PROGRESS_CB progress = MakeProgress(EngineString::Reading);
   try {
     m_tempFile.SetEmpty();
-    CWave::Read(path, &progress, metadata);
+    int64_t declaredFrames = -1;
+    CWave::Read(path, &progress, metadata, &declaredFrames);
+    // A file cut short (a copy or a recording that stopped early) opens with what it holds.
+    if (declaredFrames >= 0) ReportTruncatedFile(path, declaredFrames);
     return true;
   } catch (const CUserException&) {
     return false;
   } catch (const CException& e) {
     if (!codec_paths::SndFileLibExists()) {
-      ReportException(e);
+      GetEngineHost().MessageBox(
+          FormatEngineMessage(LoadEngineString(EngineString::NotASoundFile), FileNameOf(path)) +
+              "\n\n" + e.GetErrorMessage(),
+          IEngineHost::MB_OK);
       return false;
     }
   }

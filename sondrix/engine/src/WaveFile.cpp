@@ -1,9 +1,12 @@
 // The editor's own RIFF WAVE reader and writer, with LIST/INFO metadata, and the capture headers.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -97,9 +100,21 @@ bool HasMetadata(const CStringArray* metadata) {
   return true;
 }
 
+// A save's temporary beside its target: ".<name>.<8 hex digits>.tmp".
+bool IsSaveTemporaryName(const std::string& name) {
+  constexpr size_t kTail = 1 + 8 + 4;  // ".xxxxxxxx.tmp"
+  if (name.size() < 1 + 1 + kTail || name[0] != '.' ||
+      name.compare(name.size() - 4, 4, ".tmp") != 0 || name[name.size() - kTail] != '.')
+    return false;
+  for (size_t i = name.size() - kTail + 1; i < name.size() - 4; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
 // Creates a new file beside `target`, readable by the owner only, and answers its descriptor. A
 // replaced file passes its permissions on at the end; a new file holds what may be personal
-// audio (a recording), so it stays the owner's.
+// audio (a recording), so it stays the owner's. The file is locked while the save runs, so
+// RemoveStaleSaveTemporaries can tell a save in progress from one whose program died.
 int CreateSiblingTempFile(const std::string& target, std::string& tempPath) {
   const size_t slash = target.find_last_of('/');
   const std::string folder =
@@ -112,13 +127,37 @@ int CreateSiblingTempFile(const std::string& target, std::string& tempPath) {
     tempPath = folder + "." + base + "." + suffix + ".tmp";
     const int fd =
         ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) return fd;
+    if (fd >= 0) {
+      ::flock(fd, LOCK_EX);
+      return fd;
+    }
     if (errno != EEXIST) break;
   }
   throw CFileException::FromErrno(errno, target);
 }
 
 }  // namespace
+
+void RemoveStaleSaveTemporaries(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const int folderFd = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!IsSaveTemporaryName(name)) continue;
+    const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat info {};
+    // Only the user's own files, and only those no save holds.
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlinkat(folderFd, name.c_str(), 0);
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
 
 uint32_t CWave::GetInfoSize(const CStringArray* metadata) {
   if (!HasMetadata(metadata)) return 0;
@@ -167,7 +206,10 @@ void CWave::ReadChunked(CFile& file, void* buffer, int64_t bytes, PROGRESS_CB* p
   }
 }
 
-void CWave::Read(const std::string& path, PROGRESS_CB* progress, CStringArray* metadata) {
+void CWave::Read(const std::string& path, PROGRESS_CB* progress, CStringArray* metadata,
+                 int64_t* declaredFrames) {
+  if (declaredFrames) *declaredFrames = -1;
+  RemoveStaleSaveTemporaries(path);
   CFile file;
   file.Open(path, CFile::modeRead);
   const uint64_t fileLength = file.GetLength();
@@ -215,8 +257,13 @@ void CWave::Read(const std::string& path, PROGRESS_CB* progress, CStringArray* m
       SetFormat(channels, Le32(format + 4), Le16(format + 14), mask);
       if (Le16(format + 12) != m_frameSize) ThrowWaveFileException(EngineString::InvalidBlockAlign);
       // Checked before allocating: the chunk must fit in the file and in the array.
-      if (size > left) ThrowWaveFileException(EngineString::UnexpectedEof);
-      const int64_t frames = size / m_frameSize;
+      uint64_t held = size;
+      if (size > left) {
+        if (!declaredFrames) ThrowWaveFileException(EngineString::UnexpectedEof);
+        *declaredFrames = size / m_frameSize;
+        held = left;
+      }
+      const int64_t frames = static_cast<int64_t>(held / m_frameSize);
       const int64_t bytes = frames * m_frameSize;  // a trailing partial frame is dropped
       if (bytes > INT32_MAX) ThrowWaveFileException(EngineString::TooManyFrames);
       m_data.SetSize(bytes);
@@ -284,9 +331,11 @@ void CWave::Write(const std::string& path, PROGRESS_CB* progress,
       std::free(resolved);
     }
   }
+  RemoveStaleSaveTemporaries(target);
   std::string tempPath;
   CFile file;
   file.Attach(CreateSiblingTempFile(target, tempPath), target);
+  int lock = -1;  // keeps the temporary locked from its close until its rename
   try {
     file.Write(header.Bytes().data(), header.Bytes().size());
     WriteChunked(file, m_data.GetData(), dataSize, progress);
@@ -295,12 +344,15 @@ void CWave::Write(const std::string& path, PROGRESS_CB* progress,
     if (::stat(target.c_str(), &targetStat) == 0)
       ::fchmod(file.GetHandle(), targetStat.st_mode & 07777);
     const int fd = file.Detach();
+    lock = ::dup(fd);
     if (::close(fd) != 0) throw CFileException::FromErrno(errno, target);
     if (::rename(tempPath.c_str(), target.c_str()) != 0)
       throw CFileException::FromErrno(errno, target);
+    if (lock >= 0) ::close(lock);
   } catch (...) {
     file.Close();
     ::unlink(tempPath.c_str());
+    if (lock >= 0) ::close(lock);
     throw;
   }
 }

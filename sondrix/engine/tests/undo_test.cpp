@@ -129,10 +129,11 @@ TEST(UndoManager, MergingAndInsignificantStates) {
   EXPECT_EQ(undo.GetEditCount(), 3);
 
   undo.DiscardAllEdits();
-  EXPECT_EQ(undo.modified, (std::vector<bool>{true, false}));
+  EXPECT_EQ(undo.modified, (std::vector<bool>{true}));  // the owner is still changed
+  undo.SetSavedPosition();
   Edit(owner, undo, UCODE_CUT, 1, CUndoManager::UE_INSIGNIFICANT);
   EXPECT_EQ(undo.GetEditCount(), 0);
-  EXPECT_EQ(undo.modified.size(), 2u);
+  EXPECT_EQ(undo.modified, (std::vector<bool>{true, false}));
   EXPECT_EQ(undo.GetState(0).m_ctrlID, 0x8000);
   const int before = owner.value;
   undo.Undo();  // only insignificant states below: nothing happens
@@ -169,6 +170,68 @@ TEST(UndoManager, EditsDuringRestoreAreIgnoredAndADiscardStopsTheUndo) {
   EXPECT_EQ(undo.GetSize(), 0);
   EXPECT_EQ(undo.GetPos(), 0);
   EXPECT_EQ(undo.GetAction(), CUndoManager::ACTION_NONE);
+}
+
+// Whether the owner differs from its saved situation follows the undo position. Each case is a
+// run of steps, and after each step the owner is modified ('1') or not ('0'):
+//   e edit, m edit merged into the one below (same control id and code), i insignificant edit,
+//   u undo, r redo, s save, d discard all, f failed edit (taken back with UndoNoRedo),
+//   n edit that changed nothing (DiscardLastEdit), g forget the saved situation.
+TEST(UndoManager, ModifiedFollowsTheSavedPosition) {
+  struct Case {
+    const char* steps;
+    const char* modified;
+    int levels;
+  };
+  const Case cases[] = {
+      {"esur", "1010", -1},       // undo past the save and redo back to it
+      {"eseu", "1010", -1},       // undo back to the save
+      {"esueu", "10111", -1},     // an edit below the save drops the way back to it
+      {"esdeu", "10010", -1},     // discarding an unmodified stack keeps it unmodified
+      {"esedu", "10111", -1},     // discarding a modified stack leaves it modified
+      {"esmu", "1011", -1},       // a merge into the saved state changes the saved situation
+      {"semu", "0110", -1},       // a merge into a later state does not
+      {"esiur", "10010", -1},     // insignificant steps do not count
+      {"esf", "100", -1},         // a failed edit leaves no change
+      {"esn", "100", -1},         // nor does one that changed nothing
+      {"geu", "111", -1},         // a generated owner is on no file
+      {"seeeuuu", "0111111", 2},  // the saved state was trimmed off the stack
+      {"ses", "010", 0},          // without levels every edit counts until the next save
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    Counter owner;
+    RecordingManager undo(&owner);
+    undo.SetLevels(c.levels);
+    std::string got;
+    for (const char* step = c.steps; *step; ++step) {
+      switch (*step) {
+        case 'e': Edit(owner, undo, UCODE_AMPLIFY, 1); break;
+        case 'm': Edit(owner, undo, UCODE_AMPLIFY, 1, CUndoManager::UE_COALESCE); break;
+        case 'i': Edit(owner, undo, UCODE_FADE, 1, CUndoManager::UE_INSIGNIFICANT); break;
+        case 'u': undo.Undo(); break;
+        case 'r': undo.Redo(); break;
+        case 's': undo.SetSavedPosition(); break;
+        case 'd': undo.DiscardAllEdits(); break;
+        case 'f':
+          Edit(owner, undo, UCODE_INVERT, 1);
+          undo.UndoNoRedo();
+          break;
+        case 'n':
+          Edit(owner, undo, UCODE_INVERT, 0);
+          undo.DiscardLastEdit();
+          break;
+        case 'g': undo.ForgetSavedPosition(); break;
+      }
+      got += undo.IsModified() ? '1' : '0';
+      // Every change reached the owner, and nothing else did.
+      EXPECT_EQ(undo.modified.empty() ? false : undo.modified.back(), undo.IsModified())
+          << "after " << (step - c.steps + 1) << " steps";
+    }
+    EXPECT_EQ(got, c.modified);
+    for (size_t i = 1; i < undo.modified.size(); ++i)
+      EXPECT_NE(undo.modified[i], undo.modified[i - 1]) << "the same state was reported twice";
+  }
 }
 
 }  // namespace

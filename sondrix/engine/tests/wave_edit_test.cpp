@@ -260,10 +260,12 @@ TEST_F(WaveEditTest, ReadAndWriteDispatch) {
   EXPECT_EQ(back.GetChannels(), 0u);
   EXPECT_TRUE(host.Messages().empty());
 
-  // A file the own reader refuses goes to the sound-file library, whose error is shown.
+  // A file the own reader refuses goes to the sound-file library, whose error is shown under a
+  // line that names the file.
   riff::Save(Path("bad.wav"), "RIFF");
   EXPECT_FALSE(back.Read(Path("bad.wav"), code, nullptr));
-  EXPECT_EQ(host.Messages(), std::vector<std::string>{"Format not recognised."});
+  EXPECT_EQ(host.Messages(), std::vector<std::string>{"bad.wav is not a sound file this editor "
+                                                      "can read.\n\nFormat not recognised."});
 }
 
 TEST_F(WaveEditTest, CancelledLongReadAnswersFalseWithoutAMessage) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "engine/Exceptions.h"
@@ -336,6 +341,43 @@ TEST_F(WaveFileTest, FailedSaveKeepsTheOriginal) {
 
   wave.Write(Path("keep.wav"));
   EXPECT_EQ(Load(Path("keep.wav")).size(), 46u + 2000u);
+}
+
+// A save killed part-way leaves its hidden temporary; the next save or open in that folder
+// removes it, but not a temporary a save in progress holds, nor files of other names.
+TEST_F(WaveFileTest, StaleSaveTemporariesGoAtTheNextSaveOrOpenInTheirFolder) {
+  CWave wave(1, 8000, 8);
+  wave.SetFrameCount(10);
+  wave.Write(Path("song.wav"));
+  for (const bool bySave : {true, false}) {
+    SCOPED_TRACE(bySave ? "save" : "open");
+    const std::vector<std::string> others = {"song.wav", ".song.wav.0a1b2c3d.tmp.keep",
+                                             "song.wav.0a1b2c3d.tmp", ".notes.txt",
+                                             ".song.wav.0a1b2c3g.tmp"};
+    for (const std::string& name : others) std::ofstream(Path(name)) << "x";
+    wave.Write(Path("song.wav"));
+    std::ofstream(Path(".song.wav.0a1b2c3d.tmp")) << std::string(4096, 'd');  // killed save
+    std::ofstream(Path(".take2.wav.ffffffff.tmp")) << "d";
+    // A save in progress (another editor) holds its temporary locked.
+    const std::string held = Path(".live.wav.12345678.tmp");
+    std::ofstream(held) << "busy";
+    const int holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    if (bySave) {
+      wave.Write(Path("other.wav"));
+    } else {
+      CWave back;
+      back.Read(Path("song.wav"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path(".song.wav.0a1b2c3d.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(Path(".take2.wav.ffffffff.tmp")));
+    EXPECT_TRUE(std::filesystem::exists(held));
+    for (const std::string& name : others) EXPECT_TRUE(std::filesystem::exists(Path(name))) << name;
+    ::close(holder);
+    std::filesystem::remove(held);
+  }
 }
 
 // Reading streams the data chunk into the wave's array and writing streams it back from there in

@@ -10,6 +10,8 @@ void CMyCommandLineInfo::ParseParam(const std::string& param, bool isFlag, bool)
     if (platform::EqualsNoCase(param, "r")) m_bRecordMode = true;
     return;
   }
+  // A bare "r" sets record mode as the flag does, and still names a file to open.
+  if (platform::EqualsNoCase(param, "r")) m_bRecordMode = true;
   if (m_strFileName.empty()) {
     m_strFileName = param;
     m_nShellCommand = FileOpen;

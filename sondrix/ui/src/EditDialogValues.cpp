@@ -1,5 +1,7 @@
 #include "sondrix/EditDialogValues.h"
 
+#include "sondrix/NumberFormat.h"
+
 #include "sondrix/Persist.h"
 
 #include "ui/profile.h"
@@ -34,9 +36,7 @@ void AmplifyValues::Save(ui::ProfileStore& store) const {
 }
 
 std::string AmplifyValues::NewPeakText(double peak, double gain) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", peak + gain);
-  return text;
+  return FormatFixed(peak + gain, 2);
 }
 
 void FadeValues::Load(const ui::ProfileStore& store) {

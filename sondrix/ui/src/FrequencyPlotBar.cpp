@@ -15,8 +15,9 @@ using namespace engine;
 namespace {
 
 constexpr DWORD kWsChild = 0x40000000;
-constexpr DWORD kPlotStyle = CPlotCtrl::PS_CLIP_LABELS | CPlotCtrl::PS_FRAME | CPlotCtrl::PS_VGRID |
-                             CPlotCtrl::PS_HGRID | CPlotCtrl::PS_DATA_TIPS;
+// Labels are not clipped to the plot: the 0 dB label at its top edge stands half in the gap above.
+constexpr DWORD kPlotStyle =
+    CPlotCtrl::PS_FRAME | CPlotCtrl::PS_VGRID | CPlotCtrl::PS_HGRID | CPlotCtrl::PS_DATA_TIPS;
 
 struct MenuItem {
   UINT id;
@@ -68,6 +69,9 @@ BOOL CSpectrumBar::Create(CFrameWnd* frame, UINT barId, Host host) {
 int CSpectrumBar::OnCreate() {
   if (!m_plot.Create(kWsChild | kPlotStyle, CRect(0, 0, 10, 10), this, 0)) return -1;
   m_plot.m_autoRange = 0;
+  // Room above the plot for half the 0 dB label and right of it for the last frequency's label.
+  m_plot.m_gap[CPlotCtrl::AXIS_TOP] = 8;
+  m_plot.m_gap[CPlotCtrl::AXIS_RIGHT] = 8;
   m_plot.SetPlotFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
   m_plot.SetVisibleRulers(1 << CPlotCtrl::AXIS_LEFT | 1 << CPlotCtrl::AXIS_BOTTOM);
   m_plot.m_dataTipPrecision = 2;

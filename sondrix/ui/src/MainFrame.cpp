@@ -6,6 +6,7 @@
 #include "sondrix/CommandIds.h"
 #include "sondrix/DlgKeys.h"
 #include "sondrix/DocIterators.h"
+#include "sondrix/FirstFrameSize.h"
 #include "sondrix/OptionsApply.h"
 #include "sondrix/SondrixApp.h"
 #include "sondrix/FrameResources.h"
@@ -22,6 +23,7 @@
 #include "ui/profile.h"
 #include "ui/resources.h"
 
+#include <wx/display.h>
 #include <wx/artprov.h>
 #include <wx/aui/aui.h>
 #include <wx/filehistory.h>
@@ -298,6 +300,12 @@ int CMainFrame::OnCreate() {
   SetPaneText(4, {});
   ApplyOptions(COptionsInfo::Defaults());
   m_aui->Update();
+  // Until a placement is saved (restored when the frame is first shown) the frame opens at a
+  // size that shows its bars whole.
+  const wxRect area = wxDisplay(static_cast<unsigned>(0)).GetClientArea();
+  frame->SetSize(FirstFrameSize(m_aui->GetAllPanes(), frame->GetSize() - frame->GetClientSize(),
+                                kDocumentHeight, area.GetSize()));
+  m_aui->Update();
   CenterWindow();
   return 0;
 }
@@ -514,6 +522,8 @@ engine::CUndoManager* CMainFrame::GetActiveUndoManager() const {
 }
 
 void CMainFrame::OnActivateView(CSondrixView* view) {
+  // The pointer's position belonged to the document that was active before.
+  if (view != m_pActiveView) SetStatusText({});
   m_pActiveView = view;
   m_Transport.OnActivateView(view);
   m_wndNavBar.Update(view);
@@ -523,7 +533,10 @@ void CMainFrame::OnActivateView(CSondrixView* view) {
 void CMainFrame::OnDestroyView(CSondrixView* view) {
   // No sound goes on from a closed document.
   m_Transport.OnDestroyView(view);
-  if (m_pActiveView == view) m_pActiveView = nullptr;
+  if (m_pActiveView == view) {
+    m_pActiveView = nullptr;
+    SetStatusText({});
+  }
   m_wndResultsBar.OnViewClosed(view);
   ResetPanels();
 }
@@ -567,6 +580,7 @@ void CMainFrame::OnUpdateFormatPane(CCmdUI* ui, int& shown, int which) {
 
 void CMainFrame::ApplyOptions(const COptionsInfo& previous) {
   const ApplyOptionsSteps steps = PlanApplyOptions(previous, m_Options, m_Player.IsCreated());
+  if (steps.createPlayer) m_Player.RearmErrorReport();
   if (steps.createPlayer && m_Player.Create(m_Options.PlayDevice, GetSafeHwnd())) {
     m_Player.SetBufferDuration(static_cast<uint32_t>(m_Options.PlayBufferSize));
     BindPlayer();

@@ -58,6 +58,8 @@ void CMainFrame::OnAudioGenerate() {
       dynamic_cast<CSondrixDoc*>(manager->GetTemplates().front()->OpenDocumentFile(std::string()));
   if (!document) return;
   static_cast<engine::CWave&>(document->m_Wave) = wave;
+  // The audio is on no file yet: closing asks to save it.
+  document->m_UndoMgr.ForgetSavedPosition();
   document->UpdateAllViews(nullptr);
 }
 

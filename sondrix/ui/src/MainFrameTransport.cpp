@@ -81,11 +81,15 @@ void CMainFrame::MapTransportCommands() {
   const auto hasWave = [this](CCmdUI* ui) { ui->Enable(m_Player.IsOpen()); };
   for (const UINT id : {ID_TRANSPORT_PLAY, ID_TRANSPORT_PAUSE}) {
     MapCmdFn(id, [this] {
+      if (!m_Player.IsPlaying()) RetryPlayer();
       Play(!m_Player.IsPlaying());
       UpdatePlayPauseTool();
     });
+    // A player that could not take the wave still offers Play, so that a person can try again
+    // once the device is back.
     MapUpdateFn(id, [this](CCmdUI* ui) {
-      ui->Enable(m_Player.IsOpen());
+      const CWave* wave = m_Transport.WaveOf(m_Transport.GetActiveView());
+      ui->Enable(m_Player.IsOpen() || (wave && wave->GetFrameSize() != 0));
       ui->SetCheck(m_Player.IsPlaying() ? 1 : 0);
     });
   }
@@ -109,6 +113,12 @@ void CMainFrame::UpdateTransportButtons() {
   UpdatePlayPauseTool();
   CCmdUI play(ID_TRANSPORT_PLAY);
   RouteCommandUI(&play);
+}
+
+void CMainFrame::RetryPlayer() {
+  m_Player.RearmErrorReport();
+  if (!m_Player.IsCreated() && m_Player.Create(m_Options.PlayDevice, GetSafeHwnd()))
+    m_Player.SetBufferDuration(static_cast<uint32_t>(m_Options.PlayBufferSize));
 }
 
 bool CMainFrame::Find(CTransport::FindRecord& result, bool withDialog) {

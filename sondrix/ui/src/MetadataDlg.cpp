@@ -1,5 +1,7 @@
 #include "sondrix/MetadataDlg.h"
 
+#include <wx/listctrl.h>
+
 #include "sondrix/AnalysisDlgResources.h"
 #include "sondrix/AppHelpers.h"
 #include "sondrix/DialogValues.h"
@@ -82,12 +84,22 @@ BOOL CMetadataDlg::OnInitDialog() {
     if (static_cast<int>(m_metadata->size()) > row)
       m_list.SetItemText(row, 1, (*m_metadata)[static_cast<size_t>(row)]);
   }
+  FillWithValueColumn();
   return TRUE;
 }
 
 void CMetadataDlg::OnSize(UINT nType, int cx, int cy) {
   CPersistDlg::OnSize(nType, cx, cy);
   m_resize.OnSize();
+  FillWithValueColumn();
+}
+
+void CMetadataDlg::FillWithValueColumn() {
+  // The list draws an empty, unlabelled column right of its last one; the values take that room.
+  auto* list = dynamic_cast<wxListCtrl*>(m_list.GetWx());
+  if (!list || list->GetColumnCount() < 2) return;
+  const int room = list->GetClientSize().x - list->GetColumnWidth(0);
+  if (room > list->GetColumnWidth(1)) list->SetColumnWidth(1, room);
 }
 
 void CMetadataDlg::OnClear() {

@@ -27,7 +27,9 @@ void RegisterNavBarTemplate() {
   std::call_once(once, [] {
     DialogTemplate t;
     t.caption = "Navigation";
-    t.cx = 188;
+    // Each box holds the longest time an hour of audio gives ("0:59:59.999977") with the entry's
+    // own margins.
+    t.cx = 226;
     t.cy = 14;
     t.style = WS_CHILD;
     auto item = [&t](DlgItemKind kind, int id, int x, int cx, DWORD style) {
@@ -41,10 +43,10 @@ void RegisterNavBarTemplate() {
       i.style = style;
       t.items.push_back(i);
     };
-    item(DlgItemKind::Edit, CNavBar::IDC_NAV_POSITION, 2, 54, ES_AUTOHSCROLL);
-    item(DlgItemKind::Edit, CNavBar::IDC_NAV_START, 60, 54, ES_AUTOHSCROLL);
-    item(DlgItemKind::Edit, CNavBar::IDC_NAV_END, 118, 54, ES_AUTOHSCROLL);
-    item(DlgItemKind::Button, CNavBar::IDC_NAV_LENGTH, 174, 12, BS_OWNERDRAW);
+    item(DlgItemKind::Edit, CNavBar::IDC_NAV_POSITION, 2, 68, ES_AUTOHSCROLL);
+    item(DlgItemKind::Edit, CNavBar::IDC_NAV_START, 72, 68, ES_AUTOHSCROLL);
+    item(DlgItemKind::Edit, CNavBar::IDC_NAV_END, 142, 68, ES_AUTOHSCROLL);
+    item(DlgItemKind::Button, CNavBar::IDC_NAV_LENGTH, 212, 12, BS_OWNERDRAW);
     ui::Resources& r = ui::GetResources();
     r.AddDialog(IDD_NAVBAR, t);
     r.AddString(CNavBar::IDC_NAV_POSITION, "Current Position\nCurrent Position");

@@ -22,6 +22,13 @@ std::string PlainFixed(double value, int precision) {
 
 }  // namespace
 
+std::string FormatFixed(double value, int decimals) {
+  std::string text = PlainFixed(value, decimals < 0 ? 0 : decimals);
+  // -0.001 rounds to a zero that keeps its sign; a zero has none.
+  if (text[0] == '-' && text.find_first_of("123456789") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
 CNumberFormat::CNumberFormat() {
   Load("");
 }
@@ -63,7 +70,7 @@ void CNumberFormat::Format(std::string& out, long long value) const {
 
 void CNumberFormat::Format(std::string& out, double value, int precision) const {
   if (precision < 0) precision = 0;
-  const std::string plain = PlainFixed(value, precision);
+  const std::string plain = FormatFixed(value, precision);
   const bool negative = plain[0] == '-';
   const std::string body = plain.substr(negative ? 1 : 0);
   const size_t dot = body.find('.');

@@ -1,15 +1,11 @@
 #include "sondrix/PeakStatsTable.h"
 
-#include <cstdio>
-
 namespace sondrix {
 
 namespace {
 
 std::string Fixed2(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  return text;
+  return FormatFixed(value, 2);
 }
 
 }  // namespace

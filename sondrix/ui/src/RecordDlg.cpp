@@ -615,6 +615,7 @@ void CRecordDlg::UpdateControls() {
   m_Status.SetWindowText(look.statusText);
   if (wxWindow* status = m_Status.GetWx()) {
     status->SetBackgroundColour(look.statusColour < 0 ? wxNullColour : ColourOf(look.statusColour));
+    status->SetForegroundColour(look.textColour < 0 ? wxNullColour : ColourOf(look.textColour));
     status->Refresh();
   }
   if (CWnd* first = GetDlgItem(IDOK)) first->SetWindowText(look.firstButtonText);

@@ -20,9 +20,10 @@ RecordState RecordStateOf(bool hasBuffer, bool capturing) {
 
 const RecordStateLook& LookOf(RecordState state) {
   static const RecordStateLook looks[] = {
-      {317, "STOP", 1124, "Cancel", "Start", -1},
-      {316, "RECORD", 1131, "&Pause", "&Stop", 0x0000FF},
-      {315, "PAUSE", 1133, "&Resume", "&Stop", 0x00FFFF},
+      // White reads on the bright red, black on the yellow.
+      {317, "STOP", 1124, "Cancel", "Start", -1, -1},
+      {316, "RECORD", 1131, "&Pause", "&Stop", 0x0000FF, 0xFFFFFF},
+      {315, "PAUSE", 1133, "&Resume", "&Stop", 0x00FFFF, 0x000000},
   };
   return looks[static_cast<int>(state)];
 }

@@ -38,11 +38,14 @@ bool CRecursiveFileFind::IsSystemFolder(const std::string& path) {
   return path == "/proc" || path == "/sys" || path == "/dev";
 }
 
-bool CRecursiveFileFind::FindFile(const std::string& folder) {
+bool CRecursiveFileFind::FindFile(const std::string& folder, bool stayOnFileSystem) {
   Close();
   if (IsSystemFolder(folder)) return false;
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
+  struct stat st;
+  m_stayOnFileSystem = stayOnFileSystem && ::fstat(fd, &st) == 0;
+  m_device = m_stayOnFileSystem ? st.st_dev : 0;
   DIR* dir = ::fdopendir(fd);
   if (!dir) {
     ::close(fd);
@@ -77,6 +80,12 @@ bool CRecursiveFileFind::FindNext(std::string& path) {
     // O_NOFOLLOW: a folder replaced by a link since it was listed is not entered either.
     const int fd =
         ::openat(::dirfd(top.dir), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && m_stayOnFileSystem && (::fstat(fd, &st) != 0 || st.st_dev != m_device)) {
+      ::close(fd);
+      path = full;  // another file system's mount point
+      return true;
+    }
     DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
     if (!dir) {
       if (fd >= 0) ::close(fd);

@@ -45,8 +45,9 @@ DialogTemplate RmsStatsTemplate() {
               {K::Static, D::IDC_RMS_WINDOW_LABEL, "RMS &Window:", 7, 172, 62, 8},
               {K::Edit, D::IDC_RMS_WINDOW, "", 70, 170, 36, 12, ES_NUMBER},
               {K::Static, D::IDC_RMS_WINDOW_UNIT, "ms", 109, 172, 14, 8},
-              {K::RadioButton, D::IDC_RMS_ZERO_SINE, "&0 dB = FS Sine", 128, 155, 80, 10, WS_GROUP},
-              {K::RadioButton, D::IDC_RMS_ZERO_SQUARE, "0 dB = FS Square", 128, 170, 80, 10},
+              // Above the buttons, with room between them.
+              {K::RadioButton, D::IDC_RMS_ZERO_SINE, "&0 dB = FS Sine", 128, 153, 80, 10, WS_GROUP},
+              {K::RadioButton, D::IDC_RMS_ZERO_SQUARE, "0 dB = FS Square", 128, 165, 80, 10},
               {K::Button, D::IDC_RMS_REFRESH, "&Refresh", 189, 179, 50, 14},
               {K::Button, IDOK, "OK", 243, 179, 50, 14, BS_DEFPUSHBUTTON},
           }};

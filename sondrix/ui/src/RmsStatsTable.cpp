@@ -1,5 +1,7 @@
 #include "sondrix/RmsStatsTable.h"
 
+#include "sondrix/NumberFormat.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -14,9 +16,7 @@ constexpr COLORREF kHistogramColors[12] = {0xFF8055, 0x8055FF, 0x55D5FF, 0x55FF8
                                            0x0080AA, 0x00AA2B, 0xAA0055, 0xAAAA00};
 
 std::string Decibels(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f dB", value);
-  return text;
+  return FormatFixed(value, 2) + " dB";
 }
 
 }  // namespace

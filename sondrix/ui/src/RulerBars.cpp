@@ -142,6 +142,8 @@ LRESULT CChannelBar::OnChannelBarUpdate(WPARAM, LPARAM) {
   if (width != 0) width += kEdgeWidth;
   if (width == m_width) return 0;
   const int before = m_view ? m_view->GetModel().GetClientWidth() : 0;
+  // Taken before the layout: the view may already change its zoom for its new width.
+  const double span = m_view ? before * m_view->GetModel().GetZoom() : 0;
   m_width = width;
   GetWx()->SetMinSize(wxSize(m_width, -1));
   for (auto& ruler : m_rulers) {
@@ -156,7 +158,7 @@ LRESULT CChannelBar::OnChannelBarUpdate(WPARAM, LPARAM) {
   // The same time span stays in view across the new width.
   if (m_view && before > 0) {
     const int after = m_view->GetModel().GetClientWidth();
-    if (after > 0) m_view->SetZoom(after / 2.0, before * m_view->GetModel().GetZoom() / after);
+    if (after > 0) m_view->SetZoom(after / 2.0, span / after);
   }
   return 0;
 }

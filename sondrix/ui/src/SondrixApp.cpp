@@ -228,12 +228,14 @@ BOOL CSondrixApp::InitInstance() {
   CMyCommandLineInfo info;
   ParseCommandLine(info, m_args);
   m_bRecordMode = info.m_bRecordMode;
+  // The window is on the screen before a file named on the command line is read: reading an
+  // hour of audio takes seconds, and the file's window follows the read at once.
+  m_mainFrame->ShowWindow(SW_SHOW);
   // The editor never opens an empty document at start.
   if (info.m_nShellCommand == CMyCommandLineInfo::FileOpen &&
       !m_docManager->OpenDocumentFile(info.m_strFileName))
     return FALSE;
 
-  m_mainFrame->ShowWindow(SW_SHOW);
   if (m_bRecordMode) m_mainFrame->PostMessage(UWM_START_RECORD_MODE);
   return TRUE;
 }

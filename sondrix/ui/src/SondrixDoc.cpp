@@ -30,12 +30,18 @@ CSondrixDoc::CSondrixDoc() : m_UndoMgr(this) {
 }
 
 BOOL CSondrixDoc::OnOpenDocument(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    AfxMessageBox(name + " is a folder, not a sound file.", MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
   if (!CDocument::OnOpenDocument(path)) return FALSE;
   int code = 0;
   try {
     if (!m_Wave.Read(path, code, &m_Metadata)) return FALSE;
   } catch (const std::exception& e) {
-    AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(name + "\n\n" + e.what(), MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
   m_FormatCode = code & 0x0FFF0000;
@@ -52,8 +58,8 @@ BOOL CSondrixDoc::OnSaveDocument(const std::string& path) {
     return FALSE;
   }
   m_FormatCode = code;
-  // The next edit must mark the saved document modified again.
-  m_UndoMgr.ResetEditCount();
+  // From here on the document is modified whenever its undo position differs from this one.
+  m_UndoMgr.SetSavedPosition();
   SetModifiedFlag(FALSE);
   return TRUE;
 }

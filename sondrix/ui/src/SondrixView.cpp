@@ -574,8 +574,13 @@ void CSondrixView::OnSize(UINT, int cx, int cy) {
   const int oldWidth = m_model.GetClientWidth();
   const int oldHeight = m_model.GetClientHeight();
   const int oldColumns = m_model.GetColumns();
+  // A view that showed the whole wave shows it again at its new width (a maximise, say);
+  // a view zoomed into a part keeps its zoom and shows more or less of the wave.
+  const bool refit = m_model.ShowsWholeWave() && !m_fitPending;
   m_model.SetClientSize(cx, cy);
-  if (cx != oldWidth) {
+  if (cx != oldWidth && refit) {
+    FitInWindow();
+  } else if (cx != oldWidth) {
     const int columns = m_model.GetColumns();
     m_cache.ResizeKeep(columns, m_model.GetCacheMargin(), m_model.GetChannelCount());
     const int64_t origin = m_model.GetOrigin();

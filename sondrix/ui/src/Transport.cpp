@@ -61,7 +61,8 @@ bool CTransport::Play(bool play) {
   // Stopping needs no active view: playback must be able to end after the last window closed.
   if (play) {
     if (!m_activeView) return false;
-    if (m_activeView != m_playerView && !BindPlayer()) return false;
+    // A player that could not take the wave (its device failed) tries again.
+    if ((m_activeView != m_playerView || !m_player.IsOpen()) && !BindPlayer()) return false;
     const engine::CWave* wave = m_host.WaveOf(m_activeView);
     if (wave && m_host.CursorFrameOf(m_activeView) >= wave->GetFrameCount()) m_player.Rewind();
     m_host.OnPlayStarting();

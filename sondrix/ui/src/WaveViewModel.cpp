@@ -113,6 +113,11 @@ double CWaveViewModel::FitZoom() const {
   return std::clamp(static_cast<double>(m_frames) / m_clientWidth, kMinZoom, kMaxZoom);
 }
 
+bool CWaveViewModel::ShowsWholeWave() const {
+  return HasFormat() && m_frames > 0 && m_clientWidth > 0 && m_origin == 0 &&
+         m_totalWidth <= m_clientWidth;
+}
+
 int CWaveViewModel::GetColumns() const {
   return static_cast<int>(std::min<int64_t>(m_clientWidth, m_totalWidth));
 }

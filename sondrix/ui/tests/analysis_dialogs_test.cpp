@@ -43,6 +43,11 @@ TEST(RmsStatsTable, FullScaleSineReadsZeroOrMinusThreeDecibelsByTheReference) {
       EXPECT_NEAR(rows[0].keys[static_cast<size_t>(col)], c.left, 0.005) << col;
     EXPECT_EQ(rows[1].cells[4], c.right);
     EXPECT_EQ(rows[1].cells[1], c.right);
+    // A full-scale sine a hair under 0 dB reads zero, without a sign.
+    if (c.zeroWave == 0) {
+      for (int col = 1; col <= 4; ++col)
+        EXPECT_EQ(rows[0].cells[static_cast<size_t>(col)], "0.00 dB") << col;
+    }
     // Sorting by the total level: the quiet channel first ascending.
     EXPECT_EQ(CompareRmsStatsRows(rows[1], rows[0], 4, 1), -1);
     EXPECT_EQ(CompareRmsStatsRows(rows[1], rows[0], 4, -1), 1);

@@ -44,6 +44,25 @@ TEST_F(PeakStatsOnAWave, EachChannelsRowHoldsItsFigures) {
   EXPECT_EQ(rows[1].cells, right);
 }
 
+// A peak a hair below full scale is -0.0003 dB and a bias of a quarter sample -0.0008 %: both
+// read as zero, without the sign of the value they were rounded from.
+TEST(PeakStatsTable, FiguresThatRoundToZeroHaveNoSign) {
+  CWaveProcess wave;
+  wave.SetFormat(1, 44100, 16);
+  wave.SetFrameCount(4);
+  const int32_t samples[] = {32767, -32767, 0, -1};
+  for (int f = 0; f < 4; ++f) wave.SetSample(0, f, samples[f]);
+  CWaveProcess::CPeakStats stats;
+  ASSERT_TRUE(wave.GetPeakStats({0, 4}, stats));
+  const std::vector<PeakStatsRow> rows = MakePeakStatsRows(stats, CNumberFormat("C"));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].cells[5], "0.00");   // peak level, dB
+  EXPECT_EQ(rows[0].cells[6], "-0.25");  // bias in samples keeps its sign
+  EXPECT_EQ(rows[0].cells[7], "0.00");   // bias, % of full scale
+  EXPECT_EQ(FormatFixed(-0.004, 2), "0.00");
+  EXPECT_EQ(FormatFixed(-0.005001, 2), "-0.01");
+}
+
 TEST_F(PeakStatsOnAWave, ColumnsSortByTheirFiguresNotTheirTexts) {
   // By peak level: left (-40.77 dB) before right (0 dB); reversed with the direction -1.
   EXPECT_EQ(ComparePeakStatsRows(rows[0], rows[1], 5, 1), -1);

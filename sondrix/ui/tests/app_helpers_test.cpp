@@ -20,7 +20,7 @@
 namespace sondrix {
 namespace {
 
-TEST(CommandLineTest, OnlyADashMarksAFlag) {
+TEST(CommandLineTest, OnlyADashMarksAFlagAndABareRDoesBoth) {
   struct Case {
     std::vector<std::string> args;
     bool recordMode;
@@ -31,7 +31,10 @@ TEST(CommandLineTest, OnlyADashMarksAFlag) {
       {{}, false, "", CMyCommandLineInfo::FileNew},
       {{"-r"}, true, "", CMyCommandLineInfo::FileNew},
       {{"-R"}, true, "", CMyCommandLineInfo::FileNew},
-      {{"r"}, false, "r", CMyCommandLineInfo::FileOpen},
+      {{"r"}, true, "r", CMyCommandLineInfo::FileOpen},
+      {{"R", "take.wav"}, true, "R", CMyCommandLineInfo::FileOpen},
+      {{"take.wav", "r"}, true, "take.wav", CMyCommandLineInfo::FileOpen},
+      {{"rr"}, false, "rr", CMyCommandLineInfo::FileOpen},
       {{"/r"}, false, "/r", CMyCommandLineInfo::FileOpen},
       {{"take 1.wav"}, false, "take 1.wav", CMyCommandLineInfo::FileOpen},
       {{"-r", "/home/u/greeting.wav"}, true, "/home/u/greeting.wav", CMyCommandLineInfo::FileOpen},

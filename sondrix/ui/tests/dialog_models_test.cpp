@@ -5,6 +5,7 @@
 #include "sondrix/ExportFormats.h"
 #include "sondrix/FileSearch.h"
 #include "sondrix/LibraryCheck.h"
+#include "sondrix/LocalFileSystems.h"
 #include "sondrix/MP3EncoderSettings.h"
 #include "sondrix/RecursiveFileFind.h"
 #include "sondrix/FrequencyTableExport.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,6 +184,59 @@ TEST(FileSearch, StopsAtTheEntryOnFileRefusesAndOnCancel) {
   Collector missing;
   EXPECT_TRUE(missing.Search((dir.path / "nowhere").string()));
   EXPECT_TRUE(missing.seen.empty());
+}
+
+// A search of the whole computer walks the local disks: not the network shares, the removable
+// media or the kernel's and memory's file systems, and each mounted folder once.
+TEST(FileSearch, OnlyLocalDisksAreSearched) {
+  const std::string mountInfo =
+      "22 1 0:21 / / rw,relatime - overlay overlay rw,lowerdir=/l\n"
+      "23 22 8:1 / /home rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+      "24 22 8:1 /srv/data /srv/my\\040data rw master:2 - ext4 /dev/sda1 rw\n"
+      "25 22 8:1 / /mnt/again rw - ext4 /dev/sda1 rw\n"
+      "26 22 0:5 / /proc rw - proc proc rw\n"
+      "27 22 0:6 / /run rw - tmpfs tmpfs rw\n"
+      "28 22 0:40 / /mnt/nas rw - nfs4 nas:/export rw\n"
+      "29 22 0:41 / /mnt/share rw - cifs //server/share rw\n"
+      "30 22 0:42 / /mnt/remote rw - fuse.sshfs me@host:/home rw\n"
+      "31 22 8:17 / /media/stick rw - vfat /dev/sdb1 rw\n"
+      "32 22 11:0 / /media/cdrom ro - iso9660 /dev/sr0 ro\n"
+      "33 22 259:2 / /data rw - xfs /dev/nvme0n1p2 rw\n"
+      "garbage line\n";
+  const std::vector<MountEntry> mounts = ParseMountInfo(mountInfo);
+  ASSERT_EQ(mounts.size(), 12u);
+  EXPECT_EQ(mounts[2].mountPoint, "/srv/my data");
+  EXPECT_EQ(mounts[2].root, "/srv/data");
+  EXPECT_EQ(mounts[11].type, "xfs");
+  EXPECT_EQ(mounts[11].major, 259u);
+  // The stick's disk (8:16) says it is removable, the other disks say they are not.
+  const RemovableTest removable = [](unsigned major, unsigned minor) {
+    return major == 8 && minor >= 16;
+  };
+  EXPECT_EQ(LocalDiskMountPoints(mounts, removable),
+            (std::vector<std::string>{"/", "/home", "/srv/my data", "/data"}));
+}
+
+// Walking one file system hands out the folder another one is mounted on without entering it.
+TEST(FileSearch, AWalkThatStaysOnItsFileSystemDoesNotEnterAMountedOne) {
+  TempDir dir;
+  fs::create_directories(dir.path / "mounted");
+  Touch(dir.path / "here.txt");
+  if (::mount("tmpfs", (dir.path / "mounted").c_str(), "tmpfs", 0, "size=1m") != 0)
+    GTEST_SKIP() << "no right to mount a file system here";
+  Touch(dir.path / "mounted" / "elsewhere.txt");
+  Collector stays;
+  EXPECT_TRUE(stays.SearchMountPoints({dir.path.string()}));
+  Collector crosses;
+  EXPECT_TRUE(crosses.SearchFolder(dir.path.string()));
+  ::umount((dir.path / "mounted").c_str());
+  const auto names = [](const Collector& c) {
+    std::set<std::string> out;
+    for (const std::string& path : c.seen) out.insert(fs::path(path).filename());
+    return out;
+  };
+  EXPECT_EQ(names(stays), (std::set<std::string>{"here.txt", "mounted"}));
+  EXPECT_EQ(names(crosses), (std::set<std::string>{"here.txt", "mounted", "elsewhere.txt"}));
 }
 
 TEST(FileSearch, SystemFoldersAreNeverEntered) {

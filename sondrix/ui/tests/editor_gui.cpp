@@ -21,6 +21,7 @@
 #include <wx/display.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cmath>
 #include <cstdlib>
@@ -99,16 +100,25 @@ TEST_F(EditorTest, FirstStartShowsACentredFrameWithFiveTopBars) {
   ASSERT_TRUE(editor.started);
   CRect rect;
   editor.Frame().GetWindowRect(&rect);
-  EXPECT_EQ(rect.Width(), CMainFrame::kInitialWidth);
-  EXPECT_EQ(rect.Height(), CMainFrame::kInitialHeight);
   const wxRect area = wxDisplay(static_cast<unsigned>(0)).GetClientArea();
+  EXPECT_LE(rect.Width(), area.width);
+  EXPECT_LE(rect.Height(), area.height);
   EXPECT_NEAR(rect.left + rect.Width() / 2, area.x + area.width / 2, 2);
   EXPECT_NEAR(rect.top + rect.Height() / 2, area.y + area.height / 2, 2);
   wxAuiManager& aui = editor.Frame().GetAuiManager();
+  const wxSize client = editor.Frame().GetWx()->GetClientSize();
+  int barsBottom = 0;
   for (const char* name : {"Toolbar", "Transport", "Navigation", "Volume", "Pitch"}) {
+    const wxAuiPaneInfo& pane = aui.GetPane(name);
     EXPECT_TRUE(editor.Frame().IsPaneShown(name)) << name;
-    EXPECT_EQ(aui.GetPane(name).dock_direction, wxAUI_DOCK_TOP) << name;
+    EXPECT_EQ(pane.dock_direction, wxAUI_DOCK_TOP) << name;
+    // Each bar is whole: as wide as it wants to be and inside the frame.
+    EXPECT_LE(pane.rect.GetRight(), client.x) << name;
+    EXPECT_GE(pane.rect.width, pane.window->GetBestSize().x) << name;
+    barsBottom = std::max(barsBottom, pane.rect.GetBottom());
   }
+  // Below the bars there is room for a document.
+  EXPECT_GE(client.y - barsBottom, 200);
   for (const char* name : {"Results", "History", "Meters", "Spectrum"})
     EXPECT_FALSE(editor.Frame().IsPaneShown(name)) << name;
   EXPECT_EQ(editor.Frame().GetOptions(), COptionsInfo::Defaults());

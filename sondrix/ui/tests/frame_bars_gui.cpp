@@ -14,6 +14,8 @@
 #include "ui/testing.h"
 #include "running_app_test.h"
 
+#include <wx/textctrl.h>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -133,6 +135,13 @@ TEST_F(FrameBarsTest, DialogBarsDockInTheTopRowsWithTheirTemplateSizes) {
     EXPECT_GE(size.x, minimum.cx) << bar->GetBarName();
     EXPECT_GE(size.y, minimum.cy) << bar->GetBarName();
     EXPECT_GT(minimum.cx, 0);
+  }
+  // The time boxes show the longest time of an hour of audio whole.
+  for (const int id : {CNavBar::IDC_NAV_POSITION, CNavBar::IDC_NAV_START, CNavBar::IDC_NAV_END}) {
+    auto* edit = dynamic_cast<wxTextCtrl*>(Frame().GetNavBar().GetDlgItem(id)->GetWx());
+    ASSERT_NE(edit, nullptr) << id;
+    const wxString longest = "0:59:59.999977";
+    EXPECT_GE(edit->GetSize().x, edit->GetSizeFromTextSize(edit->GetTextExtent(longest)).x) << id;
   }
   EXPECT_FALSE(ui::testing::ScreenshotOfWindows({&Frame()}, "sondrix_frame_bars").empty());
   // The bar toggles hide and show them.

@@ -27,10 +27,10 @@ TEST(RecordModel, StateFollowsTheCaptureAndShowsItsLook) {
     RecordState state;
     std::string status, second, first;
     unsigned secondId;
-    long colour;
-  } cases[] = {{RecordState::Idle, "STOP", "Cancel", "Start", 1124, -1},
-               {RecordState::Recording, "RECORD", "&Pause", "&Stop", 1131, 0x0000FF},
-               {RecordState::Paused, "PAUSE", "&Resume", "&Stop", 1133, 0x00FFFF}};
+    long colour, text;
+  } cases[] = {{RecordState::Idle, "STOP", "Cancel", "Start", 1124, -1, -1},
+               {RecordState::Recording, "RECORD", "&Pause", "&Stop", 1131, 0x0000FF, 0xFFFFFF},
+               {RecordState::Paused, "PAUSE", "&Resume", "&Stop", 1133, 0x00FFFF, 0x000000}};
   for (const auto& c : cases) {
     const RecordStateLook& look = LookOf(c.state);
     EXPECT_EQ(look.statusText, c.status);
@@ -38,6 +38,7 @@ TEST(RecordModel, StateFollowsTheCaptureAndShowsItsLook) {
     EXPECT_EQ(look.firstButtonText, c.first);
     EXPECT_EQ(look.secondButtonId, c.secondId);
     EXPECT_EQ(look.statusColour, c.colour);
+    EXPECT_EQ(look.textColour, c.text);
   }
 }
 

@@ -251,6 +251,31 @@ TEST_F(WaveViewTest, ChannelBarFollowsChannelsAndKeepsTheTimeSpanWhenItWidens) {
   EXPECT_EQ(bar->FindRuler(bar->GetRuler(1)), 1);
 }
 
+// A view that shows the whole wave shows it again across its new width after the frame grows (a
+// maximise); one zoomed into a part keeps its zoom and shows more of the wave.
+TEST_F(WaveViewTest, AWiderWindowFitsAWholeWaveAgainButKeepsAZoomIn) {
+  Editor editor;
+  ASSERT_TRUE(editor.started);
+  CSondrixView* view = editor.Open(WriteStereo(44100 * 3));
+  ASSERT_NE(view, nullptr);
+  const CWaveViewModel& m = view->GetModel();
+  const int narrow = m.GetClientWidth();
+  ASSERT_EQ(m.GetTotalWidth(), narrow);
+  editor.Frame().GetWx()->SetSize(1250, 900);
+  ui::testing::RunUntil([&] { return m.GetClientWidth() > narrow; });
+  ui::testing::Spin(200);
+  EXPECT_GT(m.GetClientWidth(), narrow);
+  EXPECT_EQ(m.GetTotalWidth(), m.GetClientWidth()) << "the wave fills the wider view";
+
+  const double zoomedIn = m.GetZoom() / 4;
+  ASSERT_TRUE(view->SetZoom(0, zoomedIn));
+  const int wide = m.GetClientWidth();
+  editor.Frame().GetWx()->SetSize(900, 560);
+  ui::testing::RunUntil([&] { return m.GetClientWidth() < wide; });
+  ui::testing::Spin(200);
+  EXPECT_DOUBLE_EQ(m.GetZoom(), zoomedIn);
+}
+
 TEST_F(WaveViewTest, HundredChannelsInAShortWindowPaintWithoutFault) {
   Editor editor;
   ASSERT_TRUE(editor.started);

@@ -102,6 +102,27 @@ TEST(WaveViewModel, EmptyDocumentIgnoresZoomAndMapsSafely) {
   EXPECT_EQ(m.ScrollTarget(ScrollCode::Right), 0);
 }
 
+// Whether a new width is to fit the wave again: only while the whole wave was in view.
+TEST(WaveViewModel, OnlyAViewShowingTheWholeWaveFollowsANewWidth) {
+  struct Case {
+    const char* name;
+    double zoom;
+    int64_t origin;
+    bool whole;
+  } cases[] = {{"fitted", 100.0, 0, true},
+               {"zoomed out further", 400.0, 0, true},
+               {"zoomed in", 10.0, 0, false},
+               {"zoomed in and scrolled", 10.0, 500, false}};
+  for (const Case& c : cases) {
+    CWaveViewModel m = Model(40000, 2, 400, 100, c.zoom);
+    m.SetOrigin(c.origin);
+    EXPECT_EQ(m.ShowsWholeWave(), c.whole) << c.name;
+  }
+  CWaveViewModel empty;
+  empty.SetClientSize(400, 100);
+  EXPECT_FALSE(empty.ShowsWholeWave());
+}
+
 TEST(WaveViewModel, ScrollRequestsMoveTheOriginAndClamp) {
   CWaveViewModel m = Model(100000, 1, 400, 100, 10.0);  // 10000 pixels
   m.SetOrigin(5000);

@@ -148,6 +148,8 @@ class CDialerDlg : public CDialog,
   void OnDialPadButton();
   void OnCallBacksButton();
   void OnHelpButton();
+  // The Options button's popup: the options dialog, or the column chooser.
+  void OnOptionsButton();
   void OnOnlineHelp();
   void OnAbout();
   void OnSipStatusClicked();
@@ -160,7 +162,7 @@ class CDialerDlg : public CDialog,
   void ShowRow(int row) override { grid_.SelectRow(row); }
   void CellChanged(int row, int column) override;
   void RowAdded(int) override { grid_.SyncRows(); }
-  bool ClearDispositions() override;
+  void ClearDispositions() override { OnClearDispositions(); }
   bool SaveCampaignBeforeDialing(bool semiAuto) override;
 
   void CreateFolders();
@@ -169,7 +171,11 @@ class CDialerDlg : public CDialog,
   void StartSip();
   void ShowTrayMenu();
   void ShowAndActivate();
+  // A box with the text: shown at once on the user-interface thread, queued from other threads.
   void ReportError(const std::string& text);
+  // A campaign that could not be opened or read: the window shows none, and the settings no
+  // longer name it as the last campaign.
+  void ForgetCampaign(const std::string& path);
   void SaveSettingsReporting();
   void Layout();
 
@@ -191,6 +197,7 @@ class CDialerDlg : public CDialog,
   LRESULT OnPopupDialNext(WPARAM, LPARAM key);
   LRESULT OnDialNextNow(WPARAM hangUp, LPARAM key);
   LRESULT OnEndDialer(WPARAM, LPARAM);
+  LRESULT OnCampaignReady(WPARAM, LPARAM);
 
   // Campaign files (DialerDlg_campaign.cpp).
   void MapCampaignCommands();
@@ -233,6 +240,7 @@ class CDialerDlg : public CDialog,
   std::unique_ptr<DialingModel> dialing_;
   std::string campaignPath_;
 
+  const std::thread::id uiThread_ = std::this_thread::get_id();  // the window is made there
   std::atomic<bool> closing_{false};
   std::atomic<bool> loading_{false};
   std::atomic<bool> cancelLoad_{false};

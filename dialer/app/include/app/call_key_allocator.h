@@ -33,7 +33,8 @@ CallKeyAllocator& GetCallKeyAllocator();
 
 // The key written as "c%x" ("c1f" -> 0x1f); 0 for any other text.
 foundation::CallKey ParseRowKey(const std::string& unID);
-// The largest key among the campaign's rows (0 for none or no open campaign).
-foundation::CallKey LargestKeyInStore(foundation::ContactStore& store);
+// The largest key among the campaign's rows (0 for none or no open campaign). When the keys
+// cannot be read (a damaged database) it answers 0 with the reason in `failure`, if given.
+foundation::CallKey LargestKeyInStore(foundation::ContactStore& store, std::string* failure = nullptr);
 
 }  // namespace dialer

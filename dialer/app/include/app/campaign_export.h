@@ -21,10 +21,10 @@ namespace dialer {
 std::vector<std::string> CsvExportHeader(bool lowerCaseDate = false);
 // The 19 values of a contact, with every comma turned into "|" and every line feed into a space.
 std::vector<std::string> CsvExportRow(const foundation::ContactRecord& record);
-// Writes the header and one row per contact of the list (UTF-16LE with a byte-order mark, the
-// file created owner-only or emptied). Throws foundation::CFileException when it cannot write.
-// `progress` (may be empty) hears the count written every few thousand rows. Answers the number
-// of rows written.
+// Writes the header and one row per contact of the list (UTF-16LE with a byte-order mark) into
+// a temporary beside `path` that replaces the file only when whole (a new file is owner-only).
+// Throws foundation::CFileException when it cannot write. `progress` (may be empty) hears the count
+// written every few thousand rows. Answers the number of rows written.
 int WriteContactsCsv(const std::string& path, const foundation::ContactList& contacts,
                      bool lowerCaseDate = false,
                      const std::function<void(int written)>& progress = {});
@@ -36,7 +36,9 @@ inline constexpr int kProgressEveryRows = 5000;
 // it, created when missing) in one transaction and leaves the store open on it. A database that
 // already holds rows is emptied first, so writing over an older campaign never doubles rows.
 // `progress` (may be empty) hears the count written every few thousand rows. Answers the number
-// of rows written.
+// of rows written, or -1 when the campaign did not open or a statement failed (a full disk): the
+// save stops there, the transaction is rolled back, so the database keeps its earlier rows, and
+// the store's reporter has heard the one failure.
 int SaveContactsToCampaign(foundation::ContactStore& store, const foundation::ContactList& contacts,
                            const std::string& path,
                            const std::function<void(int written)>& progress = {});

@@ -79,8 +79,9 @@ class DialingView {
   virtual void ShowRow(int /*row*/) {}
   virtual void CellChanged(int /*row*/, int /*column*/) {}
   virtual void RowAdded(int /*row*/) {}
-  // Clears every contact's result after the user agreed; true when cleared.
-  virtual bool ClearDispositions() { return false; }
+  // Runs the command that clears every contact's result; it asks the user first and reports a
+  // clearing through DialingModel::OnDispositionsCleared.
+  virtual void ClearDispositions() {}
   // A campaign with contacts but no file is saved first; false when the user cancelled.
   virtual bool SaveCampaignBeforeDialing(bool /*semiAuto*/) { return true; }
   // A call was placed for the contact (the contact window opens here).
@@ -158,6 +159,13 @@ class DialingModel {
     firstRowKey_ = first;
     currentRowKey_ = current;
   }
+  // Every contact's result was cleared: the picker starts again from the top, and a Start that
+  // offered the clearing goes on dialling.
+  void OnDispositionsCleared() {
+    SetRowKeys(0, 0);
+    dispositionsCleared_ = true;
+  }
+  bool DispositionsCleared() const { return dispositionsCleared_; }
   foundation::CallKey RedialFirstKey() const { return redialFirstKey_; }
   int RedialAttempts() const { return redialAttempts_; }
 
@@ -198,6 +206,8 @@ class DialingModel {
   void StopPacing();
   void ClearDialingFields();
   void StartAutomatic();
+  // The automatic mode's controls once it stopped: "Start Dialing", the bar hidden.
+  void ShowAutomaticStopped();
   void Pause(bool tellBar);
   void Resume(bool tellBar);
   void AfterTimerDial();
@@ -228,6 +238,11 @@ class DialingModel {
   int selectedRow_ = 0;
   bool oneOffPending_ = false;
   foundation::CallKey savedRowKey_ = 0;
+  bool dispositionsCleared_ = false;
+  // The pass is over and its last calls are finishing (the Start button still reads "Stop
+  // Dialing"); a press of it during that wait ends the wait.
+  bool finishingPass_ = false;
+  bool stoppedWhileFinishing_ = false;
 };
 
 }  // namespace dialer

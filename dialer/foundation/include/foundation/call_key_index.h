@@ -35,6 +35,8 @@ class CallKeyIndex {
 
   // Counts one more record with `key` at `index`; the first place is the lowest index.
   void Add(CallKey key, int index);
+  // Makes room for `keys` more keys at once, so adding them never grows the table.
+  void Reserve(size_t keys);
   // Forgets `key` altogether.
   void Erase(CallKey key);
   // Forgets every key.

@@ -60,6 +60,8 @@ class ContactList {
   bool UpdateFromRecord(const ContactRecord& record);
   void ClearAllCallResults();
   bool RemoveByKey(CallKey key);
+  // Removes the records from `index` on (an import that failed part-way takes its rows back).
+  void RemoveFrom(int index);
   void RemoveAll();
 
  private:

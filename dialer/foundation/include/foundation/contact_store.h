@@ -5,7 +5,9 @@
 //
 // Every value reaches SQL as a bound parameter, so quotes, "--" and the like are stored as they
 // are. Inserts name their 22 columns, so tables with the import program's extra `agent` column
-// accept them. Errors are handed to the error reporter (the dialer shows them in a message box).
+// accept them. Errors are handed to the error reporter (the dialer shows them in a message box)
+// on the calling thread, after the store's lock is released, so a reporter that waits for
+// another thread never holds up that thread's use of the store.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +42,11 @@ class ContactStore {
   // campaign the file's path without its last three characters followed by "db". When
   // "campaignDB" names a file that does not exist, the database beside the campaign file is used;
   // no database is ever created at the named place.
-  void Open(const std::string& campaignPath);
+  // Answers false, leaving the store without a campaign and the campaign file unwritten, when
+  // the campaign cannot be used: its database does not open or cannot be read, its `contacts`
+  // table does not have the campaign's columns, or the database holds anything else (the file
+  // names another program's database). The reporter hears which file and what is wrong.
+  bool Open(const std::string& campaignPath);
 
   // The database path of a campaign file: its path without the last three characters + "db".
   static std::string DatabasePathFor(const std::string& campaignPath);
@@ -67,10 +73,11 @@ class ContactStore {
   bool DeleteAll();
 
   // Runs "select *, rowid from contacts;" and hands the open query over, positioned on the first
-  // row. Columns 0..21 are the table's (see ReadRow); the last column is the row id.
-  bool SelectAll(CppSQLite3Query& query);
+  // row. Columns 0..21 are the table's (see ReadRow); the last column is the row id. Given
+  // `failure`, an error is answered there instead of reported (the caller reports it once).
+  bool SelectAll(CppSQLite3Query& query, std::string* failure = nullptr);
   // Runs "select unID from contacts;" (answered from the index alone) positioned on its first row.
-  bool SelectKeys(CppSQLite3Query& query);
+  bool SelectKeys(CppSQLite3Query& query, std::string* failure = nullptr);
   // Fills the record from the current row: 0 unID, 1..19 fname..callduration, 20 others,
   // 21 recfilepath; NULL reads as empty; the agent, the call-back times and the key are cleared.
   static void ReadRow(const CppSQLite3Query& query, ContactRecord& record);
@@ -79,19 +86,37 @@ class ContactStore {
 
   // The number of rows; 0 when no campaign is open or the database cannot be read.
   int Count();
-  void BeginTransaction();
-  void CommitTransaction();
+  // The largest row id (0 for an empty table or none open): at least the number of rows, and
+  // found without reading them; the store writes rows by the thousand with rising row ids, so
+  // it is near the count. Only an estimate: an error answers 0 and is not reported.
+  std::int64_t LargestRowId();
+  bool BeginTransaction();
+  bool CommitTransaction();
+  // Undoes the open transaction; nothing happens when there is none (SQLite ends a transaction
+  // by itself after some errors, a full disk among them).
+  void RollbackTransaction();
 
   bool HasCampaign() const;
   bool GetCampaignPath(std::string& path) const;
   std::string GetDatabasePath() const;
 
  private:
-  bool ConvertOlderLayout(const std::string& databasePath);
-  void OpenDatabase(const std::string& databasePath);
+  // A failure's text and the reporter it goes to, taken under the lock and reported after it.
+  struct Failure {
+    std::string text;
+    ErrorReporter reporter;
+  };
+  Failure FailureLocked(std::string text) const;
+  static void Report(Failure failure);
+
+  // These run under the lock; each answers what is wrong, empty when all went well.
+  std::string OpenLocked(const std::string& campaignPath);
+  std::string ConvertOlderLayout(const std::string& databasePath);
+  // Opens the database; a database without any table gets the campaign's table (and its index
+  // when `withIndex`). Throws CppSQLite3Exception when it cannot be read.
+  std::string OpenDatabase(const std::string& databasePath, bool withIndex);
   template <class Bind>
   bool Execute(const char* sql, Bind&& bind);
-  void Report(const std::string& text) const;
 
   std::string campaignPath_;
   std::string databasePath_;

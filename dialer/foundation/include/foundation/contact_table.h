@@ -29,6 +29,9 @@ std::string ContactInsertSql(ContactTableLayout layout);
 // "update contacts set fname = ?, ... where unID=?;": parameter n is text column n, 22 the key.
 std::string ContactUpdateSql();
 
+// The name of column 0..22 of the import program's layout ("unID", "fname", ..., "agent").
+const char* ContactTableColumnName(int column);
+
 // The record text of each text column: entry 0 is column 1 (fname), entry 20 column 21.
 std::span<std::string ContactRecord::*const> ContactTableTexts();
 // The column (1..21) that keeps this record text; -1 for a member that is not one of the texts.

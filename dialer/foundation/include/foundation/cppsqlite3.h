@@ -146,6 +146,9 @@ class CppSQLite3DB {
   void openReadOnly(const std::string& path);
   void close();
   bool isOpen() const { return db_ != nullptr; }
+  // True while a transaction begun with "begin" is open; SQLite may have ended one by itself
+  // after an error (a full disk rolls the whole transaction back).
+  bool inTransaction() const;
 
   void setBusyTimeout(int milliseconds);
   bool tableExists(const std::string& table);

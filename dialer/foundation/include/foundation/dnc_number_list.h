@@ -16,9 +16,14 @@ class DncNumberList {
   DncNumberList();
   ~DncNumberList();
 
-  // Normalises a copy of `text` and appends it, unless `text` is empty. A text made only of
-  // separators therefore adds an empty entry.
-  void AddNumber(const std::string& text);
+  // An entry is at most this many UTF-16 units long once normalised; a longer text is no phone
+  // number (a list run together on one line, a note) and is not added.
+  static constexpr size_t kLongestEntry = 32;
+
+  // Normalises a copy of `text` and appends it, unless `text` is empty or longer than
+  // kLongestEntry once normalised; false when nothing was added. A text made only of separators
+  // adds an empty entry.
+  bool AddNumber(const std::string& text);
   void Clear();
   int GetCount() const;
   // The normalised number at `index`; false (and an empty text) outside the list.
@@ -39,8 +44,9 @@ class DncNumberList {
   static void Normalize(std::string& text);
   static void Normalize(std::u16string& text);
 
-  // Clears the list and adds every line of the Do-Not-Call file (any encoding the dialer's text
-  // file reads). False, leaving the list empty, when `path` is empty or cannot be read.
+  // Replaces the list by every line of the Do-Not-Call file (any encoding the dialer's text file
+  // reads; a bare CR ends a line too), read and indexed before it takes the old list's place.
+  // False, leaving the list empty, when `path` is empty or cannot be read.
   bool LoadFile(const std::string& path);
 
  private:
@@ -51,12 +57,17 @@ class DncNumberList {
   struct SubstringSet;
   struct LengthGroup;
 
+  void AddLine(std::string_view line);
   std::u16string_view View(std::uint32_t id) const;
-  bool RuleMatchesIndexed(size_t written, std::u16string_view n);
+  bool AnyHolding(std::u16string_view n, size_t first, size_t last, bool any);
+  bool AnyMeeting(std::u16string_view n, size_t first, size_t last);
   bool RuleMatchesPending(size_t written, std::u16string_view n) const;
   static bool RuleMatches(size_t written, std::u16string_view n, std::u16string_view e);
   bool AnyAt(size_t length, size_t from, std::u16string_view text);
+  bool AskProbes() const;
+  SubstringSet& SetAt(LengthGroup& group, size_t from, size_t length);
   void IndexPending();
+  void IndexForTests();
   void ResetIndex();
 
   mutable std::mutex mutex_;
@@ -64,13 +75,25 @@ class DncNumberList {
   std::vector<Entry> entries_;       // in the order added
   std::vector<LengthGroup> groups_;  // by entry length; covers entries_[0, indexed_)
   size_t indexed_ = 0;
+  // The index look-ups of the test under way, asked together.
+  struct Probe {
+    const SubstringSet* set;
+    std::u16string_view text;
+    std::uint64_t hash;
+  };
+  std::vector<Probe> probes_;
 };
 
 DncNumberList* GetDncNumberList();
 void DestroyDncNumberList();
 
 // Appends `number` and "\r\n" to the Do-Not-Call file in the file's own encoding (a new file is
-// UTF-16 little-endian with FF FE). Throws CFileException when the file cannot be written.
-void AppendNumberToDncFile(const std::string& path, const std::string& number);
+// UTF-16 little-endian with FF FE); with `startAnew` the file holds only that line afterwards.
+// The file is replaced whole: the new contents are written beside it and renamed over it, so a
+// reader (the list's load thread, another program) sees the old file or the new one, never half
+// of one, and a crash leaves the old one. A link is followed: the file it names is replaced.
+// Throws CFileException when the file cannot be read or written; it is then left as it was.
+void AppendNumberToDncFile(const std::string& path, const std::string& number,
+                           bool startAnew = false);
 
 }  // namespace foundation

@@ -1,6 +1,9 @@
 // The dialer's text file. Reading tells the file's encoding by its byte-order mark (FF FE UTF-16
-// little-endian, FE FF UTF-16 big-endian, EF BB BF UTF-8, none: the ANSI code page) and hands out
-// lines as UTF-8. Writing produces UTF-16 little-endian text that starts with FF FE.
+// little-endian, FE FF UTF-16 big-endian, EF BB BF UTF-8) and hands out lines as UTF-8. A file
+// without a mark is UTF-8 when all its bytes are well-formed UTF-8 (what spreadsheets and scripts
+// write here, where the system's own encoding is UTF-8) and otherwise 8-bit text in the ANSI code
+// page (files written elsewhere). Writing produces UTF-16 little-endian text that starts with
+// FF FE.
 #pragma once
 
 #include <cstdint>
@@ -31,20 +34,25 @@ class CUTF16File {
     modeCreate = 0x1000,
     typeText = 0x4000,
   };
-  enum class Encoding { Ansi, Utf16Le, Utf16Be, Utf8 };
+  // Utf8Unmarked: no mark, every byte well-formed UTF-8 (plain ASCII included).
+  enum class Encoding { Ansi, Utf16Le, Utf16Be, Utf8, Utf8Unmarked };
   enum class SeekFrom { Begin, Current, End };
 
   // Opens `path`; throws CFileException on failure. Unless the file is opened write-only, a file
-  // longer than one byte is classified by its byte-order mark and reading starts behind it.
+  // longer than one byte is classified by its byte-order mark and reading starts behind it; a
+  // file without a mark is read through once to tell UTF-8 from ANSI, and a read error there
+  // throws too.
   CUTF16File(const std::string& path, unsigned flags);
   virtual ~CUTF16File();
   CUTF16File(const CUTF16File&) = delete;
   CUTF16File& operator=(const CUTF16File&) = delete;
 
-  // The next line without its line break; false at the end of the file.
-  // Unicode files: a line ends at CR or LF, and one more CR or LF directly after it belongs to
-  // the same break (so an empty line between two breaks is not returned). ANSI files: a line ends
-  // at LF, a CR right before it is dropped, and the bytes are decoded with the ANSI code page.
+  // The next line without its line break; false at the end of the file. A read error throws
+  // CFileException.
+  // Files with a mark: a line ends at CR or LF, and one more CR or LF directly after it belongs to
+  // the same break (so an empty line between two breaks is not returned). Files without one: a
+  // line ends at LF, a CR right before it is dropped, and ANSI bytes are decoded with the ANSI
+  // code page.
   virtual bool ReadString(std::string& line);
 
   // Writes the text as UTF-16 little-endian units (FF FE first when the position is 0). The flag
@@ -64,7 +72,10 @@ class CUTF16File {
   void Close();
 
   Encoding GetEncoding() const { return encoding_; }
-  bool IsUnicode() const { return encoding_ != Encoding::Ansi; }
+  // A byte-order mark was found.
+  bool IsUnicode() const {
+    return encoding_ != Encoding::Ansi && encoding_ != Encoding::Utf8Unmarked;
+  }
 
  protected:
   // The line-break characters (UTF-8) that the last ReadString consumed; empty at the end of the
@@ -76,6 +87,8 @@ class CUTF16File {
   static constexpr size_t kBlockSize = 64 * 1024;
 
   void DetectEncoding();
+  // Whether the whole file, from `from` on, is well-formed UTF-8.
+  bool RestIsUtf8(std::uint64_t from);
   bool IsUtf16() const { return encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be; }
   bool Refill();
   // The units up to the next break into `out` (appended); true when a break ended them.

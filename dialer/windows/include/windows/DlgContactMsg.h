@@ -120,7 +120,7 @@ class CDlgContactMsg : public CDialog {
   void OnClose() override;
   void OnOK() override {}
   void OnCancel() override {}
-  void OnMove(int x, int y) override;
+  void OnMoving(UINT edge, CRect* rect) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnShowWindow(BOOL show, UINT status) override;
 
@@ -145,6 +145,8 @@ class CDlgContactMsg : public CDialog {
   foundation::ContactRecord ReadEdits() const;
   void ShowButtons();
   void PostAll(const std::vector<ContactPost>& posts);
+  // Passes a move of this window (its new rectangle, the edge dragged) on to the docking hosts.
+  void ForwardMoving(UINT edge, const CRect& rect);
   void MoveDocked();
 
   ContactWindowServices m_services;

@@ -41,6 +41,9 @@ class CDlgImportContacts : public CDialog {
   };
   static constexpr int kMappingRows = 12;
   static constexpr const char* kNoPhoneColumn = "Please specify the phone number column index!";
+  // Followed by the reason: the file could not be read to its end, and nothing was imported.
+  static constexpr const char* kUnreadable =
+      "The CSV file could not be read, nothing was imported.";
   static constexpr const char* kHelpText =
       "Please specify the column index when you import the CSV file as below.\n"
       "You can click the index of column header to specify the phone number column.\n"
@@ -65,7 +68,9 @@ class CDlgImportContacts : public CDialog {
   void OnColumnClick(int column);
 
  private:
-  void LoadPreview();
+  // False when the file could not be read (the user was told).
+  bool LoadPreview();
+  void ReportUnreadable(const std::string& reason);
   void OnPhoneColumnChanged();
   void OnShowMapping();
   void OnHowTo();

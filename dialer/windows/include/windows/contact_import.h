@@ -78,13 +78,16 @@ struct CsvPreview {
   std::vector<std::string> header;  // empty for an unreadable or empty file
   std::vector<std::vector<std::string>> rows;
   bool moreInFile = false;  // the file holds data rows after these
+  std::string readError;    // why the file could not be opened or read this far; empty: it was
 };
 CsvPreview ReadCsvPreview(const std::string& path, size_t dataRows = kPreviewDataRows);
 
 // Appends, as AppendImportedRows does, the data rows of the file after the first `skipDataRows`
-// (the header line is never one), read one row at a time. Answers the number appended.
+// (the header line is never one), read one row at a time. Answers the number appended. When the
+// file cannot be opened or read to its end, nothing is appended (rows already appended from it
+// are removed again) and `readError`, when given, says why; otherwise it is emptied.
 int AppendImportedFileRows(const std::string& path, size_t skipDataRows,
                            const ImportMapping& mapping, bool skipExisting,
-                           foundation::ContactList& contacts);
+                           foundation::ContactList& contacts, std::string* readError = nullptr);
 
 }  // namespace dialer

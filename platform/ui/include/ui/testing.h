@@ -28,6 +28,9 @@ void RunSoon(std::function<void()> fn);
 bool ClickButton(CWnd* window, int id);
 // Types text into the edit with the id (replacing its text).
 bool SetText(CWnd* window, int id, const std::string& text);
+// Where the screenshot `name` goes: <screenshot folder>/<name>.png. The folder is
+// $TARVIX_SCREENSHOT_DIR, else "screenshots" next to the program folder.
+std::string ScreenshotPath(const std::string& name);
 // Saves a PNG of the window as <screenshot folder>/<name>.png and answers the path (empty on
 // failure). The folder is $TARVIX_SCREENSHOT_DIR, else "screenshots" next to the program folder.
 std::string Screenshot(wxWindow* window, const std::string& name);

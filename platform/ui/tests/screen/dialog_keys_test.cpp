@@ -3,7 +3,7 @@
 // keys in a radio group, and the frame's minimize / maximize boxes as the window manager reads
 // them.
 #include "screen_environment.h"
-#include "test_display.h"
+#include "ui_test/desktop.h"
 #include "ui/controls.h"
 #include "ui/ddx.h"
 #include "ui/dialog.h"

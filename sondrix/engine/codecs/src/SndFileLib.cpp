@@ -162,6 +162,13 @@ void CSndFileLib::ShowError() const {
   GetEngineHost().MessageBox(GetErrorString(), IEngineHost::MB_OK);
 }
 
+void CSndFileLib::ShowFileError(const std::string& path, bool opened) const {
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  const std::string headline =
+      opened ? name : FormatEngineMessage(LoadEngineString(EngineString::NotASoundFile), name);
+  GetEngineHost().MessageBox(headline + "\n\n" + GetErrorString(), IEngineHost::MB_OK);
+}
+
 void CSndFileLib::CopyConvert(const CWave& src, CWave& dst, int64_t srcOffset, int64_t dstOffset,
                               int64_t frames) {
   const uint32_t srcSize = src.GetSampleSize();
@@ -233,7 +240,7 @@ bool CSndFileLib::Read(const std::string& path, CWave& wave, int& formatCode, PR
                        CStringArray* metadata) {
   SF_INFO info{};
   if (!Open(path, SFM_READ, info)) {
-    ShowError();
+    ShowFileError(path, false);
     return false;
   }
   formatCode = info.format & kMajorMask;
@@ -296,7 +303,7 @@ bool CSndFileLib::Read(const std::string& path, CWave& wave, int& formatCode, PR
         break;
     }
     if (got < frames) {
-      ShowError();
+      ShowFileError(path, true);
       return false;
     }
     position += frames * wave.GetFrameSize();

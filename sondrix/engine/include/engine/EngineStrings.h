@@ -63,16 +63,18 @@ enum : unsigned {
   SwappingChannels = 435,
   NotEnoughChannels = 436,
   NotEnoughFrames = 437,
+  NotASoundFile = 438,  // "%1 is not a sound file this editor can read."
+  TruncatedFile = 439,  // "%1 is damaged: its header says %2 but it holds %3; ..."
 };
 }
 
 // The text of an engine string id; the empty text for an unknown id.
 std::string LoadEngineString(unsigned id);
 
-// Replaces "%1", "%2"... in `format` by the arguments, as message texts with numbered
+// Replaces "%1", "%2", "%3" in `format` by the arguments, as message texts with numbered
 // insertions expect.
 std::string FormatEngineMessage(const std::string& format, const std::string& arg1,
-                                const std::string& arg2 = {});
+                                const std::string& arg2 = {}, const std::string& arg3 = {});
 // printf-style formatting of a text that holds "%s"/"%d" conversions.
 std::string FormatEngineText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -83,13 +83,14 @@ class CUndoManager : public WObject {
   // states above it); Redo goes forward to and including the next significant one.
   void Undo();
   void Redo();
-  // Undoes and drops the undone states, so they cannot be redone (for failed edits). The
-  // dropped edit no longer counts: when it was the only one, OnModify(false) follows.
+  // Undoes and drops the undone states, so they cannot be redone (for failed edits).
   void UndoNoRedo();
   // Drops the state just below the position without restoring it, for an edit recorded before
   // it ran that then changed nothing (restoring its copy would add audio that was never
-  // removed). Counted like UndoNoRedo.
+  // removed).
   void DiscardLastEdit();
+  // Drops every state. The owner's situation stays what it is, so a modified owner stays
+  // modified: only a save can make it unmodified again.
   void DiscardAllEdits();
   // Limits the states kept; negative = unlimited.
   void SetLevels(int32_t levels);
@@ -104,9 +105,21 @@ class CUndoManager : public WObject {
   int32_t GetSize() const { return m_state.GetSize(); }
   int32_t GetLevels() const { return m_levels; }
   int32_t GetEditCount() const { return m_edits; }
-  // The owner's state was saved: the edits so far no longer count, so the next significant edit
-  // reports OnModify(true) again. The steps stay undoable.
-  void ResetEditCount() { m_edits = 0; }
+
+  // --- the saved situation -------------------------------------------------------------------
+  // The owner is unmodified while it is in the situation it was last saved in: at the position of
+  // the last save, or apart from it only by insignificant states. Undoing back to that position
+  // makes it unmodified again; a new edit below it (which drops the redo states), a merge into
+  // the saved state, an edit that is not recorded or a trimmed stack make it unreachable, and
+  // the owner stays modified until the next save. OnModify reports every change of IsModified.
+  //
+  // The owner's situation was saved (or loaded) at the present position.
+  void SetSavedPosition();
+  // The owner's situation is on no file (a generated document): modified until saved.
+  void ForgetSavedPosition();
+  // The position of the last save, -1 when it can no longer be reached.
+  int32_t GetSavedPosition() const { return m_savedPos; }
+  bool IsModified() const;
   int32_t GetAction() const { return m_action; }
   bool IsUndoing() const { return m_action == ACTION_UNDO; }
   bool IsRedoing() const { return m_action == ACTION_REDO; }
@@ -118,8 +131,7 @@ class CUndoManager : public WObject {
   int32_t FindNextSignificant() const;
 
  protected:
-  // Called when the first significant edit after a discard is recorded (true) and when the
-  // edits are discarded (false).
+  // Called whenever IsModified changes.
   virtual void OnModify(bool modified) { (void)modified; }
   // Called at the end of every update of the titles.
   virtual void OnUpdateTitles() {}
@@ -129,6 +141,8 @@ class CUndoManager : public WObject {
   void UpdateTitles();
   void RemoveStatesFrom(int32_t index);
   void WithdrawEdit(bool significant);
+  // Reports IsModified through OnModify when it differs from what was reported last.
+  void UpdateModified();
 
   CUndoable* m_owner;
   CArrayEx<CUndoState, CUndoState&> m_state;
@@ -137,6 +151,8 @@ class CUndoManager : public WObject {
   int32_t m_pos = 0;
   int32_t m_levels = UNLIMITED;
   int32_t m_edits = 0;
+  int32_t m_savedPos = 0;
+  bool m_reportedModified = false;
   int32_t m_action = ACTION_NONE;
   std::string m_undoTitle;
   std::string m_redoTitle;

@@ -140,8 +140,11 @@ class CWave : public WObject {
   // Replaces the wave with the file's content. Throws CWaveFileException for malformed files,
   // CFileException for system errors and CUserException when the progress callback cancels.
   // `metadata` (may be null) receives ten texts from a LIST/INFO chunk, or size 0 without one.
+  // A data chunk that runs past the end of the file is refused, unless `declaredFrames` is given:
+  // then the whole frames the file holds are read and it receives the frame count the header
+  // promised (-1 when the file was whole).
   void Read(const std::string& path, PROGRESS_CB* progress = nullptr,
-            CStringArray* metadata = nullptr);
+            CStringArray* metadata = nullptr, int64_t* declaredFrames = nullptr);
   // Writes the wave to `path`: first into a temporary file in the same folder, which replaces
   // the target only when everything was written, so a failed save keeps the original file.
   // `metadata` (may be null or empty; else at least ten texts) becomes a LIST/INFO chunk.
@@ -172,6 +175,11 @@ class CWave : public WObject {
   int32_t m_frameCount = 0;
   CByteArrayEx m_data;
 };
+
+// Removes the temporaries of saves (".<name>.<8 hex digits>.tmp") in the folder of `path` that no
+// save holds: what a program killed while saving leaves behind. Read and Write call it for the
+// folder they work in.
+void RemoveStaleSaveTemporaries(const std::string& path);
 
 // The name of the speaker of channel-mask bit `bit` (0..17); empty for other bits.
 std::string GetSpeakerName(int bit);

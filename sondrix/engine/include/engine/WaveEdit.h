@@ -83,8 +83,11 @@ class CWaveEdit : public CWave {
 
   // Reads a sound file, choosing the reader by the extension. `formatCode` receives 0 for the
   // editor's own reader, the sound-file library's major format, or MP3_FORMAT_CODE. Errors are
-  // shown to the user; a cancel answers false silently.
+  // shown to the user, naming the file; a cancel answers false silently. A WAVE file cut short
+  // opens with the frames it holds, and the user is told so.
   bool Read(const std::string& path, int& formatCode, CStringArray* metadata);
+  // Tells the user that the file just read held less than its header promised.
+  void ReportTruncatedFile(const std::string& path, int64_t declaredFrames) const;
   // Writes a sound file: ".mp3" through the MP3 encoder, a format code other than 0 through the
   // sound-file library, else the editor's own RIFF writer.
   bool Write(const std::string& path, int formatCode, const CStringArray* metadata);

@@ -1,6 +1,7 @@
 // The wave editor's command line: "-r" (any case) starts in record mode; the first argument
 // that is not a flag names a sound file to open. Only a dash marks a flag, because a slash
-// starts an absolute path here; so "/r" is a file and a bare "r" is a file named r.
+// starts an absolute path here; so "/r" is a file. A bare "r" does both: it starts in record
+// mode and names a file r.
 #pragma once
 
 #include <string>

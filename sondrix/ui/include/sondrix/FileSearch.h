@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 namespace sondrix {
 
@@ -12,10 +13,13 @@ class CFileSearch {
  public:
   virtual ~CFileSearch() = default;
 
-  // Walks `folder`, or the whole file system when it is empty; false when it was stopped by
-  // OnFile or by the cancel flag.
+  // Walks `folder`, or every local disk when it is empty (see LocalFileSystems.h); false when it
+  // was stopped by OnFile or by the cancel flag.
   bool Search(const std::string& folder);
-  bool SearchFolder(const std::string& folder);
+  // Walks one folder; with `stayOnFileSystem` it does not enter what is mounted below it.
+  bool SearchFolder(const std::string& folder, bool stayOnFileSystem = false);
+  // Walks each of these mount points without leaving its file system.
+  bool SearchMountPoints(const std::vector<std::string>& mountPoints);
 
   std::atomic<bool> m_cancel{false};
   std::atomic<bool> m_update{false};

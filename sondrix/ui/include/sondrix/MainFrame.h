@@ -7,6 +7,7 @@
 #include "engine/Generator.h"
 #include "engine/PluginManager.h"
 #include "sondrix/DialogBars.h"
+#include "sondrix/FramePlayer.h"
 #include "sondrix/FrequencyPlotBar.h"
 #include "sondrix/HistoryBar.h"
 #include "sondrix/MeterBar.h"
@@ -48,6 +49,8 @@ class CMainFrame : public CMDIFrameWnd {
  public:
   static constexpr int kInitialWidth = 600;
   static constexpr int kInitialHeight = 300;
+  // Height left for the documents below the bars on a first start.
+  static constexpr int kDocumentHeight = 320;
 
   CMainFrame();
   ~CMainFrame() override;
@@ -132,6 +135,9 @@ class CMainFrame : public CMDIFrameWnd {
   void OnClose() override;
   // Refreshes the Play button at once.
   void UpdateTransportButtons();
+  // Play asks for sound again: a player that failed is made and bound anew, and its failure is
+  // shown again.
+  void RetryPlayer();
   // The transport bar shows Pause in Play's place while playing, and Play again once stopped.
   void UpdatePlayPauseTool();
 
@@ -178,7 +184,7 @@ class CMainFrame : public CMDIFrameWnd {
   CNavBar m_wndNavBar;
   CVolumeBar m_wndVolumeBar;
   CPitchBar m_wndPitchBar;
-  engine::CDSPlayer m_Player;
+  CFramePlayer m_Player{m_Options};
   engine::CPluginManager m_PluginMgr;
 
   // --- docked panels (MainFramePanels.cpp) ----------------------------------------------------

@@ -37,6 +37,7 @@ class CMetadataDlg : public CPersistDlg {
 
  private:
   void OnClear();
+  void FillWithValueColumn();
 
   CEditSubitemListCtrl m_list;
   CCtrlResize m_resize;

@@ -31,6 +31,10 @@ class CNumberFormat {
   std::string m_thousandSep;
 };
 
+// `value` with `decimals` fractional digits in the C locale's plain form ("-3.10"); a value that
+// rounds to zero reads "0.00", never "-0.00".
+std::string FormatFixed(double value, int decimals);
+
 // A byte count as the desktop shows sizes: "512 bytes", "1.00 KB", "1.21 MB", "121 MB", three
 // significant digits (cut, not rounded) with the user's decimal separator.
 void FormatByteSize(std::string& out, long long bytes);

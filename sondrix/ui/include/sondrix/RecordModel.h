@@ -23,7 +23,8 @@ struct RecordStateLook {
   unsigned secondButtonId;
   const char* secondButtonText;
   const char* firstButtonText;
-  long statusColour;
+  long statusColour;  // COLORREF of the status background, -1 the dialog's own
+  long textColour;    // COLORREF of the status text on it, -1 the dialog's own
 };
 const RecordStateLook& LookOf(RecordState state);
 

@@ -1,7 +1,8 @@
 // A depth-first walk over a folder tree: every entry is handed out once, the files of a folder
 // before the folder itself. The walk never follows a symbolic link (a link is handed out like a
 // file), never enters /proc, /sys or /dev, and hands out a folder that would lie deeper than
-// MAX_LEVELS without entering it, then goes on with the rest of the tree.
+// MAX_LEVELS without entering it, then goes on with the rest of the tree. Asked to stay on one
+// file system, it hands out the folders other file systems are mounted on without entering them.
 #pragma once
 
 #include <dirent.h>
@@ -22,7 +23,7 @@ class CRecursiveFileFind {
   ~CRecursiveFileFind();
 
   // Starts the walk at `folder`; false when it cannot be opened as a folder.
-  bool FindFile(const std::string& folder);
+  bool FindFile(const std::string& folder, bool stayOnFileSystem = false);
   // The next entry's full path; false when the walk is over (the root itself is not handed out).
   bool FindNext(std::string& path);
   // The level of the entry handed out last (1 = an entry of the root).
@@ -39,6 +40,8 @@ class CRecursiveFileFind {
 
   std::vector<Level> m_levels;
   int m_depth = 0;
+  bool m_stayOnFileSystem = false;
+  unsigned long m_device = 0;  // the root's file system
 };
 
 }  // namespace sondrix

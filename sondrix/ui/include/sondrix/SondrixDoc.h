@@ -13,7 +13,8 @@ namespace sondrix {
 
 class CSondrixDoc : public CDocument {
  public:
-  // Undo notifications drive the modified flag and the main frame's history list.
+  // Undo notifications drive the modified flag and the main frame's history list: the document
+  // is modified whenever its undo position differs from the one of its last save.
   class CMyUndoManager : public engine::CUndoManager {
    public:
     explicit CMyUndoManager(CSondrixDoc* document);
@@ -26,8 +27,8 @@ class CSondrixDoc : public CDocument {
 
   BOOL OnOpenDocument(const std::string& path) override;
   // Writes through the engine in the format the document manager holds; the engine writes a
-  // temporary file beside the target and renames it, so a failed save keeps the old file. The
-  // modified flag is cleared only when the file was written.
+  // temporary file beside the target and renames it, so a failed save keeps the old file. Only
+  // a written file clears the modified flag and becomes the undo position the flag follows.
   BOOL OnSaveDocument(const std::string& path) override;
   // Starts Save and Save As from the file's own format; files of read-only formats (AAC, MP4)
   // go through Save As.

@@ -126,7 +126,8 @@ class CTransport {
 
   // --- transport ---------------------------------------------------------------------------
   // Starts or stops playback. Starting binds the active view first when the player holds
-  // another one, and rewinds when the cursor is at the end of the wave.
+  // another one or could not open its wave, and rewinds when the cursor is at the end of the
+  // wave.
   bool Play(bool play);
   // Stops and returns to the start (the cursor and the navigation bar show frame 0).
   bool Stop();

@@ -74,6 +74,8 @@ class CWaveViewModel {
   void SetZoomOnly(double zoom);
   // The zoom that shows the whole wave in the client width, inside the zoom limits.
   double FitZoom() const;
+  // The whole wave is in view (fitted, or zoomed out further): a new width fits it again.
+  bool ShowsWholeWave() const;
   // Number of pixel columns shown: the smaller of the client width and the total width.
   int GetColumns() const;
   // Columns of the display cache on each side of the visible ones.

@@ -70,6 +70,9 @@ class CSndFileLib {
   // The library's text for the open file's last error (or the last failed open).
   std::string GetErrorString() const;
   void ShowError() const;
+  // The library's text under a first line that names the file: "<name> is not a sound file this
+  // editor can read." for a file it cannot open, the name alone for one it cannot read through.
+  void ShowFileError(const std::string& path, bool opened) const;
 
   // Replaces `wave` with the file's audio. Floating-point and compressed files come in as
   // 32-bit integers (1.0 = full scale, louder samples clipped). `metadata` (may be null) receives

@@ -1,4 +1,6 @@
-#include "test_display.h"
+#include "ui_test/desktop.h"
+
+#include "ui/testing.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -152,6 +154,29 @@ bool FindManagedWindow(const std::string& display, const std::string& title, Man
   }
   XCloseDisplay(x);
   return found;
+}
+
+int TestDpiFromEnvironment() {
+  const char* dpi = std::getenv("TARVIX_TEST_DPI");
+  const int value = dpi ? std::atoi(dpi) : 0;
+  return value > 0 ? value : 96;
+}
+
+void DesktopEnvironment::SetUp() {
+  m_dpi = TestDpiFromEnvironment();
+  m_display = StartXvfb(m_server, m_width, m_height, m_dpi);
+  ASSERT_FALSE(m_display.empty()) << "Xvfb did not start";
+  setenv("DISPLAY", m_display.c_str(), 1);
+  // The DPI comes from the server alone, as on a desktop without a settings daemon.
+  unsetenv("GDK_SCALE");
+  unsetenv("GDK_DPI_SCALE");
+  ASSERT_TRUE(StartOpenbox(m_manager, m_display)) << "openbox did not start";
+  ASSERT_TRUE(ui::testing::StartGui());
+}
+
+void DesktopEnvironment::TearDown() {
+  ui::testing::StopGui();
+  m_manager.Stop();
 }
 
 }  // namespace ui_test

@@ -1,0 +1,88 @@
+// "Do Not Call" in a contact window under Xvfb: the number goes into the Do-Not-Call file (made
+// in the data folder when none is named, with the check switched on), and a restarted dialer
+// knows it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/ContactPopupManager.h"
+#include "app/DialerDlg.h"
+#include "app/dialer_messages.h"
+#include "foundation/contact_list.h"
+#include "foundation/dialer_settings.h"
+#include "foundation/dnc_number_list.h"
+#include "foundation/shared_lists.h"
+#include "main_window_fixture.h"
+#include "platform/folders.h"
+#include "ui/testing.h"
+#include "windows/DlgContactMsg.h"
+
+namespace dialer {
+
+using namespace ::foundation;
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DialerDoNotCallTest, ANumberAContactWindowRefusesIsStillRefusedAfterARestart) {
+  const std::string campaign =
+      testing::WriteCampaign("dnc.xml", {testing::Contact("Ann", "Lee", "2125557788"),
+                                         testing::Contact("Ben", "Ray", "(555) 010-0101")});
+  const std::string file = platform::GetUserDataFolder() + "DoNotCall.csv";
+  fs::remove(platform::GetUserDataFolder() + "confserver.xml");
+  fs::remove(file);
+
+  // First run: the check is off and no file is named, as on a new dialer. Ben's call failed;
+  // his contact window's "Do Not Call".
+  CDialerDlg::RegisterTemplates();
+  {
+    CDialerDlg dialog;
+    bool pressed = false;
+    ui::testing::RunSoon([&] {
+      dialog.OpenCampaign(campaign);
+      ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsCampaignLoading(); }));
+      ASSERT_FALSE(GetSettings()->donotcall);
+      const CallKey ben = dialog.Grid().Model().GetRowKey(2);
+      ContactRecord contact;
+      ASSERT_TRUE(GetContactList()->FindByKey(ben, contact));
+      CContactPopupManager* popups = GetPopupManager();
+      popups->ShowContact(ben, contact, true, false);
+      popups->SetCallState(ben, 4);  // "Call To Ben Ray Has Failed!"
+      CDlgContactMsg* window = popups->FindWindow(ben);
+      ASSERT_NE(window, nullptr);
+      ASSERT_TRUE(window->GetDlgItem(CDlgContactMsg::IDC_DO_NOT_CALL)->IsWindowEnabled());
+      ASSERT_TRUE(ui::testing::ClickButton(window, CDlgContactMsg::IDC_DO_NOT_CALL));
+      pressed = true;
+      EXPECT_TRUE(ui::testing::RunUntil([&] { return fs::exists(file); }, 5000));
+      EXPECT_FALSE(window->GetDlgItem(CDlgContactMsg::IDC_DO_NOT_CALL)->IsWindowEnabled());
+      dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+    });
+    dialog.DoModal();
+    ASSERT_TRUE(pressed);
+  }
+  DncNumberList read;
+  ASSERT_TRUE(read.LoadFile(file));
+  EXPECT_EQ(read.GetCount(), 1);
+  EXPECT_TRUE(read.Matches("5550100101"));
+
+  // The restart: the settings name the file and the check is on; the list is read at start.
+  {
+    CDialerDlg dialog;
+    bool checked = false;
+    ui::testing::RunSoon([&] {
+      checked = true;
+      EXPECT_TRUE(GetSettings()->donotcall);
+      EXPECT_EQ(GetSettings()->GetDoNotCallFile(), file);
+      EXPECT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsDoNotCallLoading(); }, 5000));
+      EXPECT_TRUE(GetDncNumberList()->Matches("555-010-0101"));
+      EXPECT_FALSE(GetDncNumberList()->Matches("2125557788"));
+      dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(checked);
+  }
+  fs::remove(platform::GetUserDataFolder() + "confserver.xml");
+}
+
+}  // namespace
+}  // namespace dialer

@@ -1,0 +1,32 @@
+// A new user's TarvixDialer, as the tests of the built program start it: a fresh home, data,
+// documents, runtime and common data folders, and a program folder holding a copy of the program
+// beside links to what the build puts in bin/ (libraries, the rules file, the prompts), so that
+// no companion program of the build is started. This process's environment points at the same
+// folders, so the settings and campaigns the test writes are the ones the program reads.
+#pragma once
+
+#include <string>
+
+namespace program_test {
+
+class DialerHome {
+ public:
+  DialerHome();
+  ~DialerHome();
+  DialerHome(const DialerHome&) = delete;
+  DialerHome& operator=(const DialerHome&) = delete;
+
+  const std::string& Root() const { return root_; }  // ends with '/'
+  std::string Program() const { return root_ + "program/TarvixDialer"; }
+  std::string DataFolder() const;       // the per-user data folder, with '/'
+  std::string DocumentsFolder() const;  // campaigns, with '/'
+  std::string SettingsFile() const { return DataFolder() + "confserver.xml"; }
+
+ private:
+  std::string root_;
+};
+
+// User and system processor seconds the process has used so far; -1 when it is gone.
+double ProcessorSeconds(int pid);
+
+}  // namespace program_test

@@ -1,0 +1,89 @@
+// A campaign database error on the save thread while the user-interface thread uses the store:
+// the save reports it without holding the store and without waiting for the box, so neither
+// thread waits for the other.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include "app/DialerDlg.h"
+#include "foundation/contact_list.h"
+#include "foundation/contact_store.h"
+#include "platform/dialogs.h"
+#include "platform/folders.h"
+#include "ui/testing.h"
+
+namespace dialer {
+
+using namespace ::foundation;
+namespace {
+
+TEST(DialerStoreErrorTest, ASaveThreadErrorWhileTheWindowWritesResultsEndsWithoutAHang) {
+  const std::string documents = platform::GetDocumentsDataFolder();
+  std::filesystem::create_directories(documents);
+  const std::string unreachable = documents + "no-such-folder/saved.xml";
+  // Boxes are shown on this thread, the window's: another thread's box waits for it.
+  platform::ScriptedMessageBoxes boxes(platform::PresenterThread::Installing);
+
+  // Ends the program with a message should the two threads wait for each other.
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (!ended.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) {
+      std::cerr << "the save thread and the window wait for each other\n";
+      std::abort();
+    }
+  });
+
+  CDialerDlg::RegisterTemplates();
+  CDialerDlg dialog;
+  bool ran = false;
+  ui::testing::RunSoon([&] {
+    ran = true;
+    ContactList* contacts = GetContactList();
+    for (int i = 0; i < 2000; ++i) {
+      ContactRecord record;
+      record.key = static_cast<CallKey>(0x100 + i);
+      record.phone = std::to_string(5550000 + i);
+      contacts->Append(record);
+    }
+    dialog.StartSaveCampaign(unreachable);
+    // Results arrive meanwhile: each one asks the store, as a call's end does.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int writes = 0;
+    while (std::chrono::steady_clock::now() < until) {
+      ContactStore* store = GetContactStore();
+      if (store->HasCampaign()) store->SetCallResult(0x100, "Busy");
+      store->GetDatabasePath();
+      ++writes;
+    }
+    EXPECT_GT(writes, 0);
+    EXPECT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsSavingCampaign(); }));
+    EXPECT_TRUE(ui::testing::RunUntil([&] { return !boxes.Boxes().empty(); }));
+    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+  });
+  dialog.DoModal();
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  ended.notify_all();
+  watchdog.join();
+  EXPECT_TRUE(ran);
+  int reports = 0;
+  for (const auto& shown : boxes.Boxes())
+    if (shown.request.text.find(unreachable) != std::string::npos) ++reports;
+  EXPECT_EQ(reports, 1);
+  std::filesystem::remove(platform::GetUserDataFolder() + "confserver.xml");
+}
+
+}  // namespace
+}  // namespace dialer

@@ -1,0 +1,71 @@
+// A private desktop for window tests: an X server of its own at a chosen size and DPI with a
+// real window manager (openbox) on it, so that focus, frames, close boxes and placement are what
+// a person meets.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ui_test {
+
+// A program started for a test; it is stopped with SIGTERM when the object goes, and the kernel
+// stops it when the test program ends in any other way.
+class ChildProgram {
+ public:
+  ChildProgram() = default;
+  ChildProgram(const ChildProgram&) = delete;
+  ChildProgram& operator=(const ChildProgram&) = delete;
+  ~ChildProgram() { Stop(); }
+  // Starts argv[0] from PATH with its output thrown away; keepFd stays open in the child.
+  bool Start(const std::vector<std::string>& argv, int keepFd = -1);
+  void Stop();
+  bool Running() const { return m_pid > 0; }
+
+ private:
+  int m_pid = -1;
+};
+
+// Starts Xvfb on a free display number with one screen of width x height at dpi (also given to
+// programs as the Xft.dpi resource); answers the display name (":N"), empty when it failed.
+std::string StartXvfb(ChildProgram& server, int width, int height, int dpi);
+
+// Starts openbox on the display (which becomes $DISPLAY) and waits until it manages the screen.
+bool StartOpenbox(ChildProgram& manager, const std::string& display);
+
+// The window manager's view of a top-level window, found by its title among the managed windows.
+struct ManagedWindow {
+  unsigned long id = 0;
+  // _MOTIF_WM_HINTS: flags, functions, decorations (empty when the window has none).
+  std::vector<long> motifHints;
+};
+bool FindManagedWindow(const std::string& display, const std::string& title, ManagedWindow& out);
+
+// The DPI of $TARVIX_TEST_DPI, 96 when unset.
+int TestDpiFromEnvironment();
+
+// A test program's desktop as a gtest environment: starts the server (width x height at
+// $TARVIX_TEST_DPI) and openbox, makes it $DISPLAY, starts the window system of this program
+// (ui::testing::StartGui) and stops them all at the end. Register it with
+// ::testing::AddGlobalTestEnvironment before the tests run.
+class DesktopEnvironment : public ::testing::Environment {
+ public:
+  DesktopEnvironment(int width, int height) : m_width(width), m_height(height) {}
+  void SetUp() override;
+  void TearDown() override;
+
+  const std::string& Display() const { return m_display; }
+  int Dpi() const { return m_dpi; }
+
+ private:
+  int m_width;
+  int m_height;
+  int m_dpi = 96;
+  std::string m_display;
+  // The server stays until the program ends: the toolkit keeps its connection open to the end.
+  ChildProgram m_server;
+  ChildProgram m_manager;
+};
+
+}  // namespace ui_test

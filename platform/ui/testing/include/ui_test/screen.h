@@ -1,0 +1,84 @@
+// Where windows are and what the screen shows, read from the X server: the screen rectangle of
+// a window of this program or of any other (by title), its window-manager frame and close box,
+// the work area, and the pixels of a rectangle (to tell a painted window from a black or empty
+// one) saved as PNG screenshots.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class wxWindow;
+class CWnd;
+
+namespace ui_test {
+
+struct ScreenRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+
+  int Right() const { return x + width; }  // one past the last column
+  int Bottom() const { return y + height; }
+  int CentreX() const { return x + width / 2; }
+  int CentreY() const { return y + height / 2; }
+  bool Empty() const { return width <= 0 || height <= 0; }
+  bool Contains(int px, int py) const {
+    return px >= x && py >= y && px < Right() && py < Bottom();
+  }
+  bool Contains(const ScreenRect& r) const {
+    return !r.Empty() && r.x >= x && r.y >= y && r.Right() <= Right() && r.Bottom() <= Bottom();
+  }
+  bool Intersects(const ScreenRect& r) const {
+    return !Empty() && !r.Empty() && r.x < Right() && x < r.Right() && r.y < Bottom() &&
+           y < r.Bottom();
+  }
+};
+std::string ToString(const ScreenRect& r);  // "x,y WxH", for failure messages
+
+// The X window of a shown top-level window of this program (0 when it has none yet).
+unsigned long XWindowOf(wxWindow* window);
+// The shown top-level window of any program whose title is `title` (0 when there is none).
+unsigned long FindTopLevel(const std::string& title);
+
+// Where a window is on the screen now. For a top-level window that is its area inside the
+// window manager's frame; for a control, the control's own area. Empty when it is not shown.
+ScreenRect ScreenRectOf(wxWindow* window);
+ScreenRect ScreenRectOf(CWnd* window);
+// A dialog's control by its id.
+ScreenRect ScreenRectOfItem(CWnd* dialog, int id);
+ScreenRect ScreenRectOf(unsigned long xWindow);
+// A top-level window with the window manager's frame around it (title bar and borders).
+ScreenRect FrameRectOf(unsigned long xWindow);
+ScreenRect FrameRectOf(wxWindow* window);
+// A point on the close box of the window manager's title bar (openbox puts it last on the
+// right), where a person clicks to close the window.
+bool CloseBoxOf(unsigned long xWindow, int& x, int& y);
+// The part of the screen windows may use (the window manager's _NET_WORKAREA, else the screen).
+ScreenRect WorkArea();
+
+// The pixels of a screen rectangle as 0xRRGGBB, row by row.
+struct ScreenPixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> rgb;
+
+  std::uint32_t At(int x, int y) const {
+    return rgb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+  }
+  // How many different colours the area holds (a painted window has many, a black box one).
+  size_t CountColours() const;
+  // The share (0..1) of the pixels that have this colour.
+  double ShareOf(std::uint32_t colour) const;
+};
+// Empty when the rectangle lies off the screen; the parts of it off the screen are left out.
+ScreenPixels ReadScreen(const ScreenRect& area);
+
+// Saves the rectangle as <screenshot folder>/<name>.png (see ui::testing::ScreenshotPath) and
+// answers the path, empty on failure.
+std::string SaveScreenshot(const ScreenRect& area, const std::string& name);
+// The smallest rectangle holding all the areas (empty ones left out).
+ScreenRect Union(const std::vector<ScreenRect>& areas);
+
+}  // namespace ui_test

@@ -1,0 +1,176 @@
+#include "ui_test/real_input.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cctype>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace ui_test {
+
+namespace {
+
+// A key and whether the keyboard needs Shift for it.
+struct KeyStroke {
+  unsigned keycode = 0;
+  bool shift = false;
+};
+
+bool StrokeFor(Display* display, KeySym sym, KeyStroke& out) {
+  if (sym == NoSymbol) return false;
+  const KeyCode code = XKeysymToKeycode(display, sym);
+  if (code == 0) return false;
+  out.keycode = code;
+  // A symbol on the key's second level (capitals, most punctuation) is typed with Shift.
+  out.shift = XkbKeycodeToKeysym(display, code, 0, 0) != sym &&
+              XkbKeycodeToKeysym(display, code, 0, 1) == sym;
+  return true;
+}
+
+KeySym SymbolOfCharacter(char c) {
+  if (c == '\n') return XK_Return;
+  if (c == '\t') return XK_Tab;
+  const auto byte = static_cast<unsigned char>(c);
+  // Printable ASCII characters are their own keysyms.
+  if (byte >= 0x20 && byte < 0x7f) return byte;
+  return NoSymbol;
+}
+
+KeySym ModifierSymbol(const std::string& name) {
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "ctrl" || lower == "control") return XK_Control_L;
+  if (lower == "shift") return XK_Shift_L;
+  if (lower == "alt") return XK_Alt_L;
+  if (lower == "super") return XK_Super_L;
+  return NoSymbol;
+}
+
+}  // namespace
+
+RealInput::RealInput(const std::string& display) {
+  m_display = XOpenDisplay(display.empty() ? nullptr : display.c_str());
+  if (!m_display) return;
+  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor)) {
+    XCloseDisplay(m_display);
+    m_display = nullptr;
+    return;
+  }
+  // Input from this connection must go through even while another client holds a server grab.
+  XTestGrabControl(m_display, True);
+}
+
+RealInput::~RealInput() {
+  if (m_display) XCloseDisplay(m_display);
+}
+
+void RealInput::Flush() {
+  if (m_display) XSync(m_display, False);
+}
+
+bool RealInput::MoveTo(int x, int y) {
+  if (!m_display) return false;
+  XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+  Flush();
+  return true;
+}
+
+bool RealInput::Button(int button, bool down) {
+  if (!m_display || button < 1 || button > 5) return false;
+  XTestFakeButtonEvent(m_display, static_cast<unsigned>(button), down ? True : False, CurrentTime);
+  Flush();
+  return true;
+}
+
+bool RealInput::Click(int x, int y, int button) {
+  if (!MoveTo(x, y)) return false;
+  // A toolkit learns which of its windows the pointer is in from the crossing events of the
+  // move; give it that moment, as a hand does, before the press.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return Button(button, true) && Button(button, false);
+}
+
+bool RealInput::DoubleClick(int x, int y) {
+  return Click(x, y) && Button(1, true) && Button(1, false);
+}
+
+bool RealInput::Drag(int fromX, int fromY, int toX, int toY) {
+  if (!MoveTo(fromX, fromY)) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  Button(1, true);
+  constexpr int kSteps = 8;
+  for (int step = 1; step <= kSteps; ++step) {
+    MoveTo(fromX + (toX - fromX) * step / kSteps, fromY + (toY - fromY) * step / kSteps);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return Button(1, false);
+}
+
+bool RealInput::Press(unsigned keycode, bool down) {
+  XTestFakeKeyEvent(m_display, keycode, down ? True : False, CurrentTime);
+  return true;
+}
+
+bool RealInput::Key(const std::string& chord) {
+  if (!m_display || chord.empty()) return false;
+  // "ctrl+shift+Tab": modifiers, then the key; a lone "+" is the key itself.
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start < chord.size()) {
+    size_t plus = chord.find('+', start + 1);
+    if (plus == std::string::npos) plus = chord.size();
+    parts.push_back(chord.substr(start, plus - start));
+    start = plus + 1;
+  }
+  std::vector<KeyStroke> modifiers;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    KeyStroke stroke;
+    if (!StrokeFor(m_display, ModifierSymbol(parts[i]), stroke)) return false;
+    modifiers.push_back(stroke);
+  }
+  const std::string& name = parts.back();
+  KeySym sym = XStringToKeysym(name.c_str());
+  if (sym == NoSymbol && name.size() == 1) sym = SymbolOfCharacter(name[0]);
+  KeyStroke key;
+  if (!StrokeFor(m_display, sym, key)) return false;
+  KeyStroke shift;
+  bool shiftHeld = false;
+  if (StrokeFor(m_display, XK_Shift_L, shift))
+    for (const KeyStroke& m : modifiers) shiftHeld = shiftHeld || m.keycode == shift.keycode;
+  const bool addShift = key.shift && !shiftHeld && shift.keycode != 0;
+  for (const KeyStroke& m : modifiers) Press(m.keycode, true);
+  if (addShift) Press(shift.keycode, true);
+  Press(key.keycode, true);
+  Press(key.keycode, false);
+  if (addShift) Press(shift.keycode, false);
+  for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m) Press(m->keycode, false);
+  Flush();
+  return true;
+}
+
+bool RealInput::Type(const std::string& text) {
+  if (!m_display) return false;
+  std::vector<KeyStroke> strokes;
+  for (char c : text) {
+    KeyStroke stroke;
+    if (!StrokeFor(m_display, SymbolOfCharacter(c), stroke)) return false;
+    strokes.push_back(stroke);
+  }
+  KeyStroke shift;
+  if (!StrokeFor(m_display, XK_Shift_L, shift)) return false;
+  for (const KeyStroke& s : strokes) {
+    if (s.shift) Press(shift.keycode, true);
+    Press(s.keycode, true);
+    Press(s.keycode, false);
+    if (s.shift) Press(shift.keycode, false);
+  }
+  Flush();
+  return true;
+}
+
+}  // namespace ui_test

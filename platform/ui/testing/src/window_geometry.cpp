@@ -1,0 +1,243 @@
+// Screen rectangles of windows, asked of the X server. A window of this program is found through
+// the toolkit's widget of it: its top-level X window gives the origin, the toolkit's layout the
+// control's place inside it.
+#include "ui_test/screen.h"
+
+#include "ui/dialog.h"
+#include "ui/wnd.h"
+
+#include <wx/toplevel.h>
+#include <wx/window.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+
+#include <memory>
+
+namespace ui_test {
+
+namespace {
+
+// The few toolkit calls that lead from a wx window to its X window. The toolkit's headers are
+// not installed here; the functions are those of the GTK 3 libraries wx has loaded already.
+struct ToolkitCalls {
+  void* (*widgetWindow)(void*) = nullptr;       // gtk_widget_get_window
+  unsigned long (*windowXid)(void*) = nullptr;  // gdk_x11_window_get_xid
+  int (*translate)(void*, void*, int, int, int*,
+                   int*) = nullptr;  // gtk_widget_translate_coordinates
+  int (*width)(void*) = nullptr;     // gtk_widget_get_allocated_width
+  int (*height)(void*) = nullptr;
+
+  ToolkitCalls() {
+    Find(widgetWindow, "gtk_widget_get_window");
+    Find(windowXid, "gdk_x11_window_get_xid");
+    Find(translate, "gtk_widget_translate_coordinates");
+    Find(width, "gtk_widget_get_allocated_width");
+    Find(height, "gtk_widget_get_allocated_height");
+  }
+  bool Complete() const { return widgetWindow && windowXid && translate && width && height; }
+
+ private:
+  template <typename F>
+  static void Find(F& f, const char* name) {
+    f = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+  }
+};
+
+const ToolkitCalls& Toolkit() {
+  static const ToolkitCalls calls;
+  return calls;
+}
+
+struct DisplayCloser {
+  void operator()(Display* d) const {
+    if (d) XCloseDisplay(d);
+  }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+DisplayPtr OpenDisplay() {
+  return DisplayPtr(XOpenDisplay(nullptr));
+}
+
+std::vector<long> LongProperty(Display* x, Window w, const char* name, Atom type) {
+  std::vector<long> values;
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x, w, XInternAtom(x, name, False), 0, 1024, False, type, &actualType,
+                         &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    const auto* items = reinterpret_cast<const long*>(data);
+    values.assign(items, items + count);
+  }
+  if (data) XFree(data);
+  return values;
+}
+
+std::string TitleOf(Display* x, Window w) {
+  std::string title;
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_NAME", False), 0, 256, False,
+                         XInternAtom(x, "UTF8_STRING", False), &actualType, &format, &count, &after,
+                         &data) == Success &&
+      data && format == 8)
+    title.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  if (title.empty()) {
+    char* name = nullptr;
+    if (XFetchName(x, w, &name) && name) title = name;
+    if (name) XFree(name);
+  }
+  return title;
+}
+
+bool Viewable(Display* x, Window w) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(x, w, &attributes) && attributes.map_state == IsViewable;
+}
+
+// The X window's area in screen coordinates.
+ScreenRect AreaOf(Display* x, Window w) {
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(x, w, &attributes) || attributes.map_state != IsViewable) return {};
+  int rootX = 0, rootY = 0;
+  Window child = 0;
+  if (!XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &rootX, &rootY, &child)) return {};
+  return {rootX, rootY, attributes.width, attributes.height};
+}
+
+}  // namespace
+
+std::string ToString(const ScreenRect& r) {
+  return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+         std::to_string(r.height);
+}
+
+unsigned long XWindowOf(wxWindow* window) {
+  const ToolkitCalls& gtk = Toolkit();
+  wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
+  if (!top || !gtk.Complete() || !top->IsShownOnScreen() || !top->GetHandle()) return 0;
+  void* gdkWindow = gtk.widgetWindow(top->GetHandle());
+  return gdkWindow ? gtk.windowXid(gdkWindow) : 0;
+}
+
+unsigned long FindTopLevel(const std::string& title) {
+  DisplayPtr x = OpenDisplay();
+  if (!x) return 0;
+  const Window root = DefaultRootWindow(x.get());
+  // The window manager's list of the windows it manages, else (no manager) the root's children.
+  std::vector<Window> candidates;
+  for (long w : LongProperty(x.get(), root, "_NET_CLIENT_LIST", XA_WINDOW))
+    candidates.push_back(static_cast<Window>(w));
+  if (candidates.empty()) {
+    Window rootReturn = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(x.get(), root, &rootReturn, &parent, &children, &count)) {
+      candidates.assign(children, children + count);
+      if (children) XFree(children);
+    }
+  }
+  for (Window w : candidates) {
+    if (TitleOf(x.get(), w) == title && Viewable(x.get(), w)) return w;
+  }
+  return 0;
+}
+
+ScreenRect ScreenRectOf(unsigned long xWindow) {
+  DisplayPtr x = OpenDisplay();
+  return x && xWindow ? AreaOf(x.get(), xWindow) : ScreenRect{};
+}
+
+ScreenRect ScreenRectOf(wxWindow* window) {
+  const unsigned long xid = XWindowOf(window);
+  if (!xid || !window->IsShownOnScreen()) return {};
+  const ScreenRect top = ScreenRectOf(xid);
+  wxWindow* topWindow = wxGetTopLevelParent(window);
+  if (window == topWindow || top.Empty()) return top;
+  const ToolkitCalls& gtk = Toolkit();
+  int dx = 0, dy = 0;
+  if (!gtk.translate(window->GetHandle(), topWindow->GetHandle(), 0, 0, &dx, &dy)) return {};
+  return {top.x + dx, top.y + dy, gtk.width(window->GetHandle()), gtk.height(window->GetHandle())};
+}
+
+ScreenRect ScreenRectOf(CWnd* window) {
+  return window ? ScreenRectOf(window->GetWx()) : ScreenRect{};
+}
+
+ScreenRect ScreenRectOfItem(CWnd* dialog, int id) {
+  if (!dialog || !dialog->GetWx()) return {};
+  wxWindow* item = dialog->GetWx()->FindWindow(id);
+  return item && item != dialog->GetWx() ? ScreenRectOf(item) : ScreenRect{};
+}
+
+ScreenRect FrameRectOf(unsigned long xWindow) {
+  DisplayPtr x = OpenDisplay();
+  if (!x || !xWindow) return {};
+  ScreenRect area = AreaOf(x.get(), xWindow);
+  if (area.Empty()) return area;
+  // left, right, top, bottom
+  const std::vector<long> extents =
+      LongProperty(x.get(), xWindow, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  if (extents.size() == 4) {
+    area.x -= static_cast<int>(extents[0]);
+    area.y -= static_cast<int>(extents[2]);
+    area.width += static_cast<int>(extents[0] + extents[1]);
+    area.height += static_cast<int>(extents[2] + extents[3]);
+  }
+  return area;
+}
+
+ScreenRect FrameRectOf(wxWindow* window) {
+  return FrameRectOf(XWindowOf(window));
+}
+
+bool CloseBoxOf(unsigned long xWindow, int& px, int& py) {
+  DisplayPtr x = OpenDisplay();
+  if (!x || !xWindow) return false;
+  const ScreenRect area = AreaOf(x.get(), xWindow);
+  const std::vector<long> extents =
+      LongProperty(x.get(), xWindow, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  if (area.Empty() || extents.size() != 4 || extents[2] <= 0) return false;
+  // The title bar is the frame's top extent; its buttons are about as wide as it is high, and
+  // the last one on the right is the close box.
+  const int title = static_cast<int>(extents[2]);
+  px = area.Right() + static_cast<int>(extents[1]) - title / 2 - 1;
+  py = area.y - title / 2;
+  return true;
+}
+
+ScreenRect WorkArea() {
+  DisplayPtr x = OpenDisplay();
+  if (!x) return {};
+  const Window root = DefaultRootWindow(x.get());
+  const std::vector<long> area = LongProperty(x.get(), root, "_NET_WORKAREA", XA_CARDINAL);
+  if (area.size() >= 4)
+    return {static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+            static_cast<int>(area[3])};
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(x.get(), root, &attributes);
+  return {0, 0, attributes.width, attributes.height};
+}
+
+ScreenRect Union(const std::vector<ScreenRect>& areas) {
+  ScreenRect all;
+  for (const ScreenRect& r : areas) {
+    if (r.Empty()) continue;
+    if (all.Empty()) {
+      all = r;
+      continue;
+    }
+    const int left = std::min(all.x, r.x), top = std::min(all.y, r.y);
+    const int right = std::max(all.Right(), r.Right()), bottom = std::max(all.Bottom(), r.Bottom());
+    all = {left, top, right - left, bottom - top};
+  }
+  return all;
+}
+
+}  // namespace ui_test

@@ -1,0 +1,31 @@
+// The main frame's player: the sound-device player whose failures are shown once (see
+// CDeviceFailureLatch) instead of at every edit that hands it the changed wave.
+#pragma once
+
+#include "device/DSPlayer.h"
+#include "sondrix/DeviceFailureLatch.h"
+#include "sondrix/OptionsInfo.h"
+#include "sondrix/engine_names.h"
+
+#include <mutex>
+
+namespace sondrix {
+
+class CFramePlayer : public CDSPlayer {
+ public:
+  // `options` are the frame's live options, read at each failure.
+  explicit CFramePlayer(const COptionsInfo& options) : m_options(options) {}
+  ~CFramePlayer() override;
+
+  void OnDirectSoundError(HRESULT hr) override;
+  // The next failure is shown again (Play was pressed, the options were applied).
+  void RearmErrorReport();
+
+ private:
+  const COptionsInfo& m_options;
+  // Failures of the feeder thread meet those of the user-interface thread here.
+  std::mutex m_lock;
+  CDeviceFailureLatch m_latch;
+};
+
+}  // namespace sondrix

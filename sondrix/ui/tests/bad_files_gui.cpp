@@ -1,0 +1,96 @@
+// Files that are not what their names promise: every message names the file and says what is
+// wrong with it, and a file cut short opens with what it holds.
+#include "running_app_test.h"
+
+#include "platform/audio/audio_device.h"
+#include "platform/dialogs.h"
+#include "sondrix/SondrixDoc.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace sondrix {
+namespace {
+
+class BadFilesTest : public RunningAppTest {
+ protected:
+  BadFilesTest() : RunningAppTest("sondrix_bad_files") {}
+
+  void SetUp() override {
+    RunningAppTest::SetUp();
+    // The only boxes are the files': the player plays to no device.
+    const COptionsInfo previous = Frame().GetOptions();
+    Frame().GetOptions().PlayDevice = platform::audio::kNullDeviceId;
+    Frame().ApplyOptions(previous);
+  }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = (m_dir / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  // 60 s of 8 kHz mono 16-bit audio of which only the first 0.85 s made it into the file.
+  std::string WriteCutShort(const std::string& name) {
+    CWave wave;
+    wave.SetFormat(1, 8000, 16);
+    wave.SetFrameCount(8000 * 60);
+    const std::string path = (m_dir / name).string();
+    wave.Write(path);
+    const uint64_t header = std::filesystem::file_size(path) - 8000 * 60 * 2;
+    std::filesystem::resize_file(path, header + 6800 * 2);
+    return path;
+  }
+  // A WAVE file whose format chunk says 0 channels at 0 Hz.
+  static std::string BrokenFormatChunk() {
+    std::string fmt("fmt \x10\0\0\0\x01\0\0\0\0\0\0\0\0\0\0\0\0\0\x10\0", 24);
+    std::string data("data\x08\0\0\0\0\0\0\0\0\0\0\0", 16);
+    const std::string body = "WAVE" + fmt + data;
+    std::string riff = "RIFF";
+    const uint32_t size = static_cast<uint32_t>(body.size());
+    riff.append(reinterpret_cast<const char*>(&size), 4);
+    return riff + body;
+  }
+};
+
+TEST_F(BadFilesTest, EachMessageNamesTheFileAndWhatIsWrong) {
+  std::filesystem::create_directories(m_dir / "takes.wav");
+  const struct {
+    std::string path;
+    std::string name;
+    const char* says;
+  } cases[] = {
+      {Write("notes.wav", "These are notes, not audio.\n"), "notes.wav",
+       "is not a sound file this editor can read"},
+      {Write("notes.txt", "These are notes, not audio.\n"), "notes.txt",
+       "is not a sound file this editor can read"},
+      {Write("broken.wav", BrokenFormatChunk()), "broken.wav",
+       "is not a sound file this editor can read"},
+      {Write("empty.wav", ""), "empty.wav", "is not a sound file this editor can read"},
+      {(m_dir / "takes.wav").string(), "takes.wav", "is a folder, not a sound file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_EQ(m_app.GetDocManager()->OpenDocumentFile(c.path), nullptr);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    const std::string text = boxes.Boxes()[0].request.text;
+    EXPECT_EQ(text.find(c.name + " " + c.says), 0u) << text;
+  }
+  EXPECT_TRUE(m_app.GetDocManager()->GetDocuments().empty());
+}
+
+TEST_F(BadFilesTest, AFileCutShortOpensWhatItHoldsAndSaysSo) {
+  const std::string path = WriteCutShort("cut.wav");
+  platform::ScriptedMessageBoxes boxes;
+  auto* doc = dynamic_cast<CSondrixDoc*>(m_app.GetDocManager()->OpenDocumentFile(path));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->m_Wave.GetFrameCount(), 6800);
+  EXPECT_FALSE(doc->IsModified());
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].request.text,
+            "cut.wav is damaged: its header says 60 s but it holds 0.85 s; the 0.85 s were "
+            "opened.");
+}
+
+}  // namespace
+}  // namespace sondrix

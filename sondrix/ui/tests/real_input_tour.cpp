@@ -1,0 +1,169 @@
+// The editor as a person uses it, on a desktop of its own with openbox, driven only by the
+// pointer and the keyboard through the X server: open a file from the File dialog, select with
+// the mouse, delete the selection with its key, undo with Ctrl+Z, save under another name, and
+// run an effect from the Audio menu by its mnemonic. A screenshot is kept at every step.
+#include "platform/audio/audio_device.h"
+#include "sondrix/MainFrame.h"
+#include "sondrix/SondrixApp.h"
+#include "sondrix/SondrixDoc.h"
+#include "sondrix/SondrixView.h"
+#include "test_support/temp_folder.h"
+#include "ui/app.h"
+#include "ui/testing.h"
+#include "ui_test/desktop.h"
+#include "ui_test/real_input.h"
+#include "ui_test/screen.h"
+#include "ui_test/waiting.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/toplevel.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace sondrix {
+namespace {
+
+const auto* const kDesktop =
+    ::testing::AddGlobalTestEnvironment(new ui_test::DesktopEnvironment(1280, 1024));
+
+class RealInputTour : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", folder.File("config").c_str(), 1);
+    ui::SetRunningApp(&app);
+    ASSERT_TRUE(app.InitInstance());
+    // No sound device on the test machine: the player plays to the null device, so no box
+    // stands in the way.
+    const COptionsInfo previous = Frame().GetOptions();
+    Frame().GetOptions().PlayDevice = platform::audio::kNullDeviceId;
+    Frame().ApplyOptions(previous);
+    auto* frame = static_cast<wxTopLevelWindow*>(Frame().GetWx());
+    ASSERT_TRUE(ui_test::WaitFor([frame] { return frame->IsActive(); }));
+    ui::testing::Spin(200);
+  }
+  void TearDown() override {
+    if (app.GetDocManager()) app.GetDocManager()->CloseAllDocuments(TRUE);
+    ui::testing::Spin(50);
+    app.ExitInstance();
+    ui::SetRunningApp(nullptr);
+    ui::testing::Spin(50);
+    unsetenv("XDG_CONFIG_HOME");
+  }
+  CMainFrame& Frame() { return *app.GetMainFrame(); }
+  void Shot(const std::string& name) {
+    ui::testing::Spin(150);
+    EXPECT_FALSE(ui_test::SaveScreenshot(ui_test::FrameRectOf(Frame().GetWx()), name).empty());
+  }
+  // Presses `chord`, which opens a file dialog, and answers it with `path` as a person types:
+  // the dialog runs its own loop until it closes, so the answer comes from a second keyboard
+  // (its own connection to the server) on a thread of its own.
+  void AnswerFileDialog(const std::string& chord, const std::string& path, bool open) {
+    std::thread person([path, open] {
+      ui_test::RealInput keyboard;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      keyboard.Key(open ? "ctrl+l" : "ctrl+a");  // the location field; the name field
+      keyboard.Flush();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      keyboard.Type(path);
+      keyboard.Flush();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      keyboard.Key("Return");
+      keyboard.Flush();
+    });
+    input.Key(chord);
+    ui_test::Settle(input);
+    person.join();
+    ui_test::Settle(input);
+  }
+
+  test_support::TempFolder folder{"sondrix-tour"};
+  CSondrixApp app;
+  ui_test::RealInput input;
+};
+
+TEST_F(RealInputTour, OpenSelectDeleteUndoSaveAsAndAnEffect) {
+  ASSERT_TRUE(input.Ready());
+  CWave tone(1, 8000, 16);
+  tone.SetFrameCount(16000);
+  for (int f = 0; f < 16000; ++f) tone.SetSample(0, f, (f % 80) * 300 - 12000 + f / 4);
+  const std::string path = folder.File("tour.wav");
+  tone.Write(path);
+
+  // Open: Ctrl+O and the file's path.
+  AnswerFileDialog("ctrl+o", path, true);
+  ASSERT_TRUE(ui_test::WaitFor([this] {
+    CSondrixView* view = Frame().GetActiveSondrixView();
+    return view && !view->IsFitPending();
+  })) << "the file did not open";
+  CSondrixView* view = Frame().GetActiveSondrixView();
+  CSondrixDoc* doc = view->GetDocument();
+  EXPECT_EQ(doc->m_Wave.GetFrameCount(), 16000);
+  Shot("sondrix_tour_1_opened");
+
+  // Select a quarter of the wave with the mouse.
+  const ui_test::ScreenRect area = ui_test::ScreenRectOf(view);
+  ASSERT_FALSE(area.Empty());
+  const int y = area.y + area.height / 4;
+  // Pressed, moved in steps that the program sees one by one, released.
+  input.MoveTo(area.x + area.width / 4, y);
+  ui_test::Settle(input);
+  input.Button(1, true);
+  ui_test::Settle(input);
+  for (int step = 1; step <= 8; ++step) {
+    input.MoveTo(area.x + area.width / 4 + step * area.width / 32, y);
+    ui_test::Settle(input);
+  }
+  input.Button(1, false);
+  ui_test::Settle(input);
+  const double start = view->GetModel().GetSelStart();
+  const double end = view->GetModel().GetSelEnd();
+  EXPECT_NEAR(start, 4000, 400);
+  EXPECT_NEAR(end, 8000, 400);
+  Shot("sondrix_tour_2_selected");
+
+  // Delete it with its key.
+  input.Key("Delete");
+  ui_test::Settle(input);
+  const int32_t kept = doc->m_Wave.GetFrameCount();
+  EXPECT_NEAR(kept, 16000 - (end - start), 1);
+  EXPECT_LT(kept, 16000);
+  Shot("sondrix_tour_3_deleted");
+
+  // Undo with Ctrl+Z.
+  input.Key("ctrl+z");
+  ui_test::Settle(input);
+  EXPECT_EQ(doc->m_Wave.GetFrameCount(), 16000);
+  EXPECT_EQ(doc->m_Wave.GetSample(0, 5000), tone.GetSample(0, 5000));
+  Shot("sondrix_tour_4_undone");
+
+  // Save As from the File menu by its mnemonics, under another name.
+  const std::string copy = folder.File("tour copy.wav");
+  input.Key("alt+f");
+  ui_test::Settle(input);
+  AnswerFileDialog("a", copy, false);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return std::filesystem::exists(copy); }))
+      << "nothing was saved";
+  EXPECT_EQ(doc->GetPathName(), copy);
+  CWave saved;
+  saved.Read(copy);
+  EXPECT_EQ(saved.GetFrameCount(), 16000);
+  Shot("sondrix_tour_5_saved_as");
+
+  // Invert from the Audio menu by its mnemonics (Alt+A, I); the whole wave, nothing selected.
+  input.Key("Escape");
+  ui_test::Settle(input);
+  input.Key("alt+a");
+  ui_test::Settle(input);
+  input.Key("i");
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return doc->m_Wave.GetSample(0, 100) != tone.GetSample(0, 100); }));
+  EXPECT_EQ(doc->m_Wave.GetSample(0, 100), -tone.GetSample(0, 100));
+  Shot("sondrix_tour_6_inverted");
+}
+
+}  // namespace
+}  // namespace sondrix
