@@ -166,13 +166,13 @@ TEST(RichEditCtrlGS, AlignmentAndBulletsFormatWholeParagraphs) {
 // RTF's range) and from a document made in memory (the editor's own sums stay in range; UBSan
 // runs of this test show any overflow).
 TEST(RichEditCtrlGS, SizesAndIndentsAtTheIntegerLimitsLoadWithoutOverflow) {
-  TempFolder folder;
+  test_support::TempFolder folder;
   WithEditor([&](CRichEditCtrlGS& editor, CDlgEditor&) {
     for (const char* rtf : {"{\\rtf1 \\fs2147483647\\li2147483647\\fi2147483647 big\\par}",
                             "{\\rtf1 \\fs-2147483648\\li-2147483648\\fi-2147483648 small\\par}"}) {
       SCOPED_TRACE(rtf);
-      std::ofstream(folder / "limits.rtf", std::ios::binary) << rtf;
-      ASSERT_TRUE(editor.LoadRtfFile(folder / "limits.rtf"));
+      std::ofstream((folder.Path() + "/limits.rtf"), std::ios::binary) << rtf;
+      ASSERT_TRUE(editor.LoadRtfFile((folder.Path() + "/limits.rtf")));
       const RtfDocument loaded = editor.GetDocument();
       ASSERT_FALSE(loaded.paragraphs.empty());
       EXPECT_LE(loaded.paragraphs[0].leftTwips, 32767 * 2);

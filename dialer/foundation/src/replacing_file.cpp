@@ -16,7 +16,8 @@ namespace foundation {
 ReplacingFile::ReplacingFile(const std::string& target) : target_(target) {
   xml_file_io::RemoveStaleTemporaries(target);
   const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string folder =
+      slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   // The same names as the settings and campaign files' temporaries, so one cleaner serves all.
   std::string pattern = folder + "." + name + ".XXXXXX";

@@ -14,6 +14,8 @@
 namespace sondrix {
 namespace {
 
+using namespace engine;
+
 constexpr UINT ID_EDIT_SELECT_ALL = 57642;
 constexpr UINT ID_TRANSPORT_PLAY = 32832;
 

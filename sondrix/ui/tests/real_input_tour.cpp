@@ -27,6 +27,8 @@
 namespace sondrix {
 namespace {
 
+using namespace engine;
+
 const auto* const kDesktop =
     ::testing::AddGlobalTestEnvironment(new ui_test::DesktopEnvironment(1280, 1024));
 
@@ -160,7 +162,8 @@ TEST_F(RealInputTour, OpenSelectDeleteUndoSaveAsAndAnEffect) {
   ui_test::Settle(input);
   input.Key("i");
   ui_test::Settle(input);
-  ASSERT_TRUE(ui_test::WaitFor([&] { return doc->m_Wave.GetSample(0, 100) != tone.GetSample(0, 100); }));
+  ASSERT_TRUE(
+      ui_test::WaitFor([&] { return doc->m_Wave.GetSample(0, 100) != tone.GetSample(0, 100); }));
   EXPECT_EQ(doc->m_Wave.GetSample(0, 100), -tone.GetSample(0, 100));
   Shot("sondrix_tour_6_inverted");
 }

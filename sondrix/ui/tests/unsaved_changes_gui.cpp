@@ -16,6 +16,8 @@
 namespace sondrix {
 namespace {
 
+using namespace engine;
+
 constexpr UINT ID_EDIT_SELECT_ALL = 57642;
 constexpr UINT ID_AUDIO_INVERT = 32780;
 constexpr UINT ID_AUDIO_GENERATE = 32778;

@@ -35,6 +35,7 @@ CallKeyAllocator& GetCallKeyAllocator();
 foundation::CallKey ParseRowKey(const std::string& unID);
 // The largest key among the campaign's rows (0 for none or no open campaign). When the keys
 // cannot be read (a damaged database) it answers 0 with the reason in `failure`, if given.
-foundation::CallKey LargestKeyInStore(foundation::ContactStore& store, std::string* failure = nullptr);
+foundation::CallKey LargestKeyInStore(foundation::ContactStore& store,
+                                      std::string* failure = nullptr);
 
 }  // namespace dialer
