@@ -424,9 +424,11 @@ void DialingModel::StopDialing() {
 
 void DialingModel::OnStartDialing() {
   if (finishingPass_) {
-    // "Stop Dialing" while the last calls of the pass finish: dialing is over, not started
-    // again. The calls still up end by themselves and their results are written as they end.
+    // "Stop Dialing" while the last calls of the pass finish stops as it does during the pass:
+    // no new pass starts, and the calls still up are hung up (their results are written as
+    // they end).
     stoppedWhileFinishing_ = true;
+    lines_.EndAllCalls();
     ShowAutomaticStopped();
     return;
   }

@@ -123,8 +123,8 @@ TEST_F(DialingModelTest, StopDialingEndsEveryDialingState) {
 }
 
 // The pass has run out of numbers and waits for its last call; the button still reads "Stop
-// Dialing". Pressing it then stops: no second pass dials the number still on the line, and that
-// call is not cut off but ends by itself with its result written.
+// Dialing". Pressing it then stops as it does during the pass: no second pass dials the number
+// still on the line, that call is hung up, and its result is written when it ends.
 TEST_F(DialingModelTest, StopWhileTheLastCallsOfAPassFinishStops) {
   GetSettings()->redial = 0;
   CallKey a = AddContact("a", "8085550177");
@@ -147,8 +147,7 @@ TEST_F(DialingModelTest, StopWhileTheLastCallsOfAPassFinishStops) {
   EXPECT_EQ(lines.dialled.size(), 2u) << "a new pass dialled again";
   EXPECT_EQ(model->GetState(), DialingStopped);
   EXPECT_EQ(model->Controls(), DialingControls());
-  EXPECT_TRUE(lines.HasLiveLine(b));
-  EXPECT_EQ(lines.endAllCount, 0);
+  EXPECT_EQ(lines.endAllCount, 1);
 
   EndCall(b, 9);
   EXPECT_EQ(StoredResult(b), BuiltInDisposition(CallSucceeded).title);

@@ -535,6 +535,10 @@ void CSessionController::HandlePlaybackEnd(CallId call, std::uint64_t generation
   if (m_lineTable->TakePromptHandled(call)) {
     ContinuePromptChain(call);
   } else {
+    // The message played to its end. The progress thread polls, and its last report can come
+    // after the call has ended (a hang-up after the message), so the end says 100 itself,
+    // ahead of the call's end.
+    Post(WM_PLAYBACK_PROGRESS, 100, static_cast<platform::LPARAM>(call));
     Post(WM_PLAYBACK_FINISHED, 0, static_cast<platform::LPARAM>(call));
     m_singleLinePurpose = PromptMessage;
     m_lineTable->SetPurpose(call, PromptMessage);

@@ -246,6 +246,17 @@ TEST_F(ControllerTest, PlaybackEndsOfMessagesAndSpeechPlaybacks) {
   ASSERT_EQ(sink.Of(WM_PLAYBACK_FINISHED).size(), 1u);
   EXPECT_EQ(sink.Of(WM_PLAYBACK_FINISHED)[0].lParam, 70);
   EXPECT_EQ(table->GetPurpose(70), PromptMessage);
+  // The whole message played: 100 % reaches the window before the end and the hang-up.
+  {
+    std::vector<platform::UINT> order;
+    for (const auto& m : sink.messages)
+      if (m.message == WM_PLAYBACK_PROGRESS || m.message == WM_PLAYBACK_FINISHED)
+        order.push_back(m.message);
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[0], WM_PLAYBACK_PROGRESS);
+    EXPECT_EQ(sink.Of(WM_PLAYBACK_PROGRESS)[0].wParam, 100u);
+    EXPECT_EQ(sink.Of(WM_PLAYBACK_PROGRESS)[0].lParam, 70);
+  }
 
   controller.AddSpeechPlayback(70);
   controller.OnPlaybackEnd(70);
