@@ -5,6 +5,7 @@
 
 #include "platform/audio/audio_device.h"
 #include "platform/dialogs.h"
+#include "sondrix/CommandIds.h"
 #include "sondrix/EditCommandRules.h"
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
@@ -15,9 +16,6 @@ namespace sondrix {
 namespace {
 
 using namespace engine;
-
-constexpr UINT ID_EDIT_SELECT_ALL = 57642;
-constexpr UINT ID_TRANSPORT_PLAY = 32832;
 
 class DeviceFailureTest : public RunningAppTest {
  protected:
