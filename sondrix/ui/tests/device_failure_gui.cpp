@@ -59,8 +59,8 @@ class DeviceFailureTest : public RunningAppTest {
     CSondrixView* view = Frame().GetActiveSondrixView();
     ASSERT_NE(view, nullptr);
     ui::testing::RunUntil([view] { return !view->IsFitPending(); });
-    for (UINT id : {ID_EDIT_SELECT_ALL, static_cast<UINT>(ID_EDIT_DELETE_AUDIO), ID_FILE_SAVE,
-                    static_cast<UINT>(ID_EDIT_UNDO_STEP)}) {
+    for (UINT id : {static_cast<UINT>(ID_EDIT_SELECT_ALL), static_cast<UINT>(ID_EDIT_DELETE_AUDIO),
+                    ID_FILE_SAVE, static_cast<UINT>(ID_EDIT_UNDO_STEP)}) {
       EXPECT_TRUE(Command(id)) << id;
       ui::testing::Spin(20);
     }
