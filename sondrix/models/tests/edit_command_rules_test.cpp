@@ -1,5 +1,5 @@
-// When the view's edit commands are enabled, the texts of Undo and Redo, the File Info message
-// and where Find Next starts.
+// When the view's edit commands are enabled (the Audio menu's by their table), the texts of Undo
+// and Redo, the File Info message and where Find Next starts.
 #include "sondrix/EditCommandRules.h"
 
 #include "engine/Wave.h"
@@ -41,14 +41,27 @@ TEST(EditCommandRules, EnablingByTheDocumentsState) {
       {ID_EDIT_METADATA, true, true, true},
       {ID_FILE_INFO, true, true, true},
       {ID_FILE_EXPORT, false, true, true},
+      // The Audio menu, in menu order; the frame runs Generate and the analysis bars itself.
       {ID_AUDIO_AMPLIFY, false, true, true},
+      {ID_AUDIO_EXTRACT, false, true, true},
+      {ID_AUDIO_FADE, false, true, true},
+      {ID_AUDIO_FIND_CLIPPING, false, true, true},
       {ID_AUDIO_FORMAT, false, true, true},
-      {ID_AUDIO_SWAP_CHANNELS, false, false, true},
+      {ID_AUDIO_GENERATE, false, false, false},
       {ID_AUDIO_INSERT_CHANNEL, true, true, true},
+      {ID_AUDIO_INVERT, false, true, true},
+      {ID_AUDIO_NORMALIZE, false, true, true},
+      {ID_AUDIO_PEAK_STATS, false, true, true},
+      {ID_AUDIO_RESAMPLE, false, true, true},
+      {ID_AUDIO_REVERSE, false, true, true},
+      {ID_AUDIO_RMS_STATISTICS, false, false, false},
+      {ID_AUDIO_SPEAKERS, false, true, true},
+      {ID_AUDIO_SPECTRUM, false, false, false},
+      {ID_AUDIO_SWAP_CHANNELS, false, false, true},
+      {ID_CONTEXT_INSERT_CHANNEL, false, true, true},
       {ID_CONTEXT_DELETE_CHANNEL, false, false, true},
       {ID_REPEAT_LAST_PLUGIN, false, false, true},
       {ID_PLUGIN_FIRST + 7, false, true, true},
-      {ID_AUDIO_PEAK_STATS, false, true, true},
       {12345, false, false, false},
   };
   for (const Case& c : cases) {
