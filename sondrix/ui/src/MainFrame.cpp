@@ -203,6 +203,7 @@ std::vector<std::string> CMainFrame::BarNames() {
 
 CMainFrame::CMainFrame() : m_Options(COptionsInfo::Defaults()) {
   TheFrame() = this;
+  SetKeyFrame(this);
   RegisterFrameResources();
   RegisterDialogBarTemplates();
   RegisterAccelerators(IDR_MAINFRAME, MainFrameAccelerators());
@@ -252,6 +253,7 @@ CMainFrame::~CMainFrame() {
   }
   delete m_history;
   if (TheFrame() == this) TheFrame() = nullptr;
+  if (GetKeyFrame() == this) SetKeyFrame(nullptr);
 }
 
 CMainFrame* CMainFrame::Get() {

@@ -96,7 +96,4 @@ class CDialogBarEx : public CDialog {
   int m_mruWidth = CDialogBarSizing::kNoMruWidth;
 };
 
-// The key message of a toolkit key event, with whether the focus is in an edit box.
-DlgKey DlgKeyFromEvent(const class wxKeyEvent& event);
-
 }  // namespace sondrix

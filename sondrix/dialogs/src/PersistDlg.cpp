@@ -1,7 +1,5 @@
 #include "sondrix/PersistDlg.h"
 
-#include "sondrix/DialogBarEx.h"
-#include "sondrix/MainFrame.h"
 #include "sondrix/Persist.h"
 #include "sondrix/Resources.h"
 #include "sondrix/WindowMessages.h"
@@ -49,7 +47,7 @@ bool CPersistDlg::PreTranslateKey(wxKeyEvent& event) {
     return true;
   }
   if (m_accelId != IDR_MAINFRAME || key.message != WM_KEYDOWN) return false;
-  CMainFrame* frame = CMainFrame::Get();
+  CWnd* frame = GetKeyFrame();
   return frame && frame->GetWx() &&
          frame->SendMessage(UWM_HANDLE_DLG_KEY, reinterpret_cast<WPARAM>(&key)) != 0;
 }

@@ -1,5 +1,9 @@
 #include "sondrix/DlgKeys.h"
 
+#include <wx/event.h>
+#include <wx/textentry.h>
+#include <wx/window.h>
+
 #include <map>
 #include <mutex>
 
@@ -66,6 +70,37 @@ const std::vector<ACCEL>* LoadAccelerators(UINT id) {
   auto it = registry.tables.find(id);
   // Entries are never removed, so the table outlives the lock.
   return it == registry.tables.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+CWnd*& KeyFrame() {
+  static CWnd* frame = nullptr;
+  return frame;
+}
+
+}  // namespace
+
+DlgKey DlgKeyFromEvent(const wxKeyEvent& event) {
+  DlgKey key;
+  key.vk = VirtualKeyFromWx(event.GetKeyCode());
+  key.modifiers =
+      static_cast<BYTE>((event.ShiftDown() ? FSHIFT : 0) | (event.ControlDown() ? FCONTROL : 0) |
+                        (event.AltDown() ? FALT : 0));
+  key.message = event.AltDown() || event.GetKeyCode() == WXK_F10 ? WM_SYSKEYDOWN : WM_KEYDOWN;
+  // A key event comes from the focused window.
+  wxWindow* focus = dynamic_cast<wxWindow*>(event.GetEventObject());
+  if (!focus) focus = wxWindow::FindFocus();
+  key.focusInEdit = focus && dynamic_cast<wxTextEntry*>(focus) != nullptr;
+  return key;
+}
+
+void SetKeyFrame(CWnd* frame) {
+  KeyFrame() = frame;
+}
+
+CWnd* GetKeyFrame() {
+  return KeyFrame();
 }
 
 }  // namespace sondrix

@@ -1,5 +1,5 @@
-// The wave editor's resources: string texts and dialog templates, registered with the program's
-// resource table on first use.
+// The wave editor's resources: string texts and the application icon, registered with the
+// program's resource table on first use (each dialog registers its own template).
 #pragma once
 
 #include "ui/types.h"

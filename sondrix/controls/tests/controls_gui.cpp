@@ -1,7 +1,6 @@
 // The editor's controls in a real dialog under the X display: slider and numeric edit coupled,
 // in-place cell editing, sorting by a header, a toggle icon button, a refused link, anchoring on
-// resize, a data tip over a double-buffered plot, a failed data exchange; and the About box.
-#include "sondrix/AboutDlg.h"
+// resize, a data tip over a double-buffered plot, a failed data exchange.
 #include "sondrix/CtrlResize.h"
 #include "sondrix/DataTipCtrl.h"
 #include "sondrix/DoubleBufDC.h"
@@ -495,23 +494,6 @@ TEST(SondrixControlsGui, ControlsFollowTheGrowingDialog) {
     ui::testing::ClickButton(&dialog, IDOK);
   });
   EXPECT_EQ(dialog.DoModal(), IDOK);
-}
-
-TEST(SondrixControlsGui, AboutBoxShowsTheProductLineAndOk) {
-  CAboutDlg about;
-  ui::testing::RunSoon([&] {
-    EXPECT_EQ(about.GetWindowText(), "About Sondrix");
-    EXPECT_TRUE(about.m_product.IsWindowVisible());
-    EXPECT_EQ(about.m_product.GetWindowText().rfind("Sondrix Version 1.0\n", 0), 0u);
-    for (CHyperlink& credit : about.m_credits) EXPECT_FALSE(credit.IsWindowVisible());
-    EXPECT_FALSE(about.m_license.IsWindowVisible());
-    EXPECT_EQ(about.m_credits[0].GetWindowText(), "libsndfile");
-    EXPECT_TRUE(about.m_credits[0].m_link.starts_with("https://"));
-    ui::testing::Spin(600);
-    ui::testing::Screenshot(&about, "sondrix_about");
-    ui::testing::ClickButton(&about, IDOK);
-  });
-  EXPECT_EQ(about.DoModal(), IDOK);
 }
 
 }  // namespace

@@ -164,8 +164,8 @@ TEST(ErrorStringTest, SystemTextOrTheUnknownErrorMessage) {
 
 TEST(AppFolderTest, TheProgramsOwnFile) {
   const std::string path = CWinAppEx::GetAppPath();
-  EXPECT_TRUE(path.ends_with("/sondrix_ui_tests")) << path;
-  EXPECT_EQ(CWinAppEx::GetAppFolder() + "sondrix_ui_tests", path);
+  EXPECT_TRUE(path.ends_with("/sondrix_controls_tests")) << path;
+  EXPECT_EQ(CWinAppEx::GetAppFolder() + "sondrix_controls_tests", path);
 }
 
 }  // namespace

@@ -31,11 +31,19 @@ enum class DlgKeyAction {
 
 DlgKeyAction ClassifyDlgKey(const DlgKey& key);
 
+// The key message of a toolkit key event, with whether the focus is in an edit box.
+DlgKey DlgKeyFromEvent(const class wxKeyEvent& event);
+
 // The command of the table's entry for the key and modifiers, 0 when none matches.
 WORD FindAccelerator(const std::vector<ACCEL>& table, WORD vk, BYTE modifiers);
 
 // The virtual-key code of a toolkit key code (letters in capitals), 0 when it has none.
 WORD VirtualKeyFromWx(int wxKey);
+
+// The main frame while it exists (it enters itself when created and leaves when destroyed):
+// modeless dialogs send it the keys they do not take themselves (UWM_HANDLE_DLG_KEY).
+void SetKeyFrame(CWnd* frame);
+CWnd* GetKeyFrame();
 
 // Accelerator tables by resource id; null when none is registered under the id.
 void RegisterAccelerators(UINT id, std::vector<ACCEL> table);

@@ -1,5 +1,6 @@
-// The export format, MP3 encoder, sweep, missing-library and file search dialogs as real windows
-// under the X display, each saved as a screenshot.
+// The export format, MP3 encoder, sweep, missing-library and file search dialogs and the About box
+// as real windows under the X display, each saved as a screenshot.
+#include "sondrix/AboutDlg.h"
 #include "sondrix/ExportDlg.h"
 #include "sondrix/MP3EncoderDlg.h"
 #include "sondrix/MissingLibraryDlg.h"
@@ -178,6 +179,23 @@ TEST_F(SondrixDialogsGui, TheSearchWindowShowsWhereItIsAndCancelEndsIt) {
   });
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_GT(dialog.calls.load(), 0);
+}
+
+TEST(SondrixDialogsGui, AboutBoxShowsTheProductLineAndOk) {
+  CAboutDlg about;
+  ui::testing::RunSoon([&] {
+    EXPECT_EQ(about.GetWindowText(), "About Sondrix");
+    EXPECT_TRUE(about.m_product.IsWindowVisible());
+    EXPECT_EQ(about.m_product.GetWindowText().rfind("Sondrix Version 1.0\n", 0), 0u);
+    for (CHyperlink& credit : about.m_credits) EXPECT_FALSE(credit.IsWindowVisible());
+    EXPECT_FALSE(about.m_license.IsWindowVisible());
+    EXPECT_EQ(about.m_credits[0].GetWindowText(), "libsndfile");
+    EXPECT_TRUE(about.m_credits[0].m_link.starts_with("https://"));
+    ui::testing::Spin(600);
+    ui::testing::Screenshot(&about, "sondrix_about");
+    ui::testing::ClickButton(&about, IDOK);
+  });
+  EXPECT_EQ(about.DoModal(), IDOK);
 }
 
 }  // namespace
