@@ -181,7 +181,7 @@ TEST_F(SondrixDialogsGui, TheSearchWindowShowsWhereItIsAndCancelEndsIt) {
   EXPECT_GT(dialog.calls.load(), 0);
 }
 
-TEST(SondrixDialogsGui, AboutBoxShowsTheProductLineAndOk) {
+TEST(SondrixAboutGui, AboutBoxShowsTheProductLineAndOk) {
   CAboutDlg about;
   ui::testing::RunSoon([&] {
     EXPECT_EQ(about.GetWindowText(), "About Sondrix");
