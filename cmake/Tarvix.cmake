@@ -102,94 +102,11 @@ function(tarvix_add_folders)
     endif()
     add_subdirectory(${folder})
   endforeach()
-  set_property(GLOBAL PROPERTY TARVIX_LAYER_FOLDERS "${TARVIX_FOLDERS}")
+  set_property(GLOBAL PROPERTY TARVIX_FOLDER_ORDER "${TARVIX_FOLDERS}")
 endfunction()
 
-# The layering rule: a folder of TARVIX_FOLDERS links only targets of its own folder or of the
-# folders listed before it. Checked once every folder is configured, over every target of the
-# project (tarvix_library, tarvix_test and plain target_link_libraries alike). A target of a
-# folder that TARVIX_ONLY / TARVIX_SKIP left out is not defined, so it is not checked; CMake then
-# takes the name as a plain library and the link step reports it missing.
-
-# Sets `out` to the index in TARVIX_FOLDERS of the folder holding source directory `dir`, or to
-# -1 when no listed folder holds it (top-level bench/, for example).
-function(_tarvix_folder_index dir folders out)
-  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${dir})
-  set(found -1)
-  set(found_length 0)
-  set(index 0)
-  foreach(folder IN LISTS folders)
-    string(LENGTH "${folder}" length)
-    if((relative STREQUAL folder OR relative MATCHES "^${folder}/") AND length GREATER found_length)
-      set(found ${index})
-      set(found_length ${length})
-    endif()
-    math(EXPR index "${index} + 1")
-  endforeach()
-  set(${out} ${found} PARENT_SCOPE)
-endfunction()
-
-function(_tarvix_collect_targets dir out)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub IN LISTS subdirs)
-    _tarvix_collect_targets(${sub} sub_targets)
-    list(APPEND targets ${sub_targets})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
-function(tarvix_check_layers)
-  get_property(folders GLOBAL PROPERTY TARVIX_LAYER_FOLDERS)
-  if(NOT folders)
-    return()
-  endif()
-  _tarvix_collect_targets(${PROJECT_SOURCE_DIR} targets)
-  set(errors "")
-  foreach(target IN LISTS targets)
-    get_target_property(source_dir ${target} SOURCE_DIR)
-    _tarvix_folder_index(${source_dir} "${folders}" user_index)
-    if(user_index EQUAL -1)
-      continue()
-    endif()
-    list(GET folders ${user_index} user_folder)
-    get_target_property(links ${target} LINK_LIBRARIES)
-    get_target_property(interface_links ${target} INTERFACE_LINK_LIBRARIES)
-    foreach(item IN LISTS links interface_links)
-      # $<LINK_ONLY:x> is how CMake records the private links of a static library.
-      if(item MATCHES "^\\$<LINK_ONLY:([^>]+)>$")
-        set(item ${CMAKE_MATCH_1})
-      endif()
-      if(item MATCHES "NOTFOUND$" OR item MATCHES "[$<>]" OR NOT TARGET ${item})
-        continue()
-      endif()
-      get_target_property(aliased ${item} ALIASED_TARGET)
-      if(aliased)
-        set(item ${aliased})
-      endif()
-      get_target_property(imported ${item} IMPORTED)
-      if(imported)
-        continue()
-      endif()
-      get_target_property(used_dir ${item} SOURCE_DIR)
-      _tarvix_folder_index(${used_dir} "${folders}" used_index)
-      if(used_index GREATER user_index)
-        list(GET folders ${used_index} used_folder)
-        list(APPEND errors "${target} (${user_folder}) links ${item} (${used_folder})")
-      endif()
-    endforeach()
-  endforeach()
-  if(errors)
-    list(REMOVE_DUPLICATES errors)
-    list(JOIN errors "\n  " errors)
-    message(FATAL_ERROR "A folder links a target of a folder listed after it in TARVIX_FOLDERS:\n"
-      "  ${errors}\nA folder may use only the folders listed before it; move the code down a "
-      "layer or the folder up the list.")
-  endif()
-endfunction()
-
-# Runs the check when the directory that included this file (the project's top level) is done.
-cmake_language(DEFER CALL tarvix_check_layers)
+# The layers: what each folder declares it uses, and the checks of links and includes.
+include(${CMAKE_CURRENT_LIST_DIR}/TarvixLayers.cmake)
 
 # In a sanitizer build every program of the project, test or not, carries its default options:
 # the third-party suppressions of cmake/sanitizers/ (tsan.supp, lsan.supp) and, under TSan, a

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "foundation/import_settings.h"
+#include "foundation/window_messages.h"
 #include "lumtrex/contact_store.h"
 #include "lumtrex/mysql_session.h"
 #include "platform/folders.h"

@@ -15,6 +15,7 @@
 #include <optional>
 #include <thread>
 
+#include "campaign_ready_listener.h"
 #include "foundation/contact_store.h"
 #include "foundation/contact_table.h"
 #include "foundation/import_settings.h"
@@ -525,7 +526,7 @@ TEST_F(ImportRunTest, AStoreErrorStopsTheRunWithoutNotifyingTheDialer) {
   EXPECT_EQ(CampFromFile(), result.campaignPath);
 
   // Exactly one notification arrived: none for the campaign that could not be written.
-  ASSERT_TRUE(platform::PostMessage(dialerWindow, 1330, 0, 0));
+  ASSERT_TRUE(platform::PostMessage(dialerWindow, kStopListening, 0, 0));
   int status = -1;
   ASSERT_EQ(waitpid(listener, &status, 0), listener);
   ASSERT_TRUE(WIFEXITED(status));

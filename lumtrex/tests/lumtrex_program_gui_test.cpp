@@ -20,6 +20,7 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 
+#include "campaign_ready_listener.h"
 #include "foundation/contact_store.h"
 #include "foundation/import_settings.h"
 #include "list_clicks.h"
@@ -140,7 +141,7 @@ TEST(LumtrexProgram, ConnectNowImportsTheChosenColumnsAndTheDialerIsTold) {
   EXPECT_EQ(tablesShown, (std::vector<std::string>{"leads"}));
   EXPECT_EQ(columnsShown, (std::vector<std::string>{"who", "tel"}));
 
-  ASSERT_TRUE(platform::PostMessage(dialerWindow, 1330, 0, 0));
+  ASSERT_TRUE(platform::PostMessage(dialerWindow, kStopListening, 0, 0));
   int status = -1;
   ASSERT_EQ(waitpid(listener, &status, 0), listener);
   ASSERT_TRUE(WIFEXITED(status));

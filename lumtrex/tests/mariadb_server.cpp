@@ -238,12 +238,13 @@ std::string MariaDbServer::Server() const {
 bool MariaDbServer::Start() {
   std::string templateFolder;
   if (!EnsureTemplate(templateFolder, error_)) return false;
-  char pattern[] = "/tmp/lumtrex-mariadb-XXXXXX";
-  if (!mkdtemp(pattern)) {
+  // In /tmp: the server's socket lives in the folder, and a socket's path must stay short.
+  folder_.emplace("lumtrex-mariadb", "/tmp");
+  root_ = folder_->Path();
+  if (root_.empty()) {
     error_ = "no temporary folder";
     return false;
   }
-  root_ = pattern;
   const std::string data = root_ + "/data";
   if (RunProgram({"cp", "-a", templateFolder, data}, root_ + "/copy.log") != 0) {
     error_ = "cannot copy the data folder template";
@@ -263,11 +264,8 @@ bool MariaDbServer::Start() {
 
 void MariaDbServer::Stop() {
   StopServer(pid_);
-  if (!root_.empty()) {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-    root_.clear();
-  }
+  folder_.reset();
+  root_.clear();
 }
 
 bool MariaDbServer::Execute(const std::string& statements) {

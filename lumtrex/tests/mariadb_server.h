@@ -7,7 +7,10 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
+
+#include "test_support/temp_folder.h"
 
 namespace lumtrex_test {
 
@@ -34,6 +37,7 @@ class MariaDbServer {
   std::string QueryText(const std::string& query);
 
  private:
+  std::optional<test_support::TempFolder> folder_;
   std::string root_;
   pid_t pid_ = 0;
   int port_ = 0;

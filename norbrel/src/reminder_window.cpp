@@ -8,6 +8,7 @@
 #include "autostart.h"
 #include "foundation/callback_store.h"
 #include "foundation/callback_time_range.h"
+#include "foundation/window_messages.h"
 #include "platform/folders.h"
 #include "platform/processes.h"
 

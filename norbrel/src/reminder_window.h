@@ -13,8 +13,6 @@
 
 namespace norbrel {
 
-inline constexpr platform::UINT WM_RELOAD_CALLBACKS = 3377;  // 0x0D31
-
 class CNorbrelDlg {
  public:
   // `ownFolder` is the program's folder (ending with '/'); the dialer is started from it.

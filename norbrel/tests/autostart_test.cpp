@@ -9,13 +9,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "test_support/temp_folder.h"
+
 namespace norbrel {
 namespace {
 
 TEST(Autostart, EntryQuotesThePathAndIsRewrittenAtEveryStart) {
-  const auto root =
-      std::filesystem::temp_directory_path() / ("norbrel-autostart-" + std::to_string(getpid()));
-  std::filesystem::remove_all(root);
+  const test_support::TempFolder folder("norbrel-autostart");
+  const std::filesystem::path root = folder.Path();
   const char* before = std::getenv("XDG_CONFIG_HOME");
   const std::string saved = before ? before : "";
   setenv("XDG_CONFIG_HOME", root.c_str(), 1);
@@ -33,7 +34,6 @@ TEST(Autostart, EntryQuotesThePathAndIsRewrittenAtEveryStart) {
   struct stat st {};
   ASSERT_EQ(stat(AutostartEntryPath().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  std::filesystem::remove_all(root);
   // Later tests of this program start the reminder with the environment as it was.
   if (before)
     setenv("XDG_CONFIG_HOME", saved.c_str(), 1);

@@ -12,13 +12,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
+#include "foundation/window_messages.h"
 #include "platform/messages.h"
 #include "platform/named_objects.h"
 #include "platform/processes.h"
 #include "platform/window_handle_exchange.h"
+#include "test_support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -43,8 +46,8 @@ class World : public ::testing::Environment {
  public:
   static fs::path root;
   void SetUp() override {
-    root = fs::temp_directory_path() / ("norbrel-world-" + std::to_string(getpid()));
-    fs::remove_all(root);
+    folder.emplace("norbrel-world");
+    root = folder->Path();
     for (const char* sub : {"home", "data", "config", "run", "bin"})
       fs::create_directories(root / sub);
     chmod((root / "run").c_str(), 0700);
@@ -60,7 +63,10 @@ class World : public ::testing::Environment {
     chmod((root / "bin" / "TarvixDialer").c_str(), 0755);
     fs::create_directories(root / "data" / "Tarvix");
   }
-  void TearDown() override { fs::remove_all(root); }
+  void TearDown() override { folder.reset(); }
+
+ private:
+  std::optional<test_support::TempFolder> folder;
 };
 fs::path World::root;
 const auto* const kWorld = ::testing::AddGlobalTestEnvironment(new World);
@@ -206,7 +212,7 @@ TEST_F(NorbrelProgram, ReloadMessageFetchesTheDayAgain) {
   AddCallbackDueIn(60);
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(DialerStarts(), 1) << "a call-back added during the day waits for the reload";
-  ASSERT_TRUE(platform::PostMessage(window, 3377, 0, 0));
+  ASSERT_TRUE(platform::PostMessage(window, foundation::WM_RELOAD_CALLBACKS, 0, 0));
   EXPECT_TRUE(WaitFor([] { return DialerStarts() == 2; }, 10000ms));
 }
 

@@ -53,18 +53,10 @@ class ScopedEnv {
 // Points XDG_RUNTIME_DIR (the home of sockets and named objects) at a private temporary folder
 // for the rest of the test program, so tests never meet the user's real objects.
 inline std::string UseTestRuntimeFolder() {
-  static const std::string folder = [] {
-    std::string pattern = "/tmp/tarvix-runtime-XXXXXX";
-    std::string made = mkdtemp(pattern.data()) ? pattern : std::string();
-    setenv("XDG_RUNTIME_DIR", made.c_str(), 1);
-    static std::string toRemove = made;
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(toRemove, ignored);
-    });
-    return made;
-  }();
-  return folder;
+  static const test_support::TempFolder folder("tarvix-runtime", "/tmp");
+  static const bool pointed = setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1) == 0;
+  (void)pointed;
+  return folder.Path();
 }
 
 // Calls `check` until it answers true or ten seconds have passed.

@@ -7,6 +7,7 @@
 
 #include "fake_runner.h"
 #include "stalvin/command_runner.h"
+#include "test_support/temp_folder.h"
 
 using stalvin::AddFirewallRule;
 using stalvin::FirewallRulesetText;
@@ -31,14 +32,9 @@ TEST(FirewallRule, NftAcceptsTheRuleset) {
   // rights to open a netlink socket.
   stalvin::ProcessRunner runner;
   if (runner.Run({"nft", "--version"}).exitCode != 0) GTEST_SKIP() << "nft is not installed";
-  char path[] = "/tmp/stalvin-test-XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  const std::string text = FirewallRulesetText();
-  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  close(fd);
+  const test_support::TempFolder folder("stalvin-test");
+  const std::string path = folder.Write("ruleset.nft", FirewallRulesetText());
   const auto r = runner.Run({"nft", "-c", "-f", path});
-  unlink(path);
   if (r.exitCode != 0 && getuid() != 0) GTEST_SKIP() << "nft -c needs network admin rights";
   EXPECT_EQ(r.exitCode, 0);
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "fake_runner.h"
+#include "test_support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using stalvin::OwnFolder;
@@ -17,14 +18,7 @@ namespace {
 
 class ServiceControlTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    unitFolder_ = fs::temp_directory_path() /
-                  ("stalvin-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(unitFolder_);
-    fs::create_directories(unitFolder_);
-  }
-  void TearDown() override { fs::remove_all(unitFolder_); }
+  void SetUp() override { ASSERT_FALSE(folder_.Path().empty()); }
 
   ServiceControl Make(OwnFolder own = {"/opt/tarvix/", 0}) {
     ServiceControlOptions o;
@@ -36,7 +30,8 @@ class ServiceControlTest : public ::testing::Test {
   }
   std::string UnitFile() const { return (unitFolder_ / "TarvixEngine.service").string(); }
 
-  fs::path unitFolder_;
+  test_support::TempFolder folder_{"stalvin"};
+  fs::path unitFolder_ = folder_.Path();
   FakeRunner runner_;
   std::ostringstream err_;
   int slept_ = 0;

@@ -9,11 +9,12 @@
 
 namespace test_support {
 
-TempFolder::TempFolder(const std::string& prefix) {
+TempFolder::TempFolder(const std::string& prefix, const std::string& base) {
   std::error_code error;
-  std::filesystem::path base = std::filesystem::temp_directory_path(error);
-  if (error) base = "/tmp";
-  std::string pattern = (base / (prefix + "-XXXXXX")).string();
+  std::filesystem::path folder =
+      base.empty() ? std::filesystem::temp_directory_path(error) : std::filesystem::path(base);
+  if (error) folder = "/tmp";
+  std::string pattern = (folder / (prefix + "-XXXXXX")).string();
   if (mkdtemp(pattern.data())) path_ = pattern;
 }
 
@@ -44,6 +45,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
 }

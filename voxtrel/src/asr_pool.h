@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "asr_engine.h"
+#include "voxtrel/asr_engine.h"
 
 namespace voxtrel {
 

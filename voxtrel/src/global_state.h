@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "asr_engine.h"
 #include "rules_classifier.h"
+#include "voxtrel/asr_engine.h"
 
 namespace voxtrel {
 

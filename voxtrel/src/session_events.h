@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <string_view>
 
-#include "asr_engine.h"
 #include "call_state_machine.h"
 #include "rules_classifier.h"
 #include "voxtrel.h"
+#include "voxtrel/asr_engine.h"
 
 namespace voxtrel {
 

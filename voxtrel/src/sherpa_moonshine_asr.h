@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "asr_engine.h"
+#include "voxtrel/asr_engine.h"
 
 namespace voxtrel {
 

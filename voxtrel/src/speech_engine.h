@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "asr_engine.h"
 #include "call_state_machine.h"
 #include "engine_config.h"
 #include "rules_classifier.h"
 #include "segmenter.h"
 #include "tone_detector.h"
+#include "voxtrel/asr_engine.h"
 
 namespace voxtrel {
 

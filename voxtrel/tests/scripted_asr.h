@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "asr_engine.h"
+#include "voxtrel/asr_engine.h"
 
 namespace voxtrel {
 

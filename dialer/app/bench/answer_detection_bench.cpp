@@ -25,17 +25,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "answer_call_driver.h"
-#include "asr_engine.h"
-#include "engine_config.h"
-#include "rules_classifier.h"
-#include "session_events.h"
-#include "speech_engine.h"
+#include "voxtrel/asr_engine.h"
+#include "voxtrel/call_engine.h"
 
 extern char** environ;
 
@@ -163,7 +161,7 @@ Outcome RunLegacy(const Case& c, bool detectBeep) {
   return o;
 }
 
-Outcome RunSpeech(const Case& c, const voxtrel::RulesClassifier& rules) {
+Outcome RunSpeech(const Case& c, const std::shared_ptr<const voxtrel::RulesClassifier>& rules) {
   SetUpSettings(false, false);
   const foundation::DialerSettings& s = *foundation::GetSettings();
   vx_config config{};
@@ -173,21 +171,10 @@ Outcome RunSpeech(const Case& c, const voxtrel::RulesClassifier& rules) {
   config.vm_wait_ms = s.vxvmmaxwait;
   config.vm_leave_on_timeout = s.vxvmtimeoutleave ? 1 : 0;
   WordsOfTheCall recogniser(c.said);
-  std::vector<vx_event> pending;
-  voxtrel::SpeechEngine engine(
-      8000, voxtrel::BuildEngineConfig(config, "en"), &rules, &recogniser, nullptr,
-      [&](const voxtrel::AsrResult& r, const voxtrel::Verdict& v) {
-        pending.push_back(voxtrel::MakeVerdictEvent(r, v));
-      },
-      [&](const voxtrel::Action& a) { pending.push_back(voxtrel::MakeActionEvent(a)); });
-  AnswerCallDriver call(8000, dialer::audio::MakeLiteVadClassifier(),
-                        [&](const std::int16_t* frame, size_t n, std::int64_t) {
-                          engine.Feed(frame, n);
-                          engine.Tick(engine.Clock());
-                          std::vector<vx_event> out;
-                          out.swap(pending);
-                          return out;
-                        });
+  voxtrel::CallEngine engine(8000, config, "en", rules, recogniser);
+  AnswerCallDriver call(
+      8000, dialer::audio::MakeLiteVadClassifier(),
+      [&](const std::int16_t* frame, size_t n, std::int64_t) { return engine.Feed(frame, n); });
   call.Answer();
   call.Feed(c.audio);
   Outcome o;
@@ -334,8 +321,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no calls in %s/corpus.tsv\n", folder.c_str());
     return 1;
   }
-  voxtrel::RulesClassifier rules;
-  if (!rules.Load(DEFAULT_RULES_FILE)) {
+  const std::shared_ptr<const voxtrel::RulesClassifier> rules =
+      voxtrel::CallEngine::LoadRules(DEFAULT_RULES_FILE);
+  if (!rules) {
     std::fprintf(stderr, "cannot load %s\n", DEFAULT_RULES_FILE);
     return 1;
   }

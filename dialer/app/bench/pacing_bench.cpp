@@ -9,13 +9,13 @@
 #include <set>
 #include <vector>
 
-#include "app/dialer_messages.h"
 #include "app/dialing_model.h"
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
 #include "foundation/dialer_settings.h"
 #include "foundation/dnc_number_list.h"
 #include "foundation/shared_lists.h"
+#include "foundation/window_messages.h"
 
 using namespace foundation;
 using namespace dialer;

@@ -7,6 +7,8 @@
 
 namespace dialer {
 
+using namespace ::foundation;
+
 namespace {
 CContactPopupManager* g_popupManager = nullptr;
 }  // namespace

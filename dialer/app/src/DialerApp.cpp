@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/DialerDlg.h"
+#include "foundation/window_messages.h"
 #include "platform/window_handle_exchange.h"
 
 namespace dialer {

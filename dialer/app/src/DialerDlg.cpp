@@ -12,7 +12,7 @@
 
 #include "app/DialerApp.h"
 #include "app/campaign_files.h"
-#include "app/dialer_messages.h"
+#include "app/dialing_ids.h"
 #include "app/main_window_resources.h"
 #include "app/main_window_timers.h"
 #include "app/session_dialing_lines.h"
@@ -29,6 +29,7 @@
 #include "foundation/import_settings.h"
 #include "foundation/locked_queues.h"
 #include "foundation/shared_lists.h"
+#include "foundation/window_messages.h"
 #include "options/DlgOptions.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
@@ -52,7 +53,6 @@ namespace {
 
 constexpr const char* kBoxCaption = "Tarvix Auto Dialer";
 constexpr UINT kAppIcon = 128;
-constexpr platform::UINT WM_CAMPAIGN_ROWS = platform::WM_APP + 0x0302;
 
 CDialerDlg* g_mainDialog = nullptr;
 std::atomic<platform::HWND> g_mainWindowId{0};
@@ -277,8 +277,7 @@ BOOL CDialerDlg::OnInitDialog() {
   // 16. Position, and the messages other processes may send.
   RestoreWindowPosition();
   if (GetWx()) GetWx()->SetMinSize(wxSize(kMinWidth, kMinHeight));
-  for (platform::UINT message : {WM_EXT_CALL_ANSWERED, WM_EXT_CALL_RINGING, WM_EXT_VOICE_FRAME,
-                                 WM_CAMPAIGN_READY, WM_SHOW_MAIN_WINDOW}) {
+  for (platform::UINT message : kDialerMessagesFromOtherProcesses) {
     platform::AllowMessageFromOtherProcesses(message);
   }
 

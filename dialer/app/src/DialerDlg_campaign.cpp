@@ -13,7 +13,6 @@
 #include "app/DialerDlg.h"
 #include "app/call_report.h"
 #include "app/campaign_export.h"
-#include "app/dialer_messages.h"
 #include "app/do_not_call_file.h"
 #include "app/imported_contacts.h"
 #include "controls/XPMenu.h"
@@ -24,6 +23,7 @@
 #include "foundation/dnc_number_list.h"
 #include "foundation/shared_lists.h"
 #include "foundation/utf16_file.h"
+#include "foundation/window_messages.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/processes.h"
@@ -63,13 +63,6 @@ constexpr UINT kItem2 = 8449;
 constexpr UINT kItem3 = 8450;
 constexpr UINT kOptionsItem = 24832;
 constexpr UINT kColumnsItem = 24833;
-
-// Posted by the save, export and report threads: wParam the rows done (-1: finished), lParam the
-// total times 4 plus the FileJob; the failure's text comes as a heap string the handler frees.
-constexpr platform::UINT WM_FILE_JOB_PROGRESS = platform::WM_APP + 0x0306;
-constexpr platform::UINT WM_FILE_JOB_FAILED = platform::WM_APP + 0x0307;
-// Posted by the report thread when the page is whole.
-constexpr platform::UINT WM_REPORT_WRITTEN = platform::WM_APP + 0x0308;
 
 constexpr const char* kCsvFilter = "CSV Files|*.csv||";
 constexpr const char* kCampaignFilter = "XML Campaign Files|*.xml||";

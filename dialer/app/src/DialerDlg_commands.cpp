@@ -7,13 +7,13 @@
 
 #include "app/DialerDlg.h"
 #include "app/companion_programs.h"
-#include "app/dialer_messages.h"
 #include "app/main_window_resources.h"
 #include "controller/session_controller.h"
 #include "controls/MagDialog.h"
-#include "controls/MagDock.h"
+#include "controls/mag_dock.h"
 #include "foundation/dialer_settings.h"
 #include "foundation/import_settings.h"
+#include "foundation/window_messages.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/processes.h"
@@ -26,11 +26,12 @@
 #include "windows/version_check.h"
 
 namespace dialer {
+
+using namespace ::foundation;
 namespace {
 
 constexpr const char* kAppName = "Tarvix Auto Dialer";
 constexpr const char* kAppVersion = "1.6.11.2";
-constexpr UINT WM_AGENT_STATUS_CHANGED = 3378;
 
 std::mutex g_folderLock;
 std::string g_programFolder;  // guarded by g_folderLock; empty: the program folder
@@ -61,10 +62,10 @@ void CDialerDlg::MapShellCommands() {
   MapCommand(IDC_SIP_STATUS, &CDialerDlg::OnSipStatusClicked);
   MapCommand(ID_TOOLS_RECORD_GREETING, &CDialerDlg::OnRecordGreeting);
   MapCommand(ID_IMPORT_MYSQL, &CDialerDlg::OnImportFromMySql);
-  MapMessage(WM_SHOW_WAITING_BOX, &CDialerDlg::OnShowWaitingBox);
-  MapMessage(WM_CALLBACKS_CHANGED, &CDialerDlg::OnCallbacksChanged);
-  MapMessage(WM_AGENT_STATUS_CHANGED, &CDialerDlg::OnAgentStatusChanged);
-  MapMessage(WM_AGENTS_APPLIED, &CDialerDlg::OnAgentsApplied);
+  MapMessage(foundation::WM_SHOW_WAITING_BOX, &CDialerDlg::OnShowWaitingBox);
+  MapMessage(foundation::WM_CALLBACKS_CHANGED, &CDialerDlg::OnCallbacksChanged);
+  MapMessage(foundation::WM_AGENT_STATUS_CHANGED, &CDialerDlg::OnAgentStatusChanged);
+  MapMessage(foundation::WM_AGENTS_APPLIED, &CDialerDlg::OnAgentsApplied);
   // A crash from here on leaves a report in the user's data folder.
   crashReporter_.Install(platform::GetUserDataFolder() + "crashes", kAppName, kAppVersion);
 }

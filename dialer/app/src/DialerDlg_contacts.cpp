@@ -5,7 +5,6 @@
 
 #include "app/ContactPopupManager.h"
 #include "app/DialerDlg.h"
-#include "app/dialer_messages.h"
 #include "app/main_window_resources.h"
 #include "audio/wave_player.h"
 #include "controller/line_table.h"
@@ -14,6 +13,7 @@
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
 #include "foundation/dialer_settings.h"
+#include "foundation/window_messages.h"
 #include "platform/dialogs.h"
 #include "softphone/audio_sender.h"
 #include "windows/DlgStatusCheck.h"
@@ -86,7 +86,8 @@ void CDialerDlg::ShowStatusCheckError(const std::string& text) {
   StatusCheckBox()->ShowError(text);
 }
 
-// The desktop softphone waits for the user to allow access (1541) or has attached (1540).
+// The desktop softphone waits for the user to allow access (WM_SKYPE_AUTH_PENDING) or has
+// attached (WM_SKYPE_ATTACHED).
 void CDialerDlg::ShowStatusCheck() {
   if (closing_) return;
   StatusCheckBox()->ShowWindow(SW_SHOW);

@@ -2,7 +2,7 @@
 
 #include <wx/window.h>
 
-#include "app/dialer_messages.h"
+#include "foundation/window_messages.h"
 #include "ui/resources.h"
 #include "ui/shell.h"
 
@@ -52,15 +52,15 @@ void CDlgDialingControl::SetPaused(int paused) {
 void CDlgDialingControl::OnPauseButton() {
   if (paused_) {
     SetPaused(0);
-    platform::PostMessage(requestWindow_, WM_BAR_RESUME_DIALING, 0, 0);
+    platform::PostMessage(requestWindow_, foundation::WM_BAR_RESUME_DIALING, 0, 0);
   } else {
     SetPaused(1);
-    platform::PostMessage(requestWindow_, WM_BAR_PAUSE_DIALING, 0, 0);
+    platform::PostMessage(requestWindow_, foundation::WM_BAR_PAUSE_DIALING, 0, 0);
   }
 }
 
 void CDlgDialingControl::OnStopButton() {
-  platform::PostMessage(requestWindow_, WM_BAR_STOP_DIALING, 0, 0);
+  platform::PostMessage(requestWindow_, foundation::WM_BAR_STOP_DIALING, 0, 0);
   ShowWindow(SW_HIDE);
 }
 

@@ -2,8 +2,8 @@
 
 #include <wx/grid.h>
 
-#include "app/dialer_messages.h"
 #include "foundation/dialer_settings.h"
+#include "foundation/window_messages.h"
 #include "ui/layout_scale.h"
 
 namespace dialer {

@@ -7,7 +7,7 @@
 
 #include "app/call_window_messages.h"
 #include "app/contact_grid_model.h"
-#include "app/dialer_messages.h"
+#include "app/dialing_ids.h"
 #include "app/dialing_model.h"
 #include "controller/call_messages.h"
 #include "controller/line_table.h"
@@ -15,6 +15,7 @@
 #include "foundation/contact_store.h"
 #include "foundation/dialer_settings.h"
 #include "foundation/shared_lists.h"
+#include "foundation/window_messages.h"
 
 namespace dialer {
 

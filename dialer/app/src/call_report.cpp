@@ -12,6 +12,8 @@
 
 namespace dialer {
 
+using namespace ::foundation;
+
 using foundation::ContactRecord;
 
 namespace {

@@ -8,7 +8,6 @@
 
 #include "app/call_progress.h"
 #include "app/call_window_messages.h"
-#include "app/dialer_messages.h"
 #include "app/dialing_model.h"
 #include "controller/call_messages.h"
 #include "controller/line_table.h"
@@ -17,6 +16,7 @@
 #include "foundation/contact_store.h"
 #include "foundation/dialer_settings.h"
 #include "foundation/shared_lists.h"
+#include "foundation/window_messages.h"
 
 namespace dialer {
 

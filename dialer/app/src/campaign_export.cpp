@@ -9,6 +9,8 @@
 
 namespace dialer {
 
+using namespace ::foundation;
+
 using foundation::ContactRecord;
 
 namespace {

@@ -1,34 +1,12 @@
 #include "app/contact_grid_model.h"
 
 #include "app/call_key_allocator.h"
+#include "foundation/contact_columns.h"
 
 namespace dialer {
 
 using namespace ::foundation;
 namespace {
-
-struct SelectableColumn {
-  const char* title;
-  std::string ContactRecord::*field;
-};
-
-// The optional columns in the order of the characters of "fields".
-constexpr SelectableColumn kSelectable[] = {
-    {"First Name", &ContactRecord::fname},
-    {"Last Name", &ContactRecord::lname},
-    {"Phone Number", &ContactRecord::phone},
-    {"Email", &ContactRecord::email},
-    {"Company", &ContactRecord::company},
-    {"Job Title", &ContactRecord::jobtitle},
-    {"Street Address", &ContactRecord::street},
-    {"City", &ContactRecord::city},
-    {"State/Province", &ContactRecord::state},
-    {"Country/Region", &ContactRecord::country},
-    {"ZIP/Postal Code", &ContactRecord::zip},
-    {"Website", &ContactRecord::website},
-    {"Fax", &ContactRecord::fax},
-    {"Other", &ContactRecord::others},
-};
 
 // A flag counts when its character reads as a non-zero decimal digit.
 bool FlagSet(const std::string& fields, size_t index) {
@@ -41,12 +19,13 @@ void ContactGridModel::SetupColumns(bool customize, const std::string& fields) {
   columns_.clear();
   columns_.push_back({"", kNumberColumnWidth, nullptr});
   phoneColumn_ = -1;
-  for (size_t i = 0; i < std::size(kSelectable); ++i) {
+  for (size_t i = 0; i < std::size(kOptionalContactColumns); ++i) {
     if (customize ? !FlagSet(fields, i) : i > 2) continue;
-    if (kSelectable[i].field == &ContactRecord::phone) {
+    const OptionalContactColumn& column = kOptionalContactColumns[i];
+    if (column.member == &ContactRecord::phone) {
       phoneColumn_ = static_cast<int>(columns_.size());
     }
-    columns_.push_back({kSelectable[i].title, 0, kSelectable[i].field});
+    columns_.push_back({column.title, 0, column.member});
   }
   columns_.push_back({"Notes", kNotesWidth, &ContactRecord::note});
   columns_.push_back({"Call Disposition", kDispositionWidth, &ContactRecord::callresult});

@@ -5,12 +5,13 @@
 #include <locale>
 #include <sstream>
 
-#include "app/dialer_messages.h"
+#include "app/dialing_ids.h"
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
 #include "foundation/dialer_settings.h"
 #include "foundation/dnc_number_list.h"
 #include "foundation/shared_lists.h"
+#include "foundation/window_messages.h"
 #include "platform/dialogs.h"
 
 namespace dialer {

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "app/DialerApp.h"
-#include "app/dialer_messages.h"
+#include "foundation/window_messages.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ void EndOnTerminate() {
     int signal = 0;
     while (sigwait(&set, &signal) == 0) {
       platform::HWND window = dialer::GetMainWindowId();
-      if (window == 0 || !platform::PostMessage(window, dialer::WM_END_DIALER, 0, 0)) _exit(143);
+      if (window == 0 || !platform::PostMessage(window, foundation::WM_END_DIALER, 0, 0))
+        _exit(143);
     }
   }).detach();
 }

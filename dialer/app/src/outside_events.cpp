@@ -2,14 +2,14 @@
 
 #include "app/call_progress.h"
 #include "app/call_window_messages.h"
-#include "app/dialer_messages.h"
 #include "app/dialing_model.h"
 #include "app/engine_events.h"
 #include "controller/call_messages.h"
 #include "controller/session_controller.h"
 #include "foundation/shared_lists.h"
+#include "foundation/window_messages.h"
+#include "foundation/window_messages.h"
 #include "softphone/audio_bridge.h"
-#include "softphone/softphone_messages.h"
 
 namespace dialer {
 
@@ -54,8 +54,8 @@ bool OutsideEvents::HandleMessage(platform::UINT message, platform::WPARAM w, pl
     case WM_EXT_VOICE_FRAME: channel_.VoiceFrame(static_cast<int>(l)); return true;
     case WM_SKYPE_STATUS: OnSoftphoneStatus(w); return true;
     case WM_SKYPE_CALL_FINISHED: OnSoftphoneCallFinished(l); return true;
-    case softphone::WM_SKYPE_ATTACHED: view_.HideStatusCheck(); return true;
-    case softphone::WM_SKYPE_AUTH_PENDING: view_.ShowStatusCheck(); return true;
+    case foundation::WM_SKYPE_ATTACHED: view_.HideStatusCheck(); return true;
+    case foundation::WM_SKYPE_AUTH_PENDING: view_.ShowStatusCheck(); return true;
     default: return false;
   }
 }

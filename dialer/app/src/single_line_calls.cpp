@@ -6,12 +6,13 @@
 
 #include "app/call_progress.h"
 #include "app/call_window_messages.h"
-#include "app/dialer_messages.h"
+#include "app/dialing_ids.h"
 #include "app/dialing_model.h"
 #include "controller/call_messages.h"
 #include "foundation/contact_list.h"
 #include "foundation/dialer_settings.h"
 #include "foundation/shared_lists.h"
+#include "foundation/window_messages.h"
 
 namespace dialer {
 

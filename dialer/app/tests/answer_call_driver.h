@@ -60,7 +60,7 @@ class AnswerCallDriver : private CallControl {
           return result;
         });
     grid_.SetupColumns(false, "");
-    ContactRecord record;
+    foundation::ContactRecord record;
     record.fname = "Callee";
     record.phone = "5550100";
     record.key = grid_.AddContactRow(record);
@@ -85,7 +85,7 @@ class AnswerCallDriver : private CallControl {
 
   // The callee answered: the window's answer handling runs (the detection starts).
   void Answer() {
-    Send(controller::WM_CALL_CONNECTED, 0, static_cast<platform::LPARAM>(key_));
+    Send(foundation::WM_CALL_CONNECTED, 0, static_cast<platform::LPARAM>(key_));
     if (!sessionActive_) DecisionTimerArmed(foundation::GetSettings()->threshold > 2 ? 6000 : 4000);
   }
 
@@ -124,7 +124,7 @@ class AnswerCallDriver : private CallControl {
         auto block = std::make_unique<controller::SpeechResultMessage>();
         block->call = kCall;
         block->event = e;
-        Send(controller::WM_SPEECH_RESULT, 0, reinterpret_cast<platform::LPARAM>(block.release()));
+        Send(foundation::WM_SPEECH_RESULT, 0, reinterpret_cast<platform::LPARAM>(block.release()));
         if (!sessionActive_) break;
       }
     } else {
@@ -151,14 +151,14 @@ class AnswerCallDriver : private CallControl {
             legacyVerdict_ = r;
             verdictMs_ = nowMs_;
           }
-          Send(controller::WM_VAD_VERDICT, static_cast<platform::WPARAM>(r), call);
+          Send(foundation::WM_VAD_VERDICT, static_cast<platform::WPARAM>(r), call);
           break;
-        case audio::VadGreetingEnd: Send(controller::WM_VAD_GREETING_END, 0, call); break;
+        case audio::VadGreetingEnd: Send(foundation::WM_VAD_GREETING_END, 0, call); break;
         case audio::VadLateBeepEnd:
-          Send(controller::WM_VAD_GREETING_END, controller::kGreetingEndLateBeep, call);
+          Send(foundation::WM_VAD_GREETING_END, controller::kGreetingEndLateBeep, call);
           break;
         case audio::VadSpeechBegin:
-          Send(controller::WM_VAD_SPEECH_BEGIN, 0, call);
+          Send(foundation::WM_VAD_SPEECH_BEGIN, 0, call);
           DecisionTimerArmed(CallProgress::kSpeechDecisionMs);
           break;
       }
@@ -223,17 +223,17 @@ class AnswerCallDriver : private CallControl {
   // The dialing model's view of the lines: this call's one line.
   class OneLine : public DialingLines {
    public:
-    bool MakeCall(CallKey, const std::string&) override { return false; }
+    bool MakeCall(foundation::CallKey, const std::string&) override { return false; }
     int GetLineCount() override { return 1; }
     int GetActiveCallCount() override { return 1; }
     bool IsIdle() override { return false; }
-    bool HasLiveLine(CallKey) override { return true; }
-    void EndCall(CallKey) override {}
-    void ReleaseLine(CallKey) override {}
+    bool HasLiveLine(foundation::CallKey) override { return true; }
+    void EndCall(foundation::CallKey) override {}
+    void ReleaseLine(foundation::CallKey) override {}
     void EndAllCalls() override {}
     bool HasSoundDevices() override { return true; }
-    void SetMessagePlayed(CallKey, int) override {}
-    void SetHangUpAfterPlayback(CallKey) override {}
+    void SetMessagePlayed(foundation::CallKey, int) override {}
+    void SetHangUpAfterPlayback(foundation::CallKey) override {}
   };
 
   static constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
@@ -256,7 +256,7 @@ class AnswerCallDriver : private CallControl {
   CallProgressView progressView_;
   std::unique_ptr<DialingModel> dialing_;
   std::unique_ptr<CallProgress> progress_;
-  CallKey key_ = 0;
+  foundation::CallKey key_ = 0;
   std::int64_t nowMs_ = 0;
   std::int64_t decisionDue_ = kNever;
   int legacyVerdict_ = -1;

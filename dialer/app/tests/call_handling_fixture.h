@@ -107,19 +107,19 @@ class ScriptedCalls : public CallControl {
 // A contact window per key that shows what it was told and can hold a disposition the user chose.
 class ShownContactWindows : public ContactWindows {
  public:
-  std::map<CallKey, std::string> chosen;  // keys with a window
-  std::map<CallKey, int> states;
-  std::map<CallKey, int> greetings;
-  std::map<CallKey, std::string> recordingFiles;
-  bool GetDisposition(CallKey key, std::string& text) override {
+  std::map<foundation::CallKey, std::string> chosen;  // keys with a window
+  std::map<foundation::CallKey, int> states;
+  std::map<foundation::CallKey, int> greetings;
+  std::map<foundation::CallKey, std::string> recordingFiles;
+  bool GetDisposition(foundation::CallKey key, std::string& text) override {
     auto found = chosen.find(key);
     if (found == chosen.end()) return false;
     text = found->second;
     return true;
   }
-  void SetCallState(CallKey key, int state) override { states[key] = state; }
-  void SelectGreeting(CallKey key, int greeting) override { greetings[key] = greeting; }
-  void SetRecordingFile(CallKey key, const std::string& path) override {
+  void SetCallState(foundation::CallKey key, int state) override { states[key] = state; }
+  void SelectGreeting(foundation::CallKey key, int greeting) override { greetings[key] = greeting; }
+  void SetRecordingFile(foundation::CallKey key, const std::string& path) override {
     recordingFiles[key] = path;
   }
 };
@@ -148,8 +148,8 @@ class CallHandlingFixture : public DialingFixture {
  public:  // the tests' case tables reach the fixture from outside the test body
   void SetUp() override {
     DialingFixture::SetUp();
-    DialerSettings& s = *GetSettings();
-    for (SettingFlag* flag :
+    foundation::DialerSettings& s = *foundation::GetSettings();
+    for (foundation::SettingFlag* flag :
          {&s.vad, &s.msgimm, &s.autorec, &s.leavemsgtotam, &s.hangupamline, &s.msgtohuman,
           &s.autohnafmsg, &s.hangupnokey, &s.msgpercent, &s.droptovm, &s.sautohangupivr}) {
       *flag = false;
@@ -173,11 +173,13 @@ class CallHandlingFixture : public DialingFixture {
           return result;
         });
     progress = std::make_unique<CallProgress>(
-        progressWindow, CallProgressShared{&grid, &contacts, &store, GetSettings(), &lineTable},
-        calls, *model, popups, view);
+        progressWindow,
+        CallProgressShared{&grid, &contacts, &store, foundation::GetSettings(), &lineTable}, calls,
+        *model, popups, view);
     events = std::make_unique<EngineEvents>(
-        progressWindow, EngineEventsShared{&grid, &contacts, &store, GetSettings(), &lineTable},
-        calls, *progress, *model, popups, view,
+        progressWindow,
+        EngineEventsShared{&grid, &contacts, &store, foundation::GetSettings(), &lineTable}, calls,
+        *progress, *model, popups, view,
         SipAccountActions{[this] { ++registerAgainCount; }, [this] { ++reRegisterCount; }});
   }
   void TearDown() override {
@@ -189,8 +191,8 @@ class CallHandlingFixture : public DialingFixture {
   }
 
   // A contact with a call on a line, as MakeCall leaves it.
-  CallKey PlaceCall(const std::string& name, const std::string& phone, CallId call) {
-    CallKey key = AddContact(name, phone);
+  foundation::CallKey PlaceCall(const std::string& name, const std::string& phone, CallId call) {
+    foundation::CallKey key = AddContact(name, phone);
     lineTable.AddLine(key, call);
     lines.live.insert(key);
     return key;
@@ -200,13 +202,13 @@ class CallHandlingFixture : public DialingFixture {
   }
   // Runs what the handlers posted to themselves.
   void Settle() { platform::PumpMessagesFor(20); }
-  std::string Cell(CallKey key, int column) {
+  std::string Cell(foundation::CallKey key, int column) {
     std::string text;
     grid.GetTextByKey(key, column, text);
     return text;
   }
-  std::string ListResult(CallKey key) {
-    ContactRecord record;
+  std::string ListResult(foundation::CallKey key) {
+    foundation::ContactRecord record;
     contacts.FindByKey(key, record);
     return record.callresult;
   }

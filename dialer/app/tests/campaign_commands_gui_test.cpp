@@ -11,12 +11,12 @@
 #include <wx/grid.h>
 
 #include "app/DialerDlg.h"
-#include "app/dialer_messages.h"
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
 #include "foundation/cppsqlite3.h"
 #include "foundation/dialer_settings.h"
 #include "foundation/dnc_number_list.h"
+#include "foundation/window_messages.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "ui/shell.h"

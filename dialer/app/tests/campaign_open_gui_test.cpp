@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/DialerDlg.h"
-#include "app/dialer_messages.h"
+#include "foundation/window_messages.h"
 #include "foundation/contact_store.h"
 #include "foundation/dialer_settings.h"
 #include "foundation/import_settings.h"

@@ -7,7 +7,8 @@
 #include <wx/grid.h>
 
 #include "app/DialerDlg.h"
-#include "app/dialer_messages.h"
+#include "foundation/window_messages.h"
+#include "app/dialing_ids.h"
 #include "app/main_window_resources.h"
 #include "foundation/contact_list.h"
 #include "foundation/cppsqlite3.h"

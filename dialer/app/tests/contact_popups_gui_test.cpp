@@ -9,11 +9,11 @@
 
 #include "app/ContactPopupManager.h"
 #include "app/DialerDlg.h"
-#include "app/dialer_messages.h"
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
 #include "foundation/cppsqlite3.h"
 #include "foundation/dialer_settings.h"
+#include "foundation/window_messages.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "ui/menu.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/crash_reporter.h"
+#include "test_support/temp_folder.h"
 
 namespace dialer {
 namespace {
@@ -25,13 +26,9 @@ unsigned ModeOf(const fs::path& path) {
 
 class CrashReporterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tarvix-crash-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  fs::path root_;
+  void SetUp() override { ASSERT_FALSE(folder_.Path().empty()); }
+  test_support::TempFolder folder_{"tarvix-crash"};
+  fs::path root_ = folder_.Path();
 };
 
 TEST_F(CrashReporterTest, AFatalSignalLeavesAnOwnerOnlyReportAndStillEndsTheProgram) {

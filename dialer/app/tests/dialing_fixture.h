@@ -15,13 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/dialer_messages.h"
 #include "app/dialing_model.h"
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
 #include "foundation/dialer_settings.h"
 #include "foundation/dnc_number_list.h"
 #include "foundation/shared_lists.h"
+#include "foundation/window_messages.h"
 #include "test_support/temp_folder.h"
 
 namespace dialer::testing {
@@ -31,12 +31,12 @@ using test_support::TempFolder;
 // Calls stay on their line until the test ends them.
 class HeldLines : public DialingLines {
  public:
-  std::vector<std::pair<CallKey, std::string>> dialled;
-  std::set<CallKey> live;
+  std::vector<std::pair<foundation::CallKey, std::string>> dialled;
+  std::set<foundation::CallKey> live;
   int endAllCount = 0;
   bool soundDevices = true;
 
-  bool MakeCall(CallKey key, const std::string& dialString) override {
+  bool MakeCall(foundation::CallKey key, const std::string& dialString) override {
     dialled.emplace_back(key, dialString);
     live.insert(key);
     return true;
@@ -44,16 +44,16 @@ class HeldLines : public DialingLines {
   int GetLineCount() override { return static_cast<int>(live.size()); }
   int GetActiveCallCount() override { return static_cast<int>(live.size()); }
   bool IsIdle() override { return live.empty(); }
-  bool HasLiveLine(CallKey key) override { return live.count(key) != 0; }
-  void EndCall(CallKey key) override { live.erase(key); }
-  void ReleaseLine(CallKey key) override { live.erase(key); }
+  bool HasLiveLine(foundation::CallKey key) override { return live.count(key) != 0; }
+  void EndCall(foundation::CallKey key) override { live.erase(key); }
+  void ReleaseLine(foundation::CallKey key) override { live.erase(key); }
   void EndAllCalls() override {
     ++endAllCount;
     live.clear();
   }
   bool HasSoundDevices() override { return soundDevices; }
-  void SetMessagePlayed(CallKey, int) override {}
-  void SetHangUpAfterPlayback(CallKey) override {}
+  void SetMessagePlayed(foundation::CallKey, int) override {}
+  void SetHangUpAfterPlayback(foundation::CallKey) override {}
 };
 
 class RecordingView : public DialingView {
@@ -73,7 +73,7 @@ class RecordingView : public DialingView {
 class DialingFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    DialerSettings& settings = *GetSettings();
+    foundation::DialerSettings& settings = *foundation::GetSettings();
     settings.conntype = 2;
     settings.concurr = 2;
     settings.callinterval = 0;
@@ -91,8 +91,8 @@ class DialingFixture : public ::testing::Test {
           return platform::LRESULT{0};
         });
     model = std::make_unique<DialingModel>(
-        window, DialingShared{&grid, &contacts, &store, &pending, &dnc, GetSettings()}, lines,
-        view);
+        window, DialingShared{&grid, &contacts, &store, &pending, &dnc, foundation::GetSettings()},
+        lines, view);
     model->SetEngineReady(true);
   }
   void TearDown() override {
@@ -102,9 +102,9 @@ class DialingFixture : public ::testing::Test {
   }
 
   // Adds a contact to the grid, the list and the store, as a loaded campaign has it.
-  CallKey AddContact(const std::string& name, const std::string& phone,
-                     const std::string& result = "") {
-    ContactRecord record;
+  foundation::CallKey AddContact(const std::string& name, const std::string& phone,
+                                 const std::string& result = "") {
+    foundation::ContactRecord record;
     record.fname = name;
     record.phone = phone;
     record.callresult = result;
@@ -125,30 +125,32 @@ class DialingFixture : public ::testing::Test {
   }
 
   // The key of the n-th call placed.
-  CallKey Dialled(size_t n) const { return n < lines.dialled.size() ? lines.dialled[n].first : 0; }
+  foundation::CallKey Dialled(size_t n) const {
+    return n < lines.dialled.size() ? lines.dialled[n].first : 0;
+  }
 
-  void EndCall(CallKey key, int result) {
+  void EndCall(foundation::CallKey key, int result) {
     lines.live.erase(key);
     model->OnCallEnded(result, key);
   }
 
-  std::string StoredResult(CallKey key) {
-    CppSQLite3Query query;
+  std::string StoredResult(foundation::CallKey key) {
+    foundation::CppSQLite3Query query;
     if (!store.SelectAll(query)) return "<no query>";
     for (; !query.eof(); query.nextRow()) {
-      ContactRecord record;
-      ContactStore::ReadRow(query, record);
-      if (record.unID == ContactRowKey(key)) return record.callresult;
+      foundation::ContactRecord record;
+      foundation::ContactStore::ReadRow(query, record);
+      if (record.unID == foundation::ContactRowKey(key)) return record.callresult;
     }
     return "<no row>";
   }
 
   TempFolder folder;
   ContactGridModel grid;
-  ContactList contacts;
-  ContactStore store;
-  PendingCallList pending;
-  DncNumberList dnc;
+  foundation::ContactList contacts;
+  foundation::ContactStore store;
+  foundation::PendingCallList pending;
+  foundation::DncNumberList dnc;
   HeldLines lines;
   RecordingView view;
   std::vector<std::string> storeErrors;

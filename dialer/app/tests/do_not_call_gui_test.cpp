@@ -7,7 +7,7 @@
 
 #include "app/ContactPopupManager.h"
 #include "app/DialerDlg.h"
-#include "app/dialer_messages.h"
+#include "foundation/window_messages.h"
 #include "foundation/contact_list.h"
 #include "foundation/dialer_settings.h"
 #include "foundation/dnc_number_list.h"

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <wx/app.h>
@@ -21,10 +22,10 @@
 #include <wx/toplevel.h>
 
 #include "app/DialerDlg.h"
-#include "app/dialer_messages.h"
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
 #include "foundation/dialer_settings.h"
+#include "foundation/window_messages.h"
 #include "main_window_fixture.h"
 #include "options/DlgOptions.h"
 #include "options/options_resources.h"
@@ -32,6 +33,7 @@
 #include "platform/folders.h"
 #include "platform/named_objects.h"
 #include "platform/window_handle_exchange.h"
+#include "test_support/temp_folder.h"
 #include "ui/menu.h"
 #include "ui/shell.h"
 #include "ui/testing.h"
@@ -45,16 +47,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string MakeTempFolder(const std::string& stem) {
-  std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
-  return mkdtemp(pattern.data()) ? pattern + "/" : std::string();
-}
-
 // Every test program runs with its own home, data and runtime folders.
 class DialerEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    root_ = MakeTempFolder("tarvix-dialer-gui");
+    folder_.emplace("tarvix-dialer-gui");
+    root_ = folder_->Dir();
     for (const char* name : {"home", "runtime", "common", "program"}) {
       fs::create_directories(root_ + name);
     }
@@ -79,12 +77,12 @@ class DialerEnvironment : public ::testing::Environment {
   }
   void TearDown() override {
     ui::testing::StopGui();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    folder_.reset();
   }
   static const std::string& Root() { return root_; }
 
  private:
+  static inline std::optional<test_support::TempFolder> folder_;
   static inline std::string root_;
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DialerEnvironment);
@@ -322,7 +320,8 @@ TEST(DialingControlBarTest, PostsPauseResumeAndStopAndHidesOnStop) {
 }
 
 TEST(DialerProgramTest, StartsOnAFreshHomeAndEndsThroughExit) {
-  const std::string home = MakeTempFolder("tarvix-fresh-home");
+  const test_support::TempFolder homeFolder("tarvix-fresh-home");
+  const std::string home = homeFolder.Dir();
   std::vector<std::string> env;
   for (const std::string& entry : InheritedEnvironment()) {
     if (entry.rfind("HOME=", 0) == 0 || entry.rfind("TARVIX_COMMON_DATA=", 0) == 0) continue;

@@ -13,11 +13,12 @@
 #include <wx/gdicmn.h>
 
 #include "app/DialerDlg.h"
-#include "app/dialer_messages.h"
 #include "app/main_window_resources.h"
 #include "controls/MagDock.h"
 #include "foundation/import_settings.h"
+#include "foundation/window_messages.h"
 #include "platform/folders.h"
+#include "test_support/temp_folder.h"
 #include "ui/menu.h"
 #include "ui/screenshot.h"
 #include "ui/shell.h"
@@ -44,8 +45,7 @@ std::string ReadAll(const fs::path& path) {
 class StandInPrograms {
  public:
   StandInPrograms() {
-    std::string pattern = (fs::temp_directory_path() / "tarvix-programs-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data()) ? pattern + "/" : std::string();
+    folder_ = scratch_.Dir();
     for (const char* name : {"Sondrix", "Lumtrex", "xdg-open"}) {
       const std::string path = folder_ + name;
       std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"" << path
@@ -53,7 +53,6 @@ class StandInPrograms {
       ::chmod(path.c_str(), 0755);
     }
   }
-  ~StandInPrograms() { fs::remove_all(folder_); }
   const std::string& Folder() const { return folder_; }
   // The recorded argument vector of the program, waited for.
   std::string ArgsOf(const std::string& name) const {
@@ -63,6 +62,7 @@ class StandInPrograms {
   }
 
  private:
+  test_support::TempFolder scratch_{"tarvix-programs"};
   std::string folder_;
 };
 
@@ -215,21 +215,21 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
     EXPECT_FALSE(callBacks->IsWindowVisible());
     ASSERT_TRUE(ui::testing::ClickButton(&dialog, IDC_CALLBACKS_BUTTON));
     EXPECT_TRUE(ui::testing::RunUntil([&] { return callBacks->IsWindowVisible() != FALSE; }));
-    EXPECT_EQ(dialog.SendMessage(WM_CALLBACKS_CHANGED), 1);
+    EXPECT_EQ(dialog.SendMessage(foundation::WM_CALLBACKS_CHANGED), 1);
     callBacks->ShowWindow(SW_HIDE);
 
     // The waiting box: two operations show it, it stays until both ended.
     CDlgWaitingMsg* box = dialog.WaitingBox();
     ASSERT_NE(box, nullptr);
-    dialog.SendMessage(WM_SHOW_WAITING_BOX, 1);
-    dialog.SendMessage(WM_SHOW_WAITING_BOX, 1);
+    dialog.SendMessage(foundation::WM_SHOW_WAITING_BOX, 1);
+    dialog.SendMessage(foundation::WM_SHOW_WAITING_BOX, 1);
     ASSERT_TRUE(ui::testing::RunUntil([&] { return box->IsWindowVisible() != FALSE; }));
     EXPECT_EQ(box->GetDlgItemText(IDC_WAITING_TEXT), kWaitingText);
-    dialog.SendMessage(WM_SHOW_WAITING_BOX, 0);
+    dialog.SendMessage(foundation::WM_SHOW_WAITING_BOX, 0);
     ui::testing::Spin(300);
     EXPECT_TRUE(box->IsWindowVisible());
     screenShot("dialer_waiting_box");
-    dialog.SendMessage(WM_SHOW_WAITING_BOX, 0);
+    dialog.SendMessage(foundation::WM_SHOW_WAITING_BOX, 0);
     EXPECT_TRUE(ui::testing::RunUntil([&] { return box->IsWindowVisible() == FALSE; }));
 
     // A companion program that is not there starts nothing and says nothing.

@@ -8,8 +8,8 @@
 #include "app/call_window_messages.h"
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
+#include "foundation/window_messages.h"
 #include "main_window_fixture.h"
-#include "softphone/softphone_messages.h"
 #include "ui/testing.h"
 #include "windows/DlgStatusCheck.h"
 
@@ -41,11 +41,11 @@ TEST(DialerMainWindowOutsideTest, SoftphoneStatusAndFinishedCallShowInTheWindow)
     EXPECT_FALSE(dialog.Dialing()->IsEngineReady());
 
     // The softphone asks the user to allow access: the status-check box shows until it attaches.
-    dialog.PostMessage(softphone::WM_SKYPE_AUTH_PENDING, 0, 0);
+    dialog.PostMessage(foundation::WM_SKYPE_AUTH_PENDING, 0, 0);
     ASSERT_TRUE(ui::testing::RunUntil([&] {
       return dialog.StatusCheckWindow() && dialog.StatusCheckWindow()->IsWindowVisible();
     }));
-    dialog.PostMessage(softphone::WM_SKYPE_ATTACHED, 0, 0);
+    dialog.PostMessage(foundation::WM_SKYPE_ATTACHED, 0, 0);
     ASSERT_TRUE(
         ui::testing::RunUntil([&] { return !dialog.StatusCheckWindow()->IsWindowVisible(); }));
 

@@ -4,8 +4,8 @@
 #include "call_handling_fixture.h"
 #include "controller/call_messages.h"
 #include "controller/session_controller.h"
+#include "foundation/window_messages.h"
 #include "softphone/audio_bridge.h"
-#include "softphone/softphone_messages.h"
 
 namespace dialer {
 
@@ -123,7 +123,7 @@ TEST_F(OutsideEventsTest, SoftphoneStatusSetsTheStatusLineAndReadiness) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
     view.statusLines.clear();
-    Deliver(softphone::WM_SKYPE_STATUS, c.status, 0);
+    Deliver(foundation::WM_SKYPE_STATUS, c.status, 0);
     if (c.text == nullptr) {
       EXPECT_TRUE(view.statusLines.empty());
     } else {
@@ -133,8 +133,8 @@ TEST_F(OutsideEventsTest, SoftphoneStatusSetsTheStatusLineAndReadiness) {
     }
     EXPECT_EQ(model->IsEngineReady(), c.ready);
   }
-  Deliver(softphone::WM_SKYPE_AUTH_PENDING, 0, 0);
-  Deliver(softphone::WM_SKYPE_ATTACHED, 0, 0);
+  Deliver(foundation::WM_SKYPE_AUTH_PENDING, 0, 0);
+  Deliver(foundation::WM_SKYPE_ATTACHED, 0, 0);
   EXPECT_EQ(view.statusCheckShown, 1);
   EXPECT_EQ(view.statusCheckHidden, 1);
 }

@@ -1,5 +1,6 @@
 #include "audio/tone_decoder.h"
 
+#include "foundation/window_messages.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 
@@ -59,7 +60,8 @@ void CToneDecoder::OnDigit(int digit) {
   const platform::HWND window =
       m_services.findControllerWindow ? m_services.findControllerWindow() : 0;
   if (window == 0) return;
-  platform::PostMessage(window, WM_DTMF_DIGIT, static_cast<platform::WPARAM>(digit & 0xFF),
+  platform::PostMessage(window, foundation::WM_DTMF_DIGIT,
+                        static_cast<platform::WPARAM>(digit & 0xFF),
                         reinterpret_cast<platform::LPARAM>(m_call.load()));
 }
 

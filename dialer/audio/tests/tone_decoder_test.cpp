@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "audio/tone_decoder.h"
+#include "foundation/window_messages.h"
 #include "platform/dialogs.h"
 #include "audio_fixtures.h"
 
@@ -60,7 +61,7 @@ class DigitWindow {
     m_window = platform::CreateMessageWindow([this](platform::HWND, platform::UINT message,
                                                     platform::WPARAM w,
                                                     platform::LPARAM l) -> platform::LRESULT {
-      if (message == WM_DTMF_DIGIT) received.emplace_back(static_cast<char>(w), l);
+      if (message == foundation::WM_DTMF_DIGIT) received.emplace_back(static_cast<char>(w), l);
       return 0;
     });
   }

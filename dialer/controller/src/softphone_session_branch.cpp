@@ -10,13 +10,14 @@
 #include <cctype>
 #include <chrono>
 
+#include "controller/call_messages.h"
 #include "foundation/dialer_settings.h"
+#include "foundation/window_messages.h"
 #include "platform/processes.h"
 #include "softphone/audio_bridge.h"
 #include "softphone/audio_sender.h"
 #include "softphone/softphone_call_table.h"
 #include "softphone/softphone_client.h"
-#include "softphone/softphone_messages.h"
 
 using namespace dialer::audio;
 
@@ -29,8 +30,7 @@ using namespace dialer::softphone;
 namespace {
 
 bool IsTransferState(std::int32_t status) {
-  return status >= SoftphoneSessionBranch::kLineTransferring &&
-         status <= SoftphoneSessionBranch::kLineTransferFailed;
+  return status >= LineTransferring && status <= LineTransferFailed;
 }
 
 // The started program stays our unreaped child until here, so its id cannot name another
@@ -102,7 +102,7 @@ void SoftphoneSessionBranch::SetSoftphonePath(const std::string& path) {
 // ---------------------------------------------------------------- dialling
 
 bool SoftphoneSessionBranch::MakeCall() {
-  line_.status = kLineDialing;
+  line_.status = LineDialing;
   host_.ArmTimer(kAnswerTimer, AnswerWaitMs());
   JoinDialThread();
   dialThread_ = std::thread(&SoftphoneSessionBranch::DialThread, this, line_.dialedNumber);
@@ -140,7 +140,7 @@ void SoftphoneSessionBranch::DialThread(std::string number) {
 
 void SoftphoneSessionBranch::MarkExternalCallAnswered() {
   host_.StopTimer(kAnswerTimer);
-  line_.status = kLineConnected;
+  line_.status = LineConnected;
   externalAnswered_ = true;
   TerminateProgram(dialProcess_);
 }
@@ -165,7 +165,7 @@ bool SoftphoneSessionBranch::PlayFile(const std::string& path, bool hangUpAfterP
   line_.promptHandled = handledByController;
   platform::PumpMessagesFor(300);
   const bool started = sender_->Start(path, !handledByController, senderOption != 0);
-  if (started && !handledByController) host_.PostToMainWindow(kPlaybackStarted, 0, 0);
+  if (started && !handledByController) host_.PostToMainWindow(WM_PLAYBACK_STARTED, 0, 0);
   return true;
 }
 
@@ -177,17 +177,17 @@ void SoftphoneSessionBranch::StopPlayback() {
 void SoftphoneSessionBranch::OnPlaybackFinished() {
   if (line_.promptHandled) {
     line_.promptHandled = false;
-    if (line_.purpose == kPromptTransferStart) {
-      line_.purpose = kPromptMessage;
+    if (line_.purpose == PromptTransferStart) {
+      line_.purpose = PromptMessage;
       std::string destination;
       if (host_.FindTransferDestination(line_.keys, destination)) ExecuteTransfer(destination);
-    } else if (line_.purpose == kPromptTransferHoldOn && line_.status == kLineTransferring &&
+    } else if (line_.purpose == PromptTransferHoldOn && line_.status == LineTransferring &&
                host_.Settings().enableholdon) {
-      host_.PlaySingleLinePrompt(host_.Settings().holdonpath.Get(), kPromptTransferHoldOn);
+      host_.PlaySingleLinePrompt(host_.Settings().holdonpath.Get(), PromptTransferHoldOn);
     }
   } else {
     host_.PostToMainWindow(WM_PLAYBACK_FINISHED, 0, 0);
-    line_.purpose = kPromptMessage;
+    line_.purpose = PromptMessage;
     host_.StopSingleLinePlayback();
   }
   if (line_.hangUp) host_.EndSingleLine();
@@ -211,7 +211,7 @@ bool SoftphoneSessionBranch::IsIdle() const {
 void SoftphoneSessionBranch::OnCallChanged(int slot, platform::LPARAM what) {
   if (what != 2 || slot < 0 || !table_) return;
   const int status = table_->StatusAt(slot);
-  if ((line_.status == kLineTransferring || line_.status == kLineTransferred) && table_->AnyLive())
+  if ((line_.status == LineTransferring || line_.status == LineTransferred) && table_->AnyLive())
     return;
   const bool connected = table_->AnyConnected();
   switch (status) {
@@ -219,15 +219,15 @@ void SoftphoneSessionBranch::OnCallChanged(int slot, platform::LPARAM what) {
     case SkypeStatusUnplaced:
     case SkypeStatusRouting:
       if (!connected) {
-        line_.status = kLineDialing;
-        host_.PostToMainWindow(kCallProgress, 0, 0);
+        line_.status = LineDialing;
+        host_.PostToMainWindow(WM_CALL_PROGRESS, 0, 0);
       }
       break;
     case SkypeStatusEarlyMedia:
     case SkypeStatusRinging:
       if (!connected) {
-        line_.status = kLineDialing;
-        host_.PostToMainWindow(kCallProgress, 0, 0);
+        line_.status = LineDialing;
+        host_.PostToMainWindow(WM_CALL_PROGRESS, 0, 0);
       }
       host_.ArmTimer(kAnswerTimer, AnswerWaitMs());
       break;
@@ -237,22 +237,22 @@ void SoftphoneSessionBranch::OnCallChanged(int slot, platform::LPARAM what) {
     case SkypeStatusBusy:
     case SkypeStatusCancelled:
       if (!connected) {
-        line_.status = kLineEnded;
-        host_.PostToMainWindow(kCallEnded, static_cast<platform::WPARAM>(status), 0);
+        line_.status = LineEnded;
+        host_.PostToMainWindow(WM_CALL_ENDED, static_cast<platform::WPARAM>(status), 0);
         host_.EndSingleLine();
       }
       break;
     case SkypeStatusInProgress:
     case SkypeStatusOnHold:
       host_.StopTimer(kAnswerTimer);
-      line_.status = kLineConnected;
-      host_.PostToMainWindow(kCallConnected, 0, 0);
+      line_.status = LineConnected;
+      host_.PostToMainWindow(WM_CALL_CONNECTED, 0, 0);
       break;
     case SkypeStatusFinished:
       if (!connected) {
-        if (line_.status != kLineTransferring && line_.status != kLineTransferred)
-          line_.status = kLineEnded;
-        host_.PostToMainWindow(kCallEnded, 9, 0);
+        if (line_.status != LineTransferring && line_.status != LineTransferred)
+          line_.status = LineEnded;
+        host_.PostToMainWindow(WM_CALL_ENDED, kCallResultFinished, 0);
         host_.EndSingleLine();
       }
       break;
@@ -265,22 +265,28 @@ bool SoftphoneSessionBranch::HandleWindowMessage(platform::UINT message, platfor
   switch (message) {
     case WM_SKYPE_STATUS:
     case WM_PLAYBACK_PROGRESS: host_.PostToMainWindow(message, wParam, lParam); return true;
-    case 1534:  // nothing in the dialer sends it; passed on when it comes
+    case WM_SKYPE_CALL_FINISHED:  // nothing in the dialer sends it; passed on when it comes
     case WM_SKYPE_ATTACH_REFUSED:
     case WM_SKYPE_ATTACHED:
     case WM_SKYPE_AUTH_PENDING:
-    case kPlaybackStarted:
+    case WM_PLAYBACK_STARTED:
     case WM_SKYPE_SILENT_MODE_ON:
     case WM_SKYPE_SILENT_MODE_OFF: host_.PostToMainWindow(message, 0, 0); return true;
     case WM_SKYPE_CALL_CHANGED:
       OnCallChanged(static_cast<int>(static_cast<std::intptr_t>(wParam)), lParam);
       return true;
     case WM_PLAYBACK_FINISHED: OnPlaybackFinished(); return true;
+    case WM_SKYPE_CONNECTED:
+    case WM_SKYPE_ERROR:
+    case WM_SKYPE_USER_HANDLE:
+    case WM_SKYPE_DTMF:
+    case WM_SKYPE_VERSION:
+    case WM_SKYPE_INCOMING_P2P:
+    case WM_SKYPE_INCOMING_PSTN: return true;  // the channel's, and nothing to do here
     default:
-      // 1524 to 1528, 1530, 1531, 1533, 1535, 1537 and 1538 need nothing here.
-      return (message >= WM_SKYPE_CONNECTED && message <= 1531) || message == WM_SKYPE_DTMF ||
-             message == WM_SKYPE_VERSION || message == WM_SKYPE_INCOMING_P2P ||
-             message == WM_SKYPE_INCOMING_PSTN;
+      // The unnamed numbers before WM_SKYPE_CALL_CHANGED are the channel's too (nothing posts
+      // them).
+      return message > WM_SKYPE_CONNECTED && message < WM_SKYPE_CALL_CHANGED;
   }
 }
 
@@ -296,7 +302,7 @@ void SoftphoneSessionBranch::ExecuteTransfer(const std::string& target) {
   }
   platform::PumpMessagesFor(600);
   if (host_.Settings().enableholdon)
-    host_.PlaySingleLinePrompt(host_.Settings().holdonpath.Get(), kPromptTransferHoldOn);
+    host_.PlaySingleLinePrompt(host_.Settings().holdonpath.Get(), PromptTransferHoldOn);
 }
 
 void SoftphoneSessionBranch::OnTransferStatus(int code, const std::string&) {
@@ -308,24 +314,24 @@ void SoftphoneSessionBranch::OnTransferStatus(int code, const std::string&) {
     case SkypeStatusBusy:
     case 15:  // an API error
       if (IsTransferState(line_.status)) {
-        host_.PostToMainWindow(kCallEnded, 4, 0);
-        line_.status = kLineTransferFailed;
+        host_.PostToMainWindow(WM_CALL_ENDED, kCallResultFailed, 0);
+        line_.status = LineTransferFailed;
         if (settings.enablefgreeting)
-          host_.PlaySingleLinePrompt(settings.fgreetingpath.Get(), kPromptTransferFailed);
+          host_.PlaySingleLinePrompt(settings.fgreetingpath.Get(), PromptTransferFailed);
       }
       break;
     case SkypeStatusInProgress:
       if (IsTransferState(line_.status)) {
-        line_.status = kLineTransferred;
+        line_.status = LineTransferred;
         if (client_) client_->SetTransferInProgress(false);
         host_.StopSingleLinePlayback();
       }
       break;
     case SkypeStatusFinished:
-      if (line_.status == kLineTransferring || line_.status == kLineTransferFailed)
-        host_.PostToMainWindow(kCallEnded, 4, 0);
-      else if (line_.status == kLineTransferred)
-        host_.PostToMainWindow(kCallEnded, 9, 0);
+      if (line_.status == LineTransferring || line_.status == LineTransferFailed)
+        host_.PostToMainWindow(WM_CALL_ENDED, kCallResultFailed, 0);
+      else if (line_.status == LineTransferred)
+        host_.PostToMainWindow(WM_CALL_ENDED, kCallResultFinished, 0);
       host_.EndSingleLine();
       break;
     default: break;
@@ -340,7 +346,7 @@ void SoftphoneSessionBranch::OnKeyPressed(char key) {
   const std::string keyText(1, key);
   // The single line has no line record, so only its own status counts; "ttavaiable" needs the
   // record's status and leaves the single line alone.
-  const bool answered = line_.status == kLineConnected || line_.status == kLineTransferFailed;
+  const bool answered = line_.status == LineConnected || line_.status == LineTransferFailed;
   std::string destination;
   if (settings.ttspecified) {
     if (host_.FindTransferDestination(keyText, destination) && answered) HandOver(key, destination);
@@ -355,10 +361,10 @@ void SoftphoneSessionBranch::OnKeyPressed(char key) {
 }
 
 void SoftphoneSessionBranch::HandOver(char key, const std::string& destination) {
-  line_.status = kLineTransferring;
+  line_.status = LineTransferring;
   line_.keys = std::string(1, key);
   if (host_.Settings().enablegreeting)
-    host_.PlaySingleLinePrompt(host_.Settings().greetingpath.Get(), kPromptTransferStart);
+    host_.PlaySingleLinePrompt(host_.Settings().greetingpath.Get(), PromptTransferStart);
   else
     ExecuteTransfer(destination);
 }

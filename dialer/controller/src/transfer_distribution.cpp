@@ -49,6 +49,20 @@ void CSessionController::DistributeCall(const TransferRequest& request) {
     ExecuteDistribution(request.call, request.target);
 }
 
+void CSessionController::PassCallTo(CallId call, const std::string& target) {
+  if (m_settings->threewaycall) {
+    m_lineTable->SetConsultCall(
+        call,
+        m_sip->ConsultCall(call, target, [this](CallId first, CallId consult, int state, int code) {
+          Enqueue({SipEvent::Consult, first, consult, state, code, 0});
+        }));
+  } else {
+    m_sip->BlindTransfer(call, target, [this](CallId c, int code) {
+      Enqueue({SipEvent::BlindTransfer, c, 0, code, 0, 0});
+    });
+  }
+}
+
 void CSessionController::ExecuteTransfer(CallId call, const std::string& target) {
   if (!m_bound) return;
   if (!call && !IsSip()) {
@@ -56,17 +70,7 @@ void CSessionController::ExecuteTransfer(CallId call, const std::string& target)
     return;
   }
   m_lineTable->SetStatus(call, LineTransferring);
-  if (m_settings->threewaycall) {
-    m_lineTable->SetConsultCall(
-        call,
-        m_sip->ConsultCall(call, target, [this](CallId first, CallId consult, int state, int code) {
-          Enqueue({SipEvent::Consult, first, consult, state, code, 0});
-        }));
-  } else {
-    m_sip->BlindTransfer(call, target, [this](CallId c, int code) {
-      Enqueue({SipEvent::BlindTransfer, c, 0, code, 0, 0});
-    });
-  }
+  PassCallTo(call, target);
   if (m_settings->enableholdon)
     PlayPrompt(call, m_settings->holdonpath.Get(), PromptTransferHoldOn);
 }
@@ -74,17 +78,7 @@ void CSessionController::ExecuteTransfer(CallId call, const std::string& target)
 void CSessionController::ExecuteDistribution(CallId call, const std::string& target) {
   if (!m_bound) return;
   m_lineTable->SetStatus(call, LineDistributing);
-  if (m_settings->threewaycall) {
-    m_lineTable->SetConsultCall(
-        call,
-        m_sip->ConsultCall(call, target, [this](CallId first, CallId consult, int state, int code) {
-          Enqueue({SipEvent::Consult, first, consult, state, code, 0});
-        }));
-  } else {
-    m_sip->BlindTransfer(call, target, [this](CallId c, int code) {
-      Enqueue({SipEvent::BlindTransfer, c, 0, code, 0, 0});
-    });
-  }
+  PassCallTo(call, target);
   if (m_settings->acdholdon)
     PlayPrompt(call, m_settings->acdholdonpath.Get(), PromptDistributeHoldOn);
 }

@@ -211,7 +211,7 @@ TEST_F(ControllerTest, KeyDuringTransferStartsNoSecondTransfer) {
 
   // The key arrives as WM_DTMF_DIGIT at the hidden window, too.
   Answered(5, 50);
-  platform::PostMessage(controller.HiddenWindow(), 3367, '1', 50);
+  platform::PostMessage(controller.HiddenWindow(), WM_DTMF_DIGIT, '1', 50);
   sink.Pump();
   EXPECT_EQ(table->GetStatus(50), LineTransferring);
 }
@@ -420,9 +420,10 @@ TEST(SessionControllerSingleton, BoundOnceAndDestroyedWithItsSubObjects) {
 TEST_F(ControllerTest, DesktopSoftphoneTakesTheSingleLineWhenSelected) {
   GetSettings()->conntype = 1;
   // Its client's events reach the hidden window and are passed on to the main window.
-  ASSERT_TRUE(platform::PostMessage(controller.HiddenWindow(), 1529, 7, 0));
+  ASSERT_TRUE(platform::PostMessage(controller.HiddenWindow(), WM_SKYPE_STATUS, 7, 0));
   EXPECT_TRUE(sink.PumpUntil(
-      [](const ReceivedMessage& m) { return m.message == 1529 && m.wParam == 7; }, 2000));
+      [](const ReceivedMessage& m) { return m.message == WM_SKYPE_STATUS && m.wParam == 7; },
+      2000));
   EXPECT_TRUE(controller.IsIdle()) << "no softphone call is live";
   EXPECT_FALSE(controller.MuteCall(true, 0)) << "nothing to mute without a softphone call";
   GetSettings()->conntype = 2;

@@ -14,13 +14,14 @@
 #include <map>
 #include <sstream>
 
+#include "controller/call_messages.h"
 #include "foundation/dialer_settings.h"
+#include "foundation/window_messages.h"
 #include "softphone/audio_bridge.h"
 #include "softphone/audio_sender.h"
+#include "softphone/command_queue.h"
 #include "softphone/softphone_call_table.h"
 #include "softphone/softphone_client.h"
-#include "softphone/command_queue.h"
-#include "softphone/softphone_messages.h"
 #include "test_support.h"
 
 using namespace dialer::controller;
@@ -83,7 +84,7 @@ class ScriptedController : public ISoftphoneControllerHost {
   }
   void StopSingleLinePlayback() override {
     ++stops;
-    status.purpose = Branch::kPromptMessage;
+    status.purpose = PromptMessage;
     status.promptHandled = false;
     branch->StopPlayback();
   }
@@ -103,8 +104,8 @@ class ScriptedController : public ISoftphoneControllerHost {
   }
 
   struct Fields {
-    std::int32_t lineStatus = Branch::kLineEnded;
-    std::int32_t purpose = 2336;
+    std::int32_t lineStatus = LineEnded;
+    std::int32_t purpose = PromptNone;
     bool hangUp = false;
     bool promptHandled = false;
     std::string keys;
@@ -218,66 +219,66 @@ TEST_F(BranchTest, CallChangesBecomeTheMainWindowsCallMessages) {
   const T rearm{{Branch::kAnswerTimer, 30000}};
   const CallChangeCase cases[] = {
       {"routing, then ringing re-arms the answer wait",
-       Branch::kLineDialing,
+       LineDialing,
        {"CALL 4 STATUS ROUTING", "CALL 4 STATUS RINGING"},
-       {{2305, 0, 0}, {2305, 0, 0}},
-       Branch::kLineDialing,
+       {{WM_CALL_PROGRESS, 0, 0}, {WM_CALL_PROGRESS, 0, 0}},
+       LineDialing,
        0,
        rearm,
        {}},
       {"answered",
-       Branch::kLineDialing,
+       LineDialing,
        {"CALL 4 STATUS RINGING", "CALL 4 STATUS INPROGRESS"},
-       {{2305, 0, 0}, {2306, 0, 0}},
-       Branch::kLineConnected,
+       {{WM_CALL_PROGRESS, 0, 0}, {WM_CALL_CONNECTED, 0, 0}},
+       LineConnected,
        0,
        rearm,
        {Branch::kAnswerTimer}},
       {"answered, then finished",
-       Branch::kLineDialing,
+       LineDialing,
        {"CALL 4 STATUS INPROGRESS", "CALL 4 STATUS FINISHED"},
-       {{2306, 0, 0}, {2307, 9, 0}},
-       Branch::kLineEnded,
+       {{WM_CALL_CONNECTED, 0, 0}, {WM_CALL_ENDED, kCallResultFinished, 0}},
+       LineEnded,
        1,
        {},
        {Branch::kAnswerTimer}},
       {"busy ends with its status index",
-       Branch::kLineDialing,
+       LineDialing,
        {"CALL 4 STATUS ROUTING", "CALL 4 STATUS BUSY"},
-       {{2305, 0, 0}, {2307, 12, 0}},
-       Branch::kLineEnded,
+       {{WM_CALL_PROGRESS, 0, 0}, {WM_CALL_ENDED, 12, 0}},
+       LineEnded,
        1,
        {},
        {}},
       {"finished without an answer counts as failed",
-       Branch::kLineDialing,
+       LineDialing,
        {"CALL 4 STATUS RINGING", "CALL 4 STATUS FINISHED"},
-       {{2305, 0, 0}, {2307, 4, 0}},
-       Branch::kLineEnded,
+       {{WM_CALL_PROGRESS, 0, 0}, {WM_CALL_ENDED, kCallResultFailed, 0}},
+       LineEnded,
        1,
        rearm,
        {}},
       {"a second call missed while one is answered",
-       Branch::kLineDialing,
+       LineDialing,
        {"CALL 4 STATUS INPROGRESS", "CALL 5 STATUS MISSED"},
-       {{2306, 0, 0}},
-       Branch::kLineConnected,
+       {{WM_CALL_CONNECTED, 0, 0}},
+       LineConnected,
        0,
        {},
        {Branch::kAnswerTimer}},
       {"transfer under way while a call is live",
-       Branch::kLineTransferring,
+       LineTransferring,
        {"CALL 4 STATUS INPROGRESS"},
        {},
-       Branch::kLineTransferring,
+       LineTransferring,
        0,
        {},
        {}},
       {"transferred call ends: result 9, the status stays",
-       Branch::kLineTransferred,
+       LineTransferred,
        {"CALL 4 STATUS INPROGRESS", "CALL 4 STATUS FINISHED"},
-       {{2307, 9, 0}},
-       Branch::kLineTransferred,
+       {{WM_CALL_ENDED, kCallResultFinished, 0}},
+       LineTransferred,
        1,
        {},
        {}},
@@ -293,7 +294,7 @@ TEST_F(BranchTest, CallChangesBecomeTheMainWindowsCallMessages) {
     EXPECT_EQ(host_.stopped, c.stopped);
   }
   // No slot (-1) and partner changes (1) are not acted on.
-  StartFresh(Branch::kLineDialing);
+  StartFresh(LineDialing);
   EXPECT_TRUE(branch_.HandleWindowMessage(WM_SKYPE_CALL_CHANGED,
                                           static_cast<platform::WPARAM>(int64_t{-1}), 2));
   EXPECT_TRUE(branch_.HandleWindowMessage(WM_SKYPE_CALL_CHANGED, 0, 1));
@@ -306,27 +307,27 @@ TEST_F(BranchTest, ChannelEventsAreForwardedOrDropped) {
     bool handled;
     Messages posted;
   } cases[] = {
-      {1529, true, {{1529, 5, 6}}},
-      {3366, true, {{3366, 5, 6}}},
-      {1534, true, {{1534, 0, 0}}},
-      {1536, true, {{1536, 0, 0}}},
-      {1540, true, {{1540, 0, 0}}},
-      {1541, true, {{1541, 0, 0}}},
-      {1543, true, {{1543, 0, 0}}},
-      {1545, true, {{1545, 0, 0}}},
-      {1546, true, {{1546, 0, 0}}},
-      {1524, true, {}},
-      {1525, true, {}},
-      {1528, true, {}},
-      {1530, true, {}},
-      {1531, true, {}},
-      {1533, true, {}},
-      {1535, true, {}},
-      {1537, true, {}},
-      {1538, true, {}},
-      {1539, false, {}},
-      {1542, false, {}},
-      {3367, false, {}},
+      {WM_SKYPE_STATUS, true, {{WM_SKYPE_STATUS, 5, 6}}},
+      {WM_PLAYBACK_PROGRESS, true, {{WM_PLAYBACK_PROGRESS, 5, 6}}},
+      {WM_SKYPE_CALL_FINISHED, true, {{WM_SKYPE_CALL_FINISHED, 0, 0}}},
+      {WM_SKYPE_ATTACH_REFUSED, true, {{WM_SKYPE_ATTACH_REFUSED, 0, 0}}},
+      {WM_SKYPE_ATTACHED, true, {{WM_SKYPE_ATTACHED, 0, 0}}},
+      {WM_SKYPE_AUTH_PENDING, true, {{WM_SKYPE_AUTH_PENDING, 0, 0}}},
+      {WM_PLAYBACK_STARTED, true, {{WM_PLAYBACK_STARTED, 0, 0}}},
+      {WM_SKYPE_SILENT_MODE_ON, true, {{WM_SKYPE_SILENT_MODE_ON, 0, 0}}},
+      {WM_SKYPE_SILENT_MODE_OFF, true, {{WM_SKYPE_SILENT_MODE_OFF, 0, 0}}},
+      {WM_SKYPE_CONNECTED, true, {}},
+      {WM_SKYPE_CONNECTED + 1, true, {}},
+      {WM_SKYPE_ERROR, true, {}},
+      {WM_SKYPE_USER_HANDLE, true, {}},
+      {WM_SKYPE_CALL_CHANGED - 1, true, {}},
+      {WM_SKYPE_DTMF, true, {}},
+      {WM_SKYPE_VERSION, true, {}},
+      {WM_SKYPE_INCOMING_P2P, true, {}},
+      {WM_SKYPE_INCOMING_PSTN, true, {}},
+      {WM_SKYPE_INCOMING_PSTN + 1, false, {}},
+      {WM_SKYPE_AUTH_PENDING + 1, false, {}},
+      {WM_DTMF_DIGIT, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -354,7 +355,7 @@ TEST_F(BranchTest, MakeCallResetsTheChannelAndStartsTheSoftphoneWithTheAddress) 
   } cases[] = {{false, "skype:c;+4930123?call"}, {true, "skype:+4930123?call"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.startProgram);
-    StartFresh(Branch::kLineEnded);
+    StartFresh(LineEnded);
     std::remove(out.c_str());
     Feed({"CALL 4 STATUS RINGING"});
     TakeCommands();
@@ -363,7 +364,7 @@ TEST_F(BranchTest, MakeCallResetsTheChannelAndStartsTheSoftphoneWithTheAddress) 
     host_.status.dialedNumber = "4930123";
 
     EXPECT_FALSE(branch_.MakeCall());
-    EXPECT_EQ(host_.status.lineStatus, Branch::kLineDialing);
+    EXPECT_EQ(host_.status.lineStatus, LineDialing);
     EXPECT_EQ(
         host_.armed,
         (std::vector<std::pair<platform::UINT_PTR, unsigned>>{{Branch::kAnswerTimer, 30000}}));
@@ -377,7 +378,7 @@ TEST_F(BranchTest, MakeCallResetsTheChannelAndStartsTheSoftphoneWithTheAddress) 
     EXPECT_EQ(text.str(), std::string(c.argument) + "\n");
   }
   branch_.MarkExternalCallAnswered();
-  EXPECT_EQ(host_.status.lineStatus, Branch::kLineConnected);
+  EXPECT_EQ(host_.status.lineStatus, LineConnected);
   EXPECT_TRUE(branch_.ExternalAnswered());
   EXPECT_EQ(branch_.StartedProgram(), 0);
   EXPECT_EQ(host_.stopped, std::vector<platform::UINT_PTR>{Branch::kAnswerTimer});
@@ -387,34 +388,34 @@ TEST_F(BranchTest, PlayedFileReportsStartProgressAndEndToTheMainWindow) {
   TempFolder folder;
   const std::string wav = folder.File("message.wav");
   WriteToneWav(wav, 16000, 1, 16, 16000);
-  StartFresh(Branch::kLineConnected);
+  StartFresh(LineConnected);
   host_.settings.mutemic = true;
 
-  EXPECT_TRUE(branch_.PlayFile(wav, false, 2337, false, 0));
+  EXPECT_TRUE(branch_.PlayFile(wav, false, PromptImmediate, false, 0));
   EXPECT_EQ(TakeCommands(), Commands{"SET MUTE ON"});
-  EXPECT_EQ(host_.status.purpose, 2337);
-  EXPECT_EQ(host_.posted, (Messages{{1543, 0, 0}}));
+  EXPECT_EQ(host_.status.purpose, PromptImmediate);
+  EXPECT_EQ(host_.posted, (Messages{{WM_PLAYBACK_STARTED, 0, 0}}));
   ASSERT_TRUE(host_.hidden.PumpUntil([&] {
     const Messages& m = host_.hidden.messages_;
     return std::any_of(m.begin(), m.end(),
                        [](const RecordedMessage& r) { return r.message == WM_PLAYBACK_FINISHED; });
   }));
-  Messages expected{{1543, 0, 0}};
+  Messages expected{{WM_PLAYBACK_STARTED, 0, 0}};
   for (const RecordedMessage& m : host_.hidden.messages_)
     if (m.message == WM_PLAYBACK_PROGRESS) expected.push_back(m);
-  expected.push_back({1544, 0, 0});
+  expected.push_back({WM_PLAYBACK_FINISHED, 0, 0});
   Deliver();
   EXPECT_EQ(host_.posted, expected);  // every progress report passed on unchanged, the end last
   ASSERT_GE(expected.size(), 3u);
-  EXPECT_EQ(expected[expected.size() - 2], (RecordedMessage{3366, 100, 0}));
+  EXPECT_EQ(expected[expected.size() - 2], (RecordedMessage{WM_PLAYBACK_PROGRESS, 100, 0}));
   EXPECT_EQ(host_.stops, 1);
-  EXPECT_EQ(host_.status.purpose, Branch::kPromptMessage);
+  EXPECT_EQ(host_.status.purpose, PromptMessage);
   EXPECT_EQ(TakeCommands(), Commands{"SET MUTE OFF"});  // the stop that followed the end
   EXPECT_EQ(host_.ends, 0);
 
   // A prompt the controller handles: no start message, no progress, and a stop ends it quietly.
   host_.ClearRecords();
-  EXPECT_TRUE(branch_.PlayFile(wav, false, Branch::kPromptTransferHoldOn, true, 0));
+  EXPECT_TRUE(branch_.PlayFile(wav, false, PromptTransferHoldOn, true, 0));
   TakeCommands();
   EXPECT_EQ(GetSkypeAudioSender()->Path(), wav);
   branch_.StopPlayback();
@@ -441,68 +442,68 @@ TEST_F(BranchTest, EndOfTheSingleLinesFileContinuesThePromptOrReportsIt) {
   } cases[] = {
       {"the main window's file",
        false,
-       2337,
-       Branch::kLineConnected,
+       PromptImmediate,
+       LineConnected,
        "",
        false,
-       {{1544, 0, 0}},
+       {{WM_PLAYBACK_FINISHED, 0, 0}},
        {},
-       2338,
+       PromptMessage,
        1,
        0},
       {"the main window's file, then hang up",
        false,
-       2337,
-       Branch::kLineConnected,
+       PromptImmediate,
+       LineConnected,
        "",
        true,
-       {{1544, 0, 0}},
+       {{WM_PLAYBACK_FINISHED, 0, 0}},
        {},
-       2338,
+       PromptMessage,
        1,
        1},
       {"hold-on repeats while transferring",
        true,
-       2340,
-       Branch::kLineTransferring,
+       PromptTransferHoldOn,
+       LineTransferring,
        "",
        false,
        {},
-       {{"voices/holdon.wav", 2340}},
-       2340,
+       {{"voices/holdon.wav", PromptTransferHoldOn}},
+       PromptTransferHoldOn,
        0,
        0},
       {"hold-on ends after the transfer succeeded",
        true,
-       2340,
-       Branch::kLineTransferred,
+       PromptTransferHoldOn,
+       LineTransferred,
        "",
        false,
        {},
        {},
-       2340,
+       PromptTransferHoldOn,
        0,
        0},
       {"start prompt without a rule for the key",
        true,
-       2339,
-       Branch::kLineTransferring,
+       PromptTransferStart,
+       LineTransferring,
        "7",
        false,
        {},
        {},
-       2338,
+       PromptMessage,
        0,
        0},
       {"failure prompt, then hang up",
        true,
-       2341,
-       Branch::kLineTransferFailed,
+       PromptTransferFailed,
+       LineTransferFailed,
        "",
        true,
        {},
        {},
-       2341,
+       PromptTransferFailed,
        0,
        1},
   };
@@ -527,13 +528,13 @@ TEST_F(BranchTest, EndCallHangsUpStopsTheSenderAndClearsTheLineFlags) {
   TempFolder folder;
   const std::string wav = folder.File("long.wav");
   WriteToneWav(wav, 16000, 1, 16, 16000 * 5);
-  StartFresh(Branch::kLineConnected);
+  StartFresh(LineConnected);
   Feed({"CALL 4 STATUS INPROGRESS"});
   TakeCommands();
   EXPECT_FALSE(branch_.IsIdle());
   EXPECT_TRUE(branch_.MuteCall(true));
   EXPECT_EQ(TakeCommands(), Commands{"SET MUTE ON"});
-  ASSERT_TRUE(branch_.PlayFile(wav, true, 2337, false, 0));
+  ASSERT_TRUE(branch_.PlayFile(wav, true, PromptImmediate, false, 0));
   ASSERT_EQ(GetSkypeAudioSender()->Path(), wav);
 
   branch_.EndCall();
@@ -543,7 +544,7 @@ TEST_F(BranchTest, EndCallHangsUpStopsTheSenderAndClearsTheLineFlags) {
   EXPECT_FALSE(host_.status.promptHandled);
 
   // Without an answered call there is nothing to mute.
-  StartFresh(Branch::kLineDialing);
+  StartFresh(LineDialing);
   Feed({"CALL 5 STATUS RINGING"});
   TakeCommands();
   EXPECT_FALSE(branch_.MuteCall(true));
@@ -566,53 +567,29 @@ TEST_F(BranchTest, KeysStartATransferOnlyForAnAnsweredLine) {
        false,
        "",
        '5',
-       Branch::kLineConnected,
-       Branch::kLineTransferring,
-       {{"voices/starttransferring.wav", 2339}}},
+       LineConnected,
+       LineTransferring,
+       {{"voices/starttransferring.wav", PromptTransferStart}}},
       {"rule, after a failed transfer",
        true,
        false,
        false,
        "",
        '5',
-       Branch::kLineTransferFailed,
-       Branch::kLineTransferring,
-       {{"voices/starttransferring.wav", 2339}}},
-      {"no rule for the key",
-       true,
-       false,
-       false,
-       "",
-       '7',
-       Branch::kLineConnected,
-       Branch::kLineConnected,
-       {}},
-      {"no second transfer",
-       true,
-       false,
-       false,
-       "",
-       '5',
-       Branch::kLineTransferring,
-       Branch::kLineTransferring,
-       {}},
-      {"still ringing",
-       true,
-       false,
-       false,
-       "",
-       '5',
-       Branch::kLineDialing,
-       Branch::kLineDialing,
-       {}},
+       LineTransferFailed,
+       LineTransferring,
+       {{"voices/starttransferring.wav", PromptTransferStart}}},
+      {"no rule for the key", true, false, false, "", '7', LineConnected, LineConnected, {}},
+      {"no second transfer", true, false, false, "", '5', LineTransferring, LineTransferring, {}},
+      {"still ringing", true, false, false, "", '5', LineDialing, LineDialing, {}},
       {"available agent needs a line record",
        false,
        true,
        false,
        "",
        '5',
-       Branch::kLineConnected,
-       Branch::kLineConnected,
+       LineConnected,
+       LineConnected,
        {}},
       {"fixed number",
        false,
@@ -620,27 +597,19 @@ TEST_F(BranchTest, KeysStartATransferOnlyForAnAnsweredLine) {
        true,
        "+4930999",
        '9',
-       Branch::kLineConnected,
-       Branch::kLineTransferring,
-       {{"voices/starttransferring.wav", 2339}}},
-      {"fixed number left empty",
-       false,
-       false,
-       true,
-       "",
-       '9',
-       Branch::kLineConnected,
-       Branch::kLineConnected,
-       {}},
+       LineConnected,
+       LineTransferring,
+       {{"voices/starttransferring.wav", PromptTransferStart}}},
+      {"fixed number left empty", false, false, true, "", '9', LineConnected, LineConnected, {}},
       {"no mode: the rules decide",
        false,
        false,
        false,
        "",
        '5',
-       Branch::kLineConnected,
-       Branch::kLineTransferring,
-       {{"voices/starttransferring.wav", 2339}}},
+       LineConnected,
+       LineTransferring,
+       {{"voices/starttransferring.wav", PromptTransferStart}}},
   };
   host_.rules = {{"5", "bob"}};
   host_.settings.enablegreeting = true;
@@ -657,15 +626,15 @@ TEST_F(BranchTest, KeysStartATransferOnlyForAnAnsweredLine) {
     EXPECT_EQ(host_.prompts, c.prompts);
     EXPECT_EQ(host_.status.keys, c.prompts.empty() ? "" : std::string(1, c.key));
   }
-  StartFresh(Branch::kLineConnected);
+  StartFresh(LineConnected);
   host_.settings.transfercall = false;
   branch_.OnKeyPressed('5');
-  EXPECT_EQ(host_.status.lineStatus, Branch::kLineConnected);
+  EXPECT_EQ(host_.status.lineStatus, LineConnected);
 }
 
 TEST_F(BranchTest, TransferStatusSetsTheLineAndTellsTheMainWindow) {
   host_.settings.enablefgreeting = true;
-  const Prompt failed{"voices/transferfailed.wav", 2341};
+  const Prompt failed{"voices/transferfailed.wav", PromptTransferFailed};
   struct Case {
     int code;
     std::int32_t statusBefore;
@@ -675,17 +644,41 @@ TEST_F(BranchTest, TransferStatusSetsTheLineAndTellsTheMainWindow) {
     int stops;
     int ends;
   } cases[] = {
-      {4, Branch::kLineTransferring, {{2307, 4, 0}}, Branch::kLineTransferFailed, {failed}, 0, 0},
-      {12, Branch::kLineTransferred, {{2307, 4, 0}}, Branch::kLineTransferFailed, {failed}, 0, 0},
-      {15, Branch::kLineTransferring, {{2307, 4, 0}}, Branch::kLineTransferFailed, {failed}, 0, 0},
-      {13, Branch::kLineTransferring, {}, Branch::kLineTransferring, {}, 0, 0},
-      {4, Branch::kLineConnected, {}, Branch::kLineConnected, {}, 0, 0},
-      {6, Branch::kLineTransferring, {}, Branch::kLineTransferred, {}, 1, 0},
-      {6, Branch::kLineConnected, {}, Branch::kLineConnected, {}, 0, 0},
-      {9, Branch::kLineTransferred, {{2307, 9, 0}}, Branch::kLineTransferred, {}, 0, 1},
-      {9, Branch::kLineTransferring, {{2307, 4, 0}}, Branch::kLineTransferring, {}, 0, 1},
-      {9, Branch::kLineTransferFailed, {{2307, 4, 0}}, Branch::kLineTransferFailed, {}, 0, 1},
-      {9, Branch::kLineConnected, {}, Branch::kLineConnected, {}, 0, 1},
+      {4,
+       LineTransferring,
+       {{WM_CALL_ENDED, kCallResultFailed, 0}},
+       LineTransferFailed,
+       {failed},
+       0,
+       0},
+      {12,
+       LineTransferred,
+       {{WM_CALL_ENDED, kCallResultFailed, 0}},
+       LineTransferFailed,
+       {failed},
+       0,
+       0},
+      {15,
+       LineTransferring,
+       {{WM_CALL_ENDED, kCallResultFailed, 0}},
+       LineTransferFailed,
+       {failed},
+       0,
+       0},
+      {13, LineTransferring, {}, LineTransferring, {}, 0, 0},
+      {4, LineConnected, {}, LineConnected, {}, 0, 0},
+      {6, LineTransferring, {}, LineTransferred, {}, 1, 0},
+      {6, LineConnected, {}, LineConnected, {}, 0, 0},
+      {9, LineTransferred, {{WM_CALL_ENDED, kCallResultFinished, 0}}, LineTransferred, {}, 0, 1},
+      {9, LineTransferring, {{WM_CALL_ENDED, kCallResultFailed, 0}}, LineTransferring, {}, 0, 1},
+      {9,
+       LineTransferFailed,
+       {{WM_CALL_ENDED, kCallResultFailed, 0}},
+       LineTransferFailed,
+       {},
+       0,
+       1},
+      {9, LineConnected, {}, LineConnected, {}, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "code " << c.code << " from " << c.statusBefore);
@@ -707,30 +700,30 @@ TEST_F(BranchTest, KeyTransfersTheAnsweredCallByConferenceCall) {
   host_.settings.ttspecified = true;
   host_.settings.enablegreeting = false;
   host_.settings.enableholdon = true;
-  StartFresh(Branch::kLineConnected);
+  StartFresh(LineConnected);
   Feed({"CALL 1 STATUS INPROGRESS", "CALL 1 PARTNER_HANDLE alice"});
   TakeCommands();
   host_.ClearRecords();
 
   platform::HWND softphone = platform::CreateMessageWindow(
       [&](platform::HWND self, platform::UINT m, platform::WPARAM, platform::LPARAM) {
-        if (m == 1) {
+        if (m == kStandInConfirmHold) {
           client()->ParseNotification("CALL 1 STATUS ONHOLD");
-          platform::PostMessage(self, 2, 0, 0);
-        } else if (m == 2) {
+          platform::PostMessage(self, kStandInAnswerCall, 0, 0);
+        } else if (m == kStandInAnswerCall) {
           Commands queued = GetSkypeCommandQueue()->Snapshot();
           if (std::find(queued.begin(), queued.end(), "CALL bob") != queued.end())
             client()->ParseNotification("CALL 2 STATUS RINGING");
           else
-            platform::PostMessage(self, 2, 0, 0);
+            platform::PostMessage(self, kStandInAnswerCall, 0, 0);
         }
         return platform::LRESULT(0);
       });
-  platform::PostMessage(softphone, 1, 0, 0);
+  platform::PostMessage(softphone, kStandInConfirmHold, 0, 0);
   branch_.OnKeyPressed('5');
   platform::DestroyMessageWindow(softphone);
-  EXPECT_EQ(host_.status.lineStatus, Branch::kLineTransferring);
-  EXPECT_EQ(host_.prompts, (std::vector<Prompt>{{"voices/holdon.wav", 2340}}));
+  EXPECT_EQ(host_.status.lineStatus, LineTransferring);
+  EXPECT_EQ(host_.prompts, (std::vector<Prompt>{{"voices/holdon.wav", PromptTransferHoldOn}}));
   Commands commands = TakeCommands();
   EXPECT_EQ(commands.front(), "ALTER CALL 1 HOLD");
   EXPECT_NE(std::find(commands.begin(), commands.end(), "set call 2 join_conference 1"),
@@ -740,14 +733,14 @@ TEST_F(BranchTest, KeyTransfersTheAnsweredCallByConferenceCall) {
 
   // The agent answers: transferred, hold-on stopped; then the held call ends: finished (9).
   Feed({"CALL 2 STATUS INPROGRESS"});
-  EXPECT_EQ(host_.status.lineStatus, Branch::kLineTransferred);
+  EXPECT_EQ(host_.status.lineStatus, LineTransferred);
   EXPECT_EQ(host_.stops, 1);
   Feed({"CALL 1 STATUS FINISHED"});
-  EXPECT_EQ(host_.posted, (Messages{{2307, 9, 0}}));
+  EXPECT_EQ(host_.posted, (Messages{{WM_CALL_ENDED, kCallResultFinished, 0}}));
   EXPECT_EQ(host_.ends, 1);
 
   // A transfer to the callee itself is refused at once and leaves no mark.
-  StartFresh(Branch::kLineConnected);
+  StartFresh(LineConnected);
   Feed({"CALL 1 STATUS INPROGRESS", "CALL 1 PARTNER_HANDLE alice"});
   TakeCommands();
   host_.ClearRecords();

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/dialogs.h"
+#include "test_support/temp_folder.h"
 #include "ui/ddx.h"
 #include "ui/dialog.h"
 #include "ui/testing.h"
@@ -47,23 +48,6 @@ void WithEditor(const std::function<void(CRichEditCtrlGS&, CDlgEditor&)>& body) 
   });
   dialog.DoModal();
 }
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarvix-rich-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern + "/";
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string operator/(const std::string& name) const { return path_ + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -182,13 +166,13 @@ TEST(RichEditCtrlGS, AlignmentAndBulletsFormatWholeParagraphs) {
 // RTF's range) and from a document made in memory (the editor's own sums stay in range; UBSan
 // runs of this test show any overflow).
 TEST(RichEditCtrlGS, SizesAndIndentsAtTheIntegerLimitsLoadWithoutOverflow) {
-  TempFolder folder;
+  test_support::TempFolder folder;
   WithEditor([&](CRichEditCtrlGS& editor, CDlgEditor&) {
     for (const char* rtf : {"{\\rtf1 \\fs2147483647\\li2147483647\\fi2147483647 big\\par}",
                             "{\\rtf1 \\fs-2147483648\\li-2147483648\\fi-2147483648 small\\par}"}) {
       SCOPED_TRACE(rtf);
-      std::ofstream(folder / "limits.rtf", std::ios::binary) << rtf;
-      ASSERT_TRUE(editor.LoadRtfFile(folder / "limits.rtf"));
+      std::ofstream((folder.Path() + "/limits.rtf"), std::ios::binary) << rtf;
+      ASSERT_TRUE(editor.LoadRtfFile((folder.Path() + "/limits.rtf")));
       const RtfDocument loaded = editor.GetDocument();
       ASSERT_FALSE(loaded.paragraphs.empty());
       EXPECT_LE(loaded.paragraphs[0].leftTwips, 32767 * 2);
@@ -209,7 +193,7 @@ TEST(RichEditCtrlGS, SizesAndIndentsAtTheIntegerLimitsLoadWithoutOverflow) {
 }
 
 TEST(RichEditCtrlGS, SavedRtfLoadsBackWithItsFormats) {
-  TempFolder folder;
+  test_support::TempFolder folder;
   WithEditor([&](CRichEditCtrlGS& editor, CDlgEditor& dialog) {
     editor.SetDocument(TwoWords());
     editor.SetSel(0, 5);
@@ -217,13 +201,13 @@ TEST(RichEditCtrlGS, SavedRtfLoadsBackWithItsFormats) {
     editor.SetSel(0, 1);
     editor.ToggleBullets();
     editor.AlignCenter();
-    ASSERT_TRUE(editor.SaveRtfFile(folder / "script.rtf"));
-    EXPECT_EQ(ReadFile(folder / "script.rtf").rfind("{\\rtf1", 0), 0u);
+    ASSERT_TRUE(editor.SaveRtfFile(folder.File("script.rtf")));
+    EXPECT_EQ(ReadFile(folder.File("script.rtf")).rfind("{\\rtf1", 0), 0u);
     EXPECT_FALSE(ui::testing::Screenshot(&dialog, "rich_edit_formatted").empty());
 
     editor.SetDocument(RtfDocument{});
     EXPECT_EQ(editor.GetPlainText(), "");
-    ASSERT_TRUE(editor.LoadRtfFile(folder / "script.rtf"));
+    ASSERT_TRUE(editor.LoadRtfFile(folder.File("script.rtf")));
     EXPECT_FALSE(editor.IsModified());
     EXPECT_EQ(editor.GetPlainText(), "Hello World");
     editor.SetSel(6, 11);
@@ -236,32 +220,32 @@ TEST(RichEditCtrlGS, SavedRtfLoadsBackWithItsFormats) {
 }
 
 TEST(RichEditCtrlGS, PlainTextSaveIgnoresTheFileName) {
-  TempFolder folder;
+  test_support::TempFolder folder;
   WithEditor([&](CRichEditCtrlGS& editor, CDlgEditor&) {
     editor.SetDocument(TwoWords());
-    ASSERT_TRUE(editor.SaveRtfFile(folder / "plain.rtf", false));
-    EXPECT_EQ(ReadFile(folder / "plain.rtf"), "Hello World");
+    ASSERT_TRUE(editor.SaveRtfFile(folder.File("plain.rtf"), false));
+    EXPECT_EQ(ReadFile(folder.File("plain.rtf")), "Hello World");
   });
 }
 
 TEST(RichEditCtrlGS, FileErrorsShowTheirMessageAndKeepTheContent) {
-  TempFolder folder;
-  std::filesystem::create_directory(folder / "sub");
-  std::ofstream(folder / "locked.rtf") << "{\\rtf1 secret}";
-  std::filesystem::permissions(folder / "locked.rtf", std::filesystem::perms::none);
-  const bool canStillRead = access((folder / "locked.rtf").c_str(), R_OK) == 0;  // root can
+  test_support::TempFolder folder;
+  std::filesystem::create_directory(folder.File("sub"));
+  std::ofstream(folder.File("locked.rtf")) << "{\\rtf1 secret}";
+  std::filesystem::permissions(folder.File("locked.rtf"), std::filesystem::perms::none);
+  const bool canStillRead = access((folder.File("locked.rtf")).c_str(), R_OK) == 0;  // root can
   struct Case {
     std::string path;
     bool save;
     const char* message;
   };
   const Case cases[] = {
-      {folder / "sub", false, CRichEditCtrlGS::kIncorrectFilename},
-      {folder / "missing.rtf", false, CRichEditCtrlGS::kIncorrectFilename},
+      {folder.File("sub"), false, CRichEditCtrlGS::kIncorrectFilename},
+      {folder.File("missing.rtf"), false, CRichEditCtrlGS::kIncorrectFilename},
       {"", false, CRichEditCtrlGS::kIncorrectFilename},
-      {folder / "locked.rtf", false, CRichEditCtrlGS::kFailedToOpen},
-      {folder / "no/such/folder/x.rtf", true, CRichEditCtrlGS::kFailedToSave},
-      {folder / "sub", true, CRichEditCtrlGS::kFailedToSave},
+      {folder.File("locked.rtf"), false, CRichEditCtrlGS::kFailedToOpen},
+      {folder.File("no/such/folder/x.rtf"), true, CRichEditCtrlGS::kFailedToSave},
+      {folder.File("sub"), true, CRichEditCtrlGS::kFailedToSave},
   };
   WithEditor([&](CRichEditCtrlGS& editor, CDlgEditor&) {
     editor.SetDocument(TwoWords());

@@ -8,6 +8,7 @@
 #include "foundation/agent_list.h"
 #include "foundation/callback_store.h"
 #include "foundation/locked_queues.h"
+#include "foundation/window_messages.h"
 #include "singleton_holder.h"
 
 namespace foundation {
@@ -156,7 +157,7 @@ bool CAgentMessageHandler::ParseAgentMessage(const std::string& sender, const st
     if (value > INT32_MAX) value = INT32_MAX;
     if (value < INT32_MIN) value = INT32_MIN;
     agents->SetStatus(sender, static_cast<std::int32_t>(value));
-    Notify(kStatusChanged);
+    Notify(WM_AGENT_STATUS_CHANGED);
     return true;
   }
   if (view.starts_with(AgentProtocolMessage::Call)) {
@@ -164,7 +165,7 @@ bool CAgentMessageHandler::ParseAgentMessage(const std::string& sender, const st
     if (view.find(AgentProtocolTags::Marker(AgentProtocolTags::Key)) == std::string_view::npos)
       return false;
     contacts->Push(ParseContact(view, sender));
-    Notify(kContactQueued);
+    Notify(WM_AGENT_CONTACT_QUEUED);
     return true;
   }
   if (view.starts_with(AgentProtocolMessage::Callback)) {
@@ -182,7 +183,7 @@ bool CAgentMessageHandler::ParseAgentMessage(const std::string& sender, const st
   if (view.starts_with(AgentProtocolMessage::DoNotCall)) {
     if (!known) return drop("TARVIXDNC=");
     numbers->Push(body.substr(body.find('=') + 1));
-    Notify(kDncQueued);
+    Notify(WM_AGENT_DNC_QUEUED);
     return false;
   }
   return false;

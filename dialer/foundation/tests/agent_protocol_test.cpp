@@ -6,6 +6,7 @@
 #include "foundation/agent_list.h"
 #include "foundation/callback_store.h"
 #include "foundation/locked_queues.h"
+#include "foundation/window_messages.h"
 
 using namespace foundation;
 
@@ -89,11 +90,11 @@ TEST_F(AgentHandlerTest, ParsesTheRecordsOfKnownAgents) {
     std::vector<std::uint32_t> posted;
   };
   const std::vector<Case> cases = {
-      {"AGENTSTS=1", true, {3378}},
-      {"AGENTSTS=abc", true, {3378}},         // not a number: status 0
-      {" AGENTSTS=1", false, {}},             // a prefix counts only at the start
-      {"TARVIXCALL=+|*3-555+|*", false, {}},  // no key tag
-      {"TARVIXDNC=555-0100", false, {3379}},
+      {"AGENTSTS=1", true, {WM_AGENT_STATUS_CHANGED}},
+      {"AGENTSTS=abc", true, {WM_AGENT_STATUS_CHANGED}},  // not a number: status 0
+      {" AGENTSTS=1", false, {}},                         // a prefix counts only at the start
+      {"TARVIXCALL=+|*3-555+|*", false, {}},              // no key tag
+      {"TARVIXDNC=555-0100", false, {WM_AGENT_DNC_QUEUED}},
       {"HELLO", false, {}},
   };
   for (const auto& c : cases) {
@@ -115,7 +116,7 @@ TEST_F(AgentHandlerTest, ParsesTheRecordsOfKnownAgents) {
 
 TEST_F(AgentHandlerTest, ContactRecordTagsAreFoundExactly) {
   ASSERT_TRUE(handler_.ParseAgentMessage("Agent7", "TARVIXCALL=+|*0-ff+|*3-555+|*13-90210+|*"));
-  EXPECT_EQ(posted_, std::vector<std::uint32_t>{3369});
+  EXPECT_EQ(posted_, std::vector<std::uint32_t>{WM_AGENT_CONTACT_QUEUED});
   ContactRecord r;
   ASSERT_TRUE(contacts_.Pop(r));
   EXPECT_EQ(r.key, 0xFFu);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "foundation/window_messages.h"
 #include "options/DlgBasicSettings.h"
 #include "options/DlgCallScript.h"
 #include "options/DlgCallTransferSettings.h"

@@ -26,6 +26,7 @@
 #include "options/options_resources.h"
 #include "options_test_support.h"
 #include "platform/dialogs.h"
+#include "test_support/temp_folder.h"
 #include "ui/controls.h"
 #include "ui/testing.h"
 
@@ -347,17 +348,9 @@ TEST(GreetingEntryDialog, EditingADispositionHidesBrowse) {
 
 class CallScriptTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tarvix-script-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern + "/";
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  std::string folder_;
+  void SetUp() override { ASSERT_FALSE(scratch_.Path().empty()); }
+  test_support::TempFolder scratch_{"tarvix-script"};
+  std::string folder_ = scratch_.Dir();
   SettingsFixtureFile file_;
 };
 

@@ -19,6 +19,7 @@
 #include "options/speech_settings_model.h"
 #include "options/transfer_page_model.h"
 #include "options_test_support.h"
+#include "test_support/temp_folder.h"
 
 namespace dialer {
 namespace {
@@ -32,28 +33,6 @@ std::map<int, bool> Final(const EnableChanges& changes) {
   for (const auto& [id, enabled] : changes) state[id] = enabled;
   return state;
 }
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarvix-pages-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern + "/";
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string Touch(const std::string& name) const {
-    std::filesystem::create_directories(std::filesystem::path(path_ + name).parent_path());
-    std::ofstream(path_ + name) << "x";
-    return path_ + name;
-  }
-  std::string operator/(const std::string& name) const { return path_ + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 TEST(AnswerPages, EveryPageWritesWhatItLoadedBackUnchanged) {
   SettingsFixtureFile file;
@@ -199,13 +178,13 @@ TEST(DetectionPage, ControlsFollowDetectionAndTheirOwnBoxes) {
 }
 
 TEST(DetectionPage, OnlyAnExistingFileBecomesAMessage) {
-  TempFolder folder;
-  const std::string recorded = folder.Touch("LeaveMsg.wav");
-  std::filesystem::create_directory(folder / "folder.wav");
+  test_support::TempFolder folder;
+  const std::string recorded = folder.Write("LeaveMsg.wav");
+  std::filesystem::create_directory(folder.File("folder.wav"));
   DetectionPageModel page;
   page.machineMessageFile = "/old/leave.wav";
-  for (const std::string& refused :
-       {std::string(), folder / "missing.wav", folder / "folder.wav", folder / "*.wav"}) {
+  for (const std::string& refused : {std::string(), folder.File("missing.wav"),
+                                     folder.File("folder.wav"), folder.File("*.wav")}) {
     EXPECT_FALSE(page.TakeMessageFile(DetectionPageModel::MessageFile::kMachine, refused))
         << refused;
     EXPECT_EQ(page.machineMessageFile, "/old/leave.wav");
@@ -285,14 +264,14 @@ TEST(SpeechSettings, OpeningPullsNumbersIntoRangeAndFillsEmptyPathsWithAbsoluteD
 }
 
 TEST(SpeechSettings, TheStatusNamesWhatIsMissingAndWhere) {
-  TempFolder folder;
-  const std::string model = folder / "moonshine-tiny-en/";
+  test_support::TempFolder folder;
+  const std::string model = folder.File("moonshine-tiny-en/");
   for (const char* name : {"encoder_model.onnx", "decoder_model_merged.ort"})
-    folder.Touch(std::string("moonshine-tiny-en/") + name);
-  const std::string program = folder / "bin/";
+    folder.Write(std::string("moonshine-tiny-en/") + name);
+  const std::string program = folder.File("bin/");
   SpeechSettingsModel settings;
   settings.modelFolder = model;
-  settings.rulesFile = folder / "rules.tsv";
+  settings.rulesFile = folder.File("rules.tsv");
 
   // Only ".onnx" models count as incomplete: the dialog asks for the ".ort" files.
   std::string status = settings.UpdateStatus(program);
@@ -301,22 +280,22 @@ TEST(SpeechSettings, TheStatusNamesWhatIsMissingAndWhere) {
                         SpeechSettingsModel::kRulesMissing + "  |  Speech library not found: " +
                         program + "libVoxtrel.so" + SpeechSettingsModel::kLegacyFallback);
 
-  folder.Touch("moonshine-tiny-en/encoder_model.ort");
-  folder.Touch("moonshine-tiny-en/tokens.txt");
-  folder.Touch("rules.tsv");
-  folder.Touch("bin/libVoxtrel.so");
+  folder.Write("moonshine-tiny-en/encoder_model.ort");
+  folder.Write("moonshine-tiny-en/tokens.txt");
+  folder.Write("rules.tsv");
+  folder.Write("bin/libVoxtrel.so");
   EXPECT_EQ(settings.UpdateStatus(program), SpeechSettingsModel::kModelOk);
   EXPECT_EQ(settings.language, "en");
 }
 
 TEST(SpeechSettings, OkRefusesEachBadValueWithItsMessage) {
-  TempFolder folder;
+  test_support::TempFolder folder;
   for (const char* name : SpeechSettingsModel::kModelFiles)
-    folder.Touch(std::string("base-es/") + name);
-  const std::string rules = folder.Touch("rules.tsv");
+    folder.Write(std::string("base-es/") + name);
+  const std::string rules = folder.Write("rules.tsv");
   const auto good = [&] {
     SpeechSettingsModel model;
-    model.modelFolder = folder / "base-es";
+    model.modelFolder = folder.File("base-es");
     model.rulesFile = rules;
     model.language = "en";
     return model;
@@ -339,10 +318,10 @@ TEST(SpeechSettings, OkRefusesEachBadValueWithItsMessage) {
        "Voicemail end silence must be between 300 and 5000 ms."},
       {[](SpeechSettingsModel& m) { m.vmMaxWaitMs = 2999; },
        "Voicemail max wait must be between 3000 and 60000 ms."},
-      {[&](SpeechSettingsModel& m) { m.modelFolder = folder / "empty"; },
+      {[&](SpeechSettingsModel& m) { m.modelFolder = folder.File("empty"); },
        "The Moonshine model folder must contain encoder_model.ort, decoder_model_merged.ort and "
        "tokens.txt."},
-      {[&](SpeechSettingsModel& m) { m.rulesFile = folder / "gone.tsv"; },
+      {[&](SpeechSettingsModel& m) { m.rulesFile = folder.File("gone.tsv"); },
        "The selected rules file does not exist."},
   };
   for (const Case& c : cases) {

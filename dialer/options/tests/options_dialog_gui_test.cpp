@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "foundation/window_messages.h"
 #include "options/DlgOptions.h"
 #include "options/DlgSIPAdvanced.h"
 #include "options/options_resources.h"

@@ -7,6 +7,7 @@
 #include "capture_route.h"
 #include "foundation/dialer_settings.h"
 #include "foundation/shared_lists.h"
+#include "foundation/window_messages.h"
 #include "sip/account.h"
 #include "sip/media_player.h"
 

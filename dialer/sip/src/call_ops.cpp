@@ -3,6 +3,7 @@
 
 #include "SIPClient.h"
 #include "foundation/dialer_settings.h"
+#include "foundation/window_messages.h"
 #include "sip/account.h"
 #include "sip/call.h"
 #include "sip_text.h"

@@ -8,6 +8,7 @@
 #include "audio/beep_detector.h"
 #include "audio/tone_decoder.h"  // WM_DTMF_DIGIT
 #include "foundation/shared_lists.h"
+#include "foundation/window_messages.h"
 #include "platform/dialogs.h"
 #include "sip_client_fixture.h"
 

@@ -1,6 +1,7 @@
 // Instant messages between the dialer and an agent (linphonec) through kamailio.
 #include "foundation/agent_list.h"
 #include "foundation/agent_protocol.h"
+#include "foundation/window_messages.h"
 #include "sip_client_fixture.h"
 
 using namespace dialer::audio;
@@ -41,7 +42,7 @@ TEST_F(AgentMessageTest, MessageFromAnAgentReachesTheProtocolWithItsUserName) {
   GetAgentList()->AddAgent("Agent Three", "1003", "secret", 0);
   agent.Command("chat " + kam.Uri("1001") + " AGENTSTS=1");
   ASSERT_TRUE(reports_.WaitUntil([&] { return !notified_.empty(); }, 10000)) << agent.Screen();
-  EXPECT_EQ(reports_.Read([&] { return notified_.front(); }), CAgentMessageHandler::kStatusChanged);
+  EXPECT_EQ(reports_.Read([&] { return notified_.front(); }), foundation::WM_AGENT_STATUS_CHANGED);
   EXPECT_EQ(GetAgentList()->GetStatus("1003"), 1);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "foundation/window_messages.h"
 #include "softphone/command_queue.h"
 
 namespace dialer::softphone {
@@ -157,7 +158,7 @@ void SkypeApiConnection::ReadLoop() {
           std::lock_guard hold(inboxLock_);
           inbox_.emplace_back(std::move(payload), api);
         }
-        platform::PostMessage(window_, kInboxMessage, api, 0);
+        platform::PostMessage(window_, foundation::WM_SOFTPHONE_INBOX, api, 0);
       }
     }
     std::lock_guard hold(fdLock_);

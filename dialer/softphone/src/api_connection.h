@@ -35,7 +35,7 @@ bool ReadFrame(int fd, char& type, std::string& payload);
 class SkypeApiConnection {
  public:
   // Attach replies go to `window` as `attachMessage` (wParam = API window, lParam = status);
-  // texts are kept in an inbox and announced with kInboxMessage.
+  // texts are kept in an inbox and announced with foundation::WM_SOFTPHONE_INBOX.
   SkypeApiConnection(std::string socketPath, platform::HWND window, platform::UINT attachMessage,
                      SkypeCommandQueue* queue);
   ~SkypeApiConnection();
@@ -43,8 +43,6 @@ class SkypeApiConnection {
   void Stop();
   // Takes the oldest received text; false when the inbox is empty.
   bool TakeText(std::string& text, platform::HWND& apiWindow);
-
-  static constexpr platform::UINT kInboxMessage = platform::WM_APP + 0x140;
 
  private:
   void ReadLoop();

@@ -10,7 +10,7 @@
 
 #include "audio/tone_decoder.h"
 #include "foundation/dialer_settings.h"
-#include "softphone/softphone_messages.h"
+#include "foundation/window_messages.h"
 
 namespace dialer::softphone {
 
@@ -177,7 +177,7 @@ void CSkypeAudioBridge::OnVoiceFrame(int frame) {
       int limit = static_cast<int>(factor * 62.5);
       if (verdictCount_ >= limit && notifyWindow_) {
         verdictState_ = kIdle;
-        platform::PostMessage(notifyWindow_, softphone::WM_VAD_VERDICT, 1, 0);
+        platform::PostMessage(notifyWindow_, foundation::WM_VAD_VERDICT, 1, 0);
         vadStatus_.WriteStatus(0);
       }
     } else {
@@ -196,7 +196,7 @@ void CSkypeAudioBridge::OnVoiceFrame(int frame) {
       if (greetingSilence_ >= limit && notifyWindow_) {
         verdictState_ = kIdle;
         greetingSilence_ = 0;
-        platform::PostMessage(notifyWindow_, softphone::WM_VAD_GREETING_END, 0, 0);
+        platform::PostMessage(notifyWindow_, foundation::WM_VAD_GREETING_END, 0, 0);
         SubbandVadReset(energyVad_);
         vadStatus_.WriteStatus(0);
       }

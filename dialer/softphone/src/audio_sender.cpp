@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "audio/buffer.h"
+#include "foundation/window_messages.h"
 #include "platform/text.h"
 #include "softphone/channel_blocks.h"
 #include "softphone/media_file_info.h"
-#include "softphone/softphone_messages.h"
 
 namespace dialer::softphone {
 
@@ -308,7 +308,7 @@ bool SkypeWavFeeder::Play(const std::string& path, platform::HWND window, bool r
         if (percent != lastPercent) {
           lastPercent = percent;
           if (window_)
-            platform::PostMessage(window_, softphone::WM_PLAYBACK_PROGRESS,
+            platform::PostMessage(window_, foundation::WM_PLAYBACK_PROGRESS,
                                   static_cast<platform::WPARAM>(percent), 0);
         }
       }
@@ -411,7 +411,7 @@ void CSkypeAudioSender::ThreadMain() {
     SleepMs(500);
   }
   if (notifyAtEnd_ && notifyWindow_)
-    platform::PostMessage(notifyWindow_, softphone::WM_PLAYBACK_FINISHED, 0, 0);
+    platform::PostMessage(notifyWindow_, foundation::WM_PLAYBACK_FINISHED, 0, 0);
 }
 
 namespace {

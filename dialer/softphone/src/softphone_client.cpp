@@ -16,7 +16,7 @@
 #include "softphone/audio_bridge.h"
 #include "softphone/softphone_call_table.h"
 #include "softphone/command_queue.h"
-#include "softphone/softphone_messages.h"
+#include "foundation/window_messages.h"
 
 using namespace dialer::audio;
 
@@ -145,7 +145,7 @@ bool CSkypeClient::Attach(HWND notifyWindow, bool /*flag*/) {
       SkypeClientTimerProc(wp);
       return 0;
     }
-    if (m == SkypeApiConnection::kInboxMessage) {
+    if (m == foundation::WM_SOFTPHONE_INBOX) {
       std::string text;
       HWND api = 0;
       while (connection_ && connection_->TakeText(text, api)) {

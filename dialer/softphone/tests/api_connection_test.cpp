@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "api_connection.h"
+#include "foundation/window_messages.h"
 #include "softphone/softphone_client.h"
-#include "softphone/softphone_messages.h"
 #include "test_support.h"
 
 using namespace dialer::softphone;
@@ -98,7 +98,7 @@ TEST(SoftphoneApi, AttachesQueriesAndReceivesNotificationsOverTheSocket) {
   client->SetApiSocketPath(path);
   ASSERT_TRUE(client->Attach(recorder.window(), false));
   ASSERT_TRUE(recorder.PumpUntil([&] {
-    return Has(recorder.messages_, {WM_SKYPE_ATTACHED, 0, 0});
+    return Has(recorder.messages_, {foundation::WM_SKYPE_ATTACHED, 0, 0});
   }));
   EXPECT_EQ(client->ApiWindow(), static_cast<platform::HWND>(::getpid()));
   const std::vector<std::string> start{"GET SKYPEVERSION", "GET CONNSTATUS", "GET USERSTATUS",
@@ -109,8 +109,10 @@ TEST(SoftphoneApi, AttachesQueriesAndReceivesNotificationsOverTheSocket) {
 
   softphone.Send("CONNSTATUS ONLINE");
   softphone.Send("CALL 17 DTMF 7");
-  ASSERT_TRUE(recorder.PumpUntil([&] { return Has(recorder.messages_, {WM_SKYPE_DTMF, 0, '7'}); }));
-  EXPECT_TRUE(Has(recorder.messages_, {WM_SKYPE_STATUS, 3, 0}));
+  ASSERT_TRUE(recorder.PumpUntil([&] {
+    return Has(recorder.messages_, {foundation::WM_SKYPE_DTMF, 0, '7'});
+  }));
+  EXPECT_TRUE(Has(recorder.messages_, {foundation::WM_SKYPE_STATUS, 3, 0}));
   EXPECT_EQ(client->ConnectionStatus(), 3);
 
   // Commands reach the softphone in the order they were queued.
@@ -142,7 +144,7 @@ TEST(SoftphoneApi, RefusedAttachStopsTheQueue) {
   client->SetApiSocketPath(path);
   ASSERT_TRUE(client->Attach(recorder.window(), false));
   ASSERT_TRUE(recorder.PumpUntil([&] {
-    return Has(recorder.messages_, {WM_SKYPE_ATTACH_REFUSED, 0, 0});
+    return Has(recorder.messages_, {foundation::WM_SKYPE_ATTACH_REFUSED, 0, 0});
   }));
   EXPECT_FALSE(client->PlaceCall("echo123"));
   DestroySkypeClient();

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "foundation/dialer_settings.h"
+#include "foundation/window_messages.h"
 #include "platform/named_objects.h"
 #include "softphone/audio_bridge.h"
-#include "softphone/softphone_messages.h"
 #include "test_support.h"
 
 using namespace dialer::audio;

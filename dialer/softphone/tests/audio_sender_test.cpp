@@ -6,7 +6,7 @@
 #include "platform/named_objects.h"
 #include "softphone/channel_blocks.h"
 #include "softphone/audio_sender.h"
-#include "softphone/softphone_messages.h"
+#include "foundation/window_messages.h"
 #include "test_support.h"
 
 using namespace dialer::audio;
@@ -34,7 +34,7 @@ uint8_t GreetingFlag() {
 
 bool Finished(const std::vector<RecordedMessage>& messages) {
   for (const RecordedMessage& m : messages)
-    if (m.message == WM_PLAYBACK_FINISHED) return true;
+    if (m.message == foundation::WM_PLAYBACK_FINISHED) return true;
   return false;
 }
 
@@ -51,13 +51,13 @@ TEST(AudioSender, OneSecondWavGoesOutAtOnceWithProgressTo100ThenTheEnd) {
   EXPECT_EQ(counter.bytes, 32000u);
   std::vector<RecordedMessage> progress;
   for (const RecordedMessage& m : recorder.messages_)
-    if (m.message == WM_PLAYBACK_PROGRESS) progress.push_back(m);
+    if (m.message == foundation::WM_PLAYBACK_PROGRESS) progress.push_back(m);
   ASSERT_FALSE(progress.empty());
   int hundreds = 0;
   for (const RecordedMessage& m : progress) hundreds += m.wParam == 100;
   EXPECT_EQ(hundreds, 1);
   EXPECT_EQ(progress.back().wParam, 100u);
-  EXPECT_EQ(recorder.messages_.back(), (RecordedMessage{WM_PLAYBACK_FINISHED, 0, 0}));
+  EXPECT_EQ(recorder.messages_.back(), (RecordedMessage{foundation::WM_PLAYBACK_FINISHED, 0, 0}));
   EXPECT_EQ(GreetingFlag(), 1);
 }
 

@@ -8,7 +8,7 @@
 #include "softphone/softphone_call_table.h"
 #include "softphone/softphone_client.h"
 #include "softphone/command_queue.h"
-#include "softphone/softphone_messages.h"
+#include "foundation/window_messages.h"
 #include "test_support.h"
 
 using namespace foundation;
@@ -252,19 +252,19 @@ TEST_F(ClientTest, ApiErrorEndsAPendingConferenceCallWithCode15) {
   // Replies the softphone gives while the client waits: the hold, then an error for the new call.
   platform::HWND softphone = platform::CreateMessageWindow(
       [&](platform::HWND self, platform::UINT m, platform::WPARAM, platform::LPARAM) {
-        if (m == 1) {
+        if (m == kStandInConfirmHold) {
           client_->ParseNotification("CALL 1 STATUS ONHOLD");
-          platform::PostMessage(self, 2, 0, 0);
-        } else if (m == 2) {
+          platform::PostMessage(self, kStandInAnswerCall, 0, 0);
+        } else if (m == kStandInAnswerCall) {
           Commands queued = GetSkypeCommandQueue()->Snapshot();
           if (std::find(queued.begin(), queued.end(), "CALL bob") != queued.end())
             client_->ParseNotification("ERROR 92 call failed");
           else
-            platform::PostMessage(self, 2, 0, 0);
+            platform::PostMessage(self, kStandInAnswerCall, 0, 0);
         }
         return platform::LRESULT(0);
       });
-  platform::PostMessage(softphone, 1, 0, 0);
+  platform::PostMessage(softphone, kStandInConfirmHold, 0, 0);
   std::vector<int> codes;
   EXPECT_FALSE(
       client_->ConferenceCall("bob", [&](int code, const std::string&) { codes.push_back(code); }));

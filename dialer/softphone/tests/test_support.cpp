@@ -18,17 +18,9 @@ namespace {
 // time do not meet.
 // The folder goes when the process ends.
 struct PrivateRuntimeFolder {
-  std::string path;
+  test_support::TempFolder folder{"softphone-run", "/tmp"};
   PrivateRuntimeFolder() {
-    char pattern[] = "/tmp/softphone-run-XXXXXX";
-    if (char* folder = ::mkdtemp(pattern)) {
-      path = folder;
-      ::setenv("XDG_RUNTIME_DIR", folder, 1);
-    }
-  }
-  ~PrivateRuntimeFolder() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    if (!folder.Path().empty()) ::setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
   }
 };
 const PrivateRuntimeFolder kPrivateRuntimeFolder;

@@ -34,6 +34,12 @@ class MessageRecorder {
   platform::HWND window_ = 0;
 };
 
+// The messages of the tests' stand-in softphone windows, which play the softphone's side while
+// the client waits for a conference call: first confirm the hold, then answer the new call once
+// the client has queued it. The stand-ins' own numbers; no window of the dialer gets them.
+inline constexpr platform::UINT kStandInConfirmHold = platform::WM_USER + 1;
+inline constexpr platform::UINT kStandInAnswerCall = platform::WM_USER + 2;
+
 using test_support::TempFolder;
 
 // A PCM WAV file holding `frames` sample frames of a 440 Hz tone.

@@ -2,6 +2,7 @@
 
 #include <wx/grid.h>
 
+#include "foundation/window_messages.h"
 #include "ui/gdi.h"
 #include "ui/layout_scale.h"
 
@@ -25,11 +26,11 @@ wxWindow* CCallbackGrid::CreateReplacement(wxWindow* parent, int id, const std::
   ui::FitGridToFont(grid);
   grid->SetDefaultColSize(ui::ToScreenPixels(grid, kDefaultColumnWidth), true);
   grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this](wxGridEvent& event) {
-    Notify(WM_GRID_CLICK, event.GetRow() + 1);
+    Notify(foundation::WM_GRID_CLICK, event.GetRow() + 1);
     event.Skip();
   });
   grid->Bind(wxEVT_GRID_CELL_RIGHT_CLICK, [this](wxGridEvent& event) {
-    Notify(WM_GRID_RCLICK, event.GetRow() + 1);
+    Notify(foundation::WM_GRID_RCLICK, event.GetRow() + 1);
     event.Skip();
   });
   return grid;

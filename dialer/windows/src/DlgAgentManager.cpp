@@ -5,6 +5,7 @@
 #include <wx/toplevel.h>
 
 #include "foundation/agent_list.h"
+#include "foundation/window_messages.h"
 #include "ui/ddx.h"
 #include "ui/msgbox.h"
 #include "ui/resources.h"

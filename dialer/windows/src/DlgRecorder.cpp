@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "foundation/window_messages.h"
 #include "platform/dialogs.h"
 #include "platform/processes.h"
 #include "ui/ddx.h"
@@ -49,7 +50,7 @@ CDlgRecorder::CDlgRecorder(std::string path, CWnd* parent,
   m_devices = devices ? std::move(*devices) : CaptureDevices();
   MapCommand(IDC_START_STOP, &CDlgRecorder::OnStartStop);
   MapCommand(IDC_PLAY, &CDlgRecorder::OnPlay);
-  MapMessage(WM_RECORDING_FAILED, &CDlgRecorder::OnRecordingFailed);
+  MapMessage(foundation::WM_RECORDING_FAILED, &CDlgRecorder::OnRecordingFailed);
 }
 
 CDlgRecorder::~CDlgRecorder() {
@@ -102,7 +103,7 @@ void CDlgRecorder::StopRecording() {
 void CDlgRecorder::RecordingThread(std::string deviceId) {
   if (!m_recorder.Start(m_path, deviceId)) {
     // The dialog stays in its recording state until the user presses "Stop recording".
-    PostMessage(WM_RECORDING_FAILED);
+    PostMessage(foundation::WM_RECORDING_FAILED);
     return;
   }
   while (m_recording) std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -9,6 +9,7 @@
 #include "foundation/callback_store.h"
 #include "foundation/callback_time_range.h"
 #include "foundation/dialer_settings.h"
+#include "foundation/window_messages.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "ui/ddx.h"
@@ -106,8 +107,8 @@ CDlgScheduledCallBacks::CDlgScheduledCallBacks(CWnd* owner, std::string programF
   MapCommand(IDC_DELETE_CALLBACK, &CDlgScheduledCallBacks::OnDelete);
   MapCommand(IDC_CALL_NOW, &CDlgScheduledCallBacks::OnCallNow);
   MapCommand(IDC_TIME_RANGE, &CDlgScheduledCallBacks::OnTimeRange);
-  MapMessage(CCallbackGrid::WM_GRID_CLICK, &CDlgScheduledCallBacks::OnGridClick);
-  MapMessage(CCallbackGrid::WM_GRID_RCLICK, &CDlgScheduledCallBacks::OnGridClick);
+  MapMessage(foundation::WM_GRID_CLICK, &CDlgScheduledCallBacks::OnGridClick);
+  MapMessage(foundation::WM_GRID_RCLICK, &CDlgScheduledCallBacks::OnGridClick);
   MapMessage(WM_MARK_ROW, &CDlgScheduledCallBacks::OnMarkRow);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/window_messages.h"
 #include "platform/named_objects.h"
 #include "platform/processes.h"
 #include "platform/window_handle_exchange.h"
@@ -27,13 +28,13 @@ platform::HWND ReminderLink::ReadPublishedWindow() {
 bool ReminderLink::NotifyReload() {
   platform::HWND window = lastWindow_;
   if (window == 0) window = platform::GetWindowHandleExchange().GetReminderWindow();
-  if (window != 0 && platform::PostMessage(window, WM_RELOAD_CALLBACKS, 0, 0)) {
+  if (window != 0 && platform::PostMessage(window, foundation::WM_RELOAD_CALLBACKS, 0, 0)) {
     lastWindow_ = window;
     return true;
   }
   platform::HWND published = ReadPublishedWindow();
   if (published == 0 || published == window) return false;
-  if (!platform::PostMessage(published, WM_RELOAD_CALLBACKS, 0, 0)) return false;
+  if (!platform::PostMessage(published, foundation::WM_RELOAD_CALLBACKS, 0, 0)) return false;
   lastWindow_ = published;
   return true;
 }

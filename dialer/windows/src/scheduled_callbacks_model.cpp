@@ -1,39 +1,15 @@
 #include "windows/scheduled_callbacks_model.h"
 
+#include "foundation/contact_columns.h"
+
 namespace dialer {
-namespace {
-
-struct OptionalColumn {
-  const char* title;
-  std::string ContactRecord::*member;
-};
-
-// The optional contact columns, one per character of "fields", in that order.
-const OptionalColumn kOptionalColumns[14] = {
-    {"First Name", &ContactRecord::fname},
-    {"Last Name", &ContactRecord::lname},
-    {"Phone Number", &ContactRecord::phone},
-    {"Email", &ContactRecord::email},
-    {"Company", &ContactRecord::company},
-    {"Job Title", &ContactRecord::jobtitle},
-    {"Street Address", &ContactRecord::street},
-    {"City", &ContactRecord::city},
-    {"State/Province", &ContactRecord::state},
-    {"Country/Region", &ContactRecord::country},
-    {"ZIP/Postal Code", &ContactRecord::zip},
-    {"Website", &ContactRecord::website},
-    {"Fax", &ContactRecord::fax},
-    {"Other", &ContactRecord::others},
-};
-
-}  // namespace
 
 void ScheduledCallbacksModel::SetupColumns(bool customize, const std::string& fields) {
   columns_.clear();
   columns_.push_back({"", kNumberColumnWidth, nullptr});
   columns_.push_back({"Scheduled Time", kTimeColumnWidth, nullptr});
   columns_.push_back({"Called Time", kTimeColumnWidth, nullptr});
-  for (int i = 0; i < 14; ++i) {
+  for (int i = 0; i < foundation::kOptionalContactColumnCount; ++i) {
     bool shown;
     if (customize) {
       // A character that is not a digit, or the digit 0, hides the column.
@@ -42,7 +18,8 @@ void ScheduledCallbacksModel::SetupColumns(bool customize, const std::string& fi
     } else {
       shown = i < 3;  // first name, last name, phone
     }
-    if (shown) columns_.push_back({kOptionalColumns[i].title, 0, kOptionalColumns[i].member});
+    const foundation::OptionalContactColumn& column = foundation::kOptionalContactColumns[i];
+    if (shown) columns_.push_back({column.title, 0, column.member});
   }
   columns_.push_back({"Notes", kNotesColumnWidth, &ContactRecord::note});
   columns_.push_back({"Set Time", kTimeColumnWidth, &ContactRecord::setTime});

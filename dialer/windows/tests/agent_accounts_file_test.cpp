@@ -61,7 +61,7 @@ TEST(AccountsFile, ReadsAccountsAndSkipsIncompleteOnes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
-    const std::string path = folder.Path() + kAccountsFileName;
+    const std::string path = folder.Dir() + kAccountsFileName;
     WriteFile(path, c.text);
     CAgentList agents;
     EXPECT_TRUE(ReadAccountsFile(path, agents));
@@ -72,13 +72,13 @@ TEST(AccountsFile, ReadsAccountsAndSkipsIncompleteOnes) {
 TEST(AccountsFile, MissingFileLeavesTheListEmpty) {
   TempFolder folder;
   CAgentList agents;
-  EXPECT_FALSE(ReadAccountsFile(folder.Path() + "absent.conf", agents));
+  EXPECT_FALSE(ReadAccountsFile(folder.Dir() + "absent.conf", agents));
   EXPECT_EQ(agents.GetCount(), 0);
 }
 
 TEST(AccountsFile, WritesTheExactBytesOwnerOnlyAndReadsThemBack) {
   TempFolder folder;
-  const std::string path = folder.Path() + kAccountsFileName;
+  const std::string path = folder.Dir() + kAccountsFileName;
   WriteFile(path, "old content that is replaced as a whole\r\n");
   ::chmod(path.c_str(), 0644);
   CAgentList agents;
@@ -98,7 +98,7 @@ TEST(AccountsFile, WritesTheExactBytesOwnerOnlyAndReadsThemBack) {
 
 TEST(AccountsFile, TheEnginesGroupMayReadIt) {
   TempFolder folder;
-  const std::string path = folder.Path() + kAccountsFileName;
+  const std::string path = folder.Dir() + kAccountsFileName;
   CAgentList agents;
   agents.AddAgent("", "alice", "a", 0);
   // Every system has the group "root"; whether the writer may hand the file to it depends on
@@ -136,7 +136,7 @@ TEST(AccountsFile, RefusesNamesAndPasswordsThatForgeAnotherAccount) {
 
   // A list holding such an account is not written at all; the old file stays.
   TempFolder folder;
-  const std::string path = folder.Path() + kAccountsFileName;
+  const std::string path = folder.Dir() + kAccountsFileName;
   WriteFile(path, "[alice]\r\npassword=a\r\n");
   CAgentList agents;
   agents.AddAgent("", "alice", "a", 0);
@@ -149,10 +149,10 @@ TEST(AccountsFile, RefusesNamesAndPasswordsThatForgeAnotherAccount) {
 
 TEST(AccountsFile, AFailedWriteIsReported) {
   TempFolder folder;
-  WriteFile(folder.Path() + "plain-file", "x");
+  WriteFile(folder.Dir() + "plain-file", "x");
   CAgentList agents;
   agents.AddAgent("", "alice", "a", 0);
-  const WriteResult result = WriteAccountsFile(folder.Path() + "plain-file/usersreg.conf", agents);
+  const WriteResult result = WriteAccountsFile(folder.Dir() + "plain-file/usersreg.conf", agents);
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.error.find("usersreg.conf"), std::string::npos);
 }

@@ -9,8 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/MagDock.h"
+#include "controls/mag_dock.h"
 #include "foundation/agent_list.h"
+#include "foundation/window_messages.h"
 #include "platform/dialogs.h"
 #include "test_https_server.h"
 #include "ui/dialog.h"
@@ -58,12 +59,12 @@ class AgentManagerWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     GetAgentList()->RemoveAll();
-    accounts = data.Path() + kAccountsFileName;
+    accounts = data.Dir() + kAccountsFileName;
     WriteFile(accounts,
               "[alice]\r\npassword=a\r\n[bob]\r\npassword=b\r\n[carol]\r\npassword=c\r\n");
-    const std::string tool = program.Path() + "Stalvin";
-    WriteFile(tool, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + program.Path() + "args.tmp\"\nmv \"" +
-                        program.Path() + "args.tmp\" \"" + program.Path() + "args.txt\"\n");
+    const std::string tool = program.Dir() + "Stalvin";
+    WriteFile(tool, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + program.Dir() + "args.tmp\"\nmv \"" +
+                        program.Dir() + "args.tmp\" \"" + program.Dir() + "args.txt\"\n");
     ::chmod(tool.c_str(), 0755);
   }
   void TearDown() override { GetAgentList()->RemoveAll(); }
@@ -71,7 +72,7 @@ class AgentManagerWindow : public ::testing::Test {
   AgentManagerEnvironment Environment() const {
     AgentManagerEnvironment environment;
     environment.accountsPath = accounts;
-    environment.programFolder = program.Path();
+    environment.programFolder = program.Dir();
     environment.elevate = false;
     return environment;
   }
@@ -129,8 +130,8 @@ TEST_F(AgentManagerWindow, DockedToTheMainWindowWithStatusesThenApplies) {
   EXPECT_EQ(ReadFile(accounts), "[alice]\r\npassword=a\r\n[carol]\r\npassword=c\r\n");
   EXPECT_TRUE(ui::testing::RunUntil([&] { return owner.applied == 1; }));
   EXPECT_TRUE(ui::testing::RunUntil(
-      [&] { return ::access((program.Path() + "args.txt").c_str(), F_OK) == 0; }));
-  EXPECT_EQ(ReadFile(program.Path() + "args.txt"), "--start\n");
+      [&] { return ::access((program.Dir() + "args.txt").c_str(), F_OK) == 0; }));
+  EXPECT_EQ(ReadFile(program.Dir() + "args.txt"), "--start\n");
   EXPECT_FALSE(manager.GetDlgItem(IDC_APPLY_AGENTS)->IsWindowEnabled());
 
   // Closing only hides it.
@@ -146,8 +147,8 @@ TEST_F(AgentManagerWindow, AFailedWriteIsReportedAndNothingIsStarted) {
   CMainWindow owner;
   ASSERT_TRUE(owner.Create(&kMainWindow));
   AgentManagerEnvironment environment = Environment();
-  WriteFile(data.Path() + "file", "x");
-  environment.accountsPath = data.Path() + "file/" + kAccountsFileName;
+  WriteFile(data.Dir() + "file", "x");
+  environment.accountsPath = data.Dir() + "file/" + kAccountsFileName;
   CDlgAgentManager manager(&owner, environment);
   ASSERT_TRUE(manager.Create(&owner));
   GetAgentList()->AddAgent("", "dave", "d", 0);
@@ -158,7 +159,7 @@ TEST_F(AgentManagerWindow, AFailedWriteIsReportedAndNothingIsStarted) {
   EXPECT_NE(boxes.Boxes()[0].request.text.find("not saved"), std::string::npos);
   ui::testing::Spin(300);
   EXPECT_EQ(owner.applied, 0);
-  EXPECT_NE(::access((program.Path() + "args.txt").c_str(), F_OK), 0);
+  EXPECT_NE(::access((program.Dir() + "args.txt").c_str(), F_OK), 0);
   manager.DestroyWindow();
   owner.DestroyWindow();
 }

@@ -25,10 +25,10 @@ using testing::WriteFile;
 // A program folder with a stand-in "Stalvin" that records its arguments, one per line.
 struct StandInProgramFolder {
   TempFolder folder;
-  std::string record = folder.Path() + "arguments.txt";
+  std::string record = folder.Dir() + "arguments.txt";
 
   StandInProgramFolder() {
-    const std::string tool = folder.Path() + kServiceToolName;
+    const std::string tool = folder.Dir() + kServiceToolName;
     WriteFile(tool, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + record +
                         ".tmp\"\nmv \"" + record + ".tmp\" \"" + record + "\"\n");
     ::chmod(tool.c_str(), 0755);
@@ -53,7 +53,7 @@ AgentManagerEnvironment Environment(const std::string& accountsPath,
 
 TEST(AgentManagerModel, LoadsRowsAndEnablesButtonsOnChanges) {
   TempFolder data;
-  const std::string path = data.Path() + kAccountsFileName;
+  const std::string path = data.Dir() + kAccountsFileName;
   WriteFile(path, "[alice]\r\npassword=a\r\n[bob]\r\npassword=b\r\n");
   CAgentList agents;
   AgentManagerModel model(agents, Environment(path, ""));
@@ -93,10 +93,10 @@ TEST(AgentManagerModel, AddChecksTheUserId) {
 TEST(AgentManagerModel, ApplyWritesTheFileThenStartsTheServiceTool) {
   StandInProgramFolder program;
   TempFolder data;
-  const std::string path = data.Path() + kAccountsFileName;
+  const std::string path = data.Dir() + kAccountsFileName;
   WriteFile(path, "[alice]\r\npassword=a\r\n[bob]\r\npassword=b\r\n");
   CAgentList agents;
-  AgentManagerModel model(agents, Environment(path, program.folder.Path()));
+  AgentManagerModel model(agents, Environment(path, program.folder.Dir()));
   model.Load();
 
   // Removing the second row and applying keeps only the first agent's lines.
@@ -106,7 +106,7 @@ TEST(AgentManagerModel, ApplyWritesTheFileThenStartsTheServiceTool) {
   ASSERT_TRUE(outcome.written) << outcome.error;
   EXPECT_EQ(ReadFile(path), "[alice]\r\npassword=a\r\n");
   EXPECT_EQ(outcome.toolArgv,
-            (std::vector<std::string>{program.folder.Path() + kServiceToolName, "--start"}));
+            (std::vector<std::string>{program.folder.Dir() + kServiceToolName, "--start"}));
   EXPECT_GT(outcome.toolPid, 0);
   EXPECT_EQ(program.WaitForRecord(), "--start\n");
   EXPECT_FALSE(model.ApplyEnabled());
@@ -115,11 +115,11 @@ TEST(AgentManagerModel, ApplyWritesTheFileThenStartsTheServiceTool) {
 TEST(AgentManagerModel, AFailedWriteDoesNotRunTheServiceTool) {
   StandInProgramFolder program;
   TempFolder data;
-  WriteFile(data.Path() + "not-a-folder", "x");
+  WriteFile(data.Dir() + "not-a-folder", "x");
   CAgentList agents;
   agents.AddAgent("", "alice", "a", 0);
   AgentManagerEnvironment environment =
-      Environment(data.Path() + "not-a-folder/" + kAccountsFileName, program.folder.Path());
+      Environment(data.Dir() + "not-a-folder/" + kAccountsFileName, program.folder.Dir());
   int started = 0;
   environment.start = [&](const std::vector<std::string>&) { return ++started; };
   AgentManagerModel model(agents, environment);
@@ -137,7 +137,7 @@ TEST(AgentManagerModel, WithoutAProgramFolderOnlyTheFileIsWritten) {
   TempFolder data;
   CAgentList agents;
   agents.AddAgent("", "alice", "a", 0);
-  AgentManagerEnvironment environment = Environment(data.Path() + kAccountsFileName, "");
+  AgentManagerEnvironment environment = Environment(data.Dir() + kAccountsFileName, "");
   int started = 0;
   environment.start = [&](const std::vector<std::string>&) { return ++started; };
   AgentManagerModel model(agents, environment);

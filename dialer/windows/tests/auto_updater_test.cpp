@@ -24,8 +24,8 @@ class VersionCheck : public ::testing::Test {
     for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
       ::unsetenv(name);
     folder_ = new TempFolder;
-    https_ = new LocalWebServer(folder_->Path() + "https/site/", true);
-    http_ = new LocalWebServer(folder_->Path() + "http/site/", false);
+    https_ = new LocalWebServer(folder_->Dir() + "https/site/", true);
+    http_ = new LocalWebServer(folder_->Dir() + "http/site/", false);
   }
   static void TearDownTestSuite() {
     delete https_;
@@ -38,7 +38,7 @@ class VersionCheck : public ::testing::Test {
   }
 
   static void Publish(const std::string& page, const std::string& bytes) {
-    WriteFile(folder_->Path() + "https/site/" + page, bytes);
+    WriteFile(folder_->Dir() + "https/site/" + page, bytes);
   }
   static int Check(const std::string& base, bool trusted = true) {
     CAutoUpdater::Options options;
@@ -90,8 +90,8 @@ TEST_F(VersionCheck, TheServersErrorPageGivesNoVersion) {
 
 TEST_F(VersionCheck, RequestsThatMustFail) {
   Publish("verserm.htm", "16114");
-  WriteFile(folder_->Path() + "http/site/verserm.htm", "16114");
-  WriteFile(folder_->Path() + "https/site/redirect-target.txt", http_->BaseAddress());
+  WriteFile(folder_->Dir() + "http/site/verserm.htm", "16114");
+  WriteFile(folder_->Dir() + "https/site/redirect-target.txt", http_->BaseAddress());
   // HTTPS to a plain HTTP server: the handshake fails.
   const std::string plainServer = "https://127.0.0.1:" + std::to_string(http_->Port()) + "/";
   EXPECT_EQ(Check(plainServer), CAutoUpdater::kRequestFailed);
@@ -106,7 +106,7 @@ TEST_F(VersionCheck, NoServerGivesRequestFailed) {
   int port = 0;
   {
     TempFolder root;
-    LocalWebServer gone(root.Path() + "site/", false);
+    LocalWebServer gone(root.Dir() + "site/", false);
     ASSERT_TRUE(gone.Running());
     port = gone.Port();
   }
@@ -115,7 +115,7 @@ TEST_F(VersionCheck, NoServerGivesRequestFailed) {
 
 TEST_F(VersionCheck, FollowsARedirectThatStaysOnHttps) {
   Publish("verserm.htm", "16114");
-  WriteFile(folder_->Path() + "https/site/redirect-target.txt", https_->BaseAddress());
+  WriteFile(folder_->Dir() + "https/site/redirect-target.txt", https_->BaseAddress());
   EXPECT_EQ(Check(https_->BaseAddress() + "to-https/"), CAutoUpdater::kNewVersion);
 }
 
@@ -129,8 +129,8 @@ TEST(VersionCheckReply, ComparedAsANumberAfterTrimming) {
 }
 
 TEST_F(VersionCheck, ThreadAsksOnlyForANewerBuildAndOpensTheUpgradePage) {
-  WriteFile(folder_->Path() + "https/site/new/verserm.htm", "16114");
-  WriteFile(folder_->Path() + "https/site/same/verserm.htm", "16113");
+  WriteFile(folder_->Dir() + "https/site/new/verserm.htm", "16114");
+  WriteFile(folder_->Dir() + "https/site/same/verserm.htm", "16113");
   std::vector<std::string> opened;
   VersionCheckRequest request;
   request.delay = std::chrono::milliseconds(1);

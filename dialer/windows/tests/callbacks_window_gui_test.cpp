@@ -16,6 +16,7 @@
 
 #include "foundation/callback_store.h"
 #include "foundation/callback_time_range.h"
+#include "foundation/window_messages.h"
 #include "gui_world.h"
 #include "platform/dialogs.h"
 #include "platform/processes.h"
@@ -247,7 +248,7 @@ TEST_F(CallbacksWindow, CallNowEditAndDelete) {
   EXPECT_EQ(boxes.Boxes()[0].request.caption, "Tarvix Auto Dialer");
   EXPECT_EQ(boxes.Boxes()[1].request.text, "Please select the record which you want to call now!");
 
-  window.PostMessage(CCallbackGrid::WM_GRID_CLICK, 1, 0);  // the grid's first call-back row
+  window.PostMessage(foundation::WM_GRID_CLICK, 1, 0);  // the grid's first call-back row
   ASSERT_TRUE(ui::testing::RunUntil([&] { return window.Model().SelectedRow() == 0; }));
 
   owner.answer = 0;  // a campaign is dialing

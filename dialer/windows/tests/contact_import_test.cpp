@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "test_support/temp_folder.h"
 #include "windows/contact_import.h"
 #include "windows/display_columns.h"
 #include "windows/preview_grid_model.h"
@@ -83,9 +84,8 @@ TEST(ImportMappingTest, DuplicatesAreSkippedAgainstEveryNumberAndWithinTheFile) 
 }
 
 TEST(ImportMappingTest, ReadsTheFileWithoutEmptyLines) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / "contact-import-test.csv").string();
-  std::ofstream(path) << "First,Phone\r\n\r\nAnn,555\rBen,556\r\n";
+  const test_support::TempFolder folder("contact-import");
+  const std::string path = folder.Write("contacts.csv", "First,Phone\r\n\r\nAnn,555\rBen,556\r\n");
   EXPECT_EQ(ReadCsvRows(path),
             (std::vector<Row>{{"First", "Phone"}, {"Ann", "555"}, {"Ben", "556"}}));
   std::filesystem::remove(path);
@@ -95,11 +95,11 @@ TEST(ImportMappingTest, ReadsTheFileWithoutEmptyLines) {
 // A file longer than the preview: the preview's rows and then the rest read from the file give
 // the same contacts as the whole file at once, duplicates across the preview's end included.
 TEST(ImportMappingTest, RowsPastThePreviewAreReadFromTheFileWithTheSameResult) {
+  const test_support::TempFolder folder("contact-import");
   const std::string path =
-      (std::filesystem::temp_directory_path() / "contact-import-preview-test.csv").string();
-  std::ofstream(path, std::ios::binary)
-      << "First,Phone\r\nAnn,555\r\nBen,556\r\n\r\nCid,557\r\nDee,556\r\nEve,555\r\n"
-         "Fay,558\r\nGus,558\r\n";
+      folder.Write("contacts.csv",
+                   "First,Phone\r\nAnn,555\r\nBen,556\r\n\r\nCid,557\r\nDee,556\r\nEve,555\r\n"
+                   "Fay,558\r\nGus,558\r\n");
   const std::vector<Row> all = ReadCsvRows(path);
   ASSERT_EQ(all.size(), 8u);
   const ImportMapping mapping = GuessMapping(all.front());

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <vector>
 
-#include "controls/MagDock.h"
-#include "controls/RtfDocument.h"
+#include "controls/mag_dock.h"
+#include "controls/rtf_document.h"
 #include "foundation/dialer_settings.h"
 #include "foundation/shared_lists.h"
 #include "foundation/window_messages.h"

@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
+#include "test_support/temp_folder.h"
 #include "ui/testing.h"
 
 namespace fs = std::filesystem;
@@ -18,8 +21,8 @@ namespace {
 class GuiEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    GuiWorld::root = fs::temp_directory_path() / ("windows-world-" + std::to_string(getpid()));
-    fs::remove_all(GuiWorld::root);
+    folder_.emplace("windows-world");
+    GuiWorld::root = folder_->Path();
     for (const char* sub : {"home", "data", "config", "run", "bin", "data/Tarvix"})
       fs::create_directories(GuiWorld::root / sub);
     chmod((GuiWorld::root / "run").c_str(), 0700);
@@ -31,8 +34,11 @@ class GuiEnvironment : public ::testing::Environment {
   }
   void TearDown() override {
     ui::testing::StopGui();
-    fs::remove_all(GuiWorld::root);
+    folder_.reset();
   }
+
+ private:
+  std::optional<test_support::TempFolder> folder_;
 };
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);

@@ -1,4 +1,5 @@
 // Saving the schedule dialog's values into the record and a real call-back database.
+#include "test_support/temp_folder.h"
 #include "windows/schedule_callback.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,9 @@ namespace fs = std::filesystem;
 class ScheduleCallback : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = fs::temp_directory_path() / ("schedule-" + std::to_string(getpid()) + ".db");
-    fs::remove(path_);
     store_.Open(path_.string());
     store_.SetErrorReporter([this](const std::string& text) { errors_.push_back(text); });
   }
-  void TearDown() override { fs::remove(path_); }
 
   static ScheduleCallbackValues Values(const std::string& phone, std::time_t due) {
     ScheduleCallbackValues values;
@@ -37,7 +35,8 @@ class ScheduleCallback : public ::testing::Test {
     return values;
   }
 
-  fs::path path_;
+  test_support::TempFolder folder_{"schedule"};
+  fs::path path_ = folder_.File("callbacks.db");
   CallbackStore store_;
   std::vector<std::string> errors_;
 };

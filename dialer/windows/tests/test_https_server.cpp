@@ -70,29 +70,4 @@ std::string LocalWebServer::BaseAddress() const {
   return std::string(m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port) + "/";
 }
 
-TempFolder::TempFolder() {
-  char pattern[] = "/tmp/tarvix-agents-XXXXXX";
-  const char* made = ::mkdtemp(pattern);
-  m_path = made ? std::string(made) + "/" : std::string();
-}
-
-TempFolder::~TempFolder() {
-  if (!m_path.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-  }
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 }  // namespace dialer::testing

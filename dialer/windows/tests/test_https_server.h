@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "test_support/temp_folder.h"
+
 namespace dialer::testing {
 
 class LocalWebServer {
@@ -29,18 +31,10 @@ class LocalWebServer {
   std::string m_certificate;
 };
 
-// A fresh temporary folder (ending with '/'), removed with everything in it when the object goes.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  const std::string& Path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
-
-void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
+// The shared test helpers: a fresh temporary folder (Dir() ends with '/'), whole-file reads and
+// writes.
+using test_support::ReadFile;
+using test_support::TempFolder;
+using test_support::WriteFile;
 
 }  // namespace dialer::testing

@@ -1,5 +1,6 @@
 // Recording into a WAV file: the header bytes, the length of what a device delivered, recording
 // again into the same file, and a device that cannot be opened.
+#include "test_support/temp_folder.h"
 #include "windows/wave_recorder.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +29,6 @@ uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at) {
 
 class WaveRecording : public ::testing::Test {
  protected:
-  void SetUp() override {
-    path_ = fs::temp_directory_path() / ("recording-" + std::to_string(getpid()) + ".wav");
-    fs::remove(path_);
-  }
-  void TearDown() override { fs::remove(path_); }
-
   // A recorder whose device is a hand-driven null stream that delivers a ramp, not silence, so
   // that the samples in the file can be checked.
   struct Driven {
@@ -53,7 +48,8 @@ class WaveRecording : public ::testing::Test {
           }) {}
   };
 
-  fs::path path_;
+  test_support::TempFolder folder_{"recording"};
+  fs::path path_ = folder_.File("recording.wav");
 };
 
 TEST(WaveHeader, BytesOfTheHeader) {

@@ -33,9 +33,6 @@ namespace lumtrex {
 class ContactStore;
 class MySqlSession;
 
-// Posted to the dialer's main window when a campaign is ready (wParam 0, lParam 0).
-constexpr unsigned WM_CAMPAIGN_READY = 1329;
-
 // The ids of the main dialog's fields, named in ImportResult::focusField.
 constexpr int IDC_SERVER = 1000;
 constexpr int IDC_DATABASE = 1001;

@@ -1,5 +1,6 @@
 // Frames and the document/view pattern: key translation, saved layouts, and a multi-document
 // frame opening, activating, arranging and closing documents.
+#include "test_support/temp_folder.h"
 #include "ui/docview.h"
 #include "ui/testing.h"
 
@@ -116,9 +117,8 @@ struct Program {
 };
 
 std::string WriteFile(const std::string& name, const std::string& text) {
-  const auto path = std::filesystem::temp_directory_path() / name;
-  std::ofstream(path) << text << "\n";
-  return path.string();
+  static const test_support::TempFolder folder("ui-frame");
+  return folder.Write(name, text + "\n");
 }
 
 TEST(MdiFrame, OpensActivatesArrangesAndClosesDocuments) {

@@ -1,5 +1,6 @@
 // Drawing with raster operations, text layout, settings file and window placement, file-dialog
 // helpers, and WM_QUIT unwinding a modal dialog.
+#include "test_support/temp_folder.h"
 #include "ui/common_dialogs.h"
 #include "ui/dialog.h"
 #include "ui/gdi.h"
@@ -75,9 +76,8 @@ TEST(Drawing, DrawTextMeasuresWrappedAndSingleLines) {
 }
 
 TEST(Settings, ProfileValuesSurviveReopeningAndStayPrivate) {
-  const auto folder =
-      std::filesystem::temp_directory_path() / ("ui-profile-" + std::to_string(::getpid()));
-  const std::string path = (folder / "Sondrix.ini").string();
+  const test_support::TempFolder folder("ui-profile");
+  const std::string path = folder.File("Sondrix.ini");
   {
     auto store = ui::ProfileStore::AtPath(path);
     EXPECT_TRUE(store->WriteInt("Settings", "ViewColors", 42));
@@ -98,7 +98,6 @@ TEST(Settings, ProfileValuesSurviveReopeningAndStayPrivate) {
   EXPECT_TRUE(store->WriteInt("Settings", "ViewColors", 43));
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  std::filesystem::remove_all(folder);
 }
 
 TEST(Placement, TextFormAndFittingIntoTheWorkArea) {

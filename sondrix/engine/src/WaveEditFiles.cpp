@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "CodecPaths.h"
+#include "engine/CodecPaths.h"
 #include "engine/EngineHost.h"
 #include "engine/EngineStrings.h"
 #include "engine/Exceptions.h"

@@ -18,9 +18,9 @@
 #include "engine/EngineHost.h"
 #include "test_support/temp_folder.h"
 
-using namespace sondrix::engine;
-
 extern char** environ;
+
+namespace sondrix::engine {
 
 // Runs a program by argv (no shell): its standard output goes to `output` (discarded when empty),
 // its errors are discarded. Answers its exit status, -1 when it could not run.
@@ -135,3 +135,5 @@ class EngineTest : public ::testing::Test {
   CTestHost host;
   std::string folder;
 };
+
+}  // namespace sondrix::engine

@@ -16,6 +16,7 @@
 #include <vector>
 
 using namespace sondrix;
+using namespace sondrix::engine;
 using sondrix::engine::CWave;
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "sondrix/AppHelpers.h"
 #include "sondrix/MainFrame.h"
+#include "sondrix/WindowMessages.h"
 #include "ui/frame.h"
 #include "ui/resources.h"
 
@@ -61,20 +62,6 @@ std::string ToolTipFromPrompt(const std::string& prompt) {
   const size_t newline = prompt.find('\n');
   if (newline == std::string::npos) return {};
   return prompt.substr(newline + 1, kMaxTipLength);
-}
-
-DlgKey DlgKeyFromEvent(const wxKeyEvent& event) {
-  DlgKey key;
-  key.vk = VirtualKeyFromWx(event.GetKeyCode());
-  key.modifiers =
-      static_cast<BYTE>((event.ShiftDown() ? FSHIFT : 0) | (event.ControlDown() ? FCONTROL : 0) |
-                        (event.AltDown() ? FALT : 0));
-  key.message = event.AltDown() || event.GetKeyCode() == WXK_F10 ? WM_SYSKEYDOWN : WM_KEYDOWN;
-  // A key event comes from the focused window.
-  wxWindow* focus = dynamic_cast<wxWindow*>(event.GetEventObject());
-  if (!focus) focus = wxWindow::FindFocus();
-  key.focusInEdit = focus && dynamic_cast<wxTextEntry*>(focus) != nullptr;
-  return key;
 }
 
 CDialogBarEx::CDialogBarEx(UINT accelId) : m_accel(LoadAccelerators(accelId)) {}

@@ -8,6 +8,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 std::string CDocManagerEx::GetFormatPattern(int majorFormat, const std::string& ext) {
   std::string pattern = "*." + ext;
   if (majorFormat == 0x20000) pattern += ";*.aifc;*.aif";

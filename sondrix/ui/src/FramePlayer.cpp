@@ -2,6 +2,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 CFramePlayer::~CFramePlayer() {
   // The feeder thread may report until the player is gone: stop it while the latch exists.
   Destroy();

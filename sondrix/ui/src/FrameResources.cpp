@@ -1,6 +1,8 @@
 #include "sondrix/FrameResources.h"
 
+#include "sondrix/CommandIds.h"
 #include "sondrix/Resources.h"
+#include "ui/frame.h"
 #include "ui/resources.h"
 
 #include <mutex>
@@ -33,13 +35,14 @@ void RegisterFrameResources() {
         {333, "Spectrum"},
         {358, "Toolbar"},
         {359, "Transport"},
-        {57600, "Create a voice file\nNew"},
-        {57601, "Open an existing voice file\nOpen"},
-        {57603, "Save the active voice file\nSave"},
-        {32833, "Start or stop recording\nRecord"},
-        {32794, "Move cursor and selection to nearest zero crossing\nFind Zero Crossing"},
-        {32811, "Repeat most recently used plugin\nRepeat Last Plugin"},
-        {57665, "Quit the application; prompts to save files\nExit"},
+        {ID_FILE_NEW, "Create a voice file\nNew"},
+        {ID_FILE_OPEN, "Open an existing voice file\nOpen"},
+        {ID_FILE_SAVE, "Save the active voice file\nSave"},
+        {ID_TRANSPORT_RECORD, "Start or stop recording\nRecord"},
+        {ID_EDIT_FIND_ZERO_CROSSING,
+         "Move cursor and selection to nearest zero crossing\nFind Zero Crossing"},
+        {ID_REPEAT_LAST_PLUGIN, "Repeat most recently used plugin\nRepeat Last Plugin"},
+        {ID_APP_EXIT, "Quit the application; prompts to save files\nExit"},
     };
     for (const auto& t : texts) r.AddString(t.id, t.text);
   });

@@ -2,12 +2,15 @@
 
 #include "engine/Exceptions.h"
 #include "engine/Wave.h"
+#include "sondrix/CommandIds.h"
 
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/window.h>
 
 namespace sondrix {
+
+using namespace engine;
 
 namespace {
 
@@ -28,16 +31,23 @@ struct SubMenu {
 const std::vector<SubMenu>& ContextMenuItems() {
   static const std::vector<SubMenu> menus = {
       {"&Averaging",
-       {{32812, "&None"},
-        {32813, "&Ultralight"},
-        {32814, "&Light"},
-        {32815, "&Medium"},
-        {32816, "&Heavy"},
-        {32817, "&Smoothest"}}},
-      {"&Plot Style", {{32823, "&Line"}, {32824, "&Area"}, {32825, "&Outlined Area"}}},
-      {"&Freq Axis", {{32820, "&Linear"}, {32821, "L&og"}}},
-      {"&Channels", {{32818, "&Combine"}, {32819, "&Separate"}}},
-      {"Show &Peaks", {{32827, "&Off"}, {32828, "&Lines"}, {32829, "&Dots"}}},
+       {{ID_SPECTRUM_AVERAGING_NONE, "&None"},
+        {ID_SPECTRUM_AVERAGING_ULTRALIGHT, "&Ultralight"},
+        {ID_SPECTRUM_AVERAGING_LIGHT, "&Light"},
+        {ID_SPECTRUM_AVERAGING_MEDIUM, "&Medium"},
+        {ID_SPECTRUM_AVERAGING_HEAVY, "&Heavy"},
+        {ID_SPECTRUM_AVERAGING_SMOOTHEST, "&Smoothest"}}},
+      {"&Plot Style",
+       {{ID_SPECTRUM_STYLE_LINE, "&Line"},
+        {ID_SPECTRUM_STYLE_AREA, "&Area"},
+        {ID_SPECTRUM_STYLE_OUTLINED_AREA, "&Outlined Area"}}},
+      {"&Freq Axis", {{ID_SPECTRUM_FREQ_LINEAR, "&Linear"}, {ID_SPECTRUM_FREQ_LOG, "L&og"}}},
+      {"&Channels",
+       {{ID_SPECTRUM_CHANNELS_COMBINE, "&Combine"}, {ID_SPECTRUM_CHANNELS_SEPARATE, "&Separate"}}},
+      {"Show &Peaks",
+       {{ID_SPECTRUM_PEAKS_OFF, "&Off"},
+        {ID_SPECTRUM_PEAKS_LINES, "&Lines"},
+        {ID_SPECTRUM_PEAKS_DOTS, "&Dots"}}},
   };
   return menus;
 }
@@ -160,11 +170,11 @@ void CSpectrumBar::Clear() {
 }
 
 void CSpectrumBar::OnMenuCommand(UINT id) {
-  if (id == CFrequencyPlotModel::ID_OPTIONS) {
+  if (id == ID_SPECTRUM_OPTIONS) {
     if (m_host.openOptions) m_host.openOptions();
     return;
   }
-  if (id == CFrequencyPlotModel::ID_RESET) {
+  if (id == ID_SPECTRUM_RESET) {
     Clear();
     return;
   }
@@ -183,8 +193,8 @@ void CSpectrumBar::ShowContextMenu(CPoint screen) {
     menu.AppendSubMenu(items, wxString::FromUTF8(sub.title));
   }
   menu.AppendSeparator();
-  menu.Append(static_cast<int>(CFrequencyPlotModel::ID_OPTIONS), "&Options...");
-  menu.Append(static_cast<int>(CFrequencyPlotModel::ID_RESET), "&Reset");
+  menu.Append(static_cast<int>(ID_SPECTRUM_OPTIONS), "&Options...");
+  menu.Append(static_cast<int>(ID_SPECTRUM_RESET), "&Reset");
   wxWindow* window = m_plot.GetWx();
   const int id = window->GetPopupMenuSelectionFromUser(
       menu, window->ScreenToClient(wxPoint(screen.x, screen.y)));

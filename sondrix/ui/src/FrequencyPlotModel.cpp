@@ -1,3 +1,4 @@
+#include "sondrix/CommandIds.h"
 #include "sondrix/FrequencyPlotModel.h"
 
 #include <algorithm>
@@ -13,9 +14,11 @@ struct MenuGroup {
 };
 
 const MenuGroup kMenuGroups[] = {
-    {32812, 32817, &RTSA_OPTIONS::Averaging}, {32823, 32825, &RTSA_OPTIONS::PlotStyle},
-    {32820, 32821, &RTSA_OPTIONS::FreqAxis},  {32818, 32819, &RTSA_OPTIONS::ChannelMode},
-    {32827, 32829, &RTSA_OPTIONS::ShowPeaks},
+    {ID_SPECTRUM_AVERAGING_NONE, ID_SPECTRUM_AVERAGING_SMOOTHEST, &RTSA_OPTIONS::Averaging},
+    {ID_SPECTRUM_STYLE_LINE, ID_SPECTRUM_STYLE_OUTLINED_AREA, &RTSA_OPTIONS::PlotStyle},
+    {ID_SPECTRUM_FREQ_LINEAR, ID_SPECTRUM_FREQ_LOG, &RTSA_OPTIONS::FreqAxis},
+    {ID_SPECTRUM_CHANNELS_COMBINE, ID_SPECTRUM_CHANNELS_SEPARATE, &RTSA_OPTIONS::ChannelMode},
+    {ID_SPECTRUM_PEAKS_OFF, ID_SPECTRUM_PEAKS_DOTS, &RTSA_OPTIONS::ShowPeaks},
 };
 
 // The value an item stands for: Averaging items are one bit each (none for the first).

@@ -2,7 +2,9 @@
 
 #include "sondrix/AboutDlg.h"
 #include "sondrix/AppHelpers.h"
+#include "sondrix/AudioCommands.h"
 #include "sondrix/ChildFrame.h"
+#include "sondrix/CommandIds.h"
 #include "sondrix/DlgKeys.h"
 #include "sondrix/DocIterators.h"
 #include "sondrix/FirstFrameSize.h"
@@ -15,6 +17,7 @@
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
 #include "sondrix/SoundDeviceIds.h"
+#include "sondrix/WindowMessages.h"
 #include "ui/app.h"
 #include "ui/docview.h"
 #include "ui/msgbox.h"
@@ -35,6 +38,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 namespace {
 
 CMainFrame*& TheFrame() {
@@ -45,13 +50,6 @@ CMainFrame*& TheFrame() {
 constexpr const char* kSection = "Settings";
 constexpr const char* kBarLayoutEntry = "BarLayout";
 constexpr const char* kClientPane = "MDIClient";
-constexpr UINT ID_INDICATOR_CHANNELS = 32806;
-constexpr UINT ID_INDICATOR_MOUSE = 32807;
-constexpr UINT ID_INDICATOR_SAMPLE_SIZE = 32808;
-constexpr UINT ID_INDICATOR_SAMPLE_RATE = 32809;
-constexpr UINT ID_VIEW_CHANNEL_BAR = 32836;
-constexpr UINT ID_CHECK_FOR_UPDATES = 32771;
-constexpr UINT ID_EDIT_OPTIONS = 32803;
 constexpr int kRecentFiles = 4;
 constexpr UINT_PTR kPositionTimer = 100;
 constexpr UINT kPositionTimerMs = 50;
@@ -86,11 +84,11 @@ void AppendCheck(wxMenu* menu, UINT id, const char* text) {
 
 wxMenu* TransportMenu() {
   auto* m = new wxMenu;
-  Append(m, 32832, "&Play/Pause");
-  Append(m, 32835, "&Stop");
-  Append(m, 32834, "Re&wind");
-  AppendCheck(m, 32830, "&Loop");
-  Append(m, 32833, "&Record");
+  Append(m, ID_TRANSPORT_PLAY, "&Play/Pause");
+  Append(m, ID_TRANSPORT_STOP, "&Stop");
+  Append(m, ID_TRANSPORT_REWIND, "Re&wind");
+  AppendCheck(m, ID_TRANSPORT_LOOP, "&Loop");
+  Append(m, ID_TRANSPORT_RECORD, "&Record");
   return m;
 }
 
@@ -99,24 +97,24 @@ wxMenu* ViewMenu(bool document) {
   AppendCheck(m, ID_VIEW_TOOLBAR, "&Toolbar");
   AppendCheck(m, ID_VIEW_STATUS_BAR, "&Status Bar");
   auto* more = new wxMenu;
-  AppendCheck(more, 32854, "&Transport Bar");
-  AppendCheck(more, 32849, "&Navigation Bar");
-  AppendCheck(more, 32855, "&Volume Bar");
-  AppendCheck(more, 32850, "&Pitch Bar");
+  AppendCheck(more, ID_VIEW_TRANSPORT_BAR, "&Transport Bar");
+  AppendCheck(more, ID_VIEW_NAVIGATION_BAR, "&Navigation Bar");
+  AppendCheck(more, ID_VIEW_VOLUME_BAR, "&Volume Bar");
+  AppendCheck(more, ID_VIEW_PITCH_BAR, "&Pitch Bar");
   more->AppendSeparator();
-  AppendCheck(more, 32852, "&Results Bar");
-  AppendCheck(more, 32847, "&History Bar");
-  AppendCheck(more, 32848, "&Meter Bar");
-  AppendCheck(more, 32853, "&Spectrum Bar");
+  AppendCheck(more, ID_VIEW_RESULTS_BAR, "&Results Bar");
+  AppendCheck(more, ID_VIEW_HISTORY_BAR, "&History Bar");
+  AppendCheck(more, ID_VIEW_METER_BAR, "&Meter Bar");
+  AppendCheck(more, ID_VIEW_SPECTRUM_BAR, "&Spectrum Bar");
   more->AppendSeparator();
   AppendCheck(more, ID_VIEW_CHANNEL_BAR, "&Channel Bar");
   m->AppendSubMenu(more, "More &Bars");
   if (document) {
     m->AppendSeparator();
-    Append(m, 32856, "Zoom &In");
-    Append(m, 32857, "Zoom &Out");
-    Append(m, 32846, "&Fit in Window");
-    Append(m, 32845, "Fit &Vertically");
+    Append(m, ID_VIEW_ZOOM_IN, "Zoom &In");
+    Append(m, ID_VIEW_ZOOM_OUT, "Zoom &Out");
+    Append(m, ID_VIEW_FIT_IN_WINDOW, "&Fit in Window");
+    Append(m, ID_VIEW_FIT_VERTICALLY, "Fit &Vertically");
   }
   return m;
 }
@@ -124,15 +122,15 @@ wxMenu* ViewMenu(bool document) {
 }  // namespace
 
 const BarInfo kBars[9] = {
-    {59392, ID_VIEW_TOOLBAR, "Toolbar"},
-    {59424, 32854, "Transport"},
-    {59425, 32849, "Navigation"},
-    {59426, 32855, "Volume"},
-    {59427, 32850, "Pitch"},
-    {59428, 32852, "Results"},
-    {59429, 32847, "History"},
-    {59430, 32848, "Meters"},
-    {59431, 32853, "Spectrum"},
+    {IDW_TOOL_BAR, ID_VIEW_TOOLBAR, "Toolbar"},
+    {IDW_TRANSPORT_BAR, ID_VIEW_TRANSPORT_BAR, "Transport"},
+    {IDW_NAVIGATION_BAR, ID_VIEW_NAVIGATION_BAR, "Navigation"},
+    {IDW_VOLUME_BAR, ID_VIEW_VOLUME_BAR, "Volume"},
+    {IDW_PITCH_BAR, ID_VIEW_PITCH_BAR, "Pitch"},
+    {IDW_RESULTS_BAR, ID_VIEW_RESULTS_BAR, "Results"},
+    {IDW_HISTORY_BAR, ID_VIEW_HISTORY_BAR, "History"},
+    {IDW_METER_BAR, ID_VIEW_METER_BAR, "Meters"},
+    {IDW_SPECTRUM_BAR, ID_VIEW_SPECTRUM_BAR, "Spectrum"},
 };
 
 const std::vector<ACCEL>& MainFrameAccelerators() {
@@ -141,21 +139,49 @@ const std::vector<ACCEL>& MainFrameAccelerators() {
   constexpr BYTE S = V | FSHIFT;
   constexpr BYTE A = V | FALT;
   static const std::vector<ACCEL> table = {
-      {C, '0', 32846},          {S, '0', 32845},       {C, VK_OEM_PLUS, 32856},
-      {C, VK_OEM_MINUS, 32857}, {V, VK_OEM_4, 32789},  {C, VK_OEM_4, 32799},
-      {C, VK_OEM_5, 32797},     {V, VK_OEM_6, 32792},  {C, VK_OEM_6, 32798},
-      {C, 'A', 57642},          {C, 'C', 57634},       {C, 'E', 32804},
-      {C, 'F', 57636},          {V, 'L', 32830},       {C, 'L', 32811},
-      {S, 'M', 32802},          {C, 'N', 57600},       {C, 'O', 57601},
-      {S, 'O', 32803},          {C, 'R', 32833},       {V, 'S', 32835},
-      {C, 'S', 57603},          {C, 'V', 57637},       {A, VK_BACK, 57643},
-      {V, VK_DELETE, 32790},    {S, VK_DELETE, 57635}, {C, VK_END, 32796},
-      {V, VK_ESCAPE, 32791},    {V, VK_F1 + 2, 32793}, {V, VK_F1 + 4, 32851},
-      {V, VK_F1 + 5, 57680},    {S, VK_F1 + 5, 57681}, {C, VK_HOME, 32795},
-      {V, VK_INSERT, 32800},    {C, VK_INSERT, 57634}, {A, VK_INSERT, 32801},
-      {S, VK_INSERT, 57637},    {V, VK_SPACE, 32832},  {V, 'W', 32834},
-      {C, 'X', 57635},          {C, 'Y', 57644},       {V, 'Z', 32794},
-      {C, 'Z', 57643},
+      {C, '0', ID_VIEW_FIT_IN_WINDOW},
+      {S, '0', ID_VIEW_FIT_VERTICALLY},
+      {C, VK_OEM_PLUS, ID_VIEW_ZOOM_IN},
+      {C, VK_OEM_MINUS, ID_VIEW_ZOOM_OUT},
+      {V, VK_OEM_4, ID_EDIT_BEGIN_SELECTION},
+      {C, VK_OEM_4, ID_GOTO_SEL_START},
+      {C, VK_OEM_5, ID_GOTO_CURSOR},
+      {V, VK_OEM_6, ID_EDIT_END_SELECTION},
+      {C, VK_OEM_6, ID_GOTO_SEL_END},
+      {C, 'A', ID_EDIT_SELECT_ALL},
+      {C, 'C', ID_EDIT_COPY_AUDIO},
+      {C, 'E', ID_FILE_EXPORT},
+      {C, 'F', ID_EDIT_FIND},
+      {V, 'L', ID_TRANSPORT_LOOP},
+      {C, 'L', ID_REPEAT_LAST_PLUGIN},
+      {S, 'M', ID_EDIT_METADATA},
+      {C, 'N', ID_FILE_NEW},
+      {C, 'O', ID_FILE_OPEN},
+      {S, 'O', ID_EDIT_OPTIONS},
+      {C, 'R', ID_TRANSPORT_RECORD},
+      {V, 'S', ID_TRANSPORT_STOP},
+      {C, 'S', ID_FILE_SAVE},
+      {C, 'V', ID_EDIT_PASTE_AUDIO},
+      {A, VK_BACK, ID_EDIT_UNDO_STEP},
+      {V, VK_DELETE, ID_EDIT_DELETE_AUDIO},
+      {S, VK_DELETE, ID_EDIT_CUT_AUDIO},
+      {C, VK_END, ID_GOTO_LAST},
+      {V, VK_ESCAPE, ID_EDIT_DESELECT},
+      {V, VK_F1 + 2, ID_EDIT_FIND_NEXT},
+      {V, VK_F1 + 4, ID_VIEW_REDRAW},
+      {V, VK_F1 + 5, ID_NEXT_PANE},
+      {S, VK_F1 + 5, ID_PREV_PANE},
+      {C, VK_HOME, ID_GOTO_FIRST},
+      {V, VK_INSERT, ID_EDIT_INSERT_FILES},
+      {C, VK_INSERT, ID_EDIT_COPY_AUDIO},
+      {A, VK_INSERT, ID_EDIT_INSERT_SILENCE},
+      {S, VK_INSERT, ID_EDIT_PASTE_AUDIO},
+      {V, VK_SPACE, ID_TRANSPORT_PLAY},
+      {V, 'W', ID_TRANSPORT_REWIND},
+      {C, 'X', ID_EDIT_CUT_AUDIO},
+      {C, 'Y', ID_EDIT_REDO_STEP},
+      {V, 'Z', ID_EDIT_FIND_ZERO_CROSSING},
+      {C, 'Z', ID_EDIT_UNDO_STEP},
   };
   return table;
 }
@@ -177,6 +203,7 @@ std::vector<std::string> CMainFrame::BarNames() {
 
 CMainFrame::CMainFrame() : m_Options(COptionsInfo::Defaults()) {
   TheFrame() = this;
+  SetKeyFrame(this);
   RegisterFrameResources();
   RegisterDialogBarTemplates();
   RegisterAccelerators(IDR_MAINFRAME, MainFrameAccelerators());
@@ -226,6 +253,7 @@ CMainFrame::~CMainFrame() {
   }
   delete m_history;
   if (TheFrame() == this) TheFrame() = nullptr;
+  if (GetKeyFrame() == this) SetKeyFrame(nullptr);
 }
 
 CMainFrame* CMainFrame::Get() {
@@ -294,18 +322,18 @@ bool CMainFrame::CreateBars() {
     int id;
     const char* theme;
     wxArtID fallback;
-  } toolButtons[] = {{57600, "document-new", wxART_NEW},
-                     {57601, "document-open", wxART_FILE_OPEN},
-                     {57603, "document-save", wxART_FILE_SAVE},
+  } toolButtons[] = {{ID_FILE_NEW, "document-new", wxART_NEW},
+                     {ID_FILE_OPEN, "document-open", wxART_FILE_OPEN},
+                     {ID_FILE_SAVE, "document-save", wxART_FILE_SAVE},
                      {0, nullptr, {}},
-                     {57635, "edit-cut", wxART_CUT},
-                     {57634, "edit-copy", wxART_COPY},
-                     {57637, "edit-paste", wxART_PASTE},
+                     {ID_EDIT_CUT_AUDIO, "edit-cut", wxART_CUT},
+                     {ID_EDIT_COPY_AUDIO, "edit-copy", wxART_COPY},
+                     {ID_EDIT_PASTE_AUDIO, "edit-paste", wxART_PASTE},
                      {0, nullptr, {}},
-                     {57643, "edit-undo", wxART_UNDO},
-                     {57644, "edit-redo", wxART_REDO},
+                     {ID_EDIT_UNDO_STEP, "edit-undo", wxART_UNDO},
+                     {ID_EDIT_REDO_STEP, "edit-redo", wxART_REDO},
                      {0, nullptr, {}},
-                     {57664, "help-about", wxART_HELP}};
+                     {ID_APP_ABOUT, "help-about", wxART_HELP}};
   for (const auto& b : toolButtons) {
     if (!b.id) {
       tools->AddSeparator();
@@ -326,11 +354,11 @@ bool CMainFrame::CreateBars() {
     const char* theme;
     wxArtID fallback;
     const char* tip;
-  } transportButtons[] = {{32832, "media-playback-start", wxART_GO_FORWARD, "Play"},
-                          {32835, "media-playback-stop", wxART_CROSS_MARK, "Stop"},
-                          {32834, "media-skip-backward", wxART_GOTO_FIRST, "Rewind"},
-                          {32830, "media-playlist-repeat", wxART_REDO, "Loop"},
-                          {32833, "media-record", wxART_TICK_MARK, "Record"}};
+  } transportButtons[] = {{ID_TRANSPORT_PLAY, "media-playback-start", wxART_GO_FORWARD, "Play"},
+                          {ID_TRANSPORT_STOP, "media-playback-stop", wxART_CROSS_MARK, "Stop"},
+                          {ID_TRANSPORT_REWIND, "media-skip-backward", wxART_GOTO_FIRST, "Rewind"},
+                          {ID_TRANSPORT_LOOP, "media-playlist-repeat", wxART_REDO, "Loop"},
+                          {ID_TRANSPORT_RECORD, "media-record", wxART_TICK_MARK, "Record"}};
   // Play and Pause share one place: Pause is not shown while Play is.
   for (const auto& b : transportButtons)
     transport->AddTool(ui::WxIdFromCommand(static_cast<UINT>(b.id)), wxString(),
@@ -342,9 +370,10 @@ bool CMainFrame::CreateBars() {
 
   // The dialog bars, docked at the top or the bottom only.
   const DWORD dialogBarSides = CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM;
-  if (!m_wndNavBar.Create(this, IDD_NAVBAR, 0, dialogBarSides, 59425, "Transport") ||
-      !m_wndVolumeBar.Create(this, IDD_VOLUMEBAR, 0, dialogBarSides, 59426, "Navigation") ||
-      !m_wndPitchBar.Create(this, IDD_PITCHBAR, 0, dialogBarSides, 59427))
+  if (!m_wndNavBar.Create(this, IDD_NAVBAR, 0, dialogBarSides, IDW_NAVIGATION_BAR, "Transport") ||
+      !m_wndVolumeBar.Create(this, IDD_VOLUMEBAR, 0, dialogBarSides, IDW_VOLUME_BAR,
+                             "Navigation") ||
+      !m_wndPitchBar.Create(this, IDD_PITCHBAR, 0, dialogBarSides, IDW_PITCH_BAR))
     return false;
   // The sizing panels, hidden at first.
   return CreatePanels();
@@ -367,7 +396,8 @@ wxMenuBar* CMainFrame::BuildFrameMenu() {
   bar->Append(TransportMenu(), "&Transport");
   bar->Append(ViewMenu(false), "&View");
   auto* audio = new wxMenu;
-  Append(audio, 32778, "&Generate...");
+  for (const AudioCommand& command : AudioCommands())
+    if (command.withoutDocument) Append(audio, command.id, command.menuText);
   bar->Append(audio, "&Audio");
   auto* help = new wxMenu;
   Append(help, ID_APP_ABOUT, "&About Sondrix...");
@@ -384,8 +414,8 @@ wxMenuBar* CMainFrame::BuildDocumentMenu() {
   Append(file, ID_FILE_SAVE, "&Save");
   Append(file, ID_FILE_SAVE_AS, "Save &As...");
   file->AppendSeparator();
-  Append(file, 32805, "File &Info...");
-  Append(file, 32804, "&Export...");
+  Append(file, ID_FILE_INFO, "File &Info...");
+  Append(file, ID_FILE_EXPORT, "&Export...");
   file->AppendSeparator();
   m_history->UseMenu(file);
   m_history->AddFilesToMenu(file);
@@ -394,51 +424,41 @@ wxMenuBar* CMainFrame::BuildDocumentMenu() {
   bar->Append(file, "&File");
 
   auto* edit = new wxMenu;
-  Append(edit, 57643, "&Undo");
-  Append(edit, 57644, "&Redo");
+  Append(edit, ID_EDIT_UNDO_STEP, "&Undo");
+  Append(edit, ID_EDIT_REDO_STEP, "&Redo");
   edit->AppendSeparator();
-  Append(edit, 57635, "Cu&t");
-  Append(edit, 57634, "&Copy");
-  Append(edit, 57637, "&Paste");
-  Append(edit, 32800, "&Insert...");
-  Append(edit, 32801, "Insert &Silence...");
-  Append(edit, 32790, "&Delete");
+  Append(edit, ID_EDIT_CUT_AUDIO, "Cu&t");
+  Append(edit, ID_EDIT_COPY_AUDIO, "&Copy");
+  Append(edit, ID_EDIT_PASTE_AUDIO, "&Paste");
+  Append(edit, ID_EDIT_INSERT_FILES, "&Insert...");
+  Append(edit, ID_EDIT_INSERT_SILENCE, "Insert &Silence...");
+  Append(edit, ID_EDIT_DELETE_AUDIO, "&Delete");
   edit->AppendSeparator();
-  Append(edit, 32789, "&Begin Selection");
-  Append(edit, 32792, "&End Selection");
-  Append(edit, 57642, "Select &All");
-  Append(edit, 32791, "Dese&lect");
+  Append(edit, ID_EDIT_BEGIN_SELECTION, "&Begin Selection");
+  Append(edit, ID_EDIT_END_SELECTION, "&End Selection");
+  Append(edit, ID_EDIT_SELECT_ALL, "Select &All");
+  Append(edit, ID_EDIT_DESELECT, "Dese&lect");
   edit->AppendSeparator();
   auto* go = new wxMenu;
-  Append(go, 32795, "&First Frame");
-  Append(go, 32796, "&Last Frame");
+  Append(go, ID_GOTO_FIRST, "&First Frame");
+  Append(go, ID_GOTO_LAST, "&Last Frame");
   go->AppendSeparator();
-  Append(go, 32797, "&Cursor");
-  Append(go, 32799, "Selection &Start");
-  Append(go, 32798, "Selection &End");
+  Append(go, ID_GOTO_CURSOR, "&Cursor");
+  Append(go, ID_GOTO_SEL_START, "Selection &Start");
+  Append(go, ID_GOTO_SEL_END, "Selection &End");
   edit->AppendSubMenu(go, "&Go To");
-  Append(edit, 57636, "&Find...");
-  Append(edit, 32793, "Find &Next");
-  Append(edit, 32794, "Find &Zero Crossing");
+  Append(edit, ID_EDIT_FIND, "&Find...");
+  Append(edit, ID_EDIT_FIND_NEXT, "Find &Next");
+  Append(edit, ID_EDIT_FIND_ZERO_CROSSING, "Find &Zero Crossing");
   edit->AppendSeparator();
   Append(edit, ID_EDIT_OPTIONS, "&Options...");
-  Append(edit, 32802, "&Metadata...");
+  Append(edit, ID_EDIT_METADATA, "&Metadata...");
   bar->Append(edit, "&Edit");
   bar->Append(TransportMenu(), "&Transport");
   bar->Append(ViewMenu(true), "&View");
 
   auto* audio = new wxMenu;
-  const struct {
-    UINT id;
-    const char* text;
-  } audioItems[] = {
-      {32773, "&Amplify..."},         {32775, "E&xtract..."},  {32776, "&Fade..."},
-      {32777, "Find &Clipping..."},   {32774, "F&ormat..."},   {32778, "&Generate..."},
-      {32779, "Insert C&hannel..."},  {32780, "&Invert"},      {32781, "&Normalize..."},
-      {32782, "&Peak Statistics..."}, {32783, "R&esample..."}, {32784, "&Reverse"},
-      {32785, "R&MS Statistics..."},  {32786, "Spea&kers..."}, {32787, "&Spectrum..."},
-      {32788, "S&wap Channels"}};
-  for (const auto& item : audioItems) Append(audio, item.id, item.text);
+  for (const AudioCommand& command : AudioCommands()) Append(audio, command.id, command.menuText);
   bar->Append(audio, "&Audio");
   auto* window = new wxMenu;
   Append(window, ID_WINDOW_NEW, "&New Window");

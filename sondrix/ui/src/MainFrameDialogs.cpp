@@ -1,6 +1,7 @@
 // The main frame's Options and Generate commands.
 #include "sondrix/MainFrame.h"
 
+#include "sondrix/CommandIds.h"
 #include "sondrix/OptionsDlg.h"
 #include "sondrix/ProgressDlg.h"
 #include "sondrix/SondrixDoc.h"
@@ -10,13 +11,6 @@
 #include "ui/msgbox.h"
 
 namespace sondrix {
-
-namespace {
-
-constexpr UINT ID_EDIT_OPTIONS = 32803;
-constexpr UINT ID_AUDIO_GENERATE = 32778;
-
-}  // namespace
 
 void CMainFrame::MapDialogCommands() {
   MapCmdFn(ID_EDIT_OPTIONS, [this] { OnEditOptions(); });

@@ -1,5 +1,6 @@
 // The main frame's docked panels: history, meters, results and spectrum, and how they follow
 // the active document and the play position.
+#include "sondrix/CommandIds.h"
 #include "sondrix/FrequencyDlg.h"
 #include "sondrix/MainFrame.h"
 #include "sondrix/RmsStatsDlg.h"
@@ -8,16 +9,11 @@
 
 namespace sondrix {
 
-namespace {
+using namespace engine;
 
-constexpr UINT kResultsBarId = 59428;
-constexpr UINT kHistoryBarId = 59429;
-constexpr UINT kMeterBarId = 59430;
-constexpr UINT kSpectrumBarId = 59431;
+namespace {
 constexpr int kSpectrumOptionsPage = 3;
 constexpr int32_t kStopped = 0x7FFFFFFF;
-constexpr UINT ID_AUDIO_RMS_STATISTICS = 32785;
-constexpr UINT ID_AUDIO_SPECTRUM = 32787;
 
 // The view's selection, the whole wave when nothing is selected (which then becomes the
 // selection).
@@ -64,9 +60,10 @@ bool CMainFrame::CreatePanels() {
     CSpectrumDlg dialog(&doc->m_Wave, SelectionOrAll(*m_pActiveView), doc->GetTitle(), this);
     dialog.DoModal();
   });
-  return m_wndResultsBar.Create(this, kResultsBarId, goTo) &&
-         m_wndHistoryBar.Create(this, kHistoryBarId) && m_wndMeterBar.Create(this, kMeterBarId) &&
-         m_wndSpectrumBar.Create(this, kSpectrumBarId, std::move(host));
+  return m_wndResultsBar.Create(this, IDW_RESULTS_BAR, goTo) &&
+         m_wndHistoryBar.Create(this, IDW_HISTORY_BAR) &&
+         m_wndMeterBar.Create(this, IDW_METER_BAR) &&
+         m_wndSpectrumBar.Create(this, IDW_SPECTRUM_BAR, std::move(host));
 }
 
 void CMainFrame::UpdateHistoryBar() {

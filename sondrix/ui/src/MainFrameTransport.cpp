@@ -1,5 +1,6 @@
 // The main frame's transport and recording control: the transport commands, the record dialog,
 // record mode from the command line, the recording hot keys and closing while recording.
+#include "sondrix/CommandIds.h"
 #include "sondrix/FindDlg.h"
 #include "sondrix/FrameTransportHost.h"
 #include "sondrix/HotKeys.h"
@@ -7,6 +8,7 @@
 #include "sondrix/RecordDlg.h"
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
+#include "sondrix/WindowMessages.h"
 #include "ui/app.h"
 
 #include <wx/utils.h>
@@ -15,17 +17,7 @@
 
 namespace sondrix {
 
-namespace {
-
-constexpr UINT ID_TRANSPORT_LOOP = 32830;
-constexpr UINT ID_TRANSPORT_PAUSE = 32831;
-constexpr UINT ID_TRANSPORT_PLAY = 32832;
-constexpr UINT ID_TRANSPORT_RECORD = 32833;
-constexpr UINT ID_TRANSPORT_REWIND = 32834;
-constexpr UINT ID_TRANSPORT_STOP = 32835;
-constexpr UINT ID_FILE_NEW_RECORDING = 57600;
-
-}  // namespace
+using namespace engine;
 
 // --- the frame's answers to the transport ----------------------------------------------------
 
@@ -111,7 +103,7 @@ void CMainFrame::MapTransportCommands() {
   MapCmdFn(ID_TRANSPORT_LOOP, [this] { m_Transport.ToggleRepeat(); });
   MapUpdateFn(ID_TRANSPORT_LOOP,
               [this](CCmdUI* ui) { ui->SetCheck(m_Player.GetRepeat() ? 1 : 0); });
-  for (const UINT id : {ID_TRANSPORT_RECORD, ID_FILE_NEW_RECORDING}) {
+  for (const UINT id : {UINT{ID_TRANSPORT_RECORD}, ID_FILE_NEW}) {
     MapCmdFn(id, [this] { ShowRecordDlg(!IsRecording()); });
     MapUpdateFn(id, [this](CCmdUI* ui) { ui->SetCheck(IsRecording() ? 1 : 0); });
   }

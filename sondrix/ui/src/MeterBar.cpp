@@ -1,7 +1,5 @@
 #include "sondrix/MeterBar.h"
 
-#include "sondrix/engine_names.h"
-
 #include <wx/font.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
@@ -12,6 +10,8 @@
 #include <string>
 
 namespace sondrix {
+
+using namespace engine;
 
 namespace {
 

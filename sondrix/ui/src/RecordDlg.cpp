@@ -8,6 +8,7 @@
 #include "sondrix/Resources.h"
 #include "sondrix/TimeFormat.h"
 #include "platform/text.h"
+#include "sondrix/WindowMessages.h"
 #include "ui/app.h"
 #include "ui/common_dialogs.h"
 #include "ui/ddx.h"
@@ -28,6 +29,8 @@
 #include <mutex>
 
 namespace sondrix {
+
+using namespace engine;
 
 namespace {
 

@@ -10,6 +10,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 // A list that asks the table for its cells.
 class CResultsBar::CResultsReportCtrl : public wxListCtrl {
  public:

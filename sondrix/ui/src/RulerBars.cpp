@@ -1,6 +1,7 @@
 #include "sondrix/RulerBars.h"
 
 #include "sondrix/SondrixView.h"
+#include "sondrix/WindowMessages.h"
 
 #include <wx/settings.h>
 #include <wx/window.h>

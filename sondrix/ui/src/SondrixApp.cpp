@@ -1,15 +1,32 @@
 #include "sondrix/SondrixApp.h"
 
 #include "platform/processes.h"
+#include "sondrix/AudioCommands.h"
 #include "sondrix/ChildFrame.h"
+#include "sondrix/CommandIds.h"
+#include "sondrix/DialogResources.h"
+#include "sondrix/EditDialogs.h"
 #include "sondrix/EditorCodecHost.h"
 #include "sondrix/DocManagerEx.h"
+#include "sondrix/FindDlg.h"
 #include "sondrix/FrameResources.h"
+#include "sondrix/FrequencyDlg.h"
 #include "sondrix/MainFrame.h"
+#include "sondrix/MetadataDlg.h"
+#include "sondrix/NavBar.h"
+#include "sondrix/OptionsDlgResources.h"
+#include "sondrix/PeakStatsDlg.h"
+#include "sondrix/PitchVolumeBars.h"
+#include "sondrix/PluginParamDlg.h"
 #include "sondrix/ProgressDlg.h"
+#include "sondrix/RecordDlg.h"
 #include "sondrix/Resources.h"
+#include "sondrix/RmsStatsDlg.h"
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
+#include "sondrix/ViewColorsDlg.h"
+#include "sondrix/WaveGenDlg.h"
+#include "sondrix/WindowMessages.h"
 #include "ui/msgbox.h"
 
 #include <filesystem>
@@ -17,28 +34,120 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 namespace {
 
 const std::map<unsigned, int>& HelpTable() {
-  static const std::map<unsigned, int> table = {
-      {57664, 84}, {32771, 91}, {57665, 22}, {32772, 82}, {32773, 40}, {32774, 45}, {32775, 42},
-      {32776, 43}, {32777, 44}, {32778, 46}, {32779, 47}, {32780, 48}, {32781, 49}, {32782, 50},
-      {32783, 51}, {32784, 52}, {32785, 53}, {32786, 54}, {32787, 55}, {32788, 56}, {32789, 12},
-      {57634, 26}, {57635, 25}, {32790, 30}, {32791, 12}, {32792, 12}, {57636, 32}, {32793, 32},
-      {32794, 33}, {32795, 7},  {32796, 7},  {32797, 11}, {32798, 11}, {32799, 11}, {32800, 28},
-      {32801, 29}, {32803, 85}, {57637, 27}, {57644, 23}, {57642, 12}, {57643, 23}, {57602, 17},
-      {32804, 21}, {32805, 20}, {57600, 15}, {57601, 16}, {57603, 18}, {57604, 19}, {57667, 81},
-      {32830, 38}, {32831, 35}, {32832, 35}, {32833, 39}, {32834, 37}, {32835, 36}, {32836, 70},
-      {32837, 41}, {32838, 12}, {32839, 47}, {32840, 13}, {32841, 27}, {32842, 12}, {32843, 71},
-      {32844, 72}, {32845, 74}, {32846, 73}, {32847, 67}, {32848, 68}, {32849, 63}, {32850, 65},
-      {32852, 66}, {32853, 69}, {32854, 62}, {32855, 64}, {32856, 71}, {32857, 72}, {57649, 79},
-      {57650, 76}, {57648, 75}, {57651, 77}, {57652, 78}, {113, 40},   {114, 45},   {115, 21},
-      {116, 43},   {118, 32},   {119, 44},   {120, 29},   {121, 34},   {122, 122},  {123, 122},
-      {125, 49},   {126, 97},   {127, 94},   {128, 115},  {129, 105},  {130, 85},   {131, 50},
-      {133, 57},   {137, 39},   {138, 51},   {139, 53},   {140, 54},   {141, 55},   {142, 56},
-      {143, 46},   {144, 93},   {146, 46},   {147, 46},   {59425, 63}, {59427, 65}, {59426, 64},
-      {59429, 67}, {59428, 66}, {1198, 64},  {1066, 63},
-  };
+  // (id, help topic): commands, then dialog templates, bars and controls; the Audio menu's
+  // commands come from their table.
+  static const std::map<unsigned, int> table = [] {
+    std::map<unsigned, int> topics = {
+        {ID_APP_ABOUT, 84},
+        {ID_CHECK_FOR_UPDATES, 91},
+        {ID_APP_EXIT, 22},
+        {ID_FORMER_HELP_COMMAND, 82},
+        {ID_EDIT_BEGIN_SELECTION, 12},
+        {ID_EDIT_COPY_AUDIO, 26},
+        {ID_EDIT_CUT_AUDIO, 25},
+        {ID_EDIT_DELETE_AUDIO, 30},
+        {ID_EDIT_DESELECT, 12},
+        {ID_EDIT_END_SELECTION, 12},
+        {ID_EDIT_FIND, 32},
+        {ID_EDIT_FIND_NEXT, 32},
+        {ID_EDIT_FIND_ZERO_CROSSING, 33},
+        {ID_GOTO_FIRST, 7},
+        {ID_GOTO_LAST, 7},
+        {ID_GOTO_CURSOR, 11},
+        {ID_GOTO_SEL_END, 11},
+        {ID_GOTO_SEL_START, 11},
+        {ID_EDIT_INSERT_FILES, 28},
+        {ID_EDIT_INSERT_SILENCE, 29},
+        {ID_EDIT_OPTIONS, 85},
+        {ID_EDIT_PASTE_AUDIO, 27},
+        {ID_EDIT_REDO_STEP, 23},
+        {ID_EDIT_SELECT_ALL, 12},
+        {ID_EDIT_UNDO_STEP, 23},
+        {ID_FILE_CLOSE, 17},
+        {ID_FILE_EXPORT, 21},
+        {ID_FILE_INFO, 20},
+        {ID_FILE_NEW, 15},
+        {ID_FILE_OPEN, 16},
+        {ID_FILE_SAVE, 18},
+        {ID_FILE_SAVE_AS, 19},
+        {ID_HELP_FINDER, 81},
+        {ID_TRANSPORT_LOOP, 38},
+        {ID_TRANSPORT_PAUSE, 35},
+        {ID_TRANSPORT_PLAY, 35},
+        {ID_TRANSPORT_RECORD, 39},
+        {ID_TRANSPORT_REWIND, 37},
+        {ID_TRANSPORT_STOP, 36},
+        {ID_VIEW_CHANNEL_BAR, 70},
+        {ID_CONTEXT_DELETE_CHANNEL, 41},
+        {ID_CONTEXT_END_SELECTION, 12},
+        {ID_CONTEXT_INSERT_CHANNEL, 47},
+        {ID_CONTEXT_MAXIMIZE_CHANNEL, 13},
+        {ID_CONTEXT_PASTE, 27},
+        {ID_CONTEXT_START_SELECTION, 12},
+        {ID_CONTEXT_ZOOM_IN, 71},
+        {ID_CONTEXT_ZOOM_OUT, 72},
+        {ID_VIEW_FIT_VERTICALLY, 74},
+        {ID_VIEW_FIT_IN_WINDOW, 73},
+        {ID_VIEW_HISTORY_BAR, 67},
+        {ID_VIEW_METER_BAR, 68},
+        {ID_VIEW_NAVIGATION_BAR, 63},
+        {ID_VIEW_PITCH_BAR, 65},
+        {ID_VIEW_RESULTS_BAR, 66},
+        {ID_VIEW_SPECTRUM_BAR, 69},
+        {ID_VIEW_TRANSPORT_BAR, 62},
+        {ID_VIEW_VOLUME_BAR, 64},
+        {ID_VIEW_ZOOM_IN, 71},
+        {ID_VIEW_ZOOM_OUT, 72},
+        {ID_WINDOW_ARRANGE, 79},
+        {ID_WINDOW_CASCADE, 76},
+        {ID_WINDOW_NEW, 75},
+        {ID_WINDOW_TILE_HORZ, 77},
+        {ID_WINDOW_TILE_VERT, 78},
+        {IDW_NAVIGATION_BAR, 63},
+        {IDW_PITCH_BAR, 65},
+        {IDW_VOLUME_BAR, 64},
+        {IDW_HISTORY_BAR, 67},
+        {IDW_RESULTS_BAR, 66},
+        {IDD_AMPLIFY, 40},
+        {IDD_CHANGE_FORMAT, 45},
+        {IDD_EXPORT, 21},
+        {IDD_FADE, 43},
+        {IDD_FIND, 32},
+        {IDD_FIND_CLIPPING, 44},
+        {IDD_INSERT_SILENCE, 29},
+        {IDD_METADATA, 34},
+        {IDD_MISSING_LIBRARY, 122},
+        {IDD_MP3_ENCODER, 122},
+        {IDD_NORMALIZE, 49},
+        {IDD_OPTS_AUDIO, 97},
+        {IDD_OPTS_EDIT, 94},
+        {IDD_OPTS_RECORD, 115},
+        {IDD_OPTS_RTSA, 105},
+        {IDD_OPTS_VIEW, 85},
+        {IDD_PEAK_STATS, 50},
+        {IDD_PLUGIN_PARAM, 57},
+        {CRecordDlg::IDD, 39},
+        {IDD_RESAMPLE, 51},
+        {IDD_RMS_STATS, 53},
+        {IDD_SPEAKERS, 54},
+        {IDD_FREQUENCY, 55},
+        {IDD_SWAP_CHANNELS, 56},
+        {IDD_SWEEP, 46},
+        {IDD_VIEW_COLORS, 93},
+        {IDD_WAVEGEN, 46},
+        {IDD_WAVEGEN_OSC, 46},
+        {CVolumeBar::IDC_VOLUME_MUTE, 64},
+        {CNavBar::IDC_NAV_LENGTH, 63},
+    };
+    for (const AudioCommand& command : AudioCommands())
+      topics.emplace(command.id, command.helpTopic);
+    return topics;
+  }();
   return table;
 }
 

@@ -11,6 +11,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 CSondrixDoc::CMyUndoManager::CMyUndoManager(CSondrixDoc* document)
     : CUndoManager(nullptr), m_pDocument(document) {}
 

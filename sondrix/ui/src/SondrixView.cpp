@@ -1,9 +1,11 @@
 #include "sondrix/SondrixView.h"
 
+#include "sondrix/CommandIds.h"
 #include "sondrix/MainFrame.h"
 #include "sondrix/OptionsInfo.h"
 #include "sondrix/RulerBars.h"
 #include "sondrix/SondrixDoc.h"
+#include "sondrix/WindowMessages.h"
 #include "sondrix/ZoomRulers.h"
 #include "ui/controls.h"
 #include "ui/dialog_template.h"
@@ -24,6 +26,8 @@
 
 namespace sondrix {
 
+using namespace engine;
+
 namespace {
 
 // The view's window: a canvas with a horizontal scroll bar that is always there, so that the
@@ -37,36 +41,6 @@ class WaveCanvas : public wxWindow {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
   }
   bool AcceptsFocus() const override { return true; }
-};
-
-// Context-menu commands and the view's commands.
-enum : UINT {
-  ID_BEGIN_SELECTION = 32789,
-  ID_END_SELECTION = 32792,
-  ID_CONTEXT_START_SELECTION = 32842,
-  ID_CONTEXT_END_SELECTION = 32838,
-  ID_SELECT_ALL = 57642,
-  ID_DESELECT = 32791,
-  ID_GOTO_FIRST = 32795,
-  ID_GOTO_LAST = 32796,
-  ID_GOTO_CURSOR = 32797,
-  ID_GOTO_SEL_START = 32799,
-  ID_GOTO_SEL_END = 32798,
-  ID_FIND_ZERO_CROSSING = 32794,
-  ID_CONTEXT_ZOOM_IN = 32843,
-  ID_CONTEXT_ZOOM_OUT = 32844,
-  ID_ZOOM_IN = 32856,
-  ID_ZOOM_OUT = 32857,
-  ID_FIT_IN_WINDOW = 32846,
-  ID_FIT_VERTICALLY = 32845,
-  ID_REDRAW = 32851,
-  ID_CUT = 57635,
-  ID_COPY = 57634,
-  ID_PASTE = 32841,
-  ID_DELETE = 32790,
-  ID_MAXIMIZE_CHANNEL = 32840,
-  ID_INSERT_CHANNEL = 32839,
-  ID_DELETE_CHANNEL = 32837,
 };
 
 }  // namespace
@@ -838,14 +812,14 @@ void CSondrixView::OnContextMenu(CPoint client) {
                {ID_CONTEXT_START_SELECTION, "&Start Selection"},
                {ID_CONTEXT_END_SELECTION, "&End Selection"},
                {0, nullptr},
-               {ID_CUT, "Cu&t"},
-               {ID_COPY, "&Copy"},
-               {ID_PASTE, "&Paste"},
-               {ID_DELETE, "&Delete"},
+               {ID_EDIT_CUT_AUDIO, "Cu&t"},
+               {ID_EDIT_COPY_AUDIO, "&Copy"},
+               {ID_CONTEXT_PASTE, "&Paste"},
+               {ID_EDIT_DELETE_AUDIO, "&Delete"},
                {0, nullptr},
-               {ID_MAXIMIZE_CHANNEL, "&Maximize Channel"},
-               {ID_INSERT_CHANNEL, "I&nsert Channel"},
-               {ID_DELETE_CHANNEL, "De&lete Channel"}};
+               {ID_CONTEXT_MAXIMIZE_CHANNEL, "&Maximize Channel"},
+               {ID_CONTEXT_INSERT_CHANNEL, "I&nsert Channel"},
+               {ID_CONTEXT_DELETE_CHANNEL, "De&lete Channel"}};
   CMainFrame* main = CMainFrame::Get();
   for (const auto& item : items) {
     if (!item.text) {
@@ -879,14 +853,14 @@ void CSondrixView::MapCommands() {
   };
   const auto contextFrame = [this] { return m_model.XToFrame(m_contextPoint.x); };
   map(
-      ID_BEGIN_SELECTION,
+      ID_EDIT_BEGIN_SELECTION,
       [this] {
         const double c = m_model.GetCursor();
         UserSetSelection(c, std::max(c, m_model.GetSelEnd()));
       },
       hasFrames);
   map(
-      ID_END_SELECTION,
+      ID_EDIT_END_SELECTION,
       [this] {
         const double c = m_model.GetCursor();
         UserSetSelection(std::min(m_model.GetSelStart(), c), c);
@@ -907,10 +881,10 @@ void CSondrixView::MapCommands() {
       },
       hasFrames);
   map(
-      ID_SELECT_ALL, [this] { UserSetSelection(0, static_cast<double>(m_model.GetFrameCount())); },
-      hasFrames);
+      ID_EDIT_SELECT_ALL,
+      [this] { UserSetSelection(0, static_cast<double>(m_model.GetFrameCount())); }, hasFrames);
   map(
-      ID_DESELECT, [this] { UserSetSelection(0, 0); }, hasSelection);
+      ID_EDIT_DESELECT, [this] { UserSetSelection(0, 0); }, hasSelection);
   map(
       ID_GOTO_FIRST, [this] { UserSetNow(0); }, hasFrames);
   map(
@@ -933,7 +907,7 @@ void CSondrixView::MapCommands() {
       },
       hasSelection);
   map(
-      ID_FIND_ZERO_CROSSING,
+      ID_EDIT_FIND_ZERO_CROSSING,
       [this] {
         CSondrixDoc* doc = GetDocument();
         if (!doc) return;
@@ -956,25 +930,25 @@ void CSondrixView::MapCommands() {
   map(
       ID_CONTEXT_ZOOM_OUT, [this] { StepZoom(m_contextPoint.x, false); }, always);
   map(
-      ID_ZOOM_IN,
+      ID_VIEW_ZOOM_IN,
       [this] {
         EnsureVisible(m_model.GetCursor(), true);
         StepZoom(m_model.GetCursorX(), true);
       },
       always);
   map(
-      ID_ZOOM_OUT,
+      ID_VIEW_ZOOM_OUT,
       [this] {
         EnsureVisible(m_model.GetCursor(), true);
         StepZoom(m_model.GetCursorX(), false);
       },
       always);
   map(
-      ID_FIT_IN_WINDOW, [this] { FitInWindow(); }, always);
+      ID_VIEW_FIT_IN_WINDOW, [this] { FitInWindow(); }, always);
   map(
-      ID_FIT_VERTICALLY, [this] { FitVertically(); }, always);
+      ID_VIEW_FIT_VERTICALLY, [this] { FitVertically(); }, always);
   map(
-      ID_REDRAW,
+      ID_VIEW_REDRAW,
       [this] {
         if (IsWindow()) Invalidate();
       },

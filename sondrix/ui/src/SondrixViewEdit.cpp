@@ -2,6 +2,7 @@
 // run the document's edits through CWaveEditor, which is also the undo manager's owner.
 #include "sondrix/AppHelpers.h"
 #include "sondrix/ChildFrame.h"
+#include "sondrix/CommandIds.h"
 #include "sondrix/DocManagerEx.h"
 #include "sondrix/EditCommandRules.h"
 #include "sondrix/EditDialogs.h"
@@ -25,6 +26,8 @@
 #include <filesystem>
 
 namespace sondrix {
+
+using namespace engine;
 
 // The view's side of the edits: cursor, selection, channels, refreshes and the playback guard.
 class CViewEditHost : public IWaveEditView {

@@ -12,6 +12,8 @@
 namespace sondrix {
 namespace {
 
+using namespace engine;
+
 class BadFilesTest : public RunningAppTest {
  protected:
   BadFilesTest() : RunningAppTest("sondrix_bad_files") {}

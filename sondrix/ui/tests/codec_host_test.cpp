@@ -4,6 +4,7 @@
 #include "engine/EngineHost.h"
 #include "engine/HeadlessHost.h"
 #include "engine/LameLib.h"
+#include "test_support/temp_folder.h"
 #include "ui/profile.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,6 @@ namespace fs = std::filesystem;
 class LameLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "sondrix-lame-XXXXXX").string();
-    dir = ::mkdtemp(pattern.data());
     store = ui::ProfileStore::AtPath((dir / "sondrix.ini").string());
     host = std::make_unique<CEditorCodecHost>(store.get());
     host->m_systemHasLibrary = [this](const std::string& soname) {
@@ -33,7 +32,6 @@ class LameLibrary : public ::testing::Test {
       return locatedPath;
     };
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   fs::path MakeLibrary(const char* name, unsigned mode) {
     const fs::path file = dir / name;
@@ -42,7 +40,8 @@ class LameLibrary : public ::testing::Test {
     return file;
   }
 
-  fs::path dir;
+  test_support::TempFolder folder{"sondrix-lame"};
+  fs::path dir = folder.Path();
   std::unique_ptr<ui::ProfileStore> store;
   std::unique_ptr<CEditorCodecHost> host;
   bool systemHas = false;
@@ -102,7 +101,8 @@ TEST(Mp3Export, AsksTheHostForTheLibraryAndStopsWithoutOne) {
   engine::SetEngineHost(&host);
   engine::CWave wave(1, 8000, 16);
   wave.SetFrameCount(8);
-  const fs::path target = fs::temp_directory_path() / "sondrix-no-lame.mp3";
+  const test_support::TempFolder folder("sondrix-no-lame");
+  const fs::path target = folder.File("sondrix-no-lame.mp3");
   const bool exported = engine::ExportMP3(target.string(), wave, nullptr);
   engine::SetEngineHost(nullptr);
   EXPECT_FALSE(exported);

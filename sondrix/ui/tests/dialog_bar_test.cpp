@@ -1,5 +1,6 @@
 // Dialog bars and modeless dialogs without a display: which keys reach the main frame's
 // accelerators, how a floating bar may be sized, and the tips of the bars' controls.
+#include "sondrix/CommandIds.h"
 #include "sondrix/DialogBarEx.h"
 #include "sondrix/DlgKeys.h"
 #include "sondrix/MainFrame.h"
@@ -22,25 +23,25 @@ TEST(DialogKeys, EditBoxesKeepTypingAndClipboardKeysOtherKeysReachTheFrame) {
     bool inEdit;
     int command;
   } cases[] = {
-      {VK_SPACE, 0, false, 32832},        // Play/Pause from a bar's button
-      {VK_SPACE, 0, true, 0},             // a blank typed into the edit
-      {'S', 0, false, 32835},             // Stop
-      {'S', 0, true, 0},                  // a letter typed into the edit
-      {'S', FSHIFT, true, 0},             // a capital letter too
-      {'C', FCONTROL, true, 0},           // the edit's own copy
-      {'X', FCONTROL, true, 0},           // ... cut
-      {'V', FCONTROL, true, 0},           // ... paste
-      {'A', FCONTROL, true, 0},           // ... select all
-      {'C', FCONTROL, false, 57634},      // copy of the audio from a button
-      {'F', FCONTROL, true, 57636},       // Find reaches the frame from the edit
-      {'Z', FCONTROL, true, 57643},       // Undo too
-      {VK_F1 + 2, 0, true, 32793},        // F3, Find Next
-      {VK_ESCAPE, 0, true, 32791},        // Escape deselects
-      {VK_DELETE, 0, false, 0},           // Delete without modifiers stays with the dialog
-      {VK_DELETE, FSHIFT, false, 57635},  // Shift+Del cuts
-      {'0', 0, false, 0},                 // digits stay
-      {'0', FSHIFT, false, 32845},        // Shift+0 fits vertically
-      {'Q', 0, false, 0},                 // a letter without an entry is not taken
+      {VK_SPACE, 0, false, ID_TRANSPORT_PLAY},     // Play/Pause from a bar's button
+      {VK_SPACE, 0, true, 0},                      // a blank typed into the edit
+      {'S', 0, false, ID_TRANSPORT_STOP},          // Stop
+      {'S', 0, true, 0},                           // a letter typed into the edit
+      {'S', FSHIFT, true, 0},                      // a capital letter too
+      {'C', FCONTROL, true, 0},                    // the edit's own copy
+      {'X', FCONTROL, true, 0},                    // ... cut
+      {'V', FCONTROL, true, 0},                    // ... paste
+      {'A', FCONTROL, true, 0},                    // ... select all
+      {'C', FCONTROL, false, ID_EDIT_COPY_AUDIO},  // copy of the audio from a button
+      {'F', FCONTROL, true, ID_EDIT_FIND},         // Find reaches the frame from the edit
+      {'Z', FCONTROL, true, ID_EDIT_UNDO_STEP},    // Undo too
+      {VK_F1 + 2, 0, true, ID_EDIT_FIND_NEXT},     // F3, Find Next
+      {VK_ESCAPE, 0, true, ID_EDIT_DESELECT},      // Escape deselects
+      {VK_DELETE, 0, false, 0},                    // Delete without modifiers stays with the dialog
+      {VK_DELETE, FSHIFT, false, ID_EDIT_CUT_AUDIO},  // Shift+Del cuts
+      {'0', 0, false, 0},                             // digits stay
+      {'0', FSHIFT, false, ID_VIEW_FIT_VERTICALLY},   // Shift+0 fits vertically
+      {'Q', 0, false, 0},                             // a letter without an entry is not taken
   };
   for (const auto& c : cases) {
     DlgKey key;

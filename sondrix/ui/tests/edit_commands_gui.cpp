@@ -1,5 +1,6 @@
 // The Edit menu's audio commands on an open document: cut, undo, redo and paste through the
 // view's command handlers, with the menu texts and the selection they leave.
+#include "sondrix/CommandIds.h"
 #include "sondrix/EditCommandRules.h"
 #include "sondrix/FindDlg.h"
 #include "sondrix/MainFrame.h"
@@ -17,6 +18,8 @@
 #include <cstdlib>
 
 namespace sondrix {
+
+using namespace engine;
 namespace {
 
 class EditCommandsGui : public ::testing::Test {

@@ -1,6 +1,7 @@
 // The editor as a program: first start, bar layout from one run to the next, opening and saving
 // documents through the engine, a save that fails, and the progress dialog's nesting.
 #include "sondrix/ChildFrame.h"
+#include "sondrix/CommandIds.h"
 #include "sondrix/DocManagerEx.h"
 #include "sondrix/MP3EncoderDlg.h"
 #include "sondrix/MainFrame.h"
@@ -8,6 +9,7 @@
 #include "sondrix/SondrixApp.h"
 #include "sondrix/SondrixDoc.h"
 #include "platform/dialogs.h"
+#include "test_support/temp_folder.h"
 #include "ui/app.h"
 #include "ui/testing.h"
 
@@ -27,8 +29,11 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace sondrix {
+
+using namespace engine;
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,16 +42,14 @@ namespace fs = std::filesystem;
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("sondrix_gui_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
+    m_scratch.emplace("sondrix-gui");
+    m_dir = m_scratch->Path();
     fs::create_directories(m_dir / "config");
     setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
   }
   void TearDown() override {
     unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(m_dir);
+    m_scratch.reset();
   }
   // A stereo 16-bit 44.1 kHz tone of `frames` frames.
   std::string WriteWav(const std::string& name, int frames) {
@@ -61,6 +64,7 @@ class EditorTest : public ::testing::Test {
     wave.Write(path);
     return path;
   }
+  std::optional<test_support::TempFolder> m_scratch;
   fs::path m_dir;
 };
 
@@ -127,8 +131,8 @@ TEST_F(EditorTest, BarLayoutSurvivesARestartUnlessItNamesAMissingBar) {
   {
     Editor editor;
     ASSERT_TRUE(editor.started);
-    editor.Frame().RouteCommand(32848);  // Meter Bar
-    editor.Frame().RouteCommand(32850);  // Pitch Bar
+    editor.Frame().RouteCommand(ID_VIEW_METER_BAR);  // Meter Bar
+    editor.Frame().RouteCommand(ID_VIEW_PITCH_BAR);  // Pitch Bar
     EXPECT_TRUE(editor.Frame().IsPaneShown("Meters"));
   }
   std::string saved;

@@ -2,11 +2,13 @@
 // pressed in a bar or a modeless dialog reach the frame's commands; the frame's options and menu
 // helpers on the real frame.
 #include "sondrix/AppHelpers.h"
+#include "sondrix/CommandIds.h"
 #include "sondrix/DialogBarEx.h"
 #include "sondrix/MainFrame.h"
 #include "sondrix/PersistDlg.h"
 #include "sondrix/Resources.h"
 #include "sondrix/SondrixApp.h"
+#include "sondrix/WindowMessages.h"
 #include "ui/app.h"
 #include "ui/resources.h"
 #include "ui/testing.h"
@@ -32,6 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr UINT IDD_KEY_BAR = 4900;
+// The key bar's id among the frame's bars, after the editor's own (IDW_...).
+constexpr UINT IDW_KEY_BAR = 59500;
 constexpr UINT IDD_KEY_DIALOG = 4910;
 constexpr int IDC_KEY_EDIT = 4901;
 constexpr int IDC_KEY_BUTTON = 4902;
@@ -116,7 +120,7 @@ TEST_F(FrameBarsTest, DialogBarsDockInTheTopRowsWithTheirTemplateSizes) {
   EXPECT_EQ(aui.GetPane("Pitch").dock_direction, wxAUI_DOCK_TOP);
   EXPECT_EQ(aui.GetPane("Pitch").dock_row, 1);
   CDialogBarEx* bars[] = {&Frame().GetNavBar(), &Frame().GetVolumeBar(), &Frame().GetPitchBar()};
-  const UINT ids[] = {59425, 59426, 59427};
+  const UINT ids[] = {IDW_NAVIGATION_BAR, IDW_VOLUME_BAR, IDW_PITCH_BAR};
   for (size_t i = 0; i < 3; ++i) {
     CDialogBarEx* bar = bars[i];
     ASSERT_TRUE(bar->GetWx()) << i;
@@ -141,16 +145,16 @@ TEST_F(FrameBarsTest, DialogBarsDockInTheTopRowsWithTheirTemplateSizes) {
   }
   EXPECT_FALSE(ui::testing::ScreenshotOfWindows({&Frame()}, "sondrix_frame_bars").empty());
   // The bar toggles hide and show them.
-  Frame().RouteCommand(32849);
+  Frame().RouteCommand(ID_VIEW_NAVIGATION_BAR);
   EXPECT_FALSE(Frame().IsPaneShown("Navigation"));
-  Frame().RouteCommand(32849);
+  Frame().RouteCommand(ID_VIEW_NAVIGATION_BAR);
   EXPECT_TRUE(Frame().IsPaneShown("Navigation"));
 }
 
 TEST_F(FrameBarsTest, KeysInABarReachTheFrameUnlessTheEditBoxKeepsThem) {
   CDialogBarEx bar;
-  ASSERT_TRUE(
-      bar.Create(&Frame(), IDD_KEY_BAR, 0, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM, 59500, "Volume"));
+  ASSERT_TRUE(bar.Create(&Frame(), IDD_KEY_BAR, 0, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM, IDW_KEY_BAR,
+                         "Volume"));
   ui::testing::Spin(100);
   wxWindow* edit = bar.GetWx()->FindWindow(IDC_KEY_EDIT);
   wxWindow* button = bar.GetWx()->FindWindow(IDC_KEY_BUTTON);
@@ -161,25 +165,25 @@ TEST_F(FrameBarsTest, KeysInABarReachTheFrameUnlessTheEditBoxKeepsThem) {
             Frame().GetAuiManager().GetPane("Volume").dock_pos);
 
   Press(button, WXK_SPACE);
-  EXPECT_EQ(m_commands[32832], 1) << "Space on a bar's button plays";
+  EXPECT_EQ(m_commands[ID_TRANSPORT_PLAY], 1) << "Space on a bar's button plays";
   Press(button, 'S');
-  EXPECT_EQ(m_commands[32835], 1);
+  EXPECT_EQ(m_commands[ID_TRANSPORT_STOP], 1);
   Press(edit, 'S');
   Press(edit, WXK_SPACE);
   Press(edit, 'C', wxMOD_CONTROL);
-  EXPECT_EQ(m_commands[32835], 1) << "letters typed into the edit stay there";
-  EXPECT_EQ(m_commands[32832], 1);
-  EXPECT_EQ(m_commands[57634], 0) << "the edit keeps its copy";
+  EXPECT_EQ(m_commands[ID_TRANSPORT_STOP], 1) << "letters typed into the edit stay there";
+  EXPECT_EQ(m_commands[ID_TRANSPORT_PLAY], 1);
+  EXPECT_EQ(m_commands[ID_EDIT_COPY_AUDIO], 0) << "the edit keeps its copy";
   Press(edit, 'F', wxMOD_CONTROL);
   Press(edit, WXK_F3);
-  EXPECT_EQ(m_commands[57636], 1);
-  EXPECT_EQ(m_commands[32793], 1);
+  EXPECT_EQ(m_commands[ID_EDIT_FIND], 1);
+  EXPECT_EQ(m_commands[ID_EDIT_FIND_NEXT], 1);
 }
 
 TEST_F(FrameBarsTest, RealKeysTypedIntoABarsEditStayThere) {
   CDialogBarEx bar;
-  ASSERT_TRUE(
-      bar.Create(&Frame(), IDD_KEY_BAR, 0, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM, 59500, "Volume"));
+  ASSERT_TRUE(bar.Create(&Frame(), IDD_KEY_BAR, 0, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM, IDW_KEY_BAR,
+                         "Volume"));
   Frame().GetWx()->Raise();
   ui::testing::Spin(200);
   auto* edit = dynamic_cast<wxTextCtrl*>(bar.GetWx()->FindWindow(IDC_KEY_EDIT));
@@ -192,16 +196,16 @@ TEST_F(FrameBarsTest, RealKeysTypedIntoABarsEditStayThere) {
   keyboard.Text("s 1");
   ui::testing::Spin(200);
   EXPECT_EQ(edit->GetValue(), "s 1");
-  EXPECT_EQ(m_commands[32835], 0);
-  EXPECT_EQ(m_commands[32832], 0);
+  EXPECT_EQ(m_commands[ID_TRANSPORT_STOP], 0);
+  EXPECT_EQ(m_commands[ID_TRANSPORT_PLAY], 0);
   keyboard.Char('f', wxMOD_CONTROL);
   ui::testing::Spin(200);
-  EXPECT_EQ(m_commands[57636], 1);
+  EXPECT_EQ(m_commands[ID_EDIT_FIND], 1);
   button->SetFocus();
   ui::testing::Spin(100);
   keyboard.Char(' ');
   ui::testing::Spin(200);
-  EXPECT_EQ(m_commands[32832], 1) << "Space on the bar's button plays";
+  EXPECT_EQ(m_commands[ID_TRANSPORT_PLAY], 1) << "Space on the bar's button plays";
 }
 
 TEST_F(FrameBarsTest, ModelessDialogsUseTheFrameKeysOnlyWhenTheyAskForThem) {
@@ -215,12 +219,12 @@ TEST_F(FrameBarsTest, ModelessDialogsUseTheFrameKeysOnlyWhenTheyAskForThem) {
   Press(edit, 'F', wxMOD_CONTROL);
   Press(edit, 'S');
   Press(button, WXK_SPACE);
-  EXPECT_EQ(m_commands[57636], 1);
-  EXPECT_EQ(m_commands[32835], 0);
-  EXPECT_EQ(m_commands[32832], 1);
+  EXPECT_EQ(m_commands[ID_EDIT_FIND], 1);
+  EXPECT_EQ(m_commands[ID_TRANSPORT_STOP], 0);
+  EXPECT_EQ(m_commands[ID_TRANSPORT_PLAY], 1);
   // Escape is the frame's Deselect here, so the dialog stays.
   Press(edit, WXK_ESCAPE);
-  EXPECT_EQ(m_commands[32791], 1);
+  EXPECT_EQ(m_commands[ID_EDIT_DESELECT], 1);
   EXPECT_TRUE(withFrameKeys.GetWx());
   withFrameKeys.DestroyWindow();
 
@@ -230,8 +234,8 @@ TEST_F(FrameBarsTest, ModelessDialogsUseTheFrameKeysOnlyWhenTheyAskForThem) {
   ui::testing::Spin(100);
   Press(ownKeys.GetWx()->FindWindow(IDC_KEY_EDIT), 'F', wxMOD_CONTROL);
   Press(ownKeys.GetWx()->FindWindow(IDC_KEY_BUTTON), WXK_SPACE);
-  EXPECT_EQ(m_commands[57636], 1);
-  EXPECT_EQ(m_commands[32832], 1);
+  EXPECT_EQ(m_commands[ID_EDIT_FIND], 1);
+  EXPECT_EQ(m_commands[ID_TRANSPORT_PLAY], 1);
 }
 
 TEST_F(FrameBarsTest, KeysOutsideTheBarsUseTheFrameTable) {
@@ -240,14 +244,14 @@ TEST_F(FrameBarsTest, KeysOutsideTheBarsUseTheFrameTable) {
   ASSERT_TRUE(status);
   Press(status, 'S');
   Press(status, 'C', wxMOD_CONTROL);
-  EXPECT_EQ(m_commands[32835], 1);
-  EXPECT_EQ(m_commands[57634], 1);
+  EXPECT_EQ(m_commands[ID_TRANSPORT_STOP], 1);
+  EXPECT_EQ(m_commands[ID_EDIT_COPY_AUDIO], 1);
 }
 
 TEST_F(FrameBarsTest, ApplyingOptionsReachesThePlayerTheUpdateCheckAndTheTemporaryFolder) {
   EXPECT_TRUE(Frame().GetPlayer().IsCreated()) << "the player opens at creation";
   int checks = 0;
-  Frame().MapCmdFn(32771, [&] { ++checks; });
+  Frame().MapCmdFn(ID_CHECK_FOR_UPDATES, [&] { ++checks; });
   auto applyWith = [&](auto change) {
     const COptionsInfo before = Frame().GetOptions();
     change(Frame().GetOptions());
@@ -276,20 +280,20 @@ TEST_F(FrameBarsTest, ApplyingOptionsReachesThePlayerTheUpdateCheckAndTheTempora
 
 TEST_F(FrameBarsTest, AContextMenuShowsTheStatesOfTheMenuBar) {
   wxMenu menu;
-  menu.AppendCheckItem(ui::WxIdFromCommand(32849), "Navigation Bar");
+  menu.AppendCheckItem(ui::WxIdFromCommand(ID_VIEW_NAVIGATION_BAR), "Navigation Bar");
   auto* more = new wxMenu;
-  more->AppendCheckItem(ui::WxIdFromCommand(32836), "Channel Bar");
-  more->AppendCheckItem(ui::WxIdFromCommand(32848), "Meter Bar");
+  more->AppendCheckItem(ui::WxIdFromCommand(ID_VIEW_CHANNEL_BAR), "Channel Bar");
+  more->AppendCheckItem(ui::WxIdFromCommand(ID_VIEW_METER_BAR), "Meter Bar");
   menu.AppendSubMenu(more, "More");
   CWinAppEx::UpdateMenu(&Frame(), &menu);
-  EXPECT_TRUE(menu.IsChecked(ui::WxIdFromCommand(32849)));
-  EXPECT_EQ(menu.IsChecked(ui::WxIdFromCommand(32836)), Frame().IsChannelBarShown());
-  EXPECT_FALSE(menu.IsChecked(ui::WxIdFromCommand(32848)));
-  Frame().RouteCommand(32848);  // Meter Bar shown
-  Frame().RouteCommand(32849);  // Navigation Bar hidden
+  EXPECT_TRUE(menu.IsChecked(ui::WxIdFromCommand(ID_VIEW_NAVIGATION_BAR)));
+  EXPECT_EQ(menu.IsChecked(ui::WxIdFromCommand(ID_VIEW_CHANNEL_BAR)), Frame().IsChannelBarShown());
+  EXPECT_FALSE(menu.IsChecked(ui::WxIdFromCommand(ID_VIEW_METER_BAR)));
+  Frame().RouteCommand(ID_VIEW_METER_BAR);       // Meter Bar shown
+  Frame().RouteCommand(ID_VIEW_NAVIGATION_BAR);  // Navigation Bar hidden
   CWinAppEx::UpdateMenu(&Frame(), &menu);
-  EXPECT_FALSE(menu.IsChecked(ui::WxIdFromCommand(32849)));
-  EXPECT_TRUE(menu.IsChecked(ui::WxIdFromCommand(32848)));
+  EXPECT_FALSE(menu.IsChecked(ui::WxIdFromCommand(ID_VIEW_NAVIGATION_BAR)));
+  EXPECT_TRUE(menu.IsChecked(ui::WxIdFromCommand(ID_VIEW_METER_BAR)));
 }
 
 TEST_F(FrameBarsTest, MenusCarryPromptsAndThePluginMenuFollowsAudio) {
@@ -303,6 +307,55 @@ TEST_F(FrameBarsTest, MenusCarryPromptsAndThePluginMenuFollowsAudio) {
   EXPECT_EQ(documentMenu->GetMenuLabel(4), "&Audio");
   EXPECT_EQ(documentMenu->GetMenuLabel(5), "&Plugin");
   EXPECT_EQ(documentMenu->GetMenuLabel(6), "&Window");
+}
+
+// Both Audio menus as the person sees them, built from the commands' table: the items in their
+// order with their texts, and the help topic of each.
+TEST_F(FrameBarsTest, TheAudioMenusHoldTheirCommandsInOrderWithTheirHelp) {
+  const struct {
+    UINT id;
+    const char* text;
+    int help;
+  } expected[] = {
+      {ID_AUDIO_AMPLIFY, "&Amplify...", 40},
+      {ID_AUDIO_EXTRACT, "E&xtract...", 42},
+      {ID_AUDIO_FADE, "&Fade...", 43},
+      {ID_AUDIO_FIND_CLIPPING, "Find &Clipping...", 44},
+      {ID_AUDIO_FORMAT, "F&ormat...", 45},
+      {ID_AUDIO_GENERATE, "&Generate...", 46},
+      {ID_AUDIO_INSERT_CHANNEL, "Insert C&hannel...", 47},
+      {ID_AUDIO_INVERT, "&Invert", 48},
+      {ID_AUDIO_NORMALIZE, "&Normalize...", 49},
+      {ID_AUDIO_PEAK_STATS, "&Peak Statistics...", 50},
+      {ID_AUDIO_RESAMPLE, "R&esample...", 51},
+      {ID_AUDIO_REVERSE, "&Reverse", 52},
+      {ID_AUDIO_RMS_STATISTICS, "R&MS Statistics...", 53},
+      {ID_AUDIO_SPEAKERS, "Spea&kers...", 54},
+      {ID_AUDIO_SPECTRUM, "&Spectrum...", 55},
+      {ID_AUDIO_SWAP_CHANNELS, "S&wap Channels", 56},
+  };
+  wxMenuBar* documentMenu = Frame().GetDocumentMenu();
+  ASSERT_TRUE(documentMenu);
+  ASSERT_EQ(documentMenu->GetMenuLabel(4), "&Audio");
+  const wxMenu* audio = documentMenu->GetMenu(4);
+  ASSERT_EQ(audio->GetMenuItemCount(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].text);
+    const wxMenuItem* item = audio->FindItemByPosition(i);
+    EXPECT_EQ(item->GetId(), ui::WxIdFromCommand(expected[i].id));
+    EXPECT_EQ(item->GetItemLabel(), expected[i].text);
+    EXPECT_EQ(HelpTopicOf(expected[i].id), expected[i].help);
+  }
+
+  // Without a document the Audio menu offers Generate alone.
+  wxMenuBar* frameMenu = Frame().GetMenuBar();
+  ASSERT_TRUE(frameMenu);
+  ASSERT_NE(frameMenu, documentMenu);
+  ASSERT_EQ(frameMenu->GetMenuLabel(4), "&Audio");
+  const wxMenu* empty = frameMenu->GetMenu(4);
+  ASSERT_EQ(empty->GetMenuItemCount(), 1u);
+  EXPECT_EQ(empty->FindItemByPosition(0)->GetId(), ui::WxIdFromCommand(ID_AUDIO_GENERATE));
+  EXPECT_EQ(empty->FindItemByPosition(0)->GetItemLabel(), "&Generate...");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The main frame's and document manager's decisions without a display: saved bar layouts, the
 // accelerator table, help topics, file types and read-only formats.
+#include "sondrix/CommandIds.h"
 #include "sondrix/DocManagerEx.h"
 #include "sondrix/FrameResources.h"
 #include "sondrix/MainFrame.h"
@@ -11,6 +12,8 @@
 #include <algorithm>
 
 namespace sondrix {
+
+using namespace engine;
 namespace {
 
 TEST(BarLayout, UsableOnlyWhenEveryPaneIsABar) {
@@ -36,20 +39,20 @@ TEST(Accelerators, TableKeepsTheEditorsKeys) {
         return static_cast<int>(a.cmd);
     return 0;
   };
-  EXPECT_EQ(command(0, VK_SPACE), 32832);
-  EXPECT_EQ(command(FCONTROL, 'Z'), 57643);
-  EXPECT_EQ(command(FALT, VK_BACK), 57643);
-  EXPECT_EQ(command(FSHIFT, '0'), 32845);
-  EXPECT_EQ(command(FCONTROL, VK_OEM_4), 32799);
+  EXPECT_EQ(command(0, VK_SPACE), ID_TRANSPORT_PLAY);
+  EXPECT_EQ(command(FCONTROL, 'Z'), ID_EDIT_UNDO_STEP);
+  EXPECT_EQ(command(FALT, VK_BACK), ID_EDIT_UNDO_STEP);
+  EXPECT_EQ(command(FSHIFT, '0'), ID_VIEW_FIT_VERTICALLY);
+  EXPECT_EQ(command(FCONTROL, VK_OEM_4), ID_GOTO_SEL_START);
   EXPECT_TRUE(std::all_of(table.begin(), table.end(), [](const ACCEL& a) {
     return (a.fVirt & FNOINVERT) && (a.fVirt & FVIRTKEY);
   }));
 }
 
 TEST(Help, TopicsFollowTheTableAndTheLowWord) {
-  EXPECT_EQ(HelpTopicOf(32773), 40);
-  EXPECT_EQ(HelpTopicOf(0x20000 | 32773), 40);
-  EXPECT_EQ(HelpTopicOf(1066), 63);
+  EXPECT_EQ(HelpTopicOf(ID_AUDIO_AMPLIFY), 40);
+  EXPECT_EQ(HelpTopicOf(0x20000 | ID_AUDIO_AMPLIFY), 40);
+  EXPECT_EQ(HelpTopicOf(CNavBar::IDC_NAV_LENGTH), 63);
   EXPECT_EQ(HelpTopicOf(12345), 0);
   EXPECT_EQ(HelpPagePath("/opt/help/", 40), "/opt/help/40.html");
   EXPECT_EQ(HelpPagePath("/opt/help/", 0), "/opt/help/index.html");

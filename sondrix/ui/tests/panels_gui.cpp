@@ -2,6 +2,7 @@
 // show the active document, the meters and the spectrum follow a known tone from the play
 // position, the history lists the undo steps, the results sort; a screenshot of the frame with
 // all four panels open is kept.
+#include "sondrix/CommandIds.h"
 #include "sondrix/MainFrame.h"
 #include "sondrix/NumEdit.h"
 #include "sondrix/SondrixApp.h"
@@ -22,14 +23,11 @@
 #include <numbers>
 
 namespace sondrix {
+
+using namespace engine;
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr UINT ID_VIEW_RESULTS = 32852;
-constexpr UINT ID_VIEW_HISTORY = 32847;
-constexpr UINT ID_VIEW_METERS = 32848;
-constexpr UINT ID_VIEW_SPECTRUM = 32853;
 
 // A document whose situation is one number, for a real undo manager.
 class Counter : public CUndoable {
@@ -69,7 +67,8 @@ class PanelsTest : public RunningAppTest {
 TEST_F(PanelsTest, PanelsFollowAToneAndShowTheDocumentsHistoryAndResults) {
   CSondrixView* view = OpenTone();
   ASSERT_NE(view, nullptr);
-  for (const UINT command : {ID_VIEW_RESULTS, ID_VIEW_HISTORY, ID_VIEW_METERS, ID_VIEW_SPECTRUM})
+  for (const UINT command :
+       {ID_VIEW_RESULTS_BAR, ID_VIEW_HISTORY_BAR, ID_VIEW_METER_BAR, ID_VIEW_SPECTRUM_BAR})
     Frame().RouteCommand(command);
   ui::testing::Spin(300);
   for (const char* name : {"Results", "History", "Meters", "Spectrum"})
@@ -151,7 +150,7 @@ TEST_F(PanelsTest, FullScaleSquareLatchesTheClipMarkAndAltClickClearsIt) {
   wave.Write(path);
   ASSERT_TRUE(m_app.GetDocManager()->OpenDocumentFile(path));
   ui::testing::Spin(200);
-  Frame().RouteCommand(ID_VIEW_METERS);
+  Frame().RouteCommand(ID_VIEW_METER_BAR);
   ui::testing::Spin(200);
   CMeterView& meters = Frame().GetMeterBar().GetView();
   meters.UpdateFromPlayPosition(4000, 0, 8000, false, 0);
@@ -178,7 +177,7 @@ TEST_F(PanelsTest, MetersOfManyChannelsScrollSideways) {
   Frame().GetWx()->SetSize(900, 560);
   ASSERT_TRUE(m_app.GetDocManager()->OpenDocumentFile(path));
   ui::testing::Spin(200);
-  Frame().RouteCommand(ID_VIEW_METERS);
+  Frame().RouteCommand(ID_VIEW_METER_BAR);
   ui::testing::Spin(300);
   CMeterView& meters = Frame().GetMeterBar().GetView();
   ASSERT_EQ(meters.GetModel().GetMeters().size(), 8u);
@@ -211,7 +210,7 @@ TEST_F(PanelsTest, MetersMeasureTheFramesOfATickAtThePlaybackPitch) {
   wave.Write(path);
   ASSERT_TRUE(m_app.GetDocManager()->OpenDocumentFile(path));
   ui::testing::Spin(200);
-  Frame().RouteCommand(ID_VIEW_METERS);
+  Frame().RouteCommand(ID_VIEW_METER_BAR);
   ui::testing::Spin(200);
   CMeterView& meters = Frame().GetMeterBar().GetView();
   ASSERT_EQ(Frame().GetPlayerView(), Frame().GetActiveSondrixView());

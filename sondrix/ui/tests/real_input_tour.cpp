@@ -28,6 +28,8 @@
 namespace sondrix {
 namespace {
 
+using namespace engine;
+
 const auto* const kDesktop =
     ::testing::AddGlobalTestEnvironment(new ui_test::DesktopEnvironment(1280, 1024));
 

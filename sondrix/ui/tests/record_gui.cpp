@@ -8,6 +8,7 @@
 #include "sondrix/SondrixApp.h"
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
+#include "test_support/temp_folder.h"
 #include "ui/app.h"
 #include "ui/docview.h"
 #include "ui/msgbox.h"
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 namespace sondrix {
@@ -69,10 +71,8 @@ WaveHeader ReadWaveHeader(const fs::path& path) {
 class RecordGuiTest : public ::testing::Test {
  protected:
   void Start(std::vector<std::string> args, int activation) {
-    m_dir = fs::temp_directory_path() /
-            ("sondrix_record_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
+    m_scratch.emplace("sondrix-record");
+    m_dir = m_scratch->Path();
     fs::create_directories(m_dir / "config");
     setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
     m_app = std::make_unique<CSondrixApp>(std::move(args));
@@ -94,7 +94,7 @@ class RecordGuiTest : public ::testing::Test {
     ui::testing::Spin(50);
     m_app.reset();
     unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(m_dir);
+    m_scratch.reset();
   }
   CMainFrame& Frame() { return *m_app->GetMainFrame(); }
   std::vector<fs::path> Recordings() {
@@ -107,6 +107,7 @@ class RecordGuiTest : public ::testing::Test {
   }
 
   std::unique_ptr<CSondrixApp> m_app;
+  std::optional<test_support::TempFolder> m_scratch;
   fs::path m_dir;
 };
 

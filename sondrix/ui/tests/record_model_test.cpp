@@ -3,6 +3,7 @@
 #include "engine/Wave.h"
 #include "sondrix/PitchVolumeBars.h"
 #include "sondrix/RecordModel.h"
+#include "test_support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -82,9 +83,8 @@ TEST(RecordModel, MeterLevelOfABlock) {
 }
 
 TEST(RecordModel, RecordingsInTheSameSecondAllGetTheirOwnFile) {
-  const fs::path dir = fs::temp_directory_path() / ("sondrix_names_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const test_support::TempFolder folder("sondrix-names");
+  const fs::path dir = folder.Path();
   std::tm local{};
   local.tm_year = 126;
   local.tm_mon = 11;
@@ -114,7 +114,6 @@ TEST(RecordModel, RecordingsInTheSameSecondAllGetTheirOwnFile) {
 
   // A folder that does not exist: no file, no name.
   EXPECT_EQ(CreateUniqueRecordingFile((dir / "missing").string(), when), "");
-  fs::remove_all(dir);
 }
 
 TEST(RecordModel, ElapsedTimeCountsWholeFrames) {

@@ -7,11 +7,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "sondrix/MainFrame.h"
 #include "sondrix/SondrixApp.h"
+#include "test_support/temp_folder.h"
 #include "ui/app.h"
 #include "ui/docview.h"
 #include "ui/testing.h"
@@ -24,10 +26,8 @@ class RunningAppTest : public ::testing::Test {
   explicit RunningAppTest(std::string name) : m_name(std::move(name)) {}
 
   void SetUp() override {
-    m_dir = std::filesystem::temp_directory_path() /
-            (m_name + "_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(m_dir);
+    m_scratch.emplace(m_name);
+    m_dir = m_scratch->Path();
     std::filesystem::create_directories(m_dir / "config");
     setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
     BeforeStart();
@@ -42,7 +42,7 @@ class RunningAppTest : public ::testing::Test {
     ui::SetRunningApp(nullptr);
     ui::testing::Spin(50);
     unsetenv("XDG_CONFIG_HOME");
-    std::filesystem::remove_all(m_dir);
+    m_scratch.reset();
   }
   // Settings the application is to find when it starts.
   virtual void BeforeStart() {}
@@ -50,6 +50,7 @@ class RunningAppTest : public ::testing::Test {
   CMainFrame& Frame() { return *m_app.GetMainFrame(); }
 
   CSondrixApp m_app;
+  std::optional<test_support::TempFolder> m_scratch;
   std::filesystem::path m_dir;
 
  private:

@@ -1,6 +1,7 @@
 // The main frame's transport under the X display: the transport bar's Play place shows Pause
 // while playing and Play again once paused, stopped or run out at the end; Find from the frame
 // asks with the Find dialog and the view's Find and Find Next go through the same search.
+#include "sondrix/CommandIds.h"
 #include "sondrix/FindDlg.h"
 #include "sondrix/MainFrame.h"
 #include "sondrix/SondrixApp.h"
@@ -23,15 +24,11 @@
 #include <functional>
 
 namespace sondrix {
+
+using namespace engine;
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr UINT ID_TRANSPORT_PAUSE = 32831;
-constexpr UINT ID_TRANSPORT_PLAY = 32832;
-constexpr UINT ID_TRANSPORT_STOP = 32835;
-constexpr UINT ID_EDIT_FIND = 57636;
-constexpr UINT ID_EDIT_FIND_NEXT = 32793;
 constexpr int32_t kMarkFrame = 5000;
 
 class TransportFrameTest : public RunningAppTest {

@@ -11,6 +11,8 @@
 #include <vector>
 
 namespace sondrix {
+
+using namespace engine;
 namespace {
 
 using engine::CWave;

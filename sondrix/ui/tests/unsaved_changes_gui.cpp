@@ -4,6 +4,7 @@
 #include "running_app_test.h"
 
 #include "platform/dialogs.h"
+#include "sondrix/CommandIds.h"
 #include "sondrix/EditCommandRules.h"
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
@@ -16,9 +17,7 @@
 namespace sondrix {
 namespace {
 
-constexpr UINT ID_EDIT_SELECT_ALL = 57642;
-constexpr UINT ID_AUDIO_INVERT = 32780;
-constexpr UINT ID_AUDIO_GENERATE = 32778;
+using namespace engine;
 
 class UnsavedChangesTest : public RunningAppTest {
  protected:

@@ -2,11 +2,13 @@
 // view, clicks and drags that move the cursor and select, keys and the wheel that scroll and
 // zoom, and the picture it shows.
 #include "sondrix/ChildFrame.h"
+#include "sondrix/CommandIds.h"
 #include "sondrix/MainFrame.h"
 #include "sondrix/RulerBars.h"
 #include "sondrix/SondrixApp.h"
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
+#include "test_support/temp_folder.h"
 #include "ui/app.h"
 #include "ui/testing.h"
 
@@ -19,8 +21,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace sondrix {
+
+using namespace engine;
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,16 +33,14 @@ namespace fs = std::filesystem;
 class WaveViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("sondrix_view_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
+    m_scratch.emplace("sondrix-view");
+    m_dir = m_scratch->Path();
     fs::create_directories(m_dir / "config");
     setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
   }
   void TearDown() override {
     unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(m_dir);
+    m_scratch.reset();
   }
   // Stereo 16-bit 44.1 kHz: a swelling tone on the left, a steady lower one on the right.
   std::string WriteStereo(int frames) {
@@ -52,6 +55,7 @@ class WaveViewTest : public ::testing::Test {
     wave.Write(path);
     return path;
   }
+  std::optional<test_support::TempFolder> m_scratch;
   fs::path m_dir;
 };
 
@@ -311,12 +315,12 @@ TEST_F(WaveViewTest, ContextMenuFromTheKeyboardActsAtTheCentre) {
   const double centre = m.XToFrame(m.GetClientWidth() / 2);
   // The menu key: the commands act at the centre.
   view->SetContextPoint(CPoint(-1, -1));
-  view->RunContextCommand(32842);  // Start Selection
+  view->RunContextCommand(ID_CONTEXT_START_SELECTION);  // Start Selection
   EXPECT_EQ(view->GetContextPoint(), CPoint(m.GetClientWidth() / 2, m.GetClientHeight() / 2));
   EXPECT_NEAR(m.GetSelStart(), centre, 1e-6);
   EXPECT_EQ(m.GetSelEnd(), m.GetSelStart());
   // Zoom In of the menu keeps the centre's frame in place.
-  view->RunContextCommand(32843);
+  view->RunContextCommand(ID_CONTEXT_ZOOM_IN);
   EXPECT_NEAR(m.XToFrame(m.GetClientWidth() / 2), centre, m.GetZoom());
 }
 

@@ -9,8 +9,10 @@ namespace test_support {
 
 class TempFolder {
  public:
-  // Makes "<system temporary folder>/<prefix>-XXXXXX"; Path() is empty when that failed.
-  explicit TempFolder(const std::string& prefix = "tarvix-test");
+  // Makes "<base>/<prefix>-XXXXXX", in the system's temporary folder when `base` is empty (a
+  // runtime folder for sockets names /tmp, whose path is short); Path() is empty when that
+  // failed.
+  explicit TempFolder(const std::string& prefix = "tarvix-test", const std::string& base = {});
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
@@ -20,7 +22,8 @@ class TempFolder {
   // The folder with a trailing '/', for code that appends file names.
   std::string Dir() const { return path_ + "/"; }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
-  // Writes `content` to the file `name` in the folder and answers its path.
+  // Writes `content` to the file `name` in the folder (`name` may hold sub-folders, which are
+  // made) and answers its path.
   std::string Write(const std::string& name, const std::string& content = "x") const;
   // Names of the entries in the folder, sorted.
   std::vector<std::string> Entries() const;
@@ -31,7 +34,7 @@ class TempFolder {
 
 // The whole file as bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
-// Replaces the file with `bytes`.
+// Replaces the file with `bytes`, making its folders when they are missing.
 void WriteFile(const std::string& path, const std::string& bytes);
 
 }  // namespace test_support

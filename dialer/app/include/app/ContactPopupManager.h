@@ -21,7 +21,7 @@ namespace dialer {
 
 // One entry of the popup list.
 struct PopupEntry {
-  CallKey key = 0;
+  foundation::CallKey key = 0;
   CDlgContactMsg* window = nullptr;
 };
 
@@ -53,12 +53,13 @@ class CContactPopupManager : public ContactWindows {
 
   // Shows (or, without `show`, only loads) the key's contact; a new window is created the first
   // time, and shown windows are tiled again.
-  void ShowContact(CallKey key, const ContactRecord& record, bool show, bool withDisposition);
-  void BringToFront(CallKey key);
-  bool HasPopup(CallKey key) const;
-  void MarkSaved(CallKey key);
-  bool TakeEdits(CallKey key, ContactRecord& out);
-  void StartCloseTimer(CallKey key);
+  void ShowContact(foundation::CallKey key, const foundation::ContactRecord& record, bool show,
+                   bool withDisposition);
+  void BringToFront(foundation::CallKey key);
+  bool HasPopup(foundation::CallKey key) const;
+  void MarkSaved(foundation::CallKey key);
+  bool TakeEdits(foundation::CallKey key, foundation::ContactRecord& out);
+  void StartCloseTimer(foundation::CallKey key);
   void RefreshGreetings();
   void RefreshDispositions();
   // Destroys every window at once (the main window is going).
@@ -66,30 +67,31 @@ class CContactPopupManager : public ContactWindows {
   // Lays the first `count` windows out on the desktop.
   void Tile(int count);
   int GetCount() const { return list_.GetCount(); }
-  CDlgContactMsg* FindWindow(CallKey key) const;
+  CDlgContactMsg* FindWindow(foundation::CallKey key) const;
 
   // ContactWindows: the call handling's requests.
-  void ShowDisposition(CallKey key, int code, const std::string& suffix) override;
-  void SetDispositionText(CallKey key, const std::string& text) override;
-  bool GetDisposition(CallKey key, std::string& text) override;
-  bool GetContact(CallKey key, ContactRecord& out) override;
+  void ShowDisposition(foundation::CallKey key, int code, const std::string& suffix) override;
+  void SetDispositionText(foundation::CallKey key, const std::string& text) override;
+  bool GetDisposition(foundation::CallKey key, std::string& text) override;
+  bool GetContact(foundation::CallKey key, foundation::ContactRecord& out) override;
   // A call was answered: the contact's window, shown unless the settings hide it.
-  void ShowContact(CallKey key, const ContactRecord& record) override;
-  void SetCallState(CallKey key, int state) override;
-  void SelectGreeting(CallKey key, int greeting) override;
-  void SetRecording(CallKey key) override;
-  void SetRecordingFile(CallKey key, const std::string& path) override;
-  void SetProgress(CallKey key, int percent) override;
-  void SetPlaying(CallKey key, bool playing) override;
-  void DropMessage(CallKey key) override;
+  void ShowContact(foundation::CallKey key, const foundation::ContactRecord& record) override;
+  void SetCallState(foundation::CallKey key, int state) override;
+  void SelectGreeting(foundation::CallKey key, int greeting) override;
+  void SetRecording(foundation::CallKey key) override;
+  void SetRecordingFile(foundation::CallKey key, const std::string& path) override;
+  void SetProgress(foundation::CallKey key, int percent) override;
+  void SetPlaying(foundation::CallKey key, bool playing) override;
+  void DropMessage(foundation::CallKey key) override;
   // Removes the key's window. A window whose call-back dialog is open stays and is tried again
   // three seconds later. The window is deleted once the current message handler has returned,
   // so a window may ask for its own removal from its timer.
-  void Remove(CallKey key) override;
+  void Remove(foundation::CallKey key) override;
 
  private:
   // Calls fn on the window of every entry with the key (every window for key 0 when allowed).
-  void ForEach(CallKey key, bool zeroMeansAll, const std::function<void(CDlgContactMsg&)>& fn);
+  void ForEach(foundation::CallKey key, bool zeroMeansAll,
+               const std::function<void(CDlgContactMsg&)>& fn);
 
   CWnd* owner_;
   ContactWindowServices services_;
@@ -105,19 +107,19 @@ void DestroyPopupManager();
 // The call handling's ContactWindows: the popup manager while it exists, else nothing.
 class PopupManagerRequests : public ContactWindows {
  public:
-  void ShowDisposition(CallKey key, int code, const std::string& suffix) override;
-  void SetDispositionText(CallKey key, const std::string& text) override;
-  bool GetDisposition(CallKey key, std::string& text) override;
-  bool GetContact(CallKey key, ContactRecord& out) override;
-  void ShowContact(CallKey key, const ContactRecord& record) override;
-  void SetCallState(CallKey key, int state) override;
-  void SelectGreeting(CallKey key, int greeting) override;
-  void SetRecording(CallKey key) override;
-  void SetRecordingFile(CallKey key, const std::string& path) override;
-  void SetProgress(CallKey key, int percent) override;
-  void SetPlaying(CallKey key, bool playing) override;
-  void DropMessage(CallKey key) override;
-  void Remove(CallKey key) override;
+  void ShowDisposition(foundation::CallKey key, int code, const std::string& suffix) override;
+  void SetDispositionText(foundation::CallKey key, const std::string& text) override;
+  bool GetDisposition(foundation::CallKey key, std::string& text) override;
+  bool GetContact(foundation::CallKey key, foundation::ContactRecord& out) override;
+  void ShowContact(foundation::CallKey key, const foundation::ContactRecord& record) override;
+  void SetCallState(foundation::CallKey key, int state) override;
+  void SelectGreeting(foundation::CallKey key, int greeting) override;
+  void SetRecording(foundation::CallKey key) override;
+  void SetRecordingFile(foundation::CallKey key, const std::string& path) override;
+  void SetProgress(foundation::CallKey key, int percent) override;
+  void SetPlaying(foundation::CallKey key, bool playing) override;
+  void DropMessage(foundation::CallKey key) override;
+  void Remove(foundation::CallKey key) override;
 };
 
 }  // namespace dialer

@@ -30,8 +30,6 @@
 
 namespace dialer {
 
-using namespace ::foundation;
-
 class CDlgWaitingMsg;
 class CDlgStatusCheck;
 class CDlgDialPad;
@@ -52,10 +50,6 @@ inline constexpr UINT ID_TRAY_EXIT = 32771;
 inline constexpr UINT ID_FILE_EXIT = 32785;
 inline constexpr UINT ID_TOOLS_OPTIONS = 32781;
 inline constexpr int IDC_OPTIONS_BUTTON = 1039;
-
-// Posted by a second start of the dialer (allowed from other processes of the same user): show the
-// main window, restored and in front.
-inline constexpr platform::UINT WM_SHOW_MAIN_WINDOW = platform::WM_APP + 0x0301;
 
 class CDlgWaitingMsg;
 
@@ -148,7 +142,7 @@ class CDialerDlg : public CDialog,
   CDlgScheduledCallBacks* CallBacksWindow() { return callBacks_.get(); }
   CDlgAgentManager* AgentManager() { return agentManager_.get(); }
   // The keys of calls an answering machine answered; emptied when dialing starts or stops.
-  CLockedPtrList& MachineAnsweredKeys() { return machineAnsweredKeys_; }
+  foundation::CLockedPtrList& MachineAnsweredKeys() { return machineAnsweredKeys_; }
   SingleLineState& SingleLine() { return singleLine_; }
   // Commands (public so tests can run them as the menus and buttons do).
   void OnDialPadButton();
@@ -302,7 +296,7 @@ class CDialerDlg : public CDialog,
   std::unique_ptr<CDlgScheduledCallBacks> callBacks_;
   std::unique_ptr<CDlgAgentManager> agentManager_;
   std::jthread versionCheck_;
-  CLockedPtrList machineAnsweredKeys_;
+  foundation::CLockedPtrList machineAnsweredKeys_;
   SingleLineState singleLine_;
   DialingState shownState_ = DialingStopped;
   // Dialing started (from Stopped) or stopped: the answering-machine keys and the single line's
@@ -320,7 +314,7 @@ class CDialerDlg : public CDialog,
   void CreateContactPopups();
   void DestroyContactPopups();
   // DialingView: a dialled contact's window (hidden unless the settings show it before answer).
-  void CallPlaced(CallKey key, const ContactRecord& record) override;
+  void CallPlaced(foundation::CallKey key, const foundation::ContactRecord& record) override;
   // "Call Phone" is offered while no dialing runs and no call is active.
   bool GridMenuCanCall();
   // EngineEventsView: a SIP account error goes into the engine's error box (made on first use).

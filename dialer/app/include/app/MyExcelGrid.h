@@ -14,8 +14,6 @@ class wxGrid;
 
 namespace dialer {
 
-using namespace ::foundation;
-
 class ContactGridTable;
 
 class CMyExcelGrid : public CWnd {
@@ -32,14 +30,18 @@ class CMyExcelGrid : public CWnd {
   // The columns from the settings "customize" and "fields"; rows are emptied.
   void SetupColumns();
   void ResetColumns();
-  CallKey SetContactRow(const ContactRecord& record, int index);
-  CallKey AddContactRow(const ContactRecord& record);
-  bool GetTextByKey(CallKey key, int column, std::string& text) const {
+  foundation::CallKey SetContactRow(const foundation::ContactRecord& record, int index);
+  foundation::CallKey AddContactRow(const foundation::ContactRecord& record);
+  bool GetTextByKey(foundation::CallKey key, int column, std::string& text) const {
     return model_.GetTextByKey(key, column, text);
   }
-  bool SetTextByKey(CallKey key, int column, const std::string& text);
-  bool FindRowByKey(CallKey key, int& row) const { return model_.FindRowByKey(key, row); }
-  bool GetNextRowByKey(CallKey key, int& row) const { return model_.GetNextRowByKey(key, row); }
+  bool SetTextByKey(foundation::CallKey key, int column, const std::string& text);
+  bool FindRowByKey(foundation::CallKey key, int& row) const {
+    return model_.FindRowByKey(key, row);
+  }
+  bool GetNextRowByKey(foundation::CallKey key, int& row) const {
+    return model_.GetNextRowByKey(key, row);
+  }
   int GetRowCount() const { return model_.GetRowCount(); }
   void SetRowCount(int count);
   bool DeleteRow(int row);

@@ -16,27 +16,26 @@ class ContactStore;
 
 namespace dialer {
 
-using namespace ::foundation;
-
 class CallKeyAllocator {
  public:
   // The next key (never 0). Any thread.
-  CallKey Next();
+  foundation::CallKey Next();
   // Later keys are all above `key`. Answers the last key handed out before: the keys after it up
   // to `key` were never given to anyone and now never will be by Next, so the caller may use them.
-  CallKey StartAbove(CallKey key);
+  foundation::CallKey StartAbove(foundation::CallKey key);
 
  private:
-  std::atomic<CallKey> last_{0};
+  std::atomic<foundation::CallKey> last_{0};
 };
 
 // The one allocator of the process.
 CallKeyAllocator& GetCallKeyAllocator();
 
 // The key written as "c%x" ("c1f" -> 0x1f); 0 for any other text.
-CallKey ParseRowKey(const std::string& unID);
+foundation::CallKey ParseRowKey(const std::string& unID);
 // The largest key among the campaign's rows (0 for none or no open campaign). When the keys
 // cannot be read (a damaged database) it answers 0 with the reason in `failure`, if given.
-CallKey LargestKeyInStore(ContactStore& store, std::string* failure = nullptr);
+foundation::CallKey LargestKeyInStore(foundation::ContactStore& store,
+                                      std::string* failure = nullptr);
 
 }  // namespace dialer

@@ -38,15 +38,14 @@ class CLineTable;
 
 namespace dialer {
 
-using namespace ::foundation;
 class ContactGridModel;
 class DialingModel;
 
 struct CallProgressShared {
   ContactGridModel* grid = nullptr;
-  ContactList* contacts = nullptr;
-  ContactStore* store = nullptr;
-  DialerSettings* settings = nullptr;
+  foundation::ContactList* contacts = nullptr;
+  foundation::ContactStore* store = nullptr;
+  foundation::DialerSettings* settings = nullptr;
   controller::CLineTable* lines = nullptr;
   // The main window's record of the single line; CallProgress keeps its own when not given.
   SingleLineState* singleLine = nullptr;
@@ -85,17 +84,17 @@ class CallProgress {
 
   // The text of a call status code as the grid shows it (some with the pressed keys or the
   // played percentage); tells the key's contact window the code.
-  std::string GetStatusText(int code, CallKey key);
+  std::string GetStatusText(int code, foundation::CallKey key);
   CallResultWriter& Results() { return results_; }
   SingleLineState& SingleLine() { return *singleLine_; }
-  bool IsMachineAnswered(CallKey key) const { return machineAnswered_.count(key) != 0; }
+  bool IsMachineAnswered(foundation::CallKey key) const { return machineAnswered_.count(key) != 0; }
   // The program folder, where "voices/screening_reply.wav" is looked for.
   void SetProgramFolder(const std::string& folder) { programFolder_ = folder; }
 
   // --- handlers ---
-  void OnCallProgress(CallKey key);
-  void OnCallConnected(CallKey key);
-  void OnCallEnded(int result, CallKey key);
+  void OnCallProgress(foundation::CallKey key);
+  void OnCallConnected(foundation::CallKey key);
+  void OnCallEnded(int result, foundation::CallKey key);
   void OnVadVerdict(int verdict, CallId call);
   void OnGreetingEnd(int which, CallId call);
   // A beep stopped after the call's machine message had started: the machine recorded only
@@ -113,15 +112,15 @@ class CallProgress {
  private:
   std::string Title(int code) const;
   // The first row that is still `candidate`'s: the window's choice of disposition, else the cell.
-  std::string ChosenText(CallKey key, const std::string& text);
+  std::string ChosenText(foundation::CallKey key, const std::string& text);
   // " (reason phrase)", or nothing when the call has none.
   std::string ReasonSuffix(CallId call);
-  void EndFailed(CallKey key, CallId call, bool busy);
-  void EndFinished(CallKey key, CallId call);
+  void EndFailed(foundation::CallKey key, CallId call, bool busy);
+  void EndFinished(foundation::CallKey key, CallId call);
   void ArmDecisionTimer(CallId call, unsigned ms);
   bool PlayMessageFile(CallId call, const std::string& path, bool hangUp);
   std::string PresetGreeting() const;
-  std::string CallNumber(CallKey key) const;
+  std::string CallNumber(foundation::CallKey key) const;
   // The single line (single_line_calls.cpp).
   void OnSingleLineConnected();
   void OnSingleLineEnded(int result);
@@ -138,7 +137,7 @@ class CallProgress {
   CallProgressView& view_;
   CallResultWriter results_;
   RecordingNamer recordings_;
-  std::set<CallKey> machineAnswered_;
+  std::set<foundation::CallKey> machineAnswered_;
   // Calls whose machine message has started: a second greeting end must not start it again.
   std::set<CallId> machineMessageCalls_;
   std::string programFolder_;

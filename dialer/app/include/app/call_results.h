@@ -17,32 +17,31 @@ class ContactStore;
 
 namespace dialer {
 
-using namespace ::foundation;
 class ContactGridModel;
 
 class CallResultWriter {
  public:
   // `cellChanged` (row, column) redraws a grid cell; may be empty.
-  CallResultWriter(ContactGridModel& grid, ContactList& contacts, ContactStore& store,
-                   std::function<void(int, int)> cellChanged)
+  CallResultWriter(ContactGridModel& grid, foundation::ContactList& contacts,
+                   foundation::ContactStore& store, std::function<void(int, int)> cellChanged)
       : grid_(grid), contacts_(contacts), store_(store), cellChanged_(std::move(cellChanged)) {}
 
   // The text into the key's disposition cell (when the row still exists), the contact list and
   // the store (when a campaign is open).
-  void WriteResult(CallKey key, const std::string& text);
+  void WriteResult(foundation::CallKey key, const std::string& text);
   // The duration into the contact list, the store and the key's duration cell.
-  void WriteDuration(CallKey key, const std::string& duration);
+  void WriteDuration(foundation::CallKey key, const std::string& duration);
   // Only the grid's disposition cell (a state shown while the call lasts).
-  void ShowStatus(CallKey key, const std::string& text);
+  void ShowStatus(foundation::CallKey key, const std::string& text);
   // The key's disposition cell; empty when the row is gone.
-  std::string CellResult(CallKey key) const;
+  std::string CellResult(foundation::CallKey key) const;
 
  private:
-  void SetCell(CallKey key, int column, const std::string& text);
+  void SetCell(foundation::CallKey key, int column, const std::string& text);
 
   ContactGridModel& grid_;
-  ContactList& contacts_;
-  ContactStore& store_;
+  foundation::ContactList& contacts_;
+  foundation::ContactStore& store_;
   std::function<void(int, int)> cellChanged_;
 };
 

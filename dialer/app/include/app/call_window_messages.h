@@ -1,28 +1,12 @@
-// The main window's messages about calls that its contact windows, the agents' parser and the
-// call handling itself send (the controller's own call messages are in controller/call_messages.h).
+// What the main window's messages about calls carry: the verdicts, the kinds of message to play
+// and the greetings a contact window selects (the message numbers are in
+// foundation/window_messages.h).
 #pragma once
 
 #include "foundation/window_messages.h"
 #include "platform/messages.h"
 
 namespace dialer {
-
-inline constexpr platform::UINT WM_SKYPE_STATUS = 1529;
-inline constexpr platform::UINT WM_SKYPE_CALL_FINISHED = 1534;
-using foundation::WM_PLAY_MESSAGE;
-using foundation::WM_POPUP_CLOSED;
-using foundation::WM_POPUP_DO_NOT_CALL;
-using foundation::WM_POPUP_END_CALL;
-using foundation::WM_POPUP_MUTE;
-using foundation::WM_POPUP_SAVE_CONTACT;
-using foundation::WM_POPUP_STOP_MESSAGE;
-using foundation::WM_POPUP_UNMUTE;
-using foundation::WM_START_CALL_RECORDING;
-using foundation::WM_STOP_CALL_RECORDING;
-inline constexpr platform::UINT WM_AGENT_CONTACT_QUEUED = 3369;
-inline constexpr platform::UINT WM_AGENT_STATUS_CHANGED = 3378;
-inline constexpr platform::UINT WM_AGENT_DNC_QUEUED = 3379;
-inline constexpr platform::UINT WM_DISTRIBUTE_CALL = 3380;  // never posted; handled as 3381
 
 // Verdicts of WM_VAD_VERDICT (also made from the speech library's results).
 enum CallVerdict : int {

@@ -16,8 +16,6 @@ class ContactStore;
 
 namespace dialer {
 
-using namespace ::foundation;
-
 // Reads every row of the open campaign, gives it a CallKey whose "c%x" is its key in the database
 // (a row stored under a key this run has not used keeps it; the others get new keys above every
 // stored key and their rows are renamed, in one transaction), appends it to the contact list and
@@ -26,12 +24,12 @@ using namespace ::foundation;
 // thread. Stops early when `cancel` is set. A database that cannot be read to its end (a damaged
 // page) stops the load with `failure` set and nothing written; the rows delivered until then are
 // not the whole campaign.
-using ContactBatch = std::vector<ContactRecord>;
+using ContactBatch = std::vector<foundation::ContactRecord>;
 struct LoadedRows {
   int count = 0;        // rows read and delivered
   std::string failure;  // why the load stopped; empty when it read every row or was cancelled
 };
-LoadedRows LoadCampaignRows(ContactStore& store, ContactList& contacts,
+LoadedRows LoadCampaignRows(foundation::ContactStore& store, foundation::ContactList& contacts,
                             const std::function<void(ContactBatch&&)>& deliver,
                             const std::atomic<bool>& cancel, size_t firstBatch = 100,
                             size_t batch = 5000);

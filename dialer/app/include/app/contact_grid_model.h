@@ -16,13 +16,11 @@
 
 namespace dialer {
 
-using namespace ::foundation;
-
 struct GridColumn {
   std::string title;
   int width = 0;  // pixels; 0 keeps the grid's default width
   // The contact text the column shows; null for the number column.
-  std::string ContactRecord::*field = nullptr;
+  std::string foundation::ContactRecord::*field = nullptr;
 };
 
 class ContactGridModel {
@@ -51,37 +49,37 @@ class ContactGridModel {
 
   // Writes the record into the existing row index + 1 and gives the row a new key, which it
   // answers; 0 when that row does not exist.
-  CallKey SetContactRow(const ContactRecord& record, int index);
+  foundation::CallKey SetContactRow(const foundation::ContactRecord& record, int index);
   // Appends a row for the record; answers its key.
-  CallKey AddContactRow(const ContactRecord& record);
+  foundation::CallKey AddContactRow(const foundation::ContactRecord& record);
   // Appends a row under the key the campaign loader gave the record (from the same allocator).
-  void AppendLoadedRow(const ContactRecord& record);
+  void AppendLoadedRow(const foundation::ContactRecord& record);
 
   // The text of a cell ("" outside the grid). Column 0 shows the row number, row 0 the titles.
   std::string GetCellText(int row, int column) const;
   // False outside the grid or for row 0 / column 0, whose texts are fixed.
   bool SetCellText(int row, int column, const std::string& text);
-  CallKey GetRowKey(int row) const;
+  foundation::CallKey GetRowKey(int row) const;
 
-  bool GetTextByKey(CallKey key, int column, std::string& text) const;
-  bool SetTextByKey(CallKey key, int column, const std::string& text);
-  bool FindRowByKey(CallKey key, int& row) const;
+  bool GetTextByKey(foundation::CallKey key, int column, std::string& text) const;
+  bool SetTextByKey(foundation::CallKey key, int column, const std::string& text);
+  bool FindRowByKey(foundation::CallKey key, int& row) const;
   // For the key's row r: r + 1 and true; the last row gives r and false; false when not found.
-  bool GetNextRowByKey(CallKey key, int& row) const;
+  bool GetNextRowByKey(foundation::CallKey key, int& row) const;
   // Removes a contact row (not the header); the rows after it move up one.
   bool DeleteRow(int row);
 
  private:
   struct Row {
-    CallKey key = 0;
+    foundation::CallKey key = 0;
     std::vector<std::string> cells;  // columns 1..n-1
   };
-  void FillRow(Row& row, const ContactRecord& record) const;
+  void FillRow(Row& row, const foundation::ContactRecord& record) const;
   void Rekey(Row& row, int index);
 
   std::vector<GridColumn> columns_;
   std::vector<Row> rows_;
-  std::unordered_map<CallKey, int> rowOfKey_;
+  std::unordered_map<foundation::CallKey, int> rowOfKey_;
   int phoneColumn_ = -1;
 };
 

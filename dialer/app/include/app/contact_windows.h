@@ -9,8 +9,6 @@
 
 namespace dialer {
 
-using namespace ::foundation;
-
 // States a contact window shows for its call.
 enum ContactCallState : int {
   ContactConnected = 0,
@@ -32,23 +30,23 @@ enum ContactCallState : int {
 class ContactWindows {
  public:
   virtual ~ContactWindows() = default;
-  virtual void ShowDisposition(CallKey, int /*code*/, const std::string& /*suffix*/) {}
-  virtual void SetDispositionText(CallKey, const std::string&) {}
+  virtual void ShowDisposition(foundation::CallKey, int /*code*/, const std::string& /*suffix*/) {}
+  virtual void SetDispositionText(foundation::CallKey, const std::string&) {}
   // The disposition the key's window shows; false when the key has no window.
-  virtual bool GetDisposition(CallKey, std::string&) { return false; }
+  virtual bool GetDisposition(foundation::CallKey, std::string&) { return false; }
   // The contact of the key's window; false when the key has no window.
-  virtual bool GetContact(CallKey, ContactRecord&) { return false; }
-  virtual void ShowContact(CallKey, const ContactRecord&) {}
-  virtual void SetCallState(CallKey, int /*state*/) {}
+  virtual bool GetContact(foundation::CallKey, foundation::ContactRecord&) { return false; }
+  virtual void ShowContact(foundation::CallKey, const foundation::ContactRecord&) {}
+  virtual void SetCallState(foundation::CallKey, int /*state*/) {}
   // Key 0: every window.
-  virtual void SelectGreeting(CallKey, int /*greeting*/) {}
-  virtual void SetRecording(CallKey) {}
+  virtual void SelectGreeting(foundation::CallKey, int /*greeting*/) {}
+  virtual void SetRecording(foundation::CallKey) {}
   // Key 0: every window (the single line's recording).
-  virtual void SetRecordingFile(CallKey, const std::string&) {}
-  virtual void SetProgress(CallKey, int /*percent*/) {}
-  virtual void SetPlaying(CallKey, bool) {}
-  virtual void DropMessage(CallKey) {}
-  virtual void Remove(CallKey) {}
+  virtual void SetRecordingFile(foundation::CallKey, const std::string&) {}
+  virtual void SetProgress(foundation::CallKey, int /*percent*/) {}
+  virtual void SetPlaying(foundation::CallKey, bool) {}
+  virtual void DropMessage(foundation::CallKey) {}
+  virtual void Remove(foundation::CallKey) {}
 };
 
 }  // namespace dialer

@@ -28,8 +28,6 @@ class PendingCallList;
 
 namespace dialer {
 
-using namespace ::foundation;
-
 enum DialingState : int {
   DialingAutoRunning = 768,
   DialingSemiAutoStarted = 769,
@@ -57,19 +55,19 @@ class DialingLines {
  public:
   virtual ~DialingLines() = default;
   // Places a call to the dial string under the key; false when it could not be started.
-  virtual bool MakeCall(CallKey key, const std::string& dialString) = 0;
+  virtual bool MakeCall(foundation::CallKey key, const std::string& dialString) = 0;
   virtual int GetLineCount() = 0;
   virtual int GetActiveCallCount() = 0;
   virtual bool IsIdle() = 0;
   // True while a call of the key is on a line.
-  virtual bool HasLiveLine(CallKey key) = 0;
-  virtual void EndCall(CallKey key) = 0;
+  virtual bool HasLiveLine(foundation::CallKey key) = 0;
+  virtual void EndCall(foundation::CallKey key) = 0;
   // The call of the key has ended: its line is freed.
-  virtual void ReleaseLine(CallKey key) = 0;
+  virtual void ReleaseLine(foundation::CallKey key) = 0;
   virtual void EndAllCalls() = 0;
   virtual bool HasSoundDevices() = 0;
-  virtual void SetMessagePlayed(CallKey key, int value) = 0;
-  virtual void SetHangUpAfterPlayback(CallKey key) = 0;
+  virtual void SetMessagePlayed(foundation::CallKey key, int value) = 0;
+  virtual void SetHangUpAfterPlayback(foundation::CallKey key) = 0;
 };
 
 // What dialing asks of the main window (all on the user-interface thread).
@@ -87,7 +85,8 @@ class DialingView {
   // A campaign with contacts but no file is saved first; false when the user cancelled.
   virtual bool SaveCampaignBeforeDialing(bool /*semiAuto*/) { return true; }
   // A call was placed for the contact (the contact window opens here).
-  virtual void CallPlaced(CallKey /*key*/, const ContactRecord& /*record*/) {}
+  virtual void CallPlaced(foundation::CallKey /*key*/,
+                          const foundation::ContactRecord& /*record*/) {}
   // Keeps windows responsive while dialing waits for the last lines to end.
   virtual void PumpMessagesFor(unsigned ms) { platform::PumpMessagesFor(ms); }
 };
@@ -95,11 +94,11 @@ class DialingView {
 // The shared objects dialing reads and writes.
 struct DialingShared {
   ContactGridModel* grid = nullptr;
-  ContactList* contacts = nullptr;
-  ContactStore* store = nullptr;  // may have no campaign open
-  PendingCallList* pending = nullptr;
-  DncNumberList* dnc = nullptr;
-  DialerSettings* settings = nullptr;
+  foundation::ContactList* contacts = nullptr;
+  foundation::ContactStore* store = nullptr;  // may have no campaign open
+  foundation::PendingCallList* pending = nullptr;
+  foundation::DncNumberList* dnc = nullptr;
+  foundation::DialerSettings* settings = nullptr;
 };
 
 class DialingModel {
@@ -124,12 +123,13 @@ class DialingModel {
   void OnPauseDialing();          // 1058
   // Stops dialing from whatever state it is in (the bar's "Stop Dialing").
   void StopDialing();
-  platform::LRESULT OnPauseResumeDialing(bool pause);  // WM_PAUSE_RESUME_DIALING
-  platform::LRESULT OnBarPauseDialing();               // WM_BAR_PAUSE_DIALING
-  platform::LRESULT OnBarResumeDialing();              // WM_BAR_RESUME_DIALING
-  platform::LRESULT OnPopupDialNext(CallKey key);      // WM_POPUP_DIAL_NEXT
-  platform::LRESULT OnDialNextNow(bool hangUpAfterPlayback, CallKey key);  // WM_DIAL_NEXT_NOW
-  platform::LRESULT OnCallNow(const ContactRecord& record);                // WM_CALL_NOW
+  platform::LRESULT OnPauseResumeDialing(bool pause);          // WM_PAUSE_RESUME_DIALING
+  platform::LRESULT OnBarPauseDialing();                       // WM_BAR_PAUSE_DIALING
+  platform::LRESULT OnBarResumeDialing();                      // WM_BAR_RESUME_DIALING
+  platform::LRESULT OnPopupDialNext(foundation::CallKey key);  // WM_POPUP_DIAL_NEXT
+  platform::LRESULT OnDialNextNow(bool hangUpAfterPlayback,
+                                  foundation::CallKey key);              // WM_DIAL_NEXT_NOW
+  platform::LRESULT OnCallNow(const foundation::ContactRecord& record);  // WM_CALL_NOW
   // Timers 102 and 103; false for any other timer.
   bool OnTimer(platform::UINT_PTR id);
 
@@ -137,25 +137,25 @@ class DialingModel {
   bool PickNextContact(std::string& phone, std::string& result);
   void DialNextContact();
   void RedialNextPending();
-  void AddToRedialList(CallKey key);
+  void AddToRedialList(foundation::CallKey key);
   void FinishDialingPass();
   void ContinuePacing();
   // The end of a call: writes the result text, keeps failed and busy numbers for the redial
   // phase, takes a redialled number off the redial list, and paces on.
-  void OnCallEnded(int result, CallKey key);
+  void OnCallEnded(int result, foundation::CallKey key);
 
   // --- after a call's result was written (call handling) ---
   // A failed or busy call: outside the redial phase its number waits for that phase; in it, the
   // number leaves the redial list once the pass's first number had `redial` attempts.
-  void AfterFailedCall(CallKey key);
+  void AfterFailedCall(foundation::CallKey key);
   // A finished call: in the redial phase its number leaves the redial list.
-  void AfterFinishedCall(CallKey key);
+  void AfterFinishedCall(foundation::CallKey key);
   // A one-off call moved the row position away from the campaign's; its end puts it back.
-  void SetOneOffCall(CallKey savedRowKey);
+  void SetOneOffCall(foundation::CallKey savedRowKey);
   void RestoreAfterOneOff();
   // The contact grid's commands: where the picker goes on ("Call Phone" moves the current row,
   // "Start Dialing From Here" sets both, clearing the dispositions forgets both).
-  void SetRowKeys(CallKey first, CallKey current) {
+  void SetRowKeys(foundation::CallKey first, foundation::CallKey current) {
     firstRowKey_ = first;
     currentRowKey_ = current;
   }
@@ -166,7 +166,7 @@ class DialingModel {
     dispositionsCleared_ = true;
   }
   bool DispositionsCleared() const { return dispositionsCleared_; }
-  CallKey RedialFirstKey() const { return redialFirstKey_; }
+  foundation::CallKey RedialFirstKey() const { return redialFirstKey_; }
   int RedialAttempts() const { return redialAttempts_; }
 
   // --- state ---
@@ -177,8 +177,8 @@ class DialingModel {
   DialingState GetState() const { return state_.load(); }
   const DialingControls& Controls() const { return controls_; }
   bool InRedialPhase() const { return redialPhase_; }
-  CallKey FirstRowKey() const { return firstRowKey_; }
-  CallKey CurrentRowKey() const { return currentRowKey_; }
+  foundation::CallKey FirstRowKey() const { return firstRowKey_; }
+  foundation::CallKey CurrentRowKey() const { return currentRowKey_; }
   int SelectedRow() const { return selectedRow_; }
   bool IsCallNowActive() const { return callNowActive_; }
   bool IsAutoPacingRunning() const { return autoPacing_.IsRunning(); }
@@ -196,9 +196,9 @@ class DialingModel {
   void SelectRow(int row);
   // Picks rows until one can be dialled and places its call; counts the picks made.
   bool PickAndPlace(int& picks);
-  void PlaceCall(CallKey key, const std::string& phone);
-  void MarkDoNotCall(CallKey key);
-  void WriteResult(CallKey key, const std::string& text);
+  void PlaceCall(foundation::CallKey key, const std::string& phone);
+  void MarkDoNotCall(foundation::CallKey key);
+  void WriteResult(foundation::CallKey key, const std::string& text);
   void StartPacing(Pace pace);
   void StartPhasePacing() { StartPacing(redialPhase_ ? Pace::Redial : Pace::Automatic); }
   bool PhasePacingRunning() const;
@@ -227,9 +227,9 @@ class DialingModel {
   PacingThreadSet redialPacing_;
 
   bool redialPhase_ = false;
-  CallKey firstRowKey_ = 0;
-  CallKey currentRowKey_ = 0;
-  CallKey redialFirstKey_ = 0;
+  foundation::CallKey firstRowKey_ = 0;
+  foundation::CallKey currentRowKey_ = 0;
+  foundation::CallKey redialFirstKey_ = 0;
   int redialAttempts_ = 0;
   bool dialNextRequested_ = false;
   bool dialNextNowRequested_ = false;
@@ -237,7 +237,7 @@ class DialingModel {
   int extLinePercent_ = 0;
   int selectedRow_ = 0;
   bool oneOffPending_ = false;
-  CallKey savedRowKey_ = 0;
+  foundation::CallKey savedRowKey_ = 0;
   bool dispositionsCleared_ = false;
   // The pass is over and its last calls are finishing (the Start button still reads "Stop
   // Dialing"); a press of it during that wait ends the wait.

@@ -30,7 +30,6 @@ class CLineTable;
 
 namespace dialer {
 
-using namespace ::foundation;
 class CallProgress;
 class ContactGridModel;
 class DialingModel;
@@ -57,16 +56,14 @@ struct SipAccountActions {
 
 struct EngineEventsShared {
   ContactGridModel* grid = nullptr;
-  ContactList* contacts = nullptr;
-  ContactStore* store = nullptr;
-  DialerSettings* settings = nullptr;
+  foundation::ContactList* contacts = nullptr;
+  foundation::ContactStore* store = nullptr;
+  foundation::DialerSettings* settings = nullptr;
   controller::CLineTable* lines = nullptr;
 };
 
 class EngineEvents {
  public:
-  static constexpr platform::UINT WM_SIP_REGISTRATION_REPORT = platform::WM_APP + 0x0310;
-  static constexpr platform::UINT WM_SIP_ERROR_REPORT = platform::WM_APP + 0x0311;
   static constexpr platform::UINT_PTR kRegisterRetryTimer = platform::UINT_PTR{4} << 40;
   static constexpr int kMaxRegisterRetries = 5;
   static constexpr unsigned kFirstRetryMs = 1000;  // then 2, 4, 8, 16 s
@@ -80,7 +77,8 @@ class EngineEvents {
   void PostRegistration(bool registered, const std::string& text, int code);
   void PostSipError(const std::string& text, CallId call);
 
-  // The agents' messages (3369, 3378, 3379), the hand-over requests (3380-3383) and the queued
+  // The agents' messages (WM_AGENT_*), the hand-over requests (WM_DISTRIBUTE_CALL,
+  // WM_DISTRIBUTE_QUEUED_CALL, WM_TRANSFER_QUEUED_CALL, WM_TRANSFER_CALL_TO_AGENT) and the queued
   // SIP reports; false for others.
   bool HandleMessage(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam,
                      platform::LRESULT& result);

@@ -1,10 +1,13 @@
 // OutsideEvents: what the main window does, without a display, with the reports of the single
 // line's outside channels: an outside partner that watches the single line's call (answered
-// 1091, ringing or gone 1105, one voice-activity frame 1107) and the desktop softphone (its
-// status 1529, a call it finished 1534, attached 1540, waiting for the user's authorisation 1541).
+// WM_EXT_CALL_ANSWERED, ringing or gone WM_EXT_CALL_RINGING, one voice-activity frame
+// WM_EXT_VOICE_FRAME) and the desktop softphone (its status WM_SKYPE_STATUS, a call it finished
+// WM_SKYPE_CALL_FINISHED, attached WM_SKYPE_ATTACHED, waiting for the user's authorisation
+// WM_SKYPE_AUTH_PENDING).
 //
-// The partner's reports become the controller's own call messages for the single line (2305,
-// 2306, 2307 with a key of 0), which CallProgress handles.
+// The partner's reports become the controller's own call messages for the single line
+// (WM_CALL_PROGRESS, WM_CALL_CONNECTED, WM_CALL_ENDED with a key of 0), which CallProgress
+// handles.
 //
 // Threads: the user-interface thread only.
 #pragma once
@@ -59,7 +62,7 @@ class OutsideEvents {
   OutsideEvents(platform::HWND window, CallProgress& progress, DialingModel& dialing,
                 OutsideChannel& channel, EngineEventsView& view);
 
-  // 1091, 1105, 1107, 1529, 1534, 1540 and 1541 (result 0); false for any other message.
+  // The messages named above (result 0); false for any other message.
   bool HandleMessage(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam,
                      platform::LRESULT& result);
 

@@ -10,7 +10,6 @@ class CLineTable;
 
 namespace dialer {
 
-using namespace ::foundation;
 using controller::CLineTable;
 using controller::CSessionController;
 
@@ -19,17 +18,17 @@ class SessionDialingLines : public DialingLines {
   SessionDialingLines(CSessionController& controller, CLineTable& lines)
       : controller_(controller), lines_(lines) {}
 
-  bool MakeCall(CallKey key, const std::string& dialString) override;
+  bool MakeCall(foundation::CallKey key, const std::string& dialString) override;
   int GetLineCount() override;
   int GetActiveCallCount() override;
   bool IsIdle() override;
-  bool HasLiveLine(CallKey key) override;
-  void EndCall(CallKey key) override;
-  void ReleaseLine(CallKey key) override;
+  bool HasLiveLine(foundation::CallKey key) override;
+  void EndCall(foundation::CallKey key) override;
+  void ReleaseLine(foundation::CallKey key) override;
   void EndAllCalls() override;
   bool HasSoundDevices() override;
-  void SetMessagePlayed(CallKey key, int value) override;
-  void SetHangUpAfterPlayback(CallKey key) override;
+  void SetMessagePlayed(foundation::CallKey key, int value) override;
+  void SetHangUpAfterPlayback(foundation::CallKey key) override;
 
  private:
   CSessionController& controller_;

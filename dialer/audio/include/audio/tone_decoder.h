@@ -25,9 +25,6 @@ class MyCall;  // the SIP call object; only its address travels in the message
 
 namespace dialer::audio {
 
-// A key pressed by the callee: wParam = the key's character code, lParam = the call.
-inline constexpr platform::UINT WM_DTMF_DIGIT = 3367;
-
 // The component's format code for a call port's PCM format: 16-bit samples, 1 or 2 channels at
 // 8000, 16000 or 32000 Hz (6/7, 18/19, 30/31); 0 when the component cannot take the format.
 int ToneDecoderFormatCode(uint32_t clockRate, uint32_t channels, uint32_t bitsPerSample);

@@ -18,8 +18,9 @@ struct EndDecision {
   bool operator==(const EndDecision&) const = default;
 };
 
-// The status a call's record takes when the call disconnects: 2307, unless it holds a transfer,
-// distribution or speech-library outcome (2308-2314, 2316-2318), which it keeps.
+// The status a call's record takes when the call disconnects: LineEnded, unless it holds a
+// transfer, distribution or speech-library outcome (LineTransferring to LineIvr,
+// LineScreenedNoTransfer to LineNoHuman), which it keeps.
 std::int32_t StatusAfterDisconnect(std::int32_t status);
 
 // The end of a call (library state 6) with its SIP code. `status` is the call's line status after

@@ -1,7 +1,8 @@
 // CSessionController: the single entry point through which the dialer's windows control calls.
 // It owns a hidden message window ("TVCCtrlWnd...") that receives its timers and the events the
 // SIP layer and the speech-library client address to it, keeps the line table of the calls it
-// placed, turns call-state changes into the main window's call messages (2305, 2306, 2307),
+// placed, turns call-state changes into the main window's call messages (WM_CALL_PROGRESS,
+// WM_CALL_CONNECTED, WM_CALL_ENDED),
 // plays files into calls and continues the transfer and distribution prompts when they end,
 // runs the per-call answer-wait and key-wait timers and the waiting queues' polls.
 //
@@ -114,7 +115,8 @@ class CSessionController : private ISoftphoneControllerHost {
   std::int32_t SingleLineStatus() const { return m_singleLineStatus; }
   std::int32_t SingleLinePurpose() const { return m_singleLinePurpose; }
 
-  // --- the single line as an outside partner reports it (the main window's 1091 and 1105) ---
+  // --- the single line as an outside partner reports it (WM_EXT_CALL_ANSWERED and
+  // WM_EXT_CALL_RINGING at the main window) ---
   // The partner saw the single line's call answered: the answer wait stops, the line is
   // connected and the softphone program the dial started is ended.
   void MarkExternalCallAnswered();
@@ -181,6 +183,9 @@ class CSessionController : private ISoftphoneControllerHost {
   void ContinuePromptChain(dialer::sip::CallId call);
   bool PlayPrompt(dialer::sip::CallId call, const std::string& path, std::int32_t purpose);
   void HandOver(dialer::sip::CallId call, char key, const std::string& destination);
+  // Hands the call to `target`: a consultation call joined with it when three-way calling is on,
+  // else a blind transfer. How it went comes back as a queued SIP event.
+  void PassCallTo(dialer::sip::CallId call, const std::string& target);
   void FailHandOver(dialer::sip::CallId call);
   void Notify(const EndDecision& decision, dialer::sip::CallId call);
   void Post(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam);
@@ -237,11 +242,5 @@ CSessionController* GetSessionController(platform::HWND mainWindow);
 CSessionController* GetSessionControllerInstance();
 // Shuts the singleton down and deletes it.
 void DestroySessionController();
-
-// The hidden window's private message that wakes it for queued SIP events.
-inline constexpr platform::UINT WM_CONTROLLER_SIP_EVENTS = platform::WM_APP + 0x0120;
-// Posted after an ended call's WM_CALL_ENDED, so its reason text is forgotten only after the
-// main window has read it.
-inline constexpr platform::UINT WM_CONTROLLER_FORGET_CALL = platform::WM_APP + 0x0121;
 
 }  // namespace dialer::controller

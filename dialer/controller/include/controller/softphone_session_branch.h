@@ -20,17 +20,20 @@
 //   PlayFile                CSessionController::PlayFile for call 0, after the file-exists check;
 //                           return its result.
 //   StopPlayback            CSessionController::StopPlayback (0), after the controller set the
-//                           single line's purpose (2338) and cleared its prompt-handled flag.
+//                           single line's purpose (PromptMessage) and cleared its
+//                           prompt-handled flag.
 //   MuteCall                CSessionController::MuteCall; return its result.
 //   MuteMicrophone          CSessionController::MuteSkypeMicrophone, whatever the type.
 //   IsIdle                  CSessionController::IsIdle; return its result.
 //   ExecuteTransfer         CSessionController::ExecuteTransfer for call 0.
 //   OnKeyPressed            CSessionController::OnKeyPressed for call 0.
-//   HandleWindowMessage     the hidden window's procedure, for 1524 to 1538, 1540, 1541 and 1543
-//                           to 1546 (3366 and 3367 stay with the controller); result 0 when it
-//                           returns true.
-// The transfer's status callback (OnTransferStatus) and the end of the single line's file (1544,
-// OnPlaybackFinished) are reached through ExecuteTransfer and HandleWindowMessage.
+//   HandleWindowMessage     the hidden window's procedure, for the softphone channel's messages
+//                           (WM_SKYPE_*, WM_PLAYBACK_STARTED, WM_PLAYBACK_FINISHED;
+//                           WM_PLAYBACK_PROGRESS and WM_DTMF_DIGIT stay with the controller);
+//                           result 0 when it returns true.
+// The transfer's status callback (OnTransferStatus) and the end of the single line's file
+// (WM_PLAYBACK_FINISHED, OnPlaybackFinished) are reached through ExecuteTransfer and
+// HandleWindowMessage.
 //
 // Threads: everything runs on the user-interface thread except the dial thread that MakeCall
 // starts; it works on a copy of the dialled number, resets the softphone client's call state,
@@ -45,6 +48,7 @@
 #include <string>
 #include <thread>
 
+#include "controller/line_table.h"
 #include "platform/messages.h"
 
 namespace dialer::softphone {
@@ -99,21 +103,7 @@ std::string SoftphoneCallArgument(const std::string& number, bool startProgram);
 
 class SoftphoneSessionBranch {
  public:
-  // Line statuses, prompt purposes, messages and the timer the branch uses (the controller's).
-  static constexpr std::int32_t kLineDialing = 2305;
-  static constexpr std::int32_t kLineConnected = 2306;
-  static constexpr std::int32_t kLineEnded = 2307;
-  static constexpr std::int32_t kLineTransferring = 2308;
-  static constexpr std::int32_t kLineTransferred = 2309;
-  static constexpr std::int32_t kLineTransferFailed = 2310;
-  static constexpr std::int32_t kPromptMessage = 2338;
-  static constexpr std::int32_t kPromptTransferStart = 2339;
-  static constexpr std::int32_t kPromptTransferHoldOn = 2340;
-  static constexpr std::int32_t kPromptTransferFailed = 2341;
-  static constexpr platform::UINT kCallProgress = 2305;
-  static constexpr platform::UINT kCallConnected = 2306;
-  static constexpr platform::UINT kCallEnded = 2307;
-  static constexpr platform::UINT kPlaybackStarted = 1543;
+  // The timer the branch uses (the controller's) and the program it starts.
   static constexpr platform::UINT_PTR kAnswerTimer = 102;
   static constexpr const char* kProgramName = "Skype.exe";
 

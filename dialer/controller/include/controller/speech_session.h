@@ -1,6 +1,6 @@
 // The dialer's client of the speech library libVoxtrel.so: loading and initialising it once per
 // process, one session per answered call that is fed the far end's audio, and the results carried
-// to the call-session controller's window as WM_SPEECH_RESULT (1303).
+// to the call-session controller's window as WM_SPEECH_RESULT.
 //
 // When the library, one of its functions or its initialisation is missing, the dialer falls back
 // to the legacy voice-activity detector: setting "vad" becomes true for the rest of the run.

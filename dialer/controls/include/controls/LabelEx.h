@@ -2,7 +2,7 @@
 // link-like labels, labels with a small picture). Its state and choices live in LabelExModel.
 #pragma once
 
-#include "controls/LabelExModel.h"
+#include "controls/label_ex_model.h"
 #include "ui/gdi.h"
 #include "ui/wnd.h"
 

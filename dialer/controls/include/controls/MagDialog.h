@@ -4,7 +4,7 @@
 // its own side has no room, over the owner when neither has. The geometry lives in MagDock.
 #pragma once
 
-#include "controls/MagDock.h"
+#include "controls/mag_dock.h"
 #include "ui/dialog.h"
 
 #include <vector>

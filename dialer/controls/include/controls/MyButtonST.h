@@ -4,7 +4,7 @@
 // ButtonSTModel.
 #pragma once
 
-#include "controls/ButtonSTModel.h"
+#include "controls/button_st_model.h"
 #include "ui/gdi.h"
 #include "ui/menu.h"
 #include "ui/wnd.h"

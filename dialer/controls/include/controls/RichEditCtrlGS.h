@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "controls/RtfDocument.h"
+#include "controls/rtf_document.h"
 #include "ui/gdi.h"
 #include "ui/wnd.h"
 

@@ -49,11 +49,6 @@ void BuildAgentCallMessage(std::string& message, const ContactRecord& contact, b
 // window message for each. Records are acted on only when their sender is a known agent.
 class CAgentMessageHandler {
  public:
-  // Window messages the handler posts to the main window.
-  static constexpr std::uint32_t kContactQueued = 3369;  // WM_AGENT_CONTACT_QUEUED
-  static constexpr std::uint32_t kStatusChanged = 3378;  // WM_AGENT_STATUS_CHANGED
-  static constexpr std::uint32_t kDncQueued = 3379;      // WM_AGENT_DNC_QUEUED
-
   using Notifier = std::function<void(std::uint32_t message)>;
   using Logger = std::function<void(const std::string& line)>;
 

@@ -33,6 +33,13 @@ platform::UINT RegisterSoftphoneMessage(const std::string& name);
 // $XDG_RUNTIME_DIR/tarvix/softphone-api.sock, else /tmp/tarvix-<uid>/softphone-api.sock.
 std::string DefaultSoftphoneApiSocketPath();
 
+// lParam of the API's data message, foundation::WM_COPYDATA (wParam is the sending API window).
+struct CopyData {
+  platform::UINT_PTR dwData = 0;
+  platform::UINT cbData = 0;
+  const void* lpData = nullptr;
+};
+
 class CSkypeClient {
  public:
   CSkypeClient();

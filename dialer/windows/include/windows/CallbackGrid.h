@@ -16,9 +16,6 @@ namespace dialer {
 
 class CCallbackGrid : public CWnd {
  public:
-  static constexpr UINT WM_GRID_RCLICK = 3345;
-  static constexpr UINT WM_GRID_CLICK = 3347;
-
   struct Column {
     std::string title;
     int width = 0;  // pixels at 96 DPI; 0 the default width

@@ -25,8 +25,6 @@ class CDlgRecorder : public CDialog {
     IDC_PLAY = 1056,
     IDC_FILE_PATH = 1057,
   };
-  // A recording attempt ended with an error; the text is LastError().
-  static constexpr UINT WM_RECORDING_FAILED = WM_APP + 0x0D31;
 
   // The capture devices a user can record from (the clocked null device is no microphone).
   static std::vector<platform::audio::DeviceInfo> CaptureDevices();

@@ -48,8 +48,6 @@ class CDlgScheduledCallBacks : public CDialog {
   };
   // Sent to the owner with lParam a ContactRecord* (key = the call-back's uid); non-zero when the
   // call was placed, 0 while a campaign is dialing.
-  // A mark of the refresh thread: wParam the uid, lParam the CallbackState.
-  static constexpr UINT WM_MARK_ROW = WM_APP + 0x0D30;
 
   static constexpr COLORREF kUpcomingColour = RGB(255, 255, 0);
   static constexpr COLORREF kMissedColour = RGB(255, 0, 128);

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "controls/RtfDocument.h"
+#include "controls/rtf_document.h"
 #include "foundation/contact_record.h"
 
 namespace dialer {

@@ -5,9 +5,11 @@
 #include <array>
 #include <string>
 
+#include "foundation/contact_columns.h"
+
 namespace dialer {
 
-inline constexpr int kDisplayFlagCount = 14;
+inline constexpr int kDisplayFlagCount = foundation::kOptionalContactColumnCount;
 inline constexpr int kPhoneFlag = 2;
 
 using DisplayFlags = std::array<bool, kDisplayFlagCount>;

@@ -11,7 +11,6 @@ namespace dialer {
 
 class ReminderLink {
  public:
-  static constexpr platform::UINT WM_RELOAD_CALLBACKS = 3377;
   static constexpr const char* kProgramName = "Norbrel";
 
   // `programFolder` ends with '/'.

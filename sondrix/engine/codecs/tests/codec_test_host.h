@@ -9,7 +9,7 @@
 #include "engine/CodecHost.h"
 #include "test_host.h"
 
-using namespace sondrix::engine;
+namespace sondrix::engine {
 
 class CCodecTestHost : public CTestHost, public ICodecHost {
  public:
@@ -37,7 +37,7 @@ class CodecTest : public EngineTest {
   }
 
   static int RunTool(const std::vector<std::string>& args, const std::string& output = {}) {
-    return ::RunTool(args, output);
+    return engine::RunTool(args, output);
   }
 
   // A sine tone made by ffmpeg's generator: `channels` channels, `seconds` long.
@@ -62,3 +62,5 @@ class CodecTest : public EngineTest {
 
   CCodecTestHost codecHost;
 };
+
+}  // namespace sondrix::engine

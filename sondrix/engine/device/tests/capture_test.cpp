@@ -15,6 +15,7 @@
 #include "device_host.h"
 #include "engine/Wave.h"
 #include "fake_device.h"
+#include "test_support/temp_folder.h"
 
 using namespace sondrix::engine;
 
@@ -327,10 +328,8 @@ TEST_F(CaptureTest, ARecordingPastFourGigabytesBecomesRf64WithEveryByteInPlace) 
 }
 
 TEST(CaptureHeaderTest, TheRiffFormKeepsRoomForTheRf64Header) {
-  char pattern[] = "/tmp/sondrix-capture-header-XXXXXX";
-  const int fd = ::mkstemp(pattern);
-  ASSERT_GE(fd, 0);
-  const std::string path = pattern;
+  const test_support::TempFolder folder("sondrix-capture-header");
+  const std::string path = folder.File("capture.wav");
   const CWave format(2, 44100, 16);
   // The last size that still fits the RIFF form, and the first that does not.
   const int64_t lastRiffFrames = (0xFFFFFFFEll - kCaptureHeaderSize) / 4;
@@ -344,8 +343,6 @@ TEST(CaptureHeaderTest, TheRiffFormKeepsRoomForTheRf64Header) {
     const bool rf64 = frames > lastRiffFrames;
     EXPECT_EQ(std::string(header.begin(), header.begin() + 4), rf64 ? "RF64" : "RIFF") << frames;
   }
-  ::close(fd);
-  ::unlink(pattern);
 
   CDSPlayer::CDSDeviceInfoArray devices;
   ASSERT_TRUE(CDSCapture::EnumDevices(devices));

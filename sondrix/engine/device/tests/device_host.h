@@ -17,7 +17,7 @@
 #include "platform/messages.h"
 #include "test_support/temp_folder.h"
 
-using namespace sondrix::engine;
+namespace sondrix::engine {
 
 class CDeviceTestHost : public IEngineHost {
  public:
@@ -88,3 +88,5 @@ class DeviceTest : public ::testing::Test {
   platform::HWND owner = 0;
   std::vector<std::pair<platform::UINT, platform::WPARAM>> posted;  // test thread only
 };
+
+}  // namespace sondrix::engine

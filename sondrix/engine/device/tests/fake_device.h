@@ -16,7 +16,7 @@
 #include "device/DSDevice.h"
 #include "platform/messages.h"
 
-using namespace sondrix::engine;
+namespace sondrix::engine {
 
 class CFakeDevice {
  public:
@@ -115,3 +115,5 @@ inline bool PumpUntil(const std::function<bool()>& done) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
+
+}  // namespace sondrix::engine

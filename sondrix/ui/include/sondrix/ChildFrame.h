@@ -4,7 +4,6 @@
 #pragma once
 
 #include "sondrix/RulerBars.h"
-#include "sondrix/engine_names.h"
 #include "ui/frame.h"
 
 namespace sondrix {

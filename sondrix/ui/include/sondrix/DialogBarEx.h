@@ -8,7 +8,6 @@
 
 #include "sondrix/CtrlResize.h"
 #include "sondrix/DlgKeys.h"
-#include "sondrix/engine_names.h"
 #include "ui/dialog.h"
 
 #include <string>
@@ -96,8 +95,5 @@ class CDialogBarEx : public CDialog {
   UINT m_barId = 0;
   int m_mruWidth = CDialogBarSizing::kNoMruWidth;
 };
-
-// The key message of a toolkit key event, with whether the focus is in an edit box.
-DlgKey DlgKeyFromEvent(const class wxKeyEvent& event);
 
 }  // namespace sondrix

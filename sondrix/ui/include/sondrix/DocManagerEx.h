@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/SndFileLib.h"
-#include "sondrix/engine_names.h"
 #include "ui/common_dialogs.h"
 #include "ui/docview.h"
 
@@ -25,17 +24,18 @@ class CDocManagerEx : public CDocManager {
     using CFileDialog::CFileDialog;
     // The chosen type's extension becomes the default one.
     void OnTypeChange() override;
-    CSndFileFormatArray* m_pFormats = nullptr;
+    engine::CSndFileFormatArray* m_pFormats = nullptr;
   };
 
   BOOL DoPromptFileName(std::string& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                         CDocTemplate* pTemplate) override;
 
   // The Open or Save filter from the sound-file library; false when it is missing or fails.
-  static bool BuildFilter(std::string& filter, bool open, CSndFileFormatArray* formats = nullptr);
+  static bool BuildFilter(std::string& filter, bool open,
+                          engine::CSndFileFormatArray* formats = nullptr);
   // The filters made from a list of major formats (the library's answer).
-  static std::string MakeOpenFilter(const CSndFileFormatArray& formats);
-  static std::string MakeSaveFilter(const CSndFileFormatArray& formats);
+  static std::string MakeOpenFilter(const engine::CSndFileFormatArray& formats);
+  static std::string MakeSaveFilter(const engine::CSndFileFormatArray& formats);
   // "*.ext" followed by the format's alternative extensions.
   static std::string GetFormatPattern(int majorFormat, const std::string& ext);
   static std::string GetAllFilesFilter();

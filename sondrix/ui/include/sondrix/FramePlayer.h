@@ -5,19 +5,18 @@
 #include "device/DSPlayer.h"
 #include "sondrix/DeviceFailureLatch.h"
 #include "sondrix/OptionsInfo.h"
-#include "sondrix/engine_names.h"
 
 #include <mutex>
 
 namespace sondrix {
 
-class CFramePlayer : public CDSPlayer {
+class CFramePlayer : public engine::CDSPlayer {
  public:
   // `options` are the frame's live options, read at each failure.
   explicit CFramePlayer(const COptionsInfo& options) : m_options(options) {}
   ~CFramePlayer() override;
 
-  void OnDirectSoundError(HRESULT hr) override;
+  void OnDirectSoundError(engine::HRESULT hr) override;
   // The next failure is shown again (Play was pressed, the options were applied).
   void RearmErrorReport();
 

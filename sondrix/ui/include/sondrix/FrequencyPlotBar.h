@@ -9,7 +9,6 @@
 #include "sondrix/FrequencyPlotModel.h"
 #include "sondrix/PlotCtrl.h"
 #include "sondrix/SizingControlBar.h"
-#include "sondrix/engine_names.h"
 
 #include <functional>
 
@@ -33,7 +32,7 @@ class CSpectrumBar : public CMySizingControlBar {
   void SetOptions(const RTSA_OPTIONS& options);
   const RTSA_OPTIONS& GetOptions() const { return m_options; }
   // Rebuilds the curves for the wave (none: the plot is hidden).
-  void Reset(const CWave* wave);
+  void Reset(const engine::CWave* wave);
   // Analyses the frames before `position` in [rangeStart, rangeEnd) (the whole wave, or the
   // loop selection).
   void Update(int64_t position, int64_t rangeStart, int64_t rangeEnd, bool loop);
@@ -57,10 +56,10 @@ class CSpectrumBar : public CMySizingControlBar {
 
   Host m_host;
   RTSA_OPTIONS m_options{};
-  CSpectrumAnal m_analyser;
+  engine::CSpectrumAnal m_analyser;
   CPlotCtrl m_plot;
   CFrequencyPlotModel m_model;
-  const CWave* m_pWave = nullptr;
+  const engine::CWave* m_pWave = nullptr;
 };
 
 }  // namespace sondrix

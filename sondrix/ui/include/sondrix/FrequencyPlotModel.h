@@ -14,18 +14,6 @@ namespace sondrix {
 
 class CFrequencyPlotModel {
  public:
-  // Commands of the bar's context menu.
-  enum : UINT {
-    ID_AVERAGING_NONE = 32812,  // to 32817 Smoothest
-    ID_CHANNELS_COMBINE = 32818,
-    ID_CHANNELS_SEPARATE = 32819,
-    ID_FREQ_LINEAR = 32820,
-    ID_FREQ_LOG = 32821,
-    ID_OPTIONS = 32822,
-    ID_STYLE_LINE = 32823,  // to 32825 Outlined Area
-    ID_RESET = 32826,
-    ID_PEAKS_OFF = 32827,  // to 32829 Dots
-  };
   // Stores a radio item's value in the options; false for other commands.
   static bool ApplyMenuCommand(RTSA_OPTIONS& options, UINT id);
   // Whether the radio item shows the stored value.

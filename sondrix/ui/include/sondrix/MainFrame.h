@@ -14,7 +14,6 @@
 #include "sondrix/ResultsBar.h"
 #include "sondrix/FrameTransportHost.h"
 #include "sondrix/OptionsInfo.h"
-#include "sondrix/engine_names.h"
 #include "ui/frame.h"
 
 #include <memory>
@@ -31,12 +30,6 @@ namespace sondrix {
 class CSondrixView;
 class CChildFrame;
 class CRecordDlg;
-
-// Private messages of the editor.
-constexpr UINT UWM_HANDLE_DLG_KEY = 0x8000 + 1;
-constexpr UINT UWM_RECORD_DLG_CLOSED = 0x8000 + 4;
-constexpr UINT UWM_START_RECORD_MODE = 0x8000 + 7;
-constexpr UINT UWM_INSERT_PLUGIN_MENU = 0x8000 + 8;
 
 // Bars of the frame: control ids, pane names (their captions).
 struct BarInfo {
@@ -91,7 +84,7 @@ class CMainFrame : public CMDIFrameWnd {
   static std::vector<std::string> BarNames();
 
   // --- player and dialog bars ---------------------------------------------------------------
-  CDSPlayer& GetPlayer() { return m_Player; }
+  engine::CDSPlayer& GetPlayer() { return m_Player; }
   CSondrixView* GetPlayerView() const { return m_Transport.GetPlayerView(); }
   // Makes the active view the player's view and opens its wave in the player.
   bool BindPlayer();
@@ -100,7 +93,7 @@ class CMainFrame : public CMDIFrameWnd {
   CNavBar& GetNavBar() { return m_wndNavBar; }
   CVolumeBar& GetVolumeBar() { return m_wndVolumeBar; }
   CPitchBar& GetPitchBar() { return m_wndPitchBar; }
-  CPluginManager& GetPluginManager() { return m_PluginMgr; }
+  engine::CPluginManager& GetPluginManager() { return m_PluginMgr; }
 
   // --- docked panels (MainFramePanels.cpp) ----------------------------------------------------
   CHistoryBar& GetHistoryBar() { return m_wndHistoryBar; }
@@ -156,7 +149,7 @@ class CMainFrame : public CMDIFrameWnd {
   void PollHotKeys();
   // Finishes a recording still running and lets go of the hot keys (the frame is going).
   void DestroyRecordControl();
-  CTransportPlayerOf<CDSPlayer> m_transportPlayer{m_Player};
+  CTransportPlayerOf<engine::CDSPlayer> m_transportPlayer{m_Player};
   CFrameTransportHost m_transportHost{*this};
   CTransport m_Transport{m_transportPlayer, m_transportHost};
   CRecordDlg* m_pRecordDlg = nullptr;
@@ -192,7 +185,7 @@ class CMainFrame : public CMDIFrameWnd {
   CVolumeBar m_wndVolumeBar;
   CPitchBar m_wndPitchBar;
   CFramePlayer m_Player{m_Options};
-  CPluginManager m_PluginMgr;
+  engine::CPluginManager m_PluginMgr;
 
   // --- docked panels (MainFramePanels.cpp) ----------------------------------------------------
   bool CreatePanels();

@@ -19,8 +19,8 @@ class CMeterView : public CWnd {
   BOOL Create(CWnd* parent, const CRect& rect, UINT id);
 
   // The wave measured; the meters are sized for it by ResetMeters.
-  void SetWave(const CWave* wave) { m_pWave = wave; }
-  const CWave* GetWave() const { return m_pWave; }
+  void SetWave(const engine::CWave* wave) { m_pWave = wave; }
+  const engine::CWave* GetWave() const { return m_pWave; }
   void SetUpdatesPerSecond(int updates) { m_model.SetUpdatesPerSecond(updates); }
   void SetClipThreshold(int samples) { m_model.SetClipThreshold(samples); }
 
@@ -54,7 +54,7 @@ class CMeterView : public CWnd {
   void UpdateScrollBar();
 
   CMeterModel m_model;
-  const CWave* m_pWave = nullptr;
+  const engine::CWave* m_pWave = nullptr;
   CDoubleBufDC m_buffer;
   wxFont m_scaleFont;
   int m_captionHeight = 0;

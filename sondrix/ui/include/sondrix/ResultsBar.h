@@ -27,7 +27,7 @@ class CResultsBar : public CMySizingControlBar {
   BOOL Create(CFrameWnd* frame, UINT barId, GoToFrame goTo = {});
   // Shows the spans (taken over: the caller's array is left empty) of the view's document; the
   // first row is selected. False when the list cannot be made.
-  bool ShowResults(CWaveProcess::CClipSpanArray& spans, CSondrixView* view);
+  bool ShowResults(engine::CWaveProcess::CClipSpanArray& spans, CSondrixView* view);
   // Results of a view that goes away disappear.
   void OnViewClosed(CSondrixView* view);
   CSondrixView* GetOwnerView() const { return m_pOwnerView; }

@@ -13,8 +13,6 @@ namespace sondrix {
 
 class CSondrixView;
 
-constexpr UINT UWM_CHANNEL_BAR_UPDATE = WM_APP + 2;
-
 class CRulerBar : public CWnd {
  public:
   CRulerBar() = default;

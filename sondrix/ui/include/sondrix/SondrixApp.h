@@ -6,7 +6,6 @@
 #include "sondrix/AppHelpers.h"
 #include "sondrix/CommandLine.h"
 #include "sondrix/DlgKeys.h"
-#include "sondrix/engine_names.h"
 
 #include <memory>
 #include <string>
@@ -41,7 +40,7 @@ class CSondrixApp : public CWinAppEx {
   CMainFrame* GetMainFrame() const { return m_mainFrame.get(); }
   CDocManager* GetDocManager() const { return m_docManager.get(); }
 
-  CWaveEdit m_Clipboard;
+  engine::CWaveEdit m_Clipboard;
   bool m_bHelpOpened = false;
   bool m_bRecordMode = false;
 

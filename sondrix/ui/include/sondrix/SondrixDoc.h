@@ -4,7 +4,6 @@
 
 #include "engine/UndoManager.h"
 #include "engine/WaveProcess.h"
-#include "sondrix/engine_names.h"
 #include "ui/docview.h"
 
 #include <string>
@@ -16,7 +15,7 @@ class CSondrixDoc : public CDocument {
  public:
   // Undo notifications drive the modified flag and the main frame's history list: the document
   // is modified whenever its undo position differs from the one of its last save.
-  class CMyUndoManager : public CUndoManager {
+  class CMyUndoManager : public engine::CUndoManager {
    public:
     explicit CMyUndoManager(CSondrixDoc* document);
     void OnModify(bool modified) override;
@@ -44,10 +43,10 @@ class CSondrixDoc : public CDocument {
   // True for the extensions that can be read but not written: .aac, .mp4, .m4a in any case.
   static bool IsReadOnlyFormat(const std::string& path);
 
-  CWaveProcess m_Wave;
+  engine::CWaveProcess m_Wave;
   CMyUndoManager m_UndoMgr;
   int m_FormatCode = 0;  // 0 own RIFF, a sound-file major format, or the MP3 code
-  CStringArray m_Metadata;
+  engine::CStringArray m_Metadata;
 };
 
 }  // namespace sondrix

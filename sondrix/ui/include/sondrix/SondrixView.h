@@ -10,7 +10,6 @@
 #include "sondrix/WaveEditor.h"
 #include "sondrix/WavePainter.h"
 #include "sondrix/WaveViewModel.h"
-#include "sondrix/engine_names.h"
 #include "ui/docview.h"
 #include "ui/types.h"
 
@@ -45,7 +44,6 @@ class CSondrixView : public CView {
     DRAG_CHANNEL_PRESSED,
     DRAG_CHANNELS
   };
-  static constexpr UINT UWM_VIEW_INITIAL_FIT = WM_APP + 3;
   static constexpr UINT_PTR kAutoScrollTimer = 1789;
 
   CSondrixView();

@@ -8,7 +8,7 @@
 namespace sondrix {
 
 struct TransportPlayTool {
-  UINT command;       // 32832 Play/Pause or 32831 Pause
+  UINT command;       // ID_TRANSPORT_PLAY Play/Pause or ID_TRANSPORT_PAUSE Pause
   const char* theme;  // the desktop theme's icon name
   const char* tip;
 };

@@ -1,3 +1,0 @@
-int High() {
-  return 2;
-}

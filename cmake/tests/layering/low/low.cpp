@@ -1,3 +1,0 @@
-int Low() {
-  return 1;
-}

@@ -1,0 +1,7 @@
+#include "low/low.h"
+
+#include "low_detail.h"
+
+int Low() {
+  return kLowValue;
+}

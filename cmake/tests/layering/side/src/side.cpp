@@ -1,0 +1,5 @@
+#include "low/low.h"
+
+int Side() {
+  return Low() + 2;
+}

@@ -1,0 +1,82 @@
+// The codec paths of CWaveEdit::Read and CWaveEdit::Write. Each loads its library for the one
+// operation and lets it go at the end, so a library the user adds or replaces while the editor
+// runs is picked up by the next operation.
+#include "engine/CodecPaths.h"
+
+#include "AtomicTarget.h"
+#include "engine/Exceptions.h"
+#include "engine/LameLib.h"
+#include "engine/MadLib.h"
+#include "engine/Mp4adLib.h"
+#include "engine/SndFileLib.h"
+
+namespace sondrix::engine {
+
+namespace codec_paths {
+
+bool ReadMpeg(CWaveEdit& wave, const std::string& path, CStringArray* metadata) {
+  if (metadata) {
+    // Tags are read before decoding and kept even when decoding fails.
+    CId3TagLib tags;
+    if (tags.Load()) tags.ReadTags(path, *metadata);
+  }
+  CMadLib mad;
+  if (!mad.Load(GetEngineHost().GetOptions().MP3ImportQuality)) return false;
+  return mad.Decode(path, wave);
+}
+
+bool ReadAac(CWaveEdit& wave, const std::string& path) {
+  const CEngineOptions options = GetEngineHost().GetOptions();
+  CMp4adLib decoder;
+  if (!decoder.Load(options.MP4ImportQuality, options.MP4Downmix)) return false;
+  return decoder.Decode(path, wave);
+}
+
+bool SndFileLibExists() {
+  return CSndFileLib::LibExists();
+}
+
+bool ReadSndFile(CWaveEdit& wave, const std::string& path, int& formatCode, PROGRESS_CB& progress,
+                 CStringArray* metadata) {
+  CSndFileLib lib;
+  if (!lib.Load()) return false;
+  try {
+    return lib.Read(path, wave, formatCode, progress, metadata);
+  } catch (const CUserException&) {
+    return false;
+  } catch (const CException& e) {
+    ReportException(e);
+    return false;
+  }
+}
+
+bool WriteMp3(const CWaveEdit& wave, const std::string& path, const CStringArray* metadata) {
+  return ExportMP3(path, wave, metadata);
+}
+
+bool WriteSndFile(const CWaveEdit& wave, const std::string& path, int formatCode,
+                  PROGRESS_CB& progress, const CStringArray* metadata) {
+  CSndFileLib lib;
+  if (!lib.Load()) return false;
+  try {
+    // The file replaces its target only once the library has finished it.
+    CAtomicTarget target(path);
+    if (!lib.WriteDescriptor(target.ReleaseDescriptor(), wave, formatCode, progress, metadata))
+      return false;
+    if (!lib.Close()) {
+      lib.ShowError();
+      return false;
+    }
+    target.Commit();
+    return true;
+  } catch (const CUserException&) {
+    return false;
+  } catch (const CException& e) {
+    ReportException(e);
+    return false;
+  }
+}
+
+}  // namespace codec_paths
+
+}  // namespace sondrix::engine
