@@ -14,7 +14,7 @@
 
 #include "app/DialerDlg.h"
 #include "app/main_window_resources.h"
-#include "controls/MagDock.h"
+#include "controls/mag_dock.h"
 #include "foundation/import_settings.h"
 #include "foundation/window_messages.h"
 #include "platform/folders.h"

@@ -8,12 +8,15 @@
 #include <wx/toplevel.h>
 
 #include "app/DialerDlg.h"
-#include "app/dialer_messages.h"
+#include "app/dialing_ids.h"
+#include "foundation/window_messages.h"
 #include "dialer_desktop.h"
 #include "ui/testing.h"
 
 namespace dialer::desktop_test {
 namespace {
+
+using namespace ::foundation;
 
 // Pixels darker than text anti-aliasing leaves: a box that was never painted is all of them.
 size_t CountBlack(const ui_test::ScreenPixels& pixels) {

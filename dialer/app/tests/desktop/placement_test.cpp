@@ -8,7 +8,7 @@
 
 #include "app/ContactPopupManager.h"
 #include "app/main_window_resources.h"
-#include "app/dialer_messages.h"
+#include "foundation/window_messages.h"
 #include "dialer_desktop.h"
 #include "ui/testing.h"
 #include "windows/DlgAgentManager.h"
@@ -17,6 +17,8 @@
 
 namespace dialer::desktop_test {
 namespace {
+
+using namespace ::foundation;
 
 // The window with its frame lies inside the work area.
 void ExpectInsideWorkArea(wxWindow* window, const std::string& what) {
