@@ -69,11 +69,10 @@ FileJobWork CampaignLoadJob(foundation::ContactStore& store, foundation::Contact
   };
 }
 
-FileJobWork CampaignSaveJob(foundation::ContactStore& store, const foundation::ContactList& contacts,
-                            std::string path) {
+FileJobWork CampaignSaveJob(foundation::ContactStore& store,
+                            const foundation::ContactList& contacts, std::string path) {
   return [&store, &contacts, path = std::move(path)](const FileJobContext& context) {
-    SaveContactsToCampaign(store, contacts, path,
-                           [&](int written) { context.Progress(written); });
+    SaveContactsToCampaign(store, contacts, path, [&](int written) { context.Progress(written); });
     return std::string();
   };
 }
@@ -91,8 +90,8 @@ FileJobWork CsvExportJob(const foundation::ContactList& contacts, std::string pa
   };
 }
 
-FileJobWork HtmlReportJob(const foundation::ContactList& contacts, std::string path,
-                          bool withAudio, std::string recordingsFolder) {
+FileJobWork HtmlReportJob(const foundation::ContactList& contacts, std::string path, bool withAudio,
+                          std::string recordingsFolder) {
   return [&contacts, path = std::move(path), withAudio,
           recordings = std::move(recordingsFolder)](const FileJobContext& context) {
     try {

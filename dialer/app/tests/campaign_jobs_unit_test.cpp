@@ -95,9 +95,9 @@ TEST(FileJobRunnerTest, ReportsTypedProgressAndEndsAndRunsOneJobOfAKindAtATime) 
   for (const FileJobProgress& p : reports.progress) {
     progress.push_back(std::to_string(p.job) + ": " + ProgressText(p));
   }
-  EXPECT_EQ(progress, (std::vector<std::string>{"1: Saving: 4 of 10 contacts",
-                                                "1: Saving: 10 of 10 contacts",
-                                                "3: Saving: 2 of 2 contacts"}));
+  EXPECT_EQ(progress,
+            (std::vector<std::string>{"1: Saving: 4 of 10 contacts", "1: Saving: 10 of 10 contacts",
+                                      "3: Saving: 2 of 2 contacts"}));
   ASSERT_EQ(reports.ends.size(), 3u);
   for (size_t i = 0; i < reports.ends.size(); ++i) {
     const FileJobEnd& end = reports.ends[i];
@@ -141,8 +141,8 @@ TEST(FileJobRunnerTest, StopAllCutsALoadShortAndWaitsForTheRest) {
   DialerSettings settings;
   std::atomic<bool> cancelled{true};
   std::function<void(const FileJobProgress&)> none;
-  EXPECT_EQ(DoNotCallLoadJob(list, settings)(FileJobContext(FileJobKind::DoNotCallLoad, 1, 0,
-                                                             cancelled, none)),
+  EXPECT_EQ(DoNotCallLoadJob(
+                list, settings)(FileJobContext(FileJobKind::DoNotCallLoad, 1, 0, cancelled, none)),
             "");
   EXPECT_EQ(list.GetCount(), 1) << "a cancelled load leaves the list as it was";
 }
@@ -159,8 +159,9 @@ TEST(FileJobsTest, ExportAndReportTellProgressAndFailures) {
     const char* file;
     const char* failure;  // the start of the failure's text
   };
-  const Case cases[] = {{FileJobKind::Export, "contacts.csv", "The CSV file could not be written.\n"},
-                        {FileJobKind::Report, "report.html", "The report could not be written.\n"}};
+  const Case cases[] = {
+      {FileJobKind::Export, "contacts.csv", "The CSV file could not be written.\n"},
+      {FileJobKind::Report, "report.html", "The report could not be written.\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     Reports reports;
@@ -211,13 +212,13 @@ TEST(FileJobsTest, ALoadDeliversItsRowsUnderItsNumberAndTellsWhyItStopped) {
     std::mutex mutex;
     std::vector<uint64_t> batchJobs;
     size_t delivered = 0;
-    const uint64_t job = runner.Start(
-        FileJobKind::Load, 0,
-        CampaignLoadJob(store, contacts, [&](uint64_t from, ContactBatch&& batch) {
-          std::lock_guard lock(mutex);
-          batchJobs.push_back(from);
-          delivered += batch.size();
-        }));
+    const uint64_t job =
+        runner.Start(FileJobKind::Load, 0,
+                     CampaignLoadJob(store, contacts, [&](uint64_t from, ContactBatch&& batch) {
+                       std::lock_guard lock(mutex);
+                       batchJobs.push_back(from);
+                       delivered += batch.size();
+                     }));
     runner.Wait(FileJobKind::Load);
     std::lock_guard lock(reports.mutex);
     ASSERT_EQ(reports.ends.size(), 1u);

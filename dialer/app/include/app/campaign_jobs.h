@@ -117,14 +117,14 @@ FileJobWork CampaignLoadJob(foundation::ContactStore& store, foundation::Contact
                             std::function<void(uint64_t job, ContactBatch&&)> deliver);
 // Writes the contact list into the campaign at `path`; the store stays open on it. Its failures
 // go to the store's error reporter, so the job itself reports none.
-FileJobWork CampaignSaveJob(foundation::ContactStore& store, const foundation::ContactList& contacts,
-                            std::string path);
+FileJobWork CampaignSaveJob(foundation::ContactStore& store,
+                            const foundation::ContactList& contacts, std::string path);
 // The CSV export (with `lowerCaseDate`, the CSV report); fails when the file cannot be written.
 FileJobWork CsvExportJob(const foundation::ContactList& contacts, std::string path,
                          bool lowerCaseDate);
 // The web report; fails when the file cannot be written.
-FileJobWork HtmlReportJob(const foundation::ContactList& contacts, std::string path,
-                          bool withAudio, std::string recordingsFolder);
+FileJobWork HtmlReportJob(const foundation::ContactList& contacts, std::string path, bool withAudio,
+                          std::string recordingsFolder);
 // Reloads the Do-Not-Call list from its file; does nothing when cancelled before it began.
 FileJobWork DoNotCallLoadJob(foundation::DncNumberList& list,
                              const foundation::DialerSettings& settings);
