@@ -11,6 +11,7 @@
 #include "app/dialing_model.h"
 #include "controller/call_messages.h"
 #include "controller/line_table.h"
+#include "controller/speech_session.h"
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
 #include "foundation/dialer_settings.h"
@@ -55,7 +56,9 @@ bool CallProgress::HandleMessage(platform::UINT message, platform::WPARAM w, pla
     case WM_VAD_VERDICT: OnVadVerdict(wi, call); return true;
     case WM_VAD_GREETING_END: OnGreetingEnd(wi, call); return true;
     case WM_VAD_SPEECH_BEGIN: OnSpeechBegin(call); return true;
-    case WM_SPEECH_RESULT: OnSpeechResult(l); return true;
+    case WM_SPEECH_RESULT:
+      if (const SpeechResultMessage* speech = SpeechResultOf(l)) OnSpeechResult(*speech);
+      return true;
     case WM_SPEECH_PLAYBACK_DONE: OnSpeechPlaybackDone(call); return true;
     case WM_PLAYBACK_STARTED: OnPlaybackRunning(true, call); return true;
     case WM_PLAYBACK_FINISHED: OnPlaybackRunning(false, call); return true;

@@ -251,15 +251,11 @@ void CallProgress::OnPlaybackRunning(bool playing, CallId call) {
   popups_.SetPlaying(key, playing);
 }
 
-void CallProgress::OnSpeechResult(platform::LPARAM block) {
-  std::unique_ptr<SpeechResultMessage> result = TakeSpeechResult(block);
-  if (!result) return;
-  const CallId call = result->call;
-  const int action = result->event.action;
-  const std::string disposition(
-      result->event.disposition,
-      strnlen(result->event.disposition, sizeof result->event.disposition));
-  result.reset();
+void CallProgress::OnSpeechResult(const SpeechResultMessage& result) {
+  const CallId call = result.call;
+  const int action = result.event.action;
+  const std::string disposition(result.event.disposition,
+                                strnlen(result.event.disposition, sizeof result.event.disposition));
   if (!calls_.IsCallActive(call)) return;
   CLineTable& lines = *shared_.lines;
   switch (action) {

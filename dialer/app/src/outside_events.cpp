@@ -8,7 +8,6 @@
 #include "controller/session_controller.h"
 #include "foundation/shared_lists.h"
 #include "foundation/window_messages.h"
-#include "foundation/window_messages.h"
 #include "softphone/audio_bridge.h"
 
 namespace dialer {

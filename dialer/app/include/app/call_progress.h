@@ -34,6 +34,7 @@ class DialerSettings;
 }  // namespace foundation
 namespace dialer::controller {
 class CLineTable;
+struct SpeechResultMessage;
 }  // namespace dialer::controller
 
 namespace dialer {
@@ -101,7 +102,7 @@ class CallProgress {
   // the message's tail, so the message starts again from its beginning.
   void OnLateBeepEnd(CallId call);
   void OnSpeechBegin(CallId call);
-  void OnSpeechResult(platform::LPARAM block);
+  void OnSpeechResult(const controller::SpeechResultMessage& result);
   void OnSpeechPlaybackDone(CallId call);
   platform::LRESULT OnPlayMessage(int kind, platform::LPARAM callOrKey);
   platform::LRESULT OnStartRecording(int how, platform::LPARAM callOrKey);
