@@ -12,7 +12,8 @@
 // with a call and key of 0: it is the current row's call, and what the line table keeps for other
 // calls is kept in SingleLineState (single_line_calls.cpp).
 //
-// Threads: the user-interface thread only (the controller delivers its messages there).
+// Threads: the user-interface thread only (the controller delivers its messages there); the
+// entry points check it with platform::AssertWindowThread.
 #pragma once
 
 #include <ctime>
