@@ -47,14 +47,4 @@ void CDataTipCtrl::RelayEvent(CPoint point) {
   CToolTipCtrl::RelayEvent(point);
 }
 
-double CDataTipCtrl::DistanceToLine(double px, double py, double ax, double ay, double bx,
-                                    double by) {
-  const double denominator = (ax - bx) * (ax - bx) + (ay - by) * (ay - by);
-  if (denominator == 0) return std::hypot(px - ax, py - ay);
-  const double t = ((by - ay) * (by - py) - (ax - bx) * (bx - px)) / denominator;
-  const double qx = t * ax + (1 - t) * bx;
-  const double qy = t * ay + (1 - t) * by;
-  return std::hypot(qx - px, qy - py);
-}
-
 }  // namespace sondrix

@@ -2,6 +2,7 @@
 
 #include "sondrix/CommandIds.h"
 #include "sondrix/Resources.h"
+#include "ui/frame.h"
 #include "ui/resources.h"
 
 #include <mutex>

@@ -2,6 +2,7 @@
 
 #include "sondrix/AboutDlg.h"
 #include "sondrix/AppHelpers.h"
+#include "sondrix/AudioCommands.h"
 #include "sondrix/ChildFrame.h"
 #include "sondrix/CommandIds.h"
 #include "sondrix/DlgKeys.h"
@@ -393,7 +394,8 @@ wxMenuBar* CMainFrame::BuildFrameMenu() {
   bar->Append(TransportMenu(), "&Transport");
   bar->Append(ViewMenu(false), "&View");
   auto* audio = new wxMenu;
-  Append(audio, ID_AUDIO_GENERATE, "&Generate...");
+  for (const AudioCommand& command : AudioCommands())
+    if (command.withoutDocument) Append(audio, command.id, command.menuText);
   bar->Append(audio, "&Audio");
   auto* help = new wxMenu;
   Append(help, ID_APP_ABOUT, "&About Sondrix...");
@@ -454,26 +456,7 @@ wxMenuBar* CMainFrame::BuildDocumentMenu() {
   bar->Append(ViewMenu(true), "&View");
 
   auto* audio = new wxMenu;
-  const struct {
-    UINT id;
-    const char* text;
-  } audioItems[] = {{ID_AUDIO_AMPLIFY, "&Amplify..."},
-                    {ID_AUDIO_EXTRACT, "E&xtract..."},
-                    {ID_AUDIO_FADE, "&Fade..."},
-                    {ID_AUDIO_FIND_CLIPPING, "Find &Clipping..."},
-                    {ID_AUDIO_FORMAT, "F&ormat..."},
-                    {ID_AUDIO_GENERATE, "&Generate..."},
-                    {ID_AUDIO_INSERT_CHANNEL, "Insert C&hannel..."},
-                    {ID_AUDIO_INVERT, "&Invert"},
-                    {ID_AUDIO_NORMALIZE, "&Normalize..."},
-                    {ID_AUDIO_PEAK_STATS, "&Peak Statistics..."},
-                    {ID_AUDIO_RESAMPLE, "R&esample..."},
-                    {ID_AUDIO_REVERSE, "&Reverse"},
-                    {ID_AUDIO_RMS_STATISTICS, "R&MS Statistics..."},
-                    {ID_AUDIO_SPEAKERS, "Spea&kers..."},
-                    {ID_AUDIO_SPECTRUM, "&Spectrum..."},
-                    {ID_AUDIO_SWAP_CHANNELS, "S&wap Channels"}};
-  for (const auto& item : audioItems) Append(audio, item.id, item.text);
+  for (const AudioCommand& command : AudioCommands()) Append(audio, command.id, command.menuText);
   bar->Append(audio, "&Audio");
   auto* window = new wxMenu;
   Append(window, ID_WINDOW_NEW, "&New Window");

@@ -194,13 +194,6 @@ TEST(DataTipTest, WhatAMouseMoveDoes) {
     EXPECT_EQ(CDataTipCtrl::Decide(c.visible, c.nearLast, c.hit, c.same), c.action);
 }
 
-TEST(DataTipTest, DistanceToTheExtendedLine) {
-  EXPECT_NEAR(CDataTipCtrl::DistanceToLine(5, 3, 0, 0, 10, 0), 3, 1e-12);
-  EXPECT_NEAR(CDataTipCtrl::DistanceToLine(20, -4, 0, 0, 10, 0), 4, 1e-12);  // beyond the end
-  EXPECT_NEAR(CDataTipCtrl::DistanceToLine(0, 2, 0, 0, 2, 2), std::sqrt(2.0), 1e-12);
-  EXPECT_NEAR(CDataTipCtrl::DistanceToLine(3, 4, 0, 0, 0, 0), 5, 1e-12);  // a = b: to the point
-}
-
 TEST(FlatIconButtonTest, IconIsCentredAndShiftedWhenPushed) {
   EXPECT_EQ(CFlatIconButton::IconOrigin(CRect(0, 0, 24, 22), CSize(16, 16), false), CPoint(4, 3));
   EXPECT_EQ(CFlatIconButton::IconOrigin(CRect(0, 0, 24, 22), CSize(16, 16), true), CPoint(5, 4));

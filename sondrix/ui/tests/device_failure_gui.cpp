@@ -5,6 +5,7 @@
 
 #include "platform/audio/audio_device.h"
 #include "platform/dialogs.h"
+#include "sondrix/CommandIds.h"
 #include "sondrix/EditCommandRules.h"
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
@@ -15,9 +16,6 @@ namespace sondrix {
 namespace {
 
 using namespace engine;
-
-constexpr UINT ID_EDIT_SELECT_ALL = 57642;
-constexpr UINT ID_TRANSPORT_PLAY = 32832;
 
 class DeviceFailureTest : public RunningAppTest {
  protected:
@@ -61,8 +59,8 @@ class DeviceFailureTest : public RunningAppTest {
     CSondrixView* view = Frame().GetActiveSondrixView();
     ASSERT_NE(view, nullptr);
     ui::testing::RunUntil([view] { return !view->IsFitPending(); });
-    for (UINT id : {ID_EDIT_SELECT_ALL, static_cast<UINT>(ID_EDIT_DELETE_AUDIO), ID_FILE_SAVE,
-                    static_cast<UINT>(ID_EDIT_UNDO_STEP)}) {
+    for (UINT id : {static_cast<UINT>(ID_EDIT_SELECT_ALL), static_cast<UINT>(ID_EDIT_DELETE_AUDIO),
+                    ID_FILE_SAVE, static_cast<UINT>(ID_EDIT_UNDO_STEP)}) {
       EXPECT_TRUE(Command(id)) << id;
       ui::testing::Spin(20);
     }

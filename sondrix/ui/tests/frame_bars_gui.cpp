@@ -309,5 +309,54 @@ TEST_F(FrameBarsTest, MenusCarryPromptsAndThePluginMenuFollowsAudio) {
   EXPECT_EQ(documentMenu->GetMenuLabel(6), "&Window");
 }
 
+// Both Audio menus as the person sees them, built from the commands' table: the items in their
+// order with their texts, and the help topic of each.
+TEST_F(FrameBarsTest, TheAudioMenusHoldTheirCommandsInOrderWithTheirHelp) {
+  const struct {
+    UINT id;
+    const char* text;
+    int help;
+  } expected[] = {
+      {ID_AUDIO_AMPLIFY, "&Amplify...", 40},
+      {ID_AUDIO_EXTRACT, "E&xtract...", 42},
+      {ID_AUDIO_FADE, "&Fade...", 43},
+      {ID_AUDIO_FIND_CLIPPING, "Find &Clipping...", 44},
+      {ID_AUDIO_FORMAT, "F&ormat...", 45},
+      {ID_AUDIO_GENERATE, "&Generate...", 46},
+      {ID_AUDIO_INSERT_CHANNEL, "Insert C&hannel...", 47},
+      {ID_AUDIO_INVERT, "&Invert", 48},
+      {ID_AUDIO_NORMALIZE, "&Normalize...", 49},
+      {ID_AUDIO_PEAK_STATS, "&Peak Statistics...", 50},
+      {ID_AUDIO_RESAMPLE, "R&esample...", 51},
+      {ID_AUDIO_REVERSE, "&Reverse", 52},
+      {ID_AUDIO_RMS_STATISTICS, "R&MS Statistics...", 53},
+      {ID_AUDIO_SPEAKERS, "Spea&kers...", 54},
+      {ID_AUDIO_SPECTRUM, "&Spectrum...", 55},
+      {ID_AUDIO_SWAP_CHANNELS, "S&wap Channels", 56},
+  };
+  wxMenuBar* documentMenu = Frame().GetDocumentMenu();
+  ASSERT_TRUE(documentMenu);
+  ASSERT_EQ(documentMenu->GetMenuLabel(4), "&Audio");
+  const wxMenu* audio = documentMenu->GetMenu(4);
+  ASSERT_EQ(audio->GetMenuItemCount(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].text);
+    const wxMenuItem* item = audio->FindItemByPosition(i);
+    EXPECT_EQ(item->GetId(), ui::WxIdFromCommand(expected[i].id));
+    EXPECT_EQ(item->GetItemLabel(), expected[i].text);
+    EXPECT_EQ(HelpTopicOf(expected[i].id), expected[i].help);
+  }
+
+  // Without a document the Audio menu offers Generate alone.
+  wxMenuBar* frameMenu = Frame().GetMenuBar();
+  ASSERT_TRUE(frameMenu);
+  ASSERT_NE(frameMenu, documentMenu);
+  ASSERT_EQ(frameMenu->GetMenuLabel(4), "&Audio");
+  const wxMenu* empty = frameMenu->GetMenu(4);
+  ASSERT_EQ(empty->GetMenuItemCount(), 1u);
+  EXPECT_EQ(empty->FindItemByPosition(0)->GetId(), ui::WxIdFromCommand(ID_AUDIO_GENERATE));
+  EXPECT_EQ(empty->FindItemByPosition(0)->GetItemLabel(), "&Generate...");
+}
+
 }  // namespace
 }  // namespace sondrix

@@ -4,6 +4,7 @@
 #include "running_app_test.h"
 
 #include "platform/dialogs.h"
+#include "sondrix/CommandIds.h"
 #include "sondrix/EditCommandRules.h"
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
@@ -17,10 +18,6 @@ namespace sondrix {
 namespace {
 
 using namespace engine;
-
-constexpr UINT ID_EDIT_SELECT_ALL = 57642;
-constexpr UINT ID_AUDIO_INVERT = 32780;
-constexpr UINT ID_AUDIO_GENERATE = 32778;
 
 class UnsavedChangesTest : public RunningAppTest {
  protected:

@@ -2,6 +2,7 @@
 // cursor, and what undo and redo bring back; failed and cancelled edits leave no trace.
 #include "sondrix/WaveEditor.h"
 
+#include "sondrix/AudioCommands.h"
 #include "sondrix/SondrixDoc.h"
 
 #include "engine/EngineHost.h"
@@ -304,14 +305,16 @@ TEST_F(WaveEditor, AmplifyOnSomeChannelsChangesOnlyThoseAndUndoRestoresAll) {
 TEST_F(WaveEditor, ProcessingWithoutASelectionTakesTheWholeWave) {
   struct Case {
     const char* name;
+    UINT command;  // its Audio-menu command, whose entry names the same undo step
     std::function<bool(CWaveEditor&)> run;
     int32_t first;  // sample 0 of channel 0 after the edit
   };
   const Case cases[] = {
-      {"Invert", [](CWaveEditor& e) { return e.Invert(); }, -0},
-      {"Reverse", [](CWaveEditor& e) { return e.Reverse(); }, 49},
-      {"Swap Channels", [](CWaveEditor& e) { return e.SwapChannels(0, 1); }, 100},
-      {"Fade", [](CWaveEditor& e) { return e.Fade(-100, -100, false); }, 0},
+      {"Invert", ID_AUDIO_INVERT, [](CWaveEditor& e) { return e.Invert(); }, -0},
+      {"Reverse", ID_AUDIO_REVERSE, [](CWaveEditor& e) { return e.Reverse(); }, 49},
+      {"Swap Channels", ID_AUDIO_SWAP_CHANNELS, [](CWaveEditor& e) { return e.SwapChannels(0, 1); },
+       100},
+      {"Fade", ID_AUDIO_FADE, [](CWaveEditor& e) { return e.Fade(-100, -100, false); }, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -323,6 +326,9 @@ TEST_F(WaveEditor, ProcessingWithoutASelectionTakesTheWholeWave) {
     EXPECT_EQ(view.selEnd, 50);
     EXPECT_EQ(wave.GetSample(0, 0), c.first);
     EXPECT_EQ(undo.GetUndoTitle(), c.name);
+    const AudioCommand* command = FindAudioCommand(c.command);
+    ASSERT_TRUE(command);
+    EXPECT_EQ(GetUndoCodeTitle(command->undoCode), c.name);
     undo.Undo();
     EXPECT_EQ(wave.GetSample(0, 0), 0);
     EXPECT_EQ(wave.GetSample(1, 49), 149);

@@ -28,8 +28,6 @@ class CDataTipCtrl : public CToolTipCtrl {
 
   // What a mouse move does besides following the mouse.
   static Action Decide(bool visible, bool nearLastPoint, bool hit, bool sameItem);
-  // The distance of p from the infinite line through a and b.
-  static double DistanceToLine(double px, double py, double ax, double ay, double bx, double by);
 
   const ITEM& LastItem() const { return m_lastItem; }
   int Tolerance() const { return m_tolerance; }

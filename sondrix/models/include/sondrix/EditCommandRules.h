@@ -24,7 +24,8 @@ struct EditCommandContext {
   bool contextOnChannel = false;     // the context menu was opened over a channel
 };
 
-// Whether command `id` is enabled; false for ids that are not the view's edits.
+// Whether command `id` is enabled; false for ids that are not the view's edits. The Audio menu's
+// commands follow their rule in AudioCommands().
 bool IsEditCommandEnabled(UINT id, const EditCommandContext& context);
 // "&Undo <title>\tCtrl+Z" and "&Redo <title>\tCtrl+Y".
 std::string UndoMenuText(const std::string& title);

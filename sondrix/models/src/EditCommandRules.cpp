@@ -1,5 +1,6 @@
 #include "sondrix/EditCommandRules.h"
 
+#include "sondrix/AudioCommands.h"
 #include "sondrix/CommandIds.h"
 #include "sondrix/RulerScale.h"
 
@@ -7,8 +8,24 @@
 
 namespace sondrix {
 
+namespace {
+
+bool Allows(CommandEnable rule, const EditCommandContext& c) {
+  switch (rule) {
+    case CommandEnable::Always: return true;
+    case CommandEnable::WithFormat: return c.hasFormat;
+    case CommandEnable::WithFrames: return c.frames > 0;
+    case CommandEnable::WithTwoChannels: return c.channels >= 2;
+    case CommandEnable::ByTheFrame: return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool IsEditCommandEnabled(UINT id, const EditCommandContext& c) {
   if (id >= ID_PLUGIN_FIRST && id <= ID_PLUGIN_LAST) return c.frames > 0;
+  if (const AudioCommand* audio = FindAudioCommand(id)) return Allows(audio->enable, c);
   switch (id) {
     case ID_EDIT_UNDO_STEP: return c.canUndo;
     case ID_EDIT_REDO_STEP: return c.canRedo;
@@ -19,23 +36,10 @@ bool IsEditCommandEnabled(UINT id, const EditCommandContext& c) {
     case ID_CONTEXT_PASTE: return c.clipboardFrames > 0;
     case ID_EDIT_INSERT_FILES:
     case ID_EDIT_METADATA:
-    case ID_FILE_INFO:
-    case ID_AUDIO_INSERT_CHANNEL: return true;
+    case ID_FILE_INFO: return true;
     case ID_EDIT_INSERT_SILENCE:
     case ID_FILE_EXPORT:
-    case ID_AUDIO_FORMAT:
-    case ID_AUDIO_SPEAKERS:
-    case ID_AUDIO_EXTRACT:
     case ID_CONTEXT_INSERT_CHANNEL: return c.hasFormat;
-    case ID_AUDIO_AMPLIFY:
-    case ID_AUDIO_FADE:
-    case ID_AUDIO_NORMALIZE:
-    case ID_AUDIO_REVERSE:
-    case ID_AUDIO_INVERT:
-    case ID_AUDIO_RESAMPLE:
-    case ID_AUDIO_FIND_CLIPPING:
-    case ID_AUDIO_PEAK_STATS: return c.frames > 0;
-    case ID_AUDIO_SWAP_CHANNELS: return c.channels >= 2;
     case ID_CONTEXT_DELETE_CHANNEL: return c.contextOnChannel;
     case ID_REPEAT_LAST_PLUGIN: return c.repeatPluginCommand != 0 && c.frames > 0;
     default: return false;

@@ -1,7 +1,5 @@
 #include "sondrix/PlotGeometry.h"
 
-#include "sondrix/DataTipCtrl.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -108,6 +106,15 @@ std::vector<CPoint> MarkerOutline(int shape, int size, int x, int y) {
   }
 }
 
+double DistanceToLine(double px, double py, double ax, double ay, double bx, double by) {
+  const double denominator = (ax - bx) * (ax - bx) + (ay - by) * (ay - by);
+  if (denominator == 0) return std::hypot(px - ax, py - ay);
+  const double t = ((by - ay) * (by - py) - (ax - bx) * (bx - px)) / denominator;
+  const double qx = t * ax + (1 - t) * bx;
+  const double qy = t * ay + (1 - t) * by;
+  return std::hypot(qx - px, qy - py);
+}
+
 bool FindPlotItem(const std::vector<PlotSeries>& series, const PlotMapping& mapping, int x, int y,
                   int tolerance, int& seriesIndex, int& pointIndex) {
   if (!mapping.IsDrawable()) return false;
@@ -126,7 +133,7 @@ bool FindPlotItem(const std::vector<PlotSeries>& series, const PlotMapping& mapp
         const double top = std::min(prevY, py) - tolerance;
         const double bottom = std::max(prevY, py) + tolerance;
         hit = x >= left && x <= right && y >= top && y <= bottom &&
-              CDataTipCtrl::DistanceToLine(x, y, prevX, prevY, px, py) <= tolerance;
+              DistanceToLine(x, y, prevX, prevY, px, py) <= tolerance;
       }
       if (hit) {
         seriesIndex = static_cast<int>(s);

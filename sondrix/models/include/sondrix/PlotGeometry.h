@@ -93,6 +93,9 @@ RulerPlacement HorizontalRulerPlacement(double minimum, double maximum, int left
 // right, bottom as two points), the polygon's corners for the diamond and the triangle.
 std::vector<CPoint> MarkerOutline(int shape, int size, int x, int y);
 
+// The distance of p from the infinite line through a and b.
+double DistanceToLine(double px, double py, double ax, double ay, double bx, double by);
+
 // The point (series a, point b) under (x, y): a point within `tolerance` on both axes, or from
 // the second point on a segment whose line passes within it (then the segment's second point).
 // Series of style 0 are skipped; false when nothing is hit.

@@ -2,10 +2,9 @@
 // tool bars, status panes, the help table and the tests all name them from here. The window
 // kit's standard commands (ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE,
 // ID_FILE_SAVE_AS, ID_FILE_MRU_FILE1, ID_APP_ABOUT, ID_APP_EXIT, ID_WINDOW_*, ID_VIEW_TOOLBAR,
-// ID_VIEW_STATUS_BAR) come from ui/frame.h. A new command gets its id here, in its group.
+// ID_VIEW_STATUS_BAR) come from the kit's ui/frame.h. A new command gets its id here, in its group.
 #pragma once
 
-#include "ui/frame.h"
 #include "ui/types.h"
 
 namespace sondrix {
