@@ -1,8 +1,12 @@
 #include "platform/messages.h"
+#include "platform/window_thread.h"
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -87,11 +91,12 @@ struct QueueOwner {
     if (!queue) return;
     WindowRegistry::Instance().RemoveAllOf(queue.get());
     std::deque<std::shared_ptr<SendRequest>> abandoned;
+    std::deque<PostedMessage> dropped;  // freed outside the lock: a payload may post again
     {
       std::lock_guard lock(queue->mutex);
       queue->alive = false;
       abandoned.swap(queue->sends);
-      queue->posted.clear();
+      dropped.swap(queue->posted);
       queue->timers.clear();
       queue->wakeHook.reset();
     }
@@ -210,10 +215,14 @@ bool Pump(const std::shared_ptr<ThreadQueue>& self) {
     {
       std::lock_guard lock(self->mutex);
       if (self->posted.empty()) break;
-      message = self->posted.front();
+      message = std::move(self->posted.front());
       self->posted.pop_front();
     }
-    CallHandler(message.window, message.message, message.wParam, message.lParam);
+    if (!message.call) {
+      CallHandler(message.window, message.message, message.wParam, message.lParam);
+    } else if (IsWindow(message.window)) {
+      message.call();
+    }
     while (HandleOneSend(self)) {
     }
   }
@@ -260,16 +269,24 @@ bool PostCallToThread(const std::shared_ptr<ThreadQueue>& queue, std::function<v
   return true;
 }
 
-bool PostLocalMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+bool PostToQueueOf(PostedMessage&& message) {
   Window target;
-  if (!WindowRegistry::Instance().Find(window, &target)) return false;
+  if (!WindowRegistry::Instance().Find(message.window, &target)) return false;
   {
     std::lock_guard lock(target.queue->mutex);
     if (!target.queue->alive) return false;
-    target.queue->posted.push_back({window, message, wParam, lParam});
+    target.queue->posted.push_back(std::move(message));
   }
   Wake(target.queue);
   return true;
+}
+
+}  // namespace
+
+bool PostLocalMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return PostToQueueOf({window, message, wParam, lParam, {}});
 }
 
 int ProcessOfWindow(HWND window) {
@@ -300,9 +317,14 @@ HWND CreateMessageWindow(MessageHandler handler) {
 bool DestroyMessageWindow(HWND window) {
   std::shared_ptr<ThreadQueue> queue;
   if (!WindowRegistry::Instance().Remove(window, &queue)) return false;
+  std::vector<PostedMessage> dropped;  // freed outside the lock: a payload may post again
   {
     std::lock_guard lock(queue->mutex);
-    std::erase_if(queue->posted, [window](const PostedMessage& m) { return m.window == window; });
+    auto kept =
+        std::stable_partition(queue->posted.begin(), queue->posted.end(),
+                              [window](const PostedMessage& m) { return m.window != window; });
+    std::move(kept, queue->posted.end(), std::back_inserter(dropped));
+    queue->posted.erase(kept, queue->posted.end());
     std::erase_if(queue->timers,
                   [window](const auto& entry) { return entry.first.first == window; });
   }
@@ -321,6 +343,30 @@ bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const int pid = ProcessOfWindow(window);
   if (pid == getpid()) return false;
   return PostToOtherProcess(pid, window, message, wParam, lParam);
+}
+
+bool PostToWindowThread(HWND window, std::function<void()> call) {
+  if (window == 0 || !call) return false;
+  return PostToQueueOf({window, 0, 0, 0, std::move(call)});
+}
+
+bool ThreadChecksOn() {
+#if !defined(NDEBUG) || defined(TARVIX_CHECK_THREADS)
+  return true;
+#else
+  return false;
+#endif
+}
+
+void AssertWindowThread(HWND window, std::source_location where) {
+  if (!ThreadChecksOn()) return;
+  Window target;
+  if (window == 0 || !WindowRegistry::Instance().Find(window, &target)) return;
+  if (target.queue->owner == std::this_thread::get_id()) return;
+  std::fprintf(stderr, "%s:%u: %s runs on a thread other than its window's\n", where.file_name(),
+               static_cast<unsigned>(where.line()), where.function_name());
+  std::fflush(stderr);
+  std::abort();
 }
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -32,11 +32,14 @@ struct SendRequest {
   LRESULT result = 0;
 };
 
+// A posted message, or (with `call` set) work posted for the window's thread with
+// PostToWindowThread: it runs there only while the window lives.
 struct PostedMessage {
   HWND window;
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
+  std::function<void()> call;
 };
 
 struct Timer {

@@ -34,6 +34,7 @@
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/window_handle_exchange.h"
+#include "platform/window_thread.h"
 #include "ui/ddx.h"
 #include "ui/menu.h"
 #include "ui/resources.h"
@@ -135,7 +136,6 @@ CDialerDlg::CDialerDlg(CWnd* parent) : CDialog(IDD_DIALER_DIALOG, parent) {
   MapCommand(ID_TOOLS_OPTIONS, &CDialerDlg::OnOptions);
   MapMessage(WM_TRAY_NOTIFY, &CDialerDlg::OnTrayNotify);
   MapMessage(WM_SHOW_MAIN_WINDOW, &CDialerDlg::OnShowMainWindow);
-  MapMessage(WM_CAMPAIGN_ROWS, &CDialerDlg::OnCampaignRows);
   MapMessage(WM_CALL_NOW, &CDialerDlg::OnCallNow);
   MapMessage(WM_GRID_CELL_EDITED, &CDialerDlg::OnGridCellEdited);
   MapMessage(WM_GRID_DELETE_ROWS, &CDialerDlg::OnGridDeleteRows);
@@ -188,11 +188,7 @@ LRESULT CDialerDlg::OnDialNextNow(WPARAM hangUp, LPARAM key) {
 }
 
 CDialerDlg::~CDialerDlg() {
-  JoinCampaignThreads();
-  if (loader_.joinable()) {
-    cancelLoad_ = true;
-    loader_.join();
-  }
+  jobs_.StopAll();
   if (g_mainDialog == this) g_mainDialog = nullptr;
 }
 
@@ -381,11 +377,7 @@ void CDialerDlg::OpenCampaign(const std::string& path) {
   // A campaign whose file is gone (deleted, on a drive no longer there) is not made anew empty:
   // the open campaign stays.
   if (!platform::FileExists(path)) return;
-  if (loader_.joinable()) {
-    cancelLoad_ = true;
-    loader_.join();
-  }
-  cancelLoad_ = false;
+  jobs_.Wait(FileJobKind::Load, true);
   if (dialing_) dialing_->StopDialing();
   GetContactList()->RemoveAll();
   GetPendingCallList()->RemoveAll();
@@ -399,49 +391,33 @@ void CDialerDlg::OpenCampaign(const std::string& path) {
   campaignLine_.SetWindowText(" " + path);
   if (!store->HasCampaign()) return;
   loading_ = true;
-  HWND self = GetSafeHwnd();
   // Batches of an earlier load may still wait in the queue: each carries its load's number.
-  const platform::WPARAM load = static_cast<platform::WPARAM>(++loadNumber_) << 1;
-  loader_ = std::thread([this, self, store, load] {
-    LoadedRows loaded = LoadCampaignRows(
-        *store, *GetContactList(),
-        [self, load](ContactBatch&& batch) {
-          auto* rows = new ContactBatch(std::move(batch));
-          if (!platform::PostMessage(self, WM_CAMPAIGN_ROWS, load,
-                                     reinterpret_cast<platform::LPARAM>(rows))) {
-            delete rows;
-          }
-        },
-        cancelLoad_);
-    // The last message carries the failure's text, if any (the handler frees it).
-    auto* failure = loaded.failure.empty() ? nullptr : new std::string(std::move(loaded.failure));
-    if (!platform::PostMessage(self, WM_CAMPAIGN_ROWS, load | 1,
-                               reinterpret_cast<platform::LPARAM>(failure))) {
-      delete failure;
-    }
-  });
+  const HWND self = GetSafeHwnd();
+  loadJob_ = jobs_.Start(
+      FileJobKind::Load, 0,
+      CampaignLoadJob(*store, *GetContactList(), [this, self](uint64_t load, ContactBatch&& batch) {
+        platform::PostToWindowThread(
+            self, [this, load, rows = std::move(batch)] { AddCampaignRows(load, rows); });
+      }));
 }
 
-LRESULT CDialerDlg::OnCampaignRows(WPARAM loadAndFinished, LPARAM lParam) {
-  const bool finished = (loadAndFinished & 1) != 0;
-  std::unique_ptr<ContactBatch> rows(finished ? nullptr : reinterpret_cast<ContactBatch*>(lParam));
-  std::unique_ptr<std::string> failure(finished ? reinterpret_cast<std::string*>(lParam) : nullptr);
-  if ((loadAndFinished >> 1) != loadNumber_) return 0;  // rows of a load since replaced
-  if (rows) {
-    for (const ContactRecord& record : *rows) grid_.Model().AppendLoadedRow(record);
-    grid_.SyncRows();
-  }
-  if (!finished) return 0;
+void CDialerDlg::AddCampaignRows(uint64_t load, const ContactBatch& rows) {
+  if (load != loadJob_) return;  // rows of a load since replaced
+  for (const ContactRecord& record : rows) grid_.Model().AppendLoadedRow(record);
+  grid_.SyncRows();
+}
+
+void CDialerDlg::CampaignLoadEnded(const FileJobEnd& end) {
+  if (end.job != loadJob_) return;
   loading_ = false;
-  if (failure) {
+  if (!end.failure.empty()) {
     // Part of the rows is not the campaign: nothing of it stays open, and it is not opened again
     // at the next start.
     const std::string path = campaignPath_;
-    ReportError("The campaign " + path + " cannot be opened.\n" + *failure);
+    ReportError("The campaign " + path + " cannot be opened.\n" + end.failure);
     ClearCampaign();
     ForgetCampaign(path);
   }
-  return 0;
 }
 
 void CDialerDlg::ForgetCampaign(const std::string& path) {
@@ -624,9 +600,9 @@ void CDialerDlg::OnDestroy() {
   // From now on store errors go to standard error: no box may wait for this window.
   store->SetErrorReporter({});
   GetCallbackStore()->SetErrorReporter({});
-  cancelLoad_ = true;
-  if (loader_.joinable()) loader_.join();
-  JoinCampaignThreads();
+  // A save, export or report under way is finished, not cut off: the file is whole when the
+  // program ends. A campaign load stops.
+  jobs_.StopAll();
   if (dialing_) dialing_->Close();
 
   // 1.-3. Backup of the campaign, the last campaign and the window position.

@@ -1,7 +1,7 @@
 // The main window's campaign commands: new, insert, remove, open and import (campaign files and
 // CSV files), export and reports, the column chooser, the two clickable status lines, the
-// waiting box, the campaign save thread and the Do-Not-Call list's load thread and file. The
-// file work itself is display-free (campaign_export.h, call_report.h, do_not_call_file.h).
+// waiting box with the file jobs' progress, and the Do-Not-Call list's file. The file jobs and
+// their threads are display-free (campaign_jobs.h).
 #include <sys/stat.h>
 
 #include <ctime>
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/DialerDlg.h"
-#include "app/call_report.h"
 #include "app/campaign_export.h"
 #include "app/do_not_call_file.h"
 #include "app/imported_contacts.h"
@@ -28,6 +27,7 @@
 #include "platform/folders.h"
 #include "platform/processes.h"
 #include "platform/text.h"
+#include "platform/window_thread.h"
 #include "ui/common_dialogs.h"
 #include "ui/menu.h"
 #include "windows/DlgCustomizeDisplayColumn.h"
@@ -92,17 +92,6 @@ void CDialerDlg::MapCampaignCommands() {
   MapCommand(IDC_CAMPAIGN_LINE, &CDialerDlg::OnCampaignPathClicked);
   MapCommand(IDC_CONNECT_STATUS, &CDialerDlg::OnConnectStatusClicked);
   MapMessage(WM_RELOAD_DNC_LIST, &CDialerDlg::OnReloadDncList);
-  MapMessage(WM_FILE_JOB_PROGRESS, &CDialerDlg::OnFileJobProgress);
-  MapMessage(WM_FILE_JOB_FAILED, &CDialerDlg::OnFileJobFailed);
-  MapMessage(WM_REPORT_WRITTEN, &CDialerDlg::OnReportWritten);
-}
-
-// A save or export under way is finished, not cut off: the file is whole when the program ends.
-void CDialerDlg::JoinCampaignThreads() {
-  if (saver_.joinable()) saver_.join();
-  if (exporter_.joinable()) exporter_.join();
-  if (reporter_.joinable()) reporter_.join();
-  if (dncLoader_.joinable()) dncLoader_.join();
 }
 
 std::string CDialerDlg::ChooseFile(const FileRequest& request) {
@@ -189,13 +178,9 @@ void CDialerDlg::OnReportMenuButton() {
 // --- new, insert, remove -----------------------------------------------------------------------
 
 void CDialerDlg::ClearCampaign() {
-  if (loader_.joinable()) {
-    cancelLoad_ = true;
-    loader_.join();
-    cancelLoad_ = false;
-    loading_ = false;
-  }
-  if (saver_.joinable()) saver_.join();
+  jobs_.Wait(FileJobKind::Load, true);
+  loading_ = false;
+  jobs_.Wait(FileJobKind::Save);
   // Dialing fields reset, state stopped, the bar hidden and every call hung up.
   if (dialing_) dialing_->StopDialing();
   GetContactList()->RemoveAll();
@@ -239,49 +224,55 @@ void CDialerDlg::SaveToDefaultCampaignIfNone() {
 }
 
 void CDialerDlg::StartSaveCampaign(const std::string& path) {
-  if (saver_.joinable()) saver_.join();
+  jobs_.Wait(FileJobKind::Save);
   if (path.empty()) return;
-  saving_ = true;
   if (!closing_) PostMessage(WM_SHOW_WAITING_BOX, 1, 0);
-  const HWND self = GetSafeHwnd();
-  const int total = GetContactList()->GetCount();
-  saver_ = std::thread([this, self, path, total] {
-    SaveContactsToCampaign(*GetContactStore(), *GetContactList(), path, [&](int written) {
-      PostFileJobProgress(self, written, total, kSaveJob);
-    });
-    saving_ = false;
-    PostFileJobProgress(self, -1, total, kSaveJob);
-    if (!closing_) platform::PostMessage(self, WM_SHOW_WAITING_BOX, 0, 0);
-  });
+  jobs_.Start(FileJobKind::Save, GetContactList()->GetCount(),
+              CampaignSaveJob(*GetContactStore(), *GetContactList(), path));
 }
 
-void CDialerDlg::PostFileJobProgress(HWND self, int done, int total, FileJob job) {
-  if (closing_) return;
-  platform::PostMessage(self, WM_FILE_JOB_PROGRESS, static_cast<WPARAM>(done),
-                        static_cast<LPARAM>(total) * 4 + job);
+FileJobReports CDialerDlg::FileJobReportsToWindow() {
+  FileJobReports reports;
+  reports.progress = [this](const FileJobProgress& progress) {
+    if (closing_) return;
+    platform::PostToWindowThread(GetSafeHwnd(),
+                                 [this, progress] { ShowFileJobProgress(progress); });
+  };
+  reports.ended = [this](FileJobEnd&& end) {
+    const HWND self = GetSafeHwnd();
+    switch (end.kind) {
+      case FileJobKind::DoNotCallLoad: return;  // the list is read in place: nothing to show
+      case FileJobKind::Load:
+        platform::PostToWindowThread(self,
+                                     [this, end = std::move(end)] { CampaignLoadEnded(end); });
+        return;
+      case FileJobKind::Save:
+      case FileJobKind::Export:
+      case FileJobKind::Report: break;
+    }
+    if (closing_) {
+      if (!end.failure.empty()) std::cerr << end.failure << '\n';
+      return;
+    }
+    platform::PostToWindowThread(self, [this, end = std::move(end)] { FileJobEnded(end); });
+    platform::PostMessage(self, WM_SHOW_WAITING_BOX, 0, 0);
+  };
+  return reports;
 }
 
-LRESULT CDialerDlg::OnFileJobProgress(WPARAM done, LPARAM totalAndJob) {
-  if (!waitingBox_) return 0;
-  const int rows = static_cast<int>(done);
-  const auto job = static_cast<FileJob>(totalAndJob & 3);
-  const long long total = static_cast<long long>(totalAndJob) / 4;
-  if (rows < 0) {
-    waitingBox_->SetProgressText("");
-    return 0;
+void CDialerDlg::ShowFileJobProgress(const FileJobProgress& progress) {
+  if (waitingBox_) waitingBox_->SetProgressText(ProgressText(progress));
+}
+
+void CDialerDlg::FileJobEnded(const FileJobEnd& end) {
+  if (waitingBox_) waitingBox_->SetProgressText("");
+  if (!end.failure.empty()) {
+    ReportError(end.failure);
+    return;
   }
-  const char* doing = job == kExportJob   ? "Exporting: "
-                      : job == kReportJob ? "Reporting: "
-                                          : "Saving: ";
-  waitingBox_->SetProgressText(std::string(doing) + std::to_string(rows) + " of " +
-                               std::to_string(total) + " contacts");
-  return 0;
-}
-
-LRESULT CDialerDlg::OnFileJobFailed(WPARAM, LPARAM text) {
-  std::unique_ptr<std::string> message(reinterpret_cast<std::string*>(text));
-  if (message) ReportError(*message);
-  return 0;
+  if (end.kind != FileJobKind::Report) return;
+  if (openReportWhenWritten_) platform::ShellOpen(lastReportPath_);
+  openReportWhenWritten_ = false;
 }
 
 bool CDialerDlg::SaveCampaignBeforeDialing(bool) {
@@ -291,7 +282,7 @@ bool CDialerDlg::SaveCampaignBeforeDialing(bool) {
   const std::string path = ChooseFile(request);
   if (path.empty()) return false;
   StartSaveCampaign(path);
-  while (saving_) platform::PumpMessagesFor(50);
+  while (IsSavingCampaign()) platform::PumpMessagesFor(50);
   return true;
 }
 
@@ -382,79 +373,25 @@ void CDialerDlg::OnCsvReport() {
 }
 
 bool CDialerDlg::ExportCsvFile(const std::string& path, bool lowerCaseDate) {
-  if (exporter_.joinable()) exporter_.join();  // one export at a time
-  exporting_ = true;
+  jobs_.Wait(FileJobKind::Export);  // one export at a time
   if (!closing_) PostMessage(WM_SHOW_WAITING_BOX, 1, 0);
-  const HWND self = GetSafeHwnd();
-  const int total = GetContactList()->GetCount();
-  exporter_ = std::thread([this, self, path, lowerCaseDate, total] {
-    std::string failure;
-    try {
-      WriteContactsCsv(path, *GetContactList(), lowerCaseDate,
-                       [&](int written) { PostFileJobProgress(self, written, total, kExportJob); });
-    } catch (const CFileException& error) {
-      failure = "The CSV file could not be written.\n" + std::string(error.what());
-    }
-    exporting_ = false;
-    PostFileJobProgress(self, -1, total, kExportJob);
-    if (closing_) {
-      if (!failure.empty()) std::cerr << failure << '\n';
-      return;
-    }
-    if (!failure.empty()) {
-      auto* text = new std::string(std::move(failure));
-      if (!platform::PostMessage(self, WM_FILE_JOB_FAILED, 0, reinterpret_cast<LPARAM>(text)))
-        delete text;
-    }
-    platform::PostMessage(self, WM_SHOW_WAITING_BOX, 0, 0);
-  });
+  jobs_.Start(FileJobKind::Export, GetContactList()->GetCount(),
+              CsvExportJob(*GetContactList(), path, lowerCaseDate));
   return true;
 }
 
 bool CDialerDlg::WriteHtmlReport() {
-  if (reporter_.joinable()) reporter_.join();  // one report at a time
+  jobs_.Wait(FileJobKind::Report);  // one report at a time
   const std::string path =
       ChooseFile({false, "*.html", DefaultReportName(std::time(nullptr)), "HTML File|*.html||",
                   OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT});
   if (!path.empty()) lastReportPath_ = path;
   if (lastReportPath_.empty()) return false;
-  reporting_ = true;
   if (!closing_) PostMessage(WM_SHOW_WAITING_BOX, 1, 0);
-  const HWND self = GetSafeHwnd();
-  const int total = GetContactList()->GetCount();
-  const bool withAudio = GetSettings()->autorec;
-  const std::string recordings = GetSettings()->recfolder;
-  reporter_ = std::thread([this, self, path = lastReportPath_, total, withAudio, recordings] {
-    std::string failure;
-    try {
-      ::dialer::WriteHtmlReport(path, *GetContactList(), withAudio, recordings, [&](int written) {
-        PostFileJobProgress(self, written, total, kReportJob);
-      });
-    } catch (const CFileException& error) {
-      failure = "The report could not be written.\n" + std::string(error.what());
-    }
-    reporting_ = false;
-    PostFileJobProgress(self, -1, total, kReportJob);
-    if (closing_) {
-      if (!failure.empty()) std::cerr << failure << '\n';
-      return;
-    }
-    if (failure.empty()) {
-      platform::PostMessage(self, WM_REPORT_WRITTEN, 0, 0);
-    } else {
-      auto* text = new std::string(std::move(failure));
-      if (!platform::PostMessage(self, WM_FILE_JOB_FAILED, 0, reinterpret_cast<LPARAM>(text)))
-        delete text;
-    }
-    platform::PostMessage(self, WM_SHOW_WAITING_BOX, 0, 0);
-  });
+  jobs_.Start(FileJobKind::Report, GetContactList()->GetCount(),
+              HtmlReportJob(*GetContactList(), lastReportPath_, GetSettings()->autorec,
+                            GetSettings()->recfolder));
   return true;
-}
-
-LRESULT CDialerDlg::OnReportWritten(WPARAM, LPARAM) {
-  if (openReportWhenWritten_) platform::ShellOpen(lastReportPath_);
-  openReportWhenWritten_ = false;
-  return 0;
 }
 
 void CDialerDlg::OnWebReport() {
@@ -511,12 +448,8 @@ LRESULT CDialerDlg::OnReloadDncList(WPARAM, LPARAM) {
 }
 
 void CDialerDlg::StartDoNotCallLoad() {
-  if (dncLoader_.joinable()) dncLoader_.join();
-  dncLoading_ = true;
-  dncLoader_ = std::thread([this] {
-    if (!closing_) LoadDoNotCallFile(*GetDncNumberList(), *GetSettings());
-    dncLoading_ = false;
-  });
+  // Not begun before the window closes, it does nothing.
+  jobs_.Start(FileJobKind::DoNotCallLoad, 0, DoNotCallLoadJob(*GetDncNumberList(), *GetSettings()));
 }
 
 bool CDialerDlg::AddDoNotCallNumber(const std::string& number) {

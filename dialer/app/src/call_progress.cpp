@@ -11,11 +11,13 @@
 #include "app/dialing_model.h"
 #include "controller/call_messages.h"
 #include "controller/line_table.h"
+#include "controller/speech_session.h"
 #include "foundation/contact_list.h"
 #include "foundation/contact_store.h"
 #include "foundation/dialer_settings.h"
 #include "foundation/shared_lists.h"
 #include "foundation/window_messages.h"
+#include "platform/window_thread.h"
 
 namespace dialer {
 
@@ -44,6 +46,7 @@ CallProgress::CallProgress(platform::HWND window, CallProgressShared shared, Cal
 
 bool CallProgress::HandleMessage(platform::UINT message, platform::WPARAM w, platform::LPARAM l,
                                  platform::LRESULT& result) {
+  platform::AssertWindowThread(window_);
   const int wi = static_cast<int>(w);
   const auto key = static_cast<CallKey>(l);
   const auto call = static_cast<CallId>(l);
@@ -55,7 +58,9 @@ bool CallProgress::HandleMessage(platform::UINT message, platform::WPARAM w, pla
     case WM_VAD_VERDICT: OnVadVerdict(wi, call); return true;
     case WM_VAD_GREETING_END: OnGreetingEnd(wi, call); return true;
     case WM_VAD_SPEECH_BEGIN: OnSpeechBegin(call); return true;
-    case WM_SPEECH_RESULT: OnSpeechResult(l); return true;
+    case WM_SPEECH_RESULT:
+      if (const SpeechResultMessage* speech = SpeechResultOf(l)) OnSpeechResult(*speech);
+      return true;
     case WM_SPEECH_PLAYBACK_DONE: OnSpeechPlaybackDone(call); return true;
     case WM_PLAYBACK_STARTED: OnPlaybackRunning(true, call); return true;
     case WM_PLAYBACK_FINISHED: OnPlaybackRunning(false, call); return true;
@@ -152,6 +157,7 @@ std::string CallProgress::GetStatusText(int code, CallKey key) {
 // --- progress and answer -------------------------------------------------------------------------
 
 void CallProgress::OnCallProgress(CallKey key) {
+  platform::AssertWindowThread(window_);
   if (key == 0) key = dialing_.CurrentRowKey();
   if (key == 0) return;
   results_.ShowStatus(key, GetStatusText(CallConnecting, key));
@@ -164,6 +170,7 @@ void CallProgress::ArmDecisionTimer(CallId call, unsigned ms) {
 }
 
 bool CallProgress::OnTimer(platform::UINT_PTR id) {
+  platform::AssertWindowThread(window_);
   if (id == kDetectionTimer) {
     platform::KillTimer(window_, id);
     calls_.FinishVoiceDetection(0);
@@ -176,6 +183,7 @@ bool CallProgress::OnTimer(platform::UINT_PTR id) {
 }
 
 void CallProgress::OnCallConnected(CallKey key) {
+  platform::AssertWindowThread(window_);
   if (key == 0) return OnSingleLineConnected();
   CLineTable& lines = *shared_.lines;
   DialerSettings& s = *shared_.settings;
@@ -282,6 +290,7 @@ void CallProgress::EndFinished(CallKey key, CallId call) {
 }
 
 void CallProgress::OnCallEnded(int result, CallKey key) {
+  platform::AssertWindowThread(window_);
   if (key == 0) return OnSingleLineEnded(result);
   const CallId call = shared_.lines->GetCall(key);
   switch (result) {

@@ -17,6 +17,7 @@
 #include "foundation/dialer_settings.h"
 #include "foundation/shared_lists.h"
 #include "foundation/window_messages.h"
+#include "platform/window_thread.h"
 
 namespace dialer {
 
@@ -57,6 +58,7 @@ constexpr HangUpDisposition kDispositions[] = {
 }  // namespace
 
 void CallProgress::OnVadVerdict(int verdict, CallId call) {
+  platform::AssertWindowThread(window_);
   if (call == 0) return OnSingleLineVerdict(verdict);
   if (verdict < 0 || verdict >= static_cast<int>(std::size(kVerdicts))) return;
   DialerSettings& s = *shared_.settings;
@@ -100,6 +102,7 @@ void CallProgress::OnVadVerdict(int verdict, CallId call) {
 }
 
 void CallProgress::OnGreetingEnd(int which, CallId call) {
+  platform::AssertWindowThread(window_);
   if (call == 0) return OnSingleLineGreetingEnd(which);
   if (which == static_cast<int>(kGreetingEndLateBeep)) {
     OnLateBeepEnd(call);
@@ -120,12 +123,14 @@ void CallProgress::OnGreetingEnd(int which, CallId call) {
 }
 
 void CallProgress::OnLateBeepEnd(CallId call) {
+  platform::AssertWindowThread(window_);
   if (machineMessageCalls_.count(call) == 0) return;
   // Playing again replaces the playback in progress.
   PlayMessageFile(call, shared_.settings->GetMachineMessageFile(), true);
 }
 
 void CallProgress::OnSpeechBegin(CallId call) {
+  platform::AssertWindowThread(window_);
   if (std::uint64_t timer = shared_.lines->GetVadTimer(call)) platform::KillTimer(window_, timer);
   ArmDecisionTimer(call, kSpeechDecisionMs);
 }
@@ -149,6 +154,7 @@ std::string CallProgress::PresetGreeting() const {
 }
 
 platform::LRESULT CallProgress::OnPlayMessage(int kind, platform::LPARAM callOrKey) {
+  platform::AssertWindowThread(window_);
   if (callOrKey == kSingleLineHumanMessage) return PlaySingleLineMessage(kind, callOrKey);
   CLineTable& lines = *shared_.lines;
   DialerSettings& s = *shared_.settings;
@@ -212,6 +218,7 @@ std::string CallProgress::CallNumber(CallKey key) const {
 }
 
 platform::LRESULT CallProgress::OnStartRecording(int how, platform::LPARAM callOrKey) {
+  platform::AssertWindowThread(window_);
   CallId call = how == 2   ? shared_.lines->GetCall(static_cast<CallKey>(callOrKey))
                 : how == 1 ? static_cast<CallId>(callOrKey)
                            : 0;
@@ -226,6 +233,7 @@ platform::LRESULT CallProgress::OnStartRecording(int how, platform::LPARAM callO
 }
 
 platform::LRESULT CallProgress::OnStopRecording(int how, platform::LPARAM callOrKey) {
+  platform::AssertWindowThread(window_);
   CallId call = how == 2   ? shared_.lines->GetCall(static_cast<CallKey>(callOrKey))
                 : how == 1 ? static_cast<CallId>(callOrKey)
                            : 0;
@@ -234,6 +242,7 @@ platform::LRESULT CallProgress::OnStopRecording(int how, platform::LPARAM callOr
 }
 
 void CallProgress::OnPlaybackProgress(int percent, CallId call) {
+  platform::AssertWindowThread(window_);
   CallKey key = shared_.lines->GetCallKey(call);
   if (key == 0) {
     key = dialing_.CurrentRowKey();
@@ -246,20 +255,18 @@ void CallProgress::OnPlaybackProgress(int percent, CallId call) {
 }
 
 void CallProgress::OnPlaybackRunning(bool playing, CallId call) {
+  platform::AssertWindowThread(window_);
   CallKey key = shared_.lines->GetCallKey(call);
   if (key == 0) key = dialing_.CurrentRowKey();
   popups_.SetPlaying(key, playing);
 }
 
-void CallProgress::OnSpeechResult(platform::LPARAM block) {
-  std::unique_ptr<SpeechResultMessage> result = TakeSpeechResult(block);
-  if (!result) return;
-  const CallId call = result->call;
-  const int action = result->event.action;
-  const std::string disposition(
-      result->event.disposition,
-      strnlen(result->event.disposition, sizeof result->event.disposition));
-  result.reset();
+void CallProgress::OnSpeechResult(const SpeechResultMessage& result) {
+  platform::AssertWindowThread(window_);
+  const CallId call = result.call;
+  const int action = result.event.action;
+  const std::string disposition(result.event.disposition,
+                                strnlen(result.event.disposition, sizeof result.event.disposition));
   if (!calls_.IsCallActive(call)) return;
   CLineTable& lines = *shared_.lines;
   switch (action) {
@@ -300,6 +307,7 @@ void CallProgress::OnSpeechResult(platform::LPARAM block) {
 }
 
 void CallProgress::OnSpeechPlaybackDone(CallId call) {
+  platform::AssertWindowThread(window_);
   if (calls_.IsCallActive(call)) calls_.NotifySpeechPlaybackFinished(call);
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/shared_lists.h"
 #include "foundation/window_messages.h"
 #include "platform/dialogs.h"
+#include "platform/window_thread.h"
 
 namespace dialer {
 
@@ -46,6 +47,7 @@ DialingModel::~DialingModel() {
 }
 
 void DialingModel::Close() {
+  platform::AssertWindowThread(timerWindow_);
   closing_ = true;
   StopPacing();
 }
@@ -122,6 +124,7 @@ void DialingModel::StopPacing() {
 }
 
 bool DialingModel::OnTimer(platform::UINT_PTR id) {
+  platform::AssertWindowThread(timerWindow_);
   if (id == kAutoDialTimer) {
     platform::KillTimer(timerWindow_, kAutoDialTimer);
     if (IsSip() && lines_.GetLineCount() >= Concurrency()) {
@@ -282,6 +285,7 @@ void DialingModel::AddToRedialList(CallKey key) {
 }
 
 platform::LRESULT DialingModel::OnCallNow(const ContactRecord& record) {
+  platform::AssertWindowThread(timerWindow_);
   DialingState state = state_;
   if (state == DialingAutoRunning || state == DialingSemiAutoStarted || state == DialingRedial) {
     return 0;
@@ -302,6 +306,7 @@ platform::LRESULT DialingModel::OnCallNow(const ContactRecord& record) {
 }
 
 void DialingModel::OnCallEnded(int result, CallKey key) {
+  platform::AssertWindowThread(timerWindow_);
   if (key == 0) return;
   lines_.ReleaseLine(key);
   int code = result == 9 ? CallSucceeded : result == 12 ? CallBusy : CallFailed;
@@ -316,6 +321,7 @@ void DialingModel::OnCallEnded(int result, CallKey key) {
 }
 
 void DialingModel::AfterFailedCall(CallKey key) {
+  platform::AssertWindowThread(timerWindow_);
   if (!redialPhase_) {
     AddToRedialList(key);
   } else if (key == redialFirstKey_ && redialAttempts_ >= shared_.settings->redial) {
@@ -326,6 +332,7 @@ void DialingModel::AfterFailedCall(CallKey key) {
 }
 
 void DialingModel::AfterFinishedCall(CallKey key) {
+  platform::AssertWindowThread(timerWindow_);
   if (!redialPhase_) return;
   shared_.pending->RemoveByKey(key);
   redialFirstKey_ = 0;
@@ -414,6 +421,7 @@ void DialingModel::ContinuePacing() {
 // --- commands ------------------------------------------------------------------------------------
 
 void DialingModel::StopDialing() {
+  platform::AssertWindowThread(timerWindow_);
   StopPacing();
   ClearDialingFields();
   state_ = DialingStopped;
@@ -423,6 +431,7 @@ void DialingModel::StopDialing() {
 }
 
 void DialingModel::OnStartDialing() {
+  platform::AssertWindowThread(timerWindow_);
   if (finishingPass_) {
     // "Stop Dialing" while the last calls of the pass finish stops as it does during the pass:
     // no new pass starts, and the calls still up are hung up (their results are written as
@@ -500,6 +509,7 @@ void DialingModel::ShowAutomaticStopped() {
 }
 
 void DialingModel::OnStartSemiAutoDialing() {
+  platform::AssertWindowThread(timerWindow_);
   if (shared_.grid->GetRowCount() < 2) return;
   view_.SaveCampaignBeforeDialing(true);  // a cancelled save does not end the command
   if (!engineReady_) {
@@ -530,6 +540,7 @@ void DialingModel::OnStartSemiAutoDialing() {
 }
 
 void DialingModel::OnDialNext() {
+  platform::AssertWindowThread(timerWindow_);
   controls_.dialNextEnabled = false;
   Changed();
   if (state_ == DialingSemiAutoStarted) StartPhasePacing();
@@ -556,6 +567,7 @@ void DialingModel::Resume(bool tellBar) {
 }
 
 void DialingModel::OnPauseDialing() {
+  platform::AssertWindowThread(timerWindow_);
   if (state_ == DialingPaused) {
     Resume(true);
   } else {
@@ -564,6 +576,7 @@ void DialingModel::OnPauseDialing() {
 }
 
 platform::LRESULT DialingModel::OnPauseResumeDialing(bool pause) {
+  platform::AssertWindowThread(timerWindow_);
   if (pause) {
     Pause(false);
   } else {
@@ -573,16 +586,19 @@ platform::LRESULT DialingModel::OnPauseResumeDialing(bool pause) {
 }
 
 platform::LRESULT DialingModel::OnBarPauseDialing() {
+  platform::AssertWindowThread(timerWindow_);
   Pause(false);
   return 0;
 }
 
 platform::LRESULT DialingModel::OnBarResumeDialing() {
+  platform::AssertWindowThread(timerWindow_);
   Resume(false);
   return 0;
 }
 
 platform::LRESULT DialingModel::OnPopupDialNext(CallKey key) {
+  platform::AssertWindowThread(timerWindow_);
   if (!shared_.settings->dnohangnext) lines_.EndCall(key);
   dialNextRequested_ = true;
   if (!PhasePacingRunning()) StartPhasePacing();
@@ -591,6 +607,7 @@ platform::LRESULT DialingModel::OnPopupDialNext(CallKey key) {
 }
 
 platform::LRESULT DialingModel::OnDialNextNow(bool hangUpAfterPlayback, CallKey key) {
+  platform::AssertWindowThread(timerWindow_);
   if (hangUpAfterPlayback) lines_.SetHangUpAfterPlayback(key);
   dialNextNowRequested_ = true;
   if (redialPhase_) {

@@ -13,6 +13,7 @@
 #include "foundation/dialer_settings.h"
 #include "foundation/locked_queues.h"
 #include "foundation/shared_lists.h"
+#include "platform/window_thread.h"
 
 namespace dialer {
 
@@ -73,6 +74,7 @@ void EngineEvents::PostSipError(const std::string& text, CallId call) {
 
 bool EngineEvents::HandleMessage(platform::UINT message, platform::WPARAM, platform::LPARAM l,
                                  platform::LRESULT& result) {
+  platform::AssertWindowThread(window_);
   result = 0;
   const auto call = static_cast<CallId>(l);
   switch (message) {
@@ -110,6 +112,7 @@ bool EngineEvents::HandleMessage(platform::UINT message, platform::WPARAM, platf
 // --- registration --------------------------------------------------------------------------------
 
 void EngineEvents::OnRegistration(bool registered, const std::string& text, int code) {
+  platform::AssertWindowThread(window_);
   DialerSettings& s = *shared_.settings;
   if (registered) {
     retries_ = 0;
@@ -137,6 +140,7 @@ void EngineEvents::OnRegistration(bool registered, const std::string& text, int 
 }
 
 bool EngineEvents::OnTimer(platform::UINT_PTR id) {
+  platform::AssertWindowThread(window_);
   if (id != kRegisterRetryTimer) return false;
   platform::KillTimer(window_, kRegisterRetryTimer);
   std::function<void()> retry = std::move(pendingRetry_);
@@ -146,6 +150,7 @@ bool EngineEvents::OnTimer(platform::UINT_PTR id) {
 }
 
 void EngineEvents::OnSipError(const std::string& text, CallId call) {
+  platform::AssertWindowThread(window_);
   const std::string shown = Clip(text, kMaxReportText);
   if (call != 0 && shown.rfind(kLibraryBusyPrefix, 0) != 0) {
     calls_.ReportCallFailed(call, kMismatchCode);
@@ -157,6 +162,7 @@ void EngineEvents::OnSipError(const std::string& text, CallId call) {
 // --- agents --------------------------------------------------------------------------------------
 
 void EngineEvents::DrainAgentContacts() {
+  platform::AssertWindowThread(window_);
   ContactGridModel& grid = *shared_.grid;
   ContactRecord record;
   while (GetContactQueue()->Pop(record)) {
@@ -175,6 +181,7 @@ void EngineEvents::DrainAgentContacts() {
 }
 
 void EngineEvents::DistributeOrTransferCall(CallId call, bool distribute) {
+  platform::AssertWindowThread(window_);
   const CallKey key = shared_.lines->GetCallKey(call);
   ContactRecord contact;
   if (!shared_.contacts->FindByKey(key, contact)) return;

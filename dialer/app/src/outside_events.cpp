@@ -8,7 +8,7 @@
 #include "controller/session_controller.h"
 #include "foundation/shared_lists.h"
 #include "foundation/window_messages.h"
-#include "foundation/window_messages.h"
+#include "platform/window_thread.h"
 #include "softphone/audio_bridge.h"
 
 namespace dialer {
@@ -47,6 +47,7 @@ OutsideEvents::OutsideEvents(platform::HWND window, CallProgress& progress, Dial
 
 bool OutsideEvents::HandleMessage(platform::UINT message, platform::WPARAM w, platform::LPARAM l,
                                   platform::LRESULT& result) {
+  platform::AssertWindowThread(window_);
   result = 0;
   switch (message) {
     case WM_EXT_CALL_ANSWERED: OnExternalAnswered(l); return true;
@@ -61,6 +62,7 @@ bool OutsideEvents::HandleMessage(platform::UINT message, platform::WPARAM w, pl
 }
 
 void OutsideEvents::OnExternalAnswered(platform::LPARAM answered) {
+  platform::AssertWindowThread(window_);
   if (answered != 0) {
     channel_.MarkExternalCallAnswered();
     channel_.SetSingleLineStatus(LineConnected);
@@ -73,6 +75,7 @@ void OutsideEvents::OnExternalAnswered(platform::LPARAM answered) {
 }
 
 void OutsideEvents::OnExternalRinging(platform::LPARAM ringing) {
+  platform::AssertWindowThread(window_);
   if (ringing != 0) {
     const std::int32_t status = channel_.SingleLineStatus();
     if (status == LineIdle || status == LineDialing || status == LineEnded) {
@@ -84,6 +87,7 @@ void OutsideEvents::OnExternalRinging(platform::LPARAM ringing) {
 }
 
 void OutsideEvents::OnSoftphoneStatus(platform::WPARAM status) {
+  platform::AssertWindowThread(window_);
   if (status > kLastSoftphoneStatus) return;
   const bool connected = status >= kFirstConnectedStatus;
   dialing_.SetEngineReady(connected);
@@ -91,6 +95,7 @@ void OutsideEvents::OnSoftphoneStatus(platform::WPARAM status) {
 }
 
 void OutsideEvents::OnSoftphoneCallFinished(platform::LPARAM l) {
+  platform::AssertWindowThread(window_);
   const auto given = static_cast<CallKey>(l);
   const CallKey key = given != 0 ? given : dialing_.CurrentRowKey();
   if (key != 0) {

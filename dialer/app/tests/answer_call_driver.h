@@ -124,7 +124,7 @@ class AnswerCallDriver : private CallControl {
         auto block = std::make_unique<controller::SpeechResultMessage>();
         block->call = kCall;
         block->event = e;
-        Send(foundation::WM_SPEECH_RESULT, 0, reinterpret_cast<platform::LPARAM>(block.release()));
+        Send(foundation::WM_SPEECH_RESULT, 0, reinterpret_cast<platform::LPARAM>(block.get()));
         if (!sessionActive_) break;
       }
     } else {

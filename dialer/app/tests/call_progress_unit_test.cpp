@@ -213,12 +213,17 @@ TEST_F(CallProgressTest, VerdictsChooseMessageAndHangUp) {
   }
 }
 
-platform::LPARAM SpeechResult(CallId call, int action, const char* disposition) {
-  auto* block = new SpeechResultMessage;
-  block->call = call;
-  block->event.action = action;
-  std::strncpy(block->event.disposition, disposition, sizeof block->event.disposition - 1);
-  return reinterpret_cast<platform::LPARAM>(block);
+SpeechResultMessage SpeechResult(CallId call, int action, const char* disposition) {
+  SpeechResultMessage result;
+  result.call = call;
+  result.event.action = action;
+  std::strncpy(result.event.disposition, disposition, sizeof result.event.disposition - 1);
+  return result;
+}
+
+// WM_SPEECH_RESULT lends the result to its handler.
+platform::LPARAM Lent(const SpeechResultMessage& result) {
+  return reinterpret_cast<platform::LPARAM>(&result);
 }
 
 TEST_F(CallProgressTest, SpeechResultsWithADispositionHangUpUnlessTheyMayNot) {
@@ -248,18 +253,18 @@ TEST_F(CallProgressTest, SpeechResultsWithADispositionHangUpUnlessTheyMayNot) {
     ++call;
     const CallKey key = PlaceCall(c.disposition, "555" + std::to_string(call), call);
     lineTable.SetStatus(call, c.statusBefore);
-    Deliver(WM_SPEECH_RESULT, 0, SpeechResult(call, 5, c.disposition));
+    Deliver(WM_SPEECH_RESULT, 0, Lent(SpeechResult(call, 5, c.disposition)));
     EXPECT_EQ(ListResult(key), c.stored);
     EXPECT_EQ(StoredResult(key), c.stored);
     EXPECT_EQ(lineTable.GetStatus(call), c.statusAfter);
     EXPECT_EQ(!calls.ended.empty(), c.hungUp);
   }
-  // A result for a call that is no longer active is dropped (and its block freed).
+  // A result for a call that is no longer active is dropped.
   calls.ended.clear();
   ++call;
   PlaceCall("gone", "5559999", call);
   calls.inactive.insert(call);
-  Deliver(WM_SPEECH_RESULT, 0, SpeechResult(call, 5, "NO_HUMAN"));
+  Deliver(WM_SPEECH_RESULT, 0, Lent(SpeechResult(call, 5, "NO_HUMAN")));
   EXPECT_TRUE(calls.ended.empty());
 }
 

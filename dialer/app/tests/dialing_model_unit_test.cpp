@@ -2,9 +2,12 @@
 // redial phase, pacing on as lines free, and every way dialing stops.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "app/call_key_allocator.h"
 #include "dialing_fixture.h"
 #include "platform/dialogs.h"
+#include "platform/window_thread.h"
 
 namespace dialer {
 
@@ -331,6 +334,17 @@ TEST_F(DialingModelTest, KeysStartAboveTheLargestKeyInTheCampaign) {
   EXPECT_EQ(largest, 0x7ffff000u);
   GetCallKeyAllocator().StartAbove(largest);
   EXPECT_GT(grid.AddContactRow(record), 0x7ffff000u);
+}
+
+// The end of a call reaches dialing on the user-interface thread only: the same report made on
+// another thread (the SIP thread, say) stops the program in a checked build, naming the caller.
+TEST_F(DialingModelTest, ACallEndReportedOffTheWindowsThreadStopsACheckedBuild) {
+  if (!platform::ThreadChecksOn()) GTEST_SKIP() << "this build has no thread checks";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const CallKey key = AddContact("Ann", "5550100");
+  EXPECT_DEATH(
+      std::thread([&] { model->OnCallEnded(0, key); }).join(),
+      "dialing_model.cpp:[0-9]+: .*OnCallEnded.* runs on a thread other than its window's");
 }
 
 }  // namespace

@@ -164,10 +164,9 @@ platform::LRESULT CSessionController::WindowProc(platform::UINT message, platfor
       GetCallReasonTexts()->Remove(CallToken(static_cast<CallId>(lParam)));
       return 0;
     case WM_SPEECH_RESULT:
-      // The main window frees the block; when it cannot get it, it is freed here.
-      if (m_mainWindow == 0 ||
-          !platform::PostMessage(m_mainWindow, WM_SPEECH_RESULT, wParam, lParam))
-        TakeSpeechResult(lParam);
+      // On to the main window, which gets its own copy.
+      if (const SpeechResultMessage* result = SpeechResultOf(lParam); result && m_mainWindow != 0)
+        PostSpeechResult(m_mainWindow, *result);
       return 0;
     case WM_PLAYBACK_PROGRESS: Post(message, wParam, lParam); return 0;
     case WM_DTMF_DIGIT:

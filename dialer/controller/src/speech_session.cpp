@@ -13,6 +13,7 @@
 #include "foundation/dialer_settings.h"
 #include "platform/folders.h"
 #include "platform/text.h"
+#include "platform/window_thread.h"
 #include "sip/call.h"
 
 using namespace dialer::audio;
@@ -90,8 +91,14 @@ std::string Language(const DialerSettings& settings) {
 
 }  // namespace
 
-std::unique_ptr<SpeechResultMessage> TakeSpeechResult(platform::LPARAM lParam) {
-  return std::unique_ptr<SpeechResultMessage>(reinterpret_cast<SpeechResultMessage*>(lParam));
+bool PostSpeechResult(platform::HWND window, const SpeechResultMessage& result) {
+  return platform::PostToWindowThread(window, [window, result] {
+    platform::SendMessage(window, WM_SPEECH_RESULT, 0, reinterpret_cast<platform::LPARAM>(&result));
+  });
+}
+
+const SpeechResultMessage* SpeechResultOf(platform::LPARAM lParam) {
+  return reinterpret_cast<const SpeechResultMessage*>(lParam);
 }
 
 SpeechInitPlan PlanSpeechInit(const DialerSettings& settings, const std::string& exeFolder) {
@@ -207,12 +214,10 @@ void CSpeechSession::Destroy() {
 void OnSpeechResult(void* user, const vx_event* event) {
   if (!user || !event) return;
   auto* session = static_cast<CSpeechSession*>(user);
-  auto message = std::make_unique<SpeechResultMessage>();
-  message->call = session->Call();
-  std::memcpy(&message->event, event, sizeof(vx_event));
-  if (platform::PostMessage(session->Window(), WM_SPEECH_RESULT, 0,
-                            reinterpret_cast<platform::LPARAM>(message.get())))
-    message.release();  // the receiver frees it
+  SpeechResultMessage message;
+  message.call = session->Call();
+  std::memcpy(&message.event, event, sizeof(vx_event));
+  PostSpeechResult(session->Window(), message);
 }
 
 std::unique_ptr<ICallSpeechSession> StartSpeechSession(MyCall& call) {

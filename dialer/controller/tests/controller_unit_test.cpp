@@ -342,17 +342,20 @@ TEST_F(ControllerTest, EndOfASupersededPlaybackIsIgnored) {
 }
 
 TEST_F(ControllerTest, SpeechResultsPassThroughTheHiddenWindow) {
-  auto* block = new SpeechResultMessage();
-  block->call = 77;
-  block->event.label = VX_LABEL_HUMAN;
-  ASSERT_TRUE(platform::PostMessage(controller.HiddenWindow(), WM_SPEECH_RESULT, 0,
-                                    reinterpret_cast<platform::LPARAM>(block)));
+  std::vector<SpeechResultMessage> results;  // copied while the main window's handler runs
+  sink.onMessage = [&](const ReceivedMessage& m) {
+    if (m.message == WM_SPEECH_RESULT) results.push_back(*SpeechResultOf(m.lParam));
+  };
+  SpeechResultMessage block;
+  block.call = 77;
+  block.event.label = VX_LABEL_HUMAN;
+  ASSERT_TRUE(PostSpeechResult(controller.HiddenWindow(), block));
   sink.Pump();
   sink.Pump();
-  ASSERT_EQ(sink.Of(WM_SPEECH_RESULT).size(), 1u);
-  auto result = TakeSpeechResult(sink.Of(WM_SPEECH_RESULT)[0].lParam);
-  EXPECT_EQ(result->call, 77u);
-  EXPECT_EQ(result->event.label, VX_LABEL_HUMAN);
+  sink.onMessage = {};
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].call, 77u);
+  EXPECT_EQ(results[0].event.label, VX_LABEL_HUMAN);
 
   // Progress and detector verdicts reach the main window with the call.
   controller.OnPlaybackProgress(70, 40);

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "controller/call_messages.h"
 #include "controller/speech_session.h"
@@ -125,12 +127,16 @@ TEST(SpeechLibrary, LibraryWithoutModelFallsBackAndSaysSoOnce) {
   });
 }
 
-TEST(SpeechResult, CallbackPostsACopyThatTheReceiverOwns) {
-  platform::LPARAM received = 0;
+TEST(SpeechResult, CallbackHandsACopyToTheWindowsThread) {
+  std::vector<SpeechResultMessage> received;  // copied while the handler runs
+  std::vector<std::thread::id> threads;
   platform::HWND window =
       platform::CreateMessageWindow([&](platform::HWND, platform::UINT m, platform::WPARAM,
                                         platform::LPARAM l) -> platform::LRESULT {
-        if (m == WM_SPEECH_RESULT) received = l;
+        if (m == WM_SPEECH_RESULT && SpeechResultOf(l)) {
+          received.push_back(*SpeechResultOf(l));
+          threads.push_back(std::this_thread::get_id());
+        }
         return 0;
       });
   ASSERT_NE(window, 0u);
@@ -140,19 +146,19 @@ TEST(SpeechResult, CallbackPostsACopyThatTheReceiverOwns) {
   event.label = VX_LABEL_VOICEMAIL;
   event.action = VX_ACTION_LEAVE_VOICEMAIL;
   std::strcpy(event.text, "leave a message after the tone");
-  OnSpeechResult(nullptr, &event);         // ignored
-  OnSpeechResult(session.get(), nullptr);  // ignored
-  OnSpeechResult(session.get(), &event);
+  OnSpeechResult(nullptr, &event);                                     // ignored
+  OnSpeechResult(session.get(), nullptr);                              // ignored
+  std::thread([&] { OnSpeechResult(session.get(), &event); }).join();  // the library's thread
   std::strcpy(event.text, "changed after the callback returned");
-  session.reset();  // the block outlives the session
+  session.reset();  // the copy outlives the session
   platform::PumpPendingMessages();
-  ASSERT_NE(received, 0);
-  std::unique_ptr<SpeechResultMessage> result = TakeSpeechResult(received);
-  EXPECT_EQ(result->call, 42u);
-  EXPECT_EQ(result->event.label, VX_LABEL_VOICEMAIL);
-  EXPECT_STREQ(result->event.text, "leave a message after the tone");
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(threads[0], std::this_thread::get_id());
+  EXPECT_EQ(received[0].call, 42u);
+  EXPECT_EQ(received[0].event.label, VX_LABEL_VOICEMAIL);
+  EXPECT_STREQ(received[0].event.text, "leave a message after the tone");
 
-  // A post that cannot be delivered frees the block at once.
+  // A post that cannot be delivered frees the copy at once.
   platform::DestroyMessageWindow(window);
   CSpeechSession orphan;
   orphan.Start(8000, window, 7);

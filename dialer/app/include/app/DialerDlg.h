@@ -16,6 +16,7 @@
 #include "app/ContactPopupManager.h"
 #include "app/MyExcelGrid.h"
 #include "app/call_progress.h"
+#include "app/campaign_jobs.h"
 #include "app/crash_reporter.h"
 #include "app/dialing_model.h"
 #include "app/engine_events.h"
@@ -110,17 +111,17 @@ class CDialerDlg : public CDialog,
   // Starts writing the web report on a worker thread (progress in the waiting box, a failure
   // reported); false when no file was chosen now or before. The Report menu opens it once written.
   bool WriteHtmlReport();
-  bool IsWritingReport() const { return reporting_; }
+  bool IsWritingReport() const { return jobs_.IsRunning(FileJobKind::Report); }
   // Drops the open campaign: dialing stopped, calls hung up, lists, store and grid emptied.
   void ClearCampaign();
   // Writes the contact list into the campaign at `path` on a worker thread; the store stays on it.
   void StartSaveCampaign(const std::string& path);
-  bool IsSavingCampaign() const { return saving_; }
+  bool IsSavingCampaign() const { return jobs_.IsRunning(FileJobKind::Save); }
   // The CSV export runs on a worker thread too, with its progress in the waiting box.
-  bool IsExportingCsv() const { return exporting_; }
+  bool IsExportingCsv() const { return jobs_.IsRunning(FileJobKind::Export); }
   // Reloads the Do-Not-Call list from its file on a worker thread.
   void StartDoNotCallLoad();
-  bool IsDoNotCallLoading() const { return dncLoading_; }
+  bool IsDoNotCallLoading() const { return jobs_.IsRunning(FileJobKind::DoNotCallLoad); }
   bool AddDoNotCallNumber(const std::string& number);
   // Asks for a file to open or save (a file dialog); tests answer it themselves.
   struct FileRequest {
@@ -186,7 +187,6 @@ class CDialerDlg : public CDialog,
   void OnOptions();
   LRESULT OnTrayNotify(WPARAM id, LPARAM mouse);
   LRESULT OnShowMainWindow(WPARAM, LPARAM);
-  LRESULT OnCampaignRows(WPARAM, LPARAM batch);
   LRESULT OnCallNow(WPARAM, LPARAM record);
   LRESULT OnGridCellEdited(WPARAM row, LPARAM column);
   LRESULT OnGridDeleteRows(WPARAM row, LPARAM);
@@ -201,18 +201,19 @@ class CDialerDlg : public CDialog,
 
   // Campaign files (DialerDlg_campaign.cpp).
   void MapCampaignCommands();
-  void JoinCampaignThreads();
   std::string ChooseFile(const FileRequest& request);
   void SaveToDefaultCampaignIfNone();
   void ResetDialingAndHangUp();
   void AddRowsFrom(int first);
   LRESULT OnReloadDncList(WPARAM, LPARAM);
-  // The save, export and report threads' reports: rows done so far, and a failure's text.
-  enum FileJob : int { kSaveJob = 0, kExportJob = 1, kReportJob = 2 };
-  LRESULT OnFileJobProgress(WPARAM done, LPARAM totalAndJob);
-  LRESULT OnFileJobFailed(WPARAM, LPARAM text);
-  LRESULT OnReportWritten(WPARAM, LPARAM);
-  void PostFileJobProgress(HWND self, int done, int total, FileJob job);
+  // The file jobs' reports, handed from their threads to this window's (while it is not closing).
+  FileJobReports FileJobReportsToWindow();
+  // On this window's thread: a job's rows done, a job's end, and a campaign load's rows and end
+  // (those of a load since replaced are dropped).
+  void ShowFileJobProgress(const FileJobProgress& progress);
+  void FileJobEnded(const FileJobEnd& end);
+  void AddCampaignRows(uint64_t load, const ContactBatch& rows);
+  void CampaignLoadEnded(const FileJobEnd& end);
 
   // --- side windows, menus and companion programs (DialerDlg_commands.cpp) ---------------------
   void MapShellCommands();
@@ -243,21 +244,13 @@ class CDialerDlg : public CDialog,
   const std::thread::id uiThread_ = std::this_thread::get_id();  // the window is made there
   std::atomic<bool> closing_{false};
   std::atomic<bool> loading_{false};
-  std::atomic<bool> cancelLoad_{false};
-  platform::WPARAM loadNumber_ = 0;  // the campaign load whose rows the grid takes
-  std::thread loader_;
+  uint64_t loadJob_ = 0;  // the campaign load whose rows the grid takes
   // Campaign files (DialerDlg_campaign.cpp).
   FileChooser chooseFile_;
-  std::thread saver_;
-  std::atomic<bool> saving_{false};
-  std::thread exporter_;
-  std::atomic<bool> exporting_{false};
-  std::thread reporter_;
-  std::atomic<bool> reporting_{false};
   bool openReportWhenWritten_ = false;
-  std::thread dncLoader_;
-  std::atomic<bool> dncLoading_{false};
   std::string lastReportPath_;
+  // The load, save, export, report and Do-Not-Call jobs; waited for when the window closes.
+  FileJobRunner jobs_{FileJobReportsToWindow()};
   bool layoutReady_ = false;
   int groupHeight_ = 0;
   int buttonHeight_ = 0;

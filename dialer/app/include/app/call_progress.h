@@ -12,7 +12,8 @@
 // with a call and key of 0: it is the current row's call, and what the line table keeps for other
 // calls is kept in SingleLineState (single_line_calls.cpp).
 //
-// Threads: the user-interface thread only (the controller delivers its messages there).
+// Threads: the user-interface thread only (the controller delivers its messages there); the
+// entry points check it with platform::AssertWindowThread.
 #pragma once
 
 #include <ctime>
@@ -34,6 +35,7 @@ class DialerSettings;
 }  // namespace foundation
 namespace dialer::controller {
 class CLineTable;
+struct SpeechResultMessage;
 }  // namespace dialer::controller
 
 namespace dialer {
@@ -101,7 +103,7 @@ class CallProgress {
   // the message's tail, so the message starts again from its beginning.
   void OnLateBeepEnd(CallId call);
   void OnSpeechBegin(CallId call);
-  void OnSpeechResult(platform::LPARAM block);
+  void OnSpeechResult(const controller::SpeechResultMessage& result);
   void OnSpeechPlaybackDone(CallId call);
   platform::LRESULT OnPlayMessage(int kind, platform::LPARAM callOrKey);
   platform::LRESULT OnStartRecording(int how, platform::LPARAM callOrKey);

@@ -4,7 +4,8 @@
 // calls through DialingLines. The main window forwards its dialing buttons, its dialing messages
 // and its timers 102/103 here and renders DialingControls.
 //
-// Threads: every operation runs on the user-interface thread. The pacing threads only read the
+// Threads: every operation runs on the user-interface thread (its entry points check it with
+// platform::AssertWindowThread on the timer window). The pacing threads only read the
 // state and arm the window's timers; everything that changes a list, the store or a window runs
 // in the timer handlers on the user-interface thread.
 #pragma once

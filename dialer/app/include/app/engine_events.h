@@ -4,9 +4,10 @@
 //
 // The SIP layer reports registration and errors on its own thread: PostRegistration and
 // PostSipError only queue the report and wake the window, which handles it on the user-interface
-// thread (HandleMessage), so no window is touched from the SIP thread. A registrar that keeps
-// refusing (407 or 408) is asked again a bounded number of times with growing pauses, never in a
-// tight loop.
+// thread (HandleMessage; it and the other handlers check that thread with
+// platform::AssertWindowThread), so no window is touched from the SIP thread. A registrar that
+// keeps refusing (407 or 408) is asked again a bounded number of times with growing pauses, never
+// in a tight loop.
 #pragma once
 
 #include <deque>

@@ -9,7 +9,8 @@
 // (WM_CALL_PROGRESS, WM_CALL_CONNECTED, WM_CALL_ENDED with a key of 0), which CallProgress
 // handles.
 //
-// Threads: the user-interface thread only.
+// Threads: the user-interface thread only; the entry points check it with
+// platform::AssertWindowThread.
 #pragma once
 
 #include <cstdint>

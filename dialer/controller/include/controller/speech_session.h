@@ -27,14 +27,17 @@ namespace dialer::controller {
 static_assert(sizeof(vx_event) == 848, "the event record crosses to the main window as 848 bytes");
 
 // One speech result on its way to the main window: the call and a copy of the library's event.
-// Posted as lParam of WM_SPEECH_RESULT; whoever takes it last frees it (TakeSpeechResult).
 struct SpeechResultMessage {
   dialer::sip::CallId call = 0;
   vx_event event{};
 };
 
-// Owns the block a WM_SPEECH_RESULT carries.
-std::unique_ptr<SpeechResultMessage> TakeSpeechResult(platform::LPARAM lParam);
+// Hands a copy of the result to the window's thread, where the window gets WM_SPEECH_RESULT with
+// lParam lending it for the handler's call (SpeechResultOf); the handler copies what it keeps.
+// A window gone first never gets it, and the copy is freed. False when the window is not there.
+bool PostSpeechResult(platform::HWND window, const SpeechResultMessage& result);
+// The result a WM_SPEECH_RESULT lends its handler; null for an lParam of 0.
+const SpeechResultMessage* SpeechResultOf(platform::LPARAM lParam);
 
 // What InitSpeechLibrary hands to the library, worked out from the settings.
 struct SpeechInitPlan {

@@ -44,16 +44,8 @@ inline constexpr platform::UINT WM_GRID_CLICK = 3347;
 inline constexpr platform::UINT WM_BAR_PAUSE_DIALING = 3424;
 inline constexpr platform::UINT WM_BAR_RESUME_DIALING = 3425;
 inline constexpr platform::UINT WM_BAR_STOP_DIALING = 3426;
-// A loader thread's rows of the campaign are ready.
-inline constexpr platform::UINT WM_CAMPAIGN_ROWS = platform::WM_APP + 0x0302;
 // Posted by the program itself when the session asks it to end (SIGTERM): ends it as Exit does.
 inline constexpr platform::UINT WM_END_DIALER = platform::WM_APP + 0x0304;
-// Posted by the save, export and report threads: wParam the rows done (-1: finished), lParam the
-// total times 4 plus the FileJob; the failure's text comes as a heap string the handler frees.
-inline constexpr platform::UINT WM_FILE_JOB_PROGRESS = platform::WM_APP + 0x0306;
-inline constexpr platform::UINT WM_FILE_JOB_FAILED = platform::WM_APP + 0x0307;
-// Posted by the report thread when the page is whole.
-inline constexpr platform::UINT WM_REPORT_WRITTEN = platform::WM_APP + 0x0308;
 // The SIP account's reports, queued from the SIP thread for the user-interface thread.
 inline constexpr platform::UINT WM_SIP_REGISTRATION_REPORT = platform::WM_APP + 0x0310;
 inline constexpr platform::UINT WM_SIP_ERROR_REPORT = platform::WM_APP + 0x0311;
@@ -95,7 +87,7 @@ inline constexpr platform::UINT WM_AGENT_DNC_QUEUED = 3379;
 inline constexpr platform::UINT WM_VAD_VERDICT = 1300;       // wParam the CallVerdict; lParam call
 inline constexpr platform::UINT WM_VAD_GREETING_END = 1301;  // lParam call
 inline constexpr platform::UINT WM_VAD_SPEECH_BEGIN = 1302;  // lParam call
-inline constexpr platform::UINT WM_SPEECH_RESULT = 1303;     // lParam SpeechResultMessage*
+inline constexpr platform::UINT WM_SPEECH_RESULT = 1303;     // lParam lends a SpeechResultMessage
 inline constexpr platform::UINT WM_SPEECH_PLAYBACK_DONE = 1304;  // lParam call
 inline constexpr platform::UINT WM_PLAYBACK_STARTED = 1543;      // lParam call (0 single line)
 inline constexpr platform::UINT WM_PLAYBACK_FINISHED = 1544;     // lParam call (0 single line)
