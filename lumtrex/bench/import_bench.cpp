@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/contact_table.h"
-#include "foundation/cppsqlite3.h"
-#include "foundation/import_settings.h"
+#include "dialer/foundation/contact_table.h"
+#include "dialer/foundation/cppsqlite3.h"
+#include "dialer/foundation/import_settings.h"
 #include "lumtrex/contact_store.h"
 #include "lumtrex/import_run.h"
 #include "lumtrex/mysql_session.h"

@@ -2,7 +2,7 @@
 
 #include <wx/utils.h>
 
-#include "foundation/import_settings.h"
+#include "dialer/foundation/import_settings.h"
 #include "lumtrex/DialogSelect.h"
 #include "lumtrex/contact_store.h"
 #include "lumtrex/mysql_session.h"

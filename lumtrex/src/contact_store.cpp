@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "foundation/contact_store.h"
-#include "foundation/contact_table.h"
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/contact_table.h"
 #include "platform/dialogs.h"
 
 using namespace foundation;

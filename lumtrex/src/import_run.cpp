@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "foundation/import_settings.h"
-#include "foundation/window_messages.h"
+#include "dialer/foundation/import_settings.h"
+#include "dialer/foundation/window_messages.h"
 #include "lumtrex/contact_store.h"
 #include "lumtrex/mysql_session.h"
 #include "platform/folders.h"

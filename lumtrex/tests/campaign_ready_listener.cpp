@@ -9,7 +9,7 @@
 #include <string>
 
 #include "campaign_ready_listener.h"
-#include "foundation/window_messages.h"
+#include "dialer/foundation/window_messages.h"
 #include "platform/messages.h"
 
 int main(int argc, char** argv) {

@@ -2,7 +2,7 @@
 // (campaign_ready_listener.cpp): the message that ends it.
 #pragma once
 
-#include "foundation/window_messages.h"
+#include "dialer/foundation/window_messages.h"
 #include "platform/messages.h"
 
 // Posted by a test when it has seen what it wanted: the listener ends with the number of

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "foundation/contact_store.h"
-#include "foundation/cppsqlite3.h"
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/cppsqlite3.h"
 #include "lumtrex/contact_store.h"
 #include "platform/dialogs.h"
 #include "test_folder.h"

@@ -16,9 +16,9 @@
 #include <thread>
 
 #include "campaign_ready_listener.h"
-#include "foundation/contact_store.h"
-#include "foundation/contact_table.h"
-#include "foundation/import_settings.h"
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/contact_table.h"
+#include "dialer/foundation/import_settings.h"
 #include "lumtrex/contact_store.h"
 #include "lumtrex/import_run.h"
 #include "lumtrex/mysql_session.h"

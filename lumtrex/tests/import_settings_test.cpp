@@ -3,7 +3,7 @@
 
 #include <pugixml.hpp>
 
-#include "foundation/import_settings.h"
+#include "dialer/foundation/import_settings.h"
 #include "test_folder.h"
 
 using namespace foundation;

@@ -21,8 +21,8 @@
 #include <wx/toplevel.h>
 
 #include "campaign_ready_listener.h"
-#include "foundation/contact_store.h"
-#include "foundation/import_settings.h"
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/import_settings.h"
 #include "list_clicks.h"
 #include "lumtrex/LumtrexDlg.h"
 #include "lumtrex/resource.h"

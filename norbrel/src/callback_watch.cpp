@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "foundation/callback_store.h"
+#include "dialer/foundation/callback_store.h"
 #include "platform/text.h"
 
 using namespace foundation;

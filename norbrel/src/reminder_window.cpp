@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "autostart.h"
-#include "foundation/callback_store.h"
-#include "foundation/callback_time_range.h"
-#include "foundation/window_messages.h"
+#include "dialer/foundation/callback_store.h"
+#include "dialer/foundation/callback_time_range.h"
+#include "dialer/foundation/window_messages.h"
 #include "platform/folders.h"
 #include "platform/processes.h"
 

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <thread>
 
-#include "foundation/window_messages.h"
+#include "dialer/foundation/window_messages.h"
 #include "platform/messages.h"
 #include "platform/named_objects.h"
 #include "platform/processes.h"

@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "app/call_key_allocator.h"
-#include "app/campaign_files.h"
-#include "app/contact_grid_model.h"
-#include "foundation/contact_list.h"
-#include "foundation/contact_store.h"
+#include "dialer/app/call_key_allocator.h"
+#include "dialer/app/campaign_files.h"
+#include "dialer/app/contact_grid_model.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/contact_store.h"
 
 using namespace foundation;
 using namespace dialer;

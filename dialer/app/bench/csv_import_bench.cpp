@@ -16,12 +16,12 @@
 #include <fstream>
 #include <string>
 
-#include "app/contact_grid_model.h"
-#include "app/imported_contacts.h"
-#include "foundation/contact_list.h"
-#include "foundation/contact_store.h"
-#include "windows/contact_import.h"
-#include "windows/preview_grid_model.h"
+#include "dialer/app/contact_grid_model.h"
+#include "dialer/app/imported_contacts.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/contact_store.h"
+#include "dialer/windows/contact_import.h"
+#include "dialer/windows/preview_grid_model.h"
 
 extern char** environ;
 

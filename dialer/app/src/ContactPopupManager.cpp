@@ -1,9 +1,9 @@
-#include "app/ContactPopupManager.h"
+#include "dialer/app/ContactPopupManager.h"
 
+#include "dialer/windows/popup_tile_layout.h"
 #include "ui/frame.h"
 #include "ui/gdi.h"
 #include "ui/shell.h"
-#include "windows/popup_tile_layout.h"
 
 namespace dialer {
 

@@ -1,9 +1,9 @@
-#include "app/DialerApp.h"
+#include "dialer/app/DialerApp.h"
 
 #include <cstring>
 
-#include "app/DialerDlg.h"
-#include "foundation/window_messages.h"
+#include "dialer/app/DialerDlg.h"
+#include "dialer/foundation/window_messages.h"
 #include "platform/window_handle_exchange.h"
 
 namespace dialer {

@@ -1,15 +1,15 @@
 // The main window's part in call handling: it forwards the messages of calls, verdicts, agents
 // and the SIP account to CallProgress and EngineEvents and shows what they report.
-#include "app/DialerDlg.h"
+#include "dialer/app/DialerDlg.h"
 
 #include <wx/dcclient.h>
 #include <wx/grid.h>
 
-#include "controller/line_table.h"
-#include "controller/session_controller.h"
-#include "foundation/contact_list.h"
-#include "foundation/contact_store.h"
-#include "foundation/dialer_settings.h"
+#include "dialer/controller/line_table.h"
+#include "dialer/controller/session_controller.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/dialer_settings.h"
 #include "platform/folders.h"
 
 namespace dialer {

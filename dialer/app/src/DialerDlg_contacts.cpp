@@ -3,20 +3,20 @@
 // by hand, open its contact window, start dialing from it) and clearing the dispositions.
 #include <ctime>
 
-#include "app/ContactPopupManager.h"
-#include "app/DialerDlg.h"
-#include "app/main_window_resources.h"
-#include "audio/wave_player.h"
-#include "controller/line_table.h"
-#include "controller/session_controller.h"
-#include "controls/XPMenu.h"
-#include "foundation/contact_list.h"
-#include "foundation/contact_store.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/window_messages.h"
+#include "dialer/app/ContactPopupManager.h"
+#include "dialer/app/DialerDlg.h"
+#include "dialer/app/main_window_resources.h"
+#include "dialer/audio/wave_player.h"
+#include "dialer/controller/line_table.h"
+#include "dialer/controller/session_controller.h"
+#include "dialer/controls/XPMenu.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/softphone/audio_sender.h"
+#include "dialer/windows/DlgStatusCheck.h"
 #include "platform/dialogs.h"
-#include "softphone/audio_sender.h"
-#include "windows/DlgStatusCheck.h"
 
 namespace dialer {
 

@@ -1,8 +1,8 @@
-#include "app/DlgDialingControl.h"
+#include "dialer/app/DlgDialingControl.h"
 
 #include <wx/window.h>
 
-#include "foundation/window_messages.h"
+#include "dialer/foundation/window_messages.h"
 #include "ui/resources.h"
 #include "ui/shell.h"
 

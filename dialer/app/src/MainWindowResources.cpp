@@ -4,8 +4,8 @@
 #include <cmath>
 #include <functional>
 
-#include "app/DialerDlg.h"
-#include "app/main_window_resources.h"
+#include "dialer/app/DialerDlg.h"
+#include "dialer/app/main_window_resources.h"
 #include "ui/resources.h"
 
 namespace dialer {

@@ -1,9 +1,9 @@
-#include "app/MyExcelGrid.h"
+#include "dialer/app/MyExcelGrid.h"
 
 #include <wx/grid.h>
 
-#include "foundation/dialer_settings.h"
-#include "foundation/window_messages.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/window_messages.h"
 #include "ui/layout_scale.h"
 
 namespace dialer {

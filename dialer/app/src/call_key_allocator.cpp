@@ -1,9 +1,9 @@
-#include "app/call_key_allocator.h"
+#include "dialer/app/call_key_allocator.h"
 
 #include <cctype>
 #include <cstdlib>
 
-#include "foundation/contact_store.h"
+#include "dialer/foundation/contact_store.h"
 
 namespace dialer {
 

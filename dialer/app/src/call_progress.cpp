@@ -1,22 +1,22 @@
-#include "app/call_progress.h"
+#include "dialer/app/call_progress.h"
 
 #include <strings.h>
 
 #include <cstdio>
 #include <ctime>
 
-#include "app/call_window_messages.h"
-#include "app/contact_grid_model.h"
-#include "app/dialing_ids.h"
-#include "app/dialing_model.h"
-#include "controller/call_messages.h"
-#include "controller/line_table.h"
-#include "controller/speech_session.h"
-#include "foundation/contact_list.h"
-#include "foundation/contact_store.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/shared_lists.h"
-#include "foundation/window_messages.h"
+#include "dialer/app/call_window_messages.h"
+#include "dialer/app/contact_grid_model.h"
+#include "dialer/app/dialing_ids.h"
+#include "dialer/app/dialing_model.h"
+#include "dialer/controller/call_messages.h"
+#include "dialer/controller/line_table.h"
+#include "dialer/controller/speech_session.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/shared_lists.h"
+#include "dialer/foundation/window_messages.h"
 #include "platform/window_thread.h"
 
 namespace dialer {

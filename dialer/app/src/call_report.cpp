@@ -1,14 +1,14 @@
-#include "app/call_report.h"
+#include "dialer/app/call_report.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
-#include "app/campaign_export.h"
-#include "foundation/contact_list.h"
-#include "foundation/replacing_file.h"
-#include "foundation/utf16_file.h"
+#include "dialer/app/campaign_export.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/replacing_file.h"
+#include "dialer/foundation/utf16_file.h"
 
 namespace dialer {
 

@@ -1,4 +1,4 @@
-#include "app/call_results.h"
+#include "dialer/app/call_results.h"
 
 #include <cctype>
 #include <cstdio>
@@ -7,9 +7,9 @@
 #include <locale>
 #include <sstream>
 
-#include "app/contact_grid_model.h"
-#include "foundation/contact_list.h"
-#include "foundation/contact_store.h"
+#include "dialer/app/contact_grid_model.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/contact_store.h"
 
 namespace dialer {
 

@@ -1,11 +1,11 @@
-#include "app/campaign_export.h"
+#include "dialer/app/campaign_export.h"
 
 #include <filesystem>
 
-#include "foundation/contact_list.h"
-#include "foundation/contact_store.h"
-#include "foundation/csv_file.h"
-#include "foundation/replacing_file.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/csv_file.h"
+#include "dialer/foundation/replacing_file.h"
 
 namespace dialer {
 

@@ -1,15 +1,15 @@
-#include "app/campaign_files.h"
+#include "dialer/app/campaign_files.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
-#include "app/call_key_allocator.h"
-#include "foundation/contact_list.h"
-#include "foundation/contact_store.h"
-#include "foundation/contact_table.h"
-#include "foundation/cppsqlite3.h"
+#include "dialer/app/call_key_allocator.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/contact_table.h"
+#include "dialer/foundation/cppsqlite3.h"
 
 namespace dialer {
 

@@ -1,9 +1,9 @@
-#include "app/campaign_jobs.h"
+#include "dialer/app/campaign_jobs.h"
 
-#include "app/call_report.h"
-#include "app/campaign_export.h"
-#include "app/do_not_call_file.h"
-#include "foundation/utf16_file.h"
+#include "dialer/app/call_report.h"
+#include "dialer/app/campaign_export.h"
+#include "dialer/app/do_not_call_file.h"
+#include "dialer/foundation/utf16_file.h"
 
 namespace dialer {
 

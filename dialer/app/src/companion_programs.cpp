@@ -1,4 +1,4 @@
-#include "app/companion_programs.h"
+#include "dialer/app/companion_programs.h"
 
 #include "platform/processes.h"
 

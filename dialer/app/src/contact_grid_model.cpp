@@ -1,7 +1,7 @@
-#include "app/contact_grid_model.h"
+#include "dialer/app/contact_grid_model.h"
 
-#include "app/call_key_allocator.h"
-#include "foundation/contact_columns.h"
+#include "dialer/app/call_key_allocator.h"
+#include "dialer/foundation/contact_columns.h"
 
 namespace dialer {
 

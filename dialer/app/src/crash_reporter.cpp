@@ -1,4 +1,4 @@
-#include "app/crash_reporter.h"
+#include "dialer/app/crash_reporter.h"
 
 #include <execinfo.h>
 #include <fcntl.h>

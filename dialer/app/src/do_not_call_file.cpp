@@ -1,8 +1,8 @@
-#include "app/do_not_call_file.h"
+#include "dialer/app/do_not_call_file.h"
 
-#include "foundation/dialer_settings.h"
-#include "foundation/dnc_number_list.h"
-#include "foundation/utf16_file.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/dnc_number_list.h"
+#include "dialer/foundation/utf16_file.h"
 
 namespace dialer {
 

@@ -1,8 +1,8 @@
-#include "app/imported_contacts.h"
+#include "dialer/app/imported_contacts.h"
 
-#include "app/contact_grid_model.h"
-#include "foundation/contact_list.h"
-#include "foundation/contact_store.h"
+#include "dialer/app/contact_grid_model.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/contact_store.h"
 
 namespace dialer {
 

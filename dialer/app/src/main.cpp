@@ -3,8 +3,8 @@
 
 #include <thread>
 
-#include "app/DialerApp.h"
-#include "foundation/window_messages.h"
+#include "dialer/app/DialerApp.h"
+#include "dialer/foundation/window_messages.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "app/main_window_timers.h"
+#include "dialer/app/main_window_timers.h"
 
-#include "app/call_progress.h"
-#include "app/dialing_model.h"
-#include "app/engine_events.h"
+#include "dialer/app/call_progress.h"
+#include "dialer/app/dialing_model.h"
+#include "dialer/app/engine_events.h"
 
 namespace dialer {
 

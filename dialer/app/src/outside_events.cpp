@@ -1,15 +1,15 @@
-#include "app/outside_events.h"
+#include "dialer/app/outside_events.h"
 
-#include "app/call_progress.h"
-#include "app/call_window_messages.h"
-#include "app/dialing_model.h"
-#include "app/engine_events.h"
-#include "controller/call_messages.h"
-#include "controller/session_controller.h"
-#include "foundation/shared_lists.h"
-#include "foundation/window_messages.h"
+#include "dialer/app/call_progress.h"
+#include "dialer/app/call_window_messages.h"
+#include "dialer/app/dialing_model.h"
+#include "dialer/app/engine_events.h"
+#include "dialer/controller/call_messages.h"
+#include "dialer/controller/session_controller.h"
+#include "dialer/foundation/shared_lists.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/softphone/audio_bridge.h"
 #include "platform/window_thread.h"
-#include "softphone/audio_bridge.h"
 
 namespace dialer {
 

@@ -1,4 +1,4 @@
-#include "app/pacing.h"
+#include "dialer/app/pacing.h"
 
 namespace dialer {
 

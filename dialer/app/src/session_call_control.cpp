@@ -1,8 +1,8 @@
-#include "SIPClient.h"
-#include "app/call_control.h"
-#include "controller/line_table.h"
-#include "controller/session_controller.h"
-#include "foundation/shared_lists.h"
+#include "dialer/app/call_control.h"
+#include "dialer/controller/line_table.h"
+#include "dialer/controller/session_controller.h"
+#include "dialer/foundation/shared_lists.h"
+#include "dialer/sip/SIPClient.h"
 
 namespace dialer {
 

@@ -1,7 +1,7 @@
-#include "app/session_dialing_lines.h"
+#include "dialer/app/session_dialing_lines.h"
 
-#include "controller/line_table.h"
-#include "controller/session_controller.h"
+#include "dialer/controller/line_table.h"
+#include "dialer/controller/session_controller.h"
 
 namespace dialer {
 

@@ -4,15 +4,15 @@
 // what the line table keeps for other calls is kept in SingleLineState.
 #include <ctime>
 
-#include "app/call_progress.h"
-#include "app/call_window_messages.h"
-#include "app/dialing_ids.h"
-#include "app/dialing_model.h"
-#include "controller/call_messages.h"
-#include "foundation/contact_list.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/shared_lists.h"
-#include "foundation/window_messages.h"
+#include "dialer/app/call_progress.h"
+#include "dialer/app/call_window_messages.h"
+#include "dialer/app/dialing_ids.h"
+#include "dialer/app/dialing_model.h"
+#include "dialer/controller/call_messages.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/shared_lists.h"
+#include "dialer/foundation/window_messages.h"
 
 namespace dialer {
 

@@ -14,19 +14,19 @@
 #include <string>
 #include <vector>
 
-#include "app/call_control.h"
-#include "app/call_progress.h"
-#include "app/contact_grid_model.h"
-#include "app/dialing_model.h"
-#include "audio/legacy_answer_detector.h"
-#include "controller/call_messages.h"
-#include "controller/line_table.h"
-#include "controller/speech_session.h"
-#include "foundation/contact_list.h"
-#include "foundation/contact_store.h"
-#include "foundation/dnc_number_list.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/shared_lists.h"
+#include "dialer/app/call_control.h"
+#include "dialer/app/call_progress.h"
+#include "dialer/app/contact_grid_model.h"
+#include "dialer/app/dialing_model.h"
+#include "dialer/audio/legacy_answer_detector.h"
+#include "dialer/controller/call_messages.h"
+#include "dialer/controller/line_table.h"
+#include "dialer/controller/speech_session.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/dnc_number_list.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/shared_lists.h"
 #include "platform/messages.h"
 
 namespace dialer::testing {

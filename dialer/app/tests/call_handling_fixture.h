@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/call_progress.h"
-#include "app/call_window_messages.h"
-#include "app/engine_events.h"
-#include "app/main_window_timers.h"
-#include "app/outside_events.h"
-#include "controller/line_table.h"
+#include "dialer/app/call_progress.h"
+#include "dialer/app/call_window_messages.h"
+#include "dialer/app/engine_events.h"
+#include "dialer/app/main_window_timers.h"
+#include "dialer/app/outside_events.h"
+#include "dialer/controller/line_table.h"
 #include "dialing_fixture.h"
 
 namespace dialer::testing {

@@ -7,12 +7,12 @@
 
 #include <filesystem>
 
-#include "app/call_progress.h"
-#include "app/main_window_timers.h"
-#include "app/session_dialing_lines.h"
-#include "controller/call_messages.h"
-#include "controller/line_table.h"
-#include "controller/session_controller.h"
+#include "dialer/app/call_progress.h"
+#include "dialer/app/main_window_timers.h"
+#include "dialer/app/session_dialing_lines.h"
+#include "dialer/controller/call_messages.h"
+#include "dialer/controller/line_table.h"
+#include "dialer/controller/session_controller.h"
 #include "dialing_fixture.h"
 #include "peer_registration.h"
 #include "siptest/peers.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "call_handling_fixture.h"
-#include "controller/call_messages.h"
-#include "controller/speech_session.h"
+#include "dialer/controller/call_messages.h"
+#include "dialer/controller/speech_session.h"
 
 namespace dialer {
 

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/call_report.h"
+#include "dialer/app/call_report.h"
+#include "dialer/foundation/contact_list.h"
 #include "dialing_fixture.h"
-#include "foundation/contact_list.h"
 
 extern char** environ;
 

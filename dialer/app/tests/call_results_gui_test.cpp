@@ -5,14 +5,14 @@
 
 #include <wx/grid.h>
 
-#include "app/DialerDlg.h"
-#include "controller/call_messages.h"
-#include "controller/line_table.h"
-#include "foundation/contact_list.h"
-#include "foundation/contact_store.h"
-#include "foundation/cppsqlite3.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/shared_lists.h"
+#include "dialer/app/DialerDlg.h"
+#include "dialer/controller/call_messages.h"
+#include "dialer/controller/line_table.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/cppsqlite3.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/shared_lists.h"
 #include "main_window_fixture.h"
 #include "ui/testing.h"
 

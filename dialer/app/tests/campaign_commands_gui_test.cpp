@@ -10,18 +10,18 @@
 #include <sstream>
 #include <wx/grid.h>
 
-#include "app/DialerDlg.h"
-#include "foundation/contact_list.h"
-#include "foundation/contact_store.h"
-#include "foundation/cppsqlite3.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/dnc_number_list.h"
-#include "foundation/window_messages.h"
+#include "dialer/app/DialerDlg.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/cppsqlite3.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/dnc_number_list.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/windows/DlgImportContacts.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "ui/shell.h"
 #include "ui/testing.h"
-#include "windows/DlgImportContacts.h"
 
 namespace dialer {
 

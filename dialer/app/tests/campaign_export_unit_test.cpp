@@ -12,13 +12,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/call_report.h"
-#include "app/campaign_export.h"
-#include "app/do_not_call_file.h"
+#include "dialer/app/call_report.h"
+#include "dialer/app/campaign_export.h"
+#include "dialer/app/do_not_call_file.h"
 #include "dialing_fixture.h"
 #include "small_file_system.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/utf16_file.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/utf16_file.h"
 
 namespace dialer {
 

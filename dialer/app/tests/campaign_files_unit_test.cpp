@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/call_key_allocator.h"
-#include "app/campaign_files.h"
+#include "dialer/app/call_key_allocator.h"
+#include "dialer/app/campaign_files.h"
 #include "dialing_fixture.h"
 #include "unreadable_campaigns.h"
 

@@ -7,13 +7,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/campaign_export.h"
-#include "app/campaign_jobs.h"
+#include "dialer/app/campaign_export.h"
+#include "dialer/app/campaign_jobs.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/dnc_number_list.h"
 #include "dialing_fixture.h"
-#include "foundation/contact_list.h"
-#include "foundation/contact_store.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/dnc_number_list.h"
 #include "unreadable_campaigns.h"
 
 namespace dialer {

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "app/DialerDlg.h"
-#include "foundation/window_messages.h"
-#include "foundation/contact_store.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/import_settings.h"
+#include "dialer/app/DialerDlg.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/import_settings.h"
 #include "main_window_fixture.h"
 #include "platform/folders.h"
 #include "ui/testing.h"

@@ -4,12 +4,12 @@
 // main window does, and hangs an answered call up at once.
 #include <gtest/gtest.h>
 
-#include "app/session_dialing_lines.h"
-#include "controller/call_messages.h"
-#include "controller/line_table.h"
-#include "controller/session_controller.h"
+#include "dialer/app/session_dialing_lines.h"
+#include "dialer/controller/call_messages.h"
+#include "dialer/controller/line_table.h"
+#include "dialer/controller/session_controller.h"
+#include "dialer/foundation/window_messages.h"
 #include "dialing_fixture.h"
-#include "foundation/window_messages.h"
 #include "peer_registration.h"
 #include "siptest/peers.h"
 #include "test_support/loopback_sip_settings.h"

@@ -6,13 +6,13 @@
 
 #include <wx/grid.h>
 
-#include "app/DialerDlg.h"
-#include "foundation/window_messages.h"
-#include "app/dialing_ids.h"
-#include "app/main_window_resources.h"
-#include "foundation/contact_list.h"
-#include "foundation/cppsqlite3.h"
-#include "foundation/dialer_settings.h"
+#include "dialer/app/DialerDlg.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/app/dialing_ids.h"
+#include "dialer/app/main_window_resources.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/cppsqlite3.h"
+#include "dialer/foundation/dialer_settings.h"
 #include "main_window_fixture.h"
 #include "platform/dialogs.h"
 

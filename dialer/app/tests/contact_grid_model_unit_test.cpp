@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "app/call_key_allocator.h"
-#include "app/contact_grid_model.h"
+#include "dialer/app/call_key_allocator.h"
+#include "dialer/app/contact_grid_model.h"
 
 namespace dialer {
 

@@ -7,20 +7,20 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/ContactPopupManager.h"
-#include "app/DialerDlg.h"
-#include "foundation/contact_list.h"
-#include "foundation/contact_store.h"
-#include "foundation/cppsqlite3.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/window_messages.h"
+#include "dialer/app/ContactPopupManager.h"
+#include "dialer/app/DialerDlg.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/cppsqlite3.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/windows/DlgContactMsg.h"
+#include "dialer/windows/DlgCustomizeDisplayColumn.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "ui/menu.h"
 #include "ui/shell.h"
 #include "ui/testing.h"
-#include "windows/DlgContactMsg.h"
-#include "windows/DlgCustomizeDisplayColumn.h"
 
 namespace dialer {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/crash_reporter.h"
+#include "dialer/app/crash_reporter.h"
 #include "test_support/temp_folder.h"
 
 namespace dialer {

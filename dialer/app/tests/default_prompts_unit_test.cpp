@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/dialer_settings.h"
+#include "dialer/foundation/dialer_settings.h"
 #include "test_support/temp_folder.h"
 
 namespace dialer {

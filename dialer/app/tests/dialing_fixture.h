@@ -15,13 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/dialing_model.h"
-#include "foundation/contact_list.h"
-#include "foundation/contact_store.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/dnc_number_list.h"
-#include "foundation/shared_lists.h"
-#include "foundation/window_messages.h"
+#include "dialer/app/dialing_model.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/dnc_number_list.h"
+#include "dialer/foundation/shared_lists.h"
+#include "dialer/foundation/window_messages.h"
 #include "test_support/temp_folder.h"
 
 namespace dialer::testing {

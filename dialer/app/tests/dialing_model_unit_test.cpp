@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "app/call_key_allocator.h"
+#include "dialer/app/call_key_allocator.h"
 #include "dialing_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/window_thread.h"

@@ -5,17 +5,17 @@
 
 #include <filesystem>
 
-#include "app/ContactPopupManager.h"
-#include "app/DialerDlg.h"
-#include "foundation/window_messages.h"
-#include "foundation/contact_list.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/dnc_number_list.h"
-#include "foundation/shared_lists.h"
+#include "dialer/app/ContactPopupManager.h"
+#include "dialer/app/DialerDlg.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/dnc_number_list.h"
+#include "dialer/foundation/shared_lists.h"
 #include "main_window_fixture.h"
 #include "platform/folders.h"
 #include "ui/testing.h"
-#include "windows/DlgContactMsg.h"
+#include "dialer/windows/DlgContactMsg.h"
 
 namespace dialer {
 

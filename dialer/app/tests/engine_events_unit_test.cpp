@@ -3,9 +3,9 @@
 #include <thread>
 
 #include "call_handling_fixture.h"
-#include "controller/call_messages.h"
-#include "foundation/agent_list.h"
-#include "foundation/locked_queues.h"
+#include "dialer/controller/call_messages.h"
+#include "dialer/foundation/agent_list.h"
+#include "dialer/foundation/locked_queues.h"
 
 namespace dialer {
 

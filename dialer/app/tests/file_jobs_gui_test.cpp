@@ -9,13 +9,13 @@
 #include <iterator>
 #include <string>
 
-#include "app/DialerDlg.h"
-#include "foundation/contact_list.h"
-#include "foundation/utf16_file.h"
+#include "dialer/app/DialerDlg.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/utf16_file.h"
+#include "dialer/windows/DlgWaitingMsg.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "ui/testing.h"
-#include "windows/DlgWaitingMsg.h"
 
 namespace dialer {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DialerDlg.h"
-#include "foundation/contact_store.h"
+#include "dialer/app/DialerDlg.h"
+#include "dialer/foundation/contact_store.h"
 #include "platform/folders.h"
 #include "ui/testing.h"
 

@@ -21,14 +21,14 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 
-#include "app/DialerDlg.h"
-#include "foundation/contact_list.h"
-#include "foundation/contact_store.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/window_messages.h"
+#include "dialer/app/DialerDlg.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/options/DlgOptions.h"
+#include "dialer/options/options_resources.h"
 #include "main_window_fixture.h"
-#include "options/DlgOptions.h"
-#include "options/options_resources.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/named_objects.h"

@@ -12,21 +12,21 @@
 #include <sstream>
 #include <wx/gdicmn.h>
 
-#include "app/DialerDlg.h"
-#include "app/main_window_resources.h"
-#include "controls/mag_dock.h"
-#include "foundation/import_settings.h"
-#include "foundation/window_messages.h"
+#include "dialer/app/DialerDlg.h"
+#include "dialer/app/main_window_resources.h"
+#include "dialer/controls/mag_dock.h"
+#include "dialer/foundation/import_settings.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/windows/DlgAgentManager.h"
+#include "dialer/windows/DlgDialPad.h"
+#include "dialer/windows/DlgScheduledCallBacks.h"
+#include "dialer/windows/DlgWaitingMsg.h"
 #include "platform/folders.h"
 #include "test_support/temp_folder.h"
 #include "ui/menu.h"
 #include "ui/screenshot.h"
 #include "ui/shell.h"
 #include "ui/testing.h"
-#include "windows/DlgAgentManager.h"
-#include "windows/DlgDialPad.h"
-#include "windows/DlgScheduledCallBacks.h"
-#include "windows/DlgWaitingMsg.h"
 
 namespace dialer {
 namespace {

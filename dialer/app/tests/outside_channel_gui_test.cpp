@@ -4,14 +4,14 @@
 
 #include <wx/grid.h>
 
-#include "app/DialerDlg.h"
-#include "app/call_window_messages.h"
-#include "foundation/contact_list.h"
-#include "foundation/contact_store.h"
-#include "foundation/window_messages.h"
+#include "dialer/app/DialerDlg.h"
+#include "dialer/app/call_window_messages.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/windows/DlgStatusCheck.h"
 #include "main_window_fixture.h"
 #include "ui/testing.h"
-#include "windows/DlgStatusCheck.h"
 
 namespace dialer {
 

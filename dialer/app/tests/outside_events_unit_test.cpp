@@ -2,10 +2,10 @@
 // ringing and voice frames, and the desktop softphone's status and finished calls. Without a
 // display.
 #include "call_handling_fixture.h"
-#include "controller/call_messages.h"
-#include "controller/session_controller.h"
-#include "foundation/window_messages.h"
-#include "softphone/audio_bridge.h"
+#include "dialer/controller/call_messages.h"
+#include "dialer/controller/session_controller.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/softphone/audio_bridge.h"
 
 namespace dialer {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "controller/session_controller.h"
+#include "dialer/controller/session_controller.h"
 #include "platform/messages.h"
 #include "siptest/peers.h"
 

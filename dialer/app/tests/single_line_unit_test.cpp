@@ -1,9 +1,9 @@
 // The main window's handling of the single line (the desktop softphone's one call, or a call an
 // outside partner reports): its messages come with a call and key of 0 and belong to the current
 // row. Without a display.
-#include "app/dialing_ids.h"
 #include "call_handling_fixture.h"
-#include "controller/call_messages.h"
+#include "dialer/app/dialing_ids.h"
+#include "dialer/controller/call_messages.h"
 
 namespace dialer {
 

@@ -12,9 +12,9 @@
 #include <mutex>
 #include <thread>
 
-#include "app/DialerDlg.h"
-#include "foundation/contact_list.h"
-#include "foundation/contact_store.h"
+#include "dialer/app/DialerDlg.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/contact_store.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "ui/testing.h"

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <wx/grid.h>
 
-#include "app/DialerDlg.h"
-#include "foundation/contact_list.h"
-#include "foundation/contact_store.h"
-#include "foundation/dialer_settings.h"
+#include "dialer/app/DialerDlg.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/dialer_settings.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "ui/testing.h"

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "foundation/contact_store.h"
-#include "foundation/cppsqlite3.h"
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/cppsqlite3.h"
 
 namespace dialer::testing {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/waiting_box_count.h"
+#include "dialer/app/waiting_box_count.h"
 
 namespace dialer {
 namespace {

@@ -7,10 +7,10 @@
 #include <random>
 #include <vector>
 
-#include "audio/beep_detector.h"
-#include "audio/legacy_answer_detector.h"
-#include "audio/tone_decoder.h"
-#include "foundation/dialer_settings.h"
+#include "dialer/audio/beep_detector.h"
+#include "dialer/audio/legacy_answer_detector.h"
+#include "dialer/audio/tone_decoder.h"
+#include "dialer/foundation/dialer_settings.h"
 
 using namespace foundation;
 

@@ -1,4 +1,4 @@
-#include "audio/beep_detector.h"
+#include "dialer/audio/beep_detector.h"
 
 #include <cmath>
 

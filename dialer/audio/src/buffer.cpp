@@ -1,4 +1,4 @@
-#include "audio/buffer.h"
+#include "dialer/audio/buffer.h"
 
 #include <new>
 

@@ -1,9 +1,9 @@
-#include "audio/legacy_answer_detector.h"
+#include "dialer/audio/legacy_answer_detector.h"
 
 #include <cstring>
 #include <vector>
 
-#include "foundation/dialer_settings.h"
+#include "dialer/foundation/dialer_settings.h"
 
 using namespace foundation;
 

@@ -1,5 +1,5 @@
-#include "audio/legacy_answer_detector.h"
-#include "audio/litevad.h"
+#include "dialer/audio/legacy_answer_detector.h"
+#include "dialer/audio/litevad.h"
 
 namespace dialer::audio {
 

@@ -1,4 +1,4 @@
-#include "audio/pcm_resampler.h"
+#include "dialer/audio/pcm_resampler.h"
 
 #include <samplerate.h>
 

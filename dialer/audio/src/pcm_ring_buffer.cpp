@@ -1,8 +1,8 @@
-#include "audio/pcm_ring_buffer.h"
+#include "dialer/audio/pcm_ring_buffer.h"
 
 #include <cstring>
 
-#include "audio/buffer.h"
+#include "dialer/audio/buffer.h"
 
 namespace dialer::audio {
 

@@ -1,6 +1,6 @@
-#include "audio/tone_decoder.h"
+#include "dialer/audio/tone_decoder.h"
 
-#include "foundation/window_messages.h"
+#include "dialer/foundation/window_messages.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 

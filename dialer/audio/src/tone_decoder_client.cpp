@@ -1,6 +1,6 @@
 #include <dlfcn.h>
 
-#include "audio/tone_decoder.h"
+#include "dialer/audio/tone_decoder.h"
 
 namespace dialer::audio {
 

@@ -1,4 +1,4 @@
-#include "audio/tone_decoder.h"
+#include "dialer/audio/tone_decoder.h"
 
 namespace dialer::audio {
 

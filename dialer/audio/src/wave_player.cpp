@@ -1,4 +1,4 @@
-#include "audio/wave_player.h"
+#include "dialer/audio/wave_player.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "audio/beep_detector.h"
 #include "audio_fixtures.h"
+#include "dialer/audio/beep_detector.h"
 
 using namespace dialer::audio;
 

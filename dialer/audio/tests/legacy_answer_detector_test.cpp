@@ -6,9 +6,9 @@
 #include <deque>
 #include <vector>
 
-#include "audio/legacy_answer_detector.h"
 #include "audio_fixtures.h"
-#include "foundation/dialer_settings.h"
+#include "dialer/audio/legacy_answer_detector.h"
+#include "dialer/foundation/dialer_settings.h"
 
 using namespace foundation;
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "audio/litevad.h"
 #include "audio_fixtures.h"
+#include "dialer/audio/litevad.h"
 
 using namespace fixtures;
 

@@ -5,11 +5,11 @@
 #include <numeric>
 #include <vector>
 
-#include "audio/beep_detector.h"
-#include "audio/buffer.h"
-#include "audio/pcm_resampler.h"
-#include "audio/pcm_ring_buffer.h"
 #include "audio_fixtures.h"
+#include "dialer/audio/beep_detector.h"
+#include "dialer/audio/buffer.h"
+#include "dialer/audio/pcm_resampler.h"
+#include "dialer/audio/pcm_ring_buffer.h"
 
 using namespace dialer::audio;
 

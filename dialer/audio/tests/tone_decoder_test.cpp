@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "audio/tone_decoder.h"
-#include "foundation/window_messages.h"
+#include "dialer/audio/tone_decoder.h"
+#include "dialer/foundation/window_messages.h"
 #include "platform/dialogs.h"
 #include "audio_fixtures.h"
 

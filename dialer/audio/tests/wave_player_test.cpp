@@ -8,8 +8,8 @@
 #include <fstream>
 #include <thread>
 
-#include "audio/wave_player.h"
 #include "audio_fixtures.h"
+#include "dialer/audio/wave_player.h"
 
 using namespace dialer::audio;
 

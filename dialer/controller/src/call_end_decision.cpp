@@ -1,7 +1,7 @@
-#include "controller/call_end_decision.h"
+#include "dialer/controller/call_end_decision.h"
 
-#include "controller/call_messages.h"
-#include "controller/line_table.h"
+#include "dialer/controller/call_messages.h"
+#include "dialer/controller/line_table.h"
 
 using namespace dialer::sip;
 

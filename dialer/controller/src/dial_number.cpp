@@ -1,4 +1,4 @@
-#include "controller/dial_number.h"
+#include "dialer/controller/dial_number.h"
 
 #include <algorithm>
 

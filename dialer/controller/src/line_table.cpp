@@ -1,4 +1,4 @@
-#include "controller/line_table.h"
+#include "dialer/controller/line_table.h"
 
 #include <memory>
 

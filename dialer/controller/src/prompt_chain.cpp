@@ -1,8 +1,8 @@
-#include "controller/prompt_chain.h"
+#include "dialer/controller/prompt_chain.h"
 
-#include "controller/line_table.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/shared_lists.h"
+#include "dialer/controller/line_table.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/shared_lists.h"
 
 using namespace dialer::sip;
 

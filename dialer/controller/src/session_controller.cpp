@@ -1,20 +1,20 @@
 // CSessionController: life cycle, the hidden window, calls, call states, timers and playback.
 // Transfer, distribution and keys are in transfer_distribution.cpp.
-#include "controller/session_controller.h"
+#include "dialer/controller/session_controller.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <random>
 
-#include "SIPClient.h"
-#include "audio/tone_decoder.h"  // WM_DTMF_DIGIT
-#include "controller/call_messages.h"
-#include "controller/dial_number.h"
-#include "controller/speech_session.h"
-#include "controller/window_registry.h"
-#include "foundation/agent_list.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/shared_lists.h"
+#include "dialer/audio/tone_decoder.h"  // WM_DTMF_DIGIT
+#include "dialer/controller/call_messages.h"
+#include "dialer/controller/dial_number.h"
+#include "dialer/controller/speech_session.h"
+#include "dialer/controller/window_registry.h"
+#include "dialer/foundation/agent_list.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/shared_lists.h"
+#include "dialer/sip/SIPClient.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 

@@ -1,7 +1,7 @@
 // The controller's single line over the desktop softphone: dialling by starting the softphone
 // with a "skype:" address, the call-changed messages of the client turned into the main window's
 // call messages, playback through the audio sender, and the transfer by conference call.
-#include "controller/softphone_session_branch.h"
+#include "dialer/controller/softphone_session_branch.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,14 +10,14 @@
 #include <cctype>
 #include <chrono>
 
-#include "controller/call_messages.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/window_messages.h"
+#include "dialer/controller/call_messages.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/softphone/audio_bridge.h"
+#include "dialer/softphone/audio_sender.h"
+#include "dialer/softphone/softphone_call_table.h"
+#include "dialer/softphone/softphone_client.h"
 #include "platform/processes.h"
-#include "softphone/audio_bridge.h"
-#include "softphone/audio_sender.h"
-#include "softphone/softphone_call_table.h"
-#include "softphone/softphone_client.h"
 
 using namespace dialer::audio;
 

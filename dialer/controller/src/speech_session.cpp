@@ -1,4 +1,4 @@
-#include "controller/speech_session.h"
+#include "dialer/controller/speech_session.h"
 
 #include <dlfcn.h>
 
@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "controller/call_messages.h"
-#include "controller/window_registry.h"
-#include "foundation/dialer_settings.h"
+#include "dialer/controller/call_messages.h"
+#include "dialer/controller/window_registry.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/sip/call.h"
 #include "platform/folders.h"
 #include "platform/text.h"
 #include "platform/window_thread.h"
-#include "sip/call.h"
 
 using namespace dialer::audio;
 

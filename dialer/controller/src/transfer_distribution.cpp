@@ -1,12 +1,12 @@
 // CSessionController: transfer and distribution of answered calls, the prompt chain that runs
 // between their prompts, the waiting queues and the keys the callee presses.
-#include "SIPClient.h"
-#include "controller/call_messages.h"
-#include "controller/prompt_chain.h"
-#include "controller/session_controller.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/locked_queues.h"
-#include "foundation/shared_lists.h"
+#include "dialer/controller/call_messages.h"
+#include "dialer/controller/prompt_chain.h"
+#include "dialer/controller/session_controller.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/locked_queues.h"
+#include "dialer/foundation/shared_lists.h"
+#include "dialer/sip/SIPClient.h"
 
 using namespace dialer::softphone;
 

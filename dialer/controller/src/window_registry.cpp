@@ -1,4 +1,4 @@
-#include "controller/window_registry.h"
+#include "dialer/controller/window_registry.h"
 
 #include <memory>
 #include <mutex>

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "controller/line_table.h"
-#include "controller/session_controller.h"
-#include "foundation/dialer_settings.h"
+#include "dialer/controller/line_table.h"
+#include "dialer/controller/session_controller.h"
+#include "dialer/foundation/dialer_settings.h"
 #include "platform/messages.h"
 #include "test_support/temp_folder.h"
 

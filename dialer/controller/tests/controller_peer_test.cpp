@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <atomic>
 
-#include "SIPClient.h"
-#include "controller/call_messages.h"
-#include "controller/speech_session.h"
 #include "controller_fixture.h"
-#include "foundation/agent_protocol.h"
-#include "foundation/contact_record.h"
-#include "foundation/shared_lists.h"
+#include "dialer/controller/call_messages.h"
+#include "dialer/controller/speech_session.h"
+#include "dialer/foundation/agent_protocol.h"
+#include "dialer/foundation/contact_record.h"
+#include "dialer/foundation/shared_lists.h"
+#include "dialer/sip/SIPClient.h"
 #include "siptest/peers.h"
 #include "test_support/loopback_sip_settings.h"
 

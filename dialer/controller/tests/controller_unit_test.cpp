@@ -3,13 +3,13 @@
 // waiting queues.
 #include <unistd.h>
 
-#include "SIPClient.h"
-#include "controller/call_messages.h"
-#include "controller/speech_session.h"
-#include "controller/window_registry.h"
 #include "controller_fixture.h"
-#include "foundation/agent_list.h"
-#include "foundation/shared_lists.h"
+#include "dialer/controller/call_messages.h"
+#include "dialer/controller/speech_session.h"
+#include "dialer/controller/window_registry.h"
+#include "dialer/foundation/agent_list.h"
+#include "dialer/foundation/shared_lists.h"
+#include "dialer/sip/SIPClient.h"
 
 using namespace dialer::controller;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "controller/dial_number.h"
+#include "dialer/controller/dial_number.h"
 
 using namespace dialer::controller;
 

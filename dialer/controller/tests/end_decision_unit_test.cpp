@@ -1,8 +1,8 @@
 // How a call's end reaches the main window: by SIP code, the call's status and the line's status.
 #include <gtest/gtest.h>
 
-#include "controller/call_end_decision.h"
-#include "controller/line_table.h"
+#include "dialer/controller/call_end_decision.h"
+#include "dialer/controller/line_table.h"
 
 using namespace dialer::controller;
 

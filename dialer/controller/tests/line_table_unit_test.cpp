@@ -6,7 +6,7 @@
 #include <ctime>
 #include <thread>
 
-#include "controller/line_table.h"
+#include "dialer/controller/line_table.h"
 
 using namespace dialer::controller;
 

@@ -1,10 +1,10 @@
 // What the end of each prompt leads to, and what a key the callee presses starts.
 #include <gtest/gtest.h>
 
-#include "controller/line_table.h"
-#include "controller/prompt_chain.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/shared_lists.h"
+#include "dialer/controller/line_table.h"
+#include "dialer/controller/prompt_chain.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/shared_lists.h"
 
 using namespace dialer::controller;
 

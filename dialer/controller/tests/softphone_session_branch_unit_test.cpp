@@ -2,7 +2,7 @@
 // scripted controller: notifications go in as the softphone would send them, the messages the
 // client and the sender post to the hidden window are handed to the branch, and the test looks at
 // what the branch queued for the softphone and what it asked of the controller.
-#include "controller/softphone_session_branch.h"
+#include "dialer/controller/softphone_session_branch.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,14 +14,14 @@
 #include <map>
 #include <sstream>
 
-#include "controller/call_messages.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/window_messages.h"
-#include "softphone/audio_bridge.h"
-#include "softphone/audio_sender.h"
-#include "softphone/command_queue.h"
-#include "softphone/softphone_call_table.h"
-#include "softphone/softphone_client.h"
+#include "dialer/controller/call_messages.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/softphone/audio_bridge.h"
+#include "dialer/softphone/audio_sender.h"
+#include "dialer/softphone/command_queue.h"
+#include "dialer/softphone/softphone_call_table.h"
+#include "dialer/softphone/softphone_client.h"
 #include "test_support.h"
 
 using namespace dialer::controller;

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "controller/call_messages.h"
-#include "controller/speech_session.h"
-#include "foundation/dialer_settings.h"
+#include "dialer/controller/call_messages.h"
+#include "dialer/controller/speech_session.h"
+#include "dialer/foundation/dialer_settings.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "controller/window_registry.h"
+#include "dialer/controller/window_registry.h"
 
 using namespace dialer::controller;
 

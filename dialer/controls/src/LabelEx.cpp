@@ -1,4 +1,4 @@
-#include "controls/LabelEx.h"
+#include "dialer/controls/LabelEx.h"
 
 #include <algorithm>
 

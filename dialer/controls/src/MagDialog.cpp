@@ -1,4 +1,4 @@
-#include "controls/MagDialog.h"
+#include "dialer/controls/MagDialog.h"
 
 #include "ui/shell.h"
 

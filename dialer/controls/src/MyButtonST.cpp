@@ -1,4 +1,4 @@
-#include "controls/MyButtonST.h"
+#include "dialer/controls/MyButtonST.h"
 
 #include <wx/dcmemory.h>
 #include <wx/toplevel.h>

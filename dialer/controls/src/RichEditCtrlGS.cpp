@@ -1,4 +1,4 @@
-#include "controls/RichEditCtrlGS.h"
+#include "dialer/controls/RichEditCtrlGS.h"
 
 #include <wx/richtext/richtextctrl.h>
 

@@ -1,4 +1,4 @@
-#include "controls/XPMenu.h"
+#include "dialer/controls/XPMenu.h"
 
 #include "ui/resources.h"
 

@@ -1,4 +1,4 @@
-#include "controls/button_st_model.h"
+#include "dialer/controls/button_st_model.h"
 
 #include <algorithm>
 

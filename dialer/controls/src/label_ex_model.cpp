@@ -1,4 +1,4 @@
-#include "controls/label_ex_model.h"
+#include "dialer/controls/label_ex_model.h"
 
 namespace dialer::controls {
 

@@ -1,4 +1,4 @@
-#include "controls/mag_dock.h"
+#include "dialer/controls/mag_dock.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "controls/rtf_document.h"
+#include "dialer/controls/rtf_document.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,5 +1,5 @@
 // CMyButtonST's choices without a window: picture slot by state, layout, hover, greying.
-#include "controls/button_st_model.h"
+#include "dialer/controls/button_st_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The dialer's own controls as real windows under Xvfb: what they paint, how they react to the
 // mouse and the keyboard, and a screenshot of each for a person to look at.
-#include "controls/LabelEx.h"
-#include "controls/MagDialog.h"
-#include "controls/MyButtonST.h"
-#include "controls/XPMenu.h"
+#include "dialer/controls/LabelEx.h"
+#include "dialer/controls/MagDialog.h"
+#include "dialer/controls/MyButtonST.h"
+#include "dialer/controls/XPMenu.h"
 #include "ui/ddx.h"
 #include "ui/dialog.h"
 #include "ui/resources.h"

@@ -1,5 +1,5 @@
 // CLabelEx's state without a window: hover colours, link underline, pressed toggling, pictures.
-#include "controls/label_ex_model.h"
+#include "dialer/controls/label_ex_model.h"
 
 #include <gtest/gtest.h>
 

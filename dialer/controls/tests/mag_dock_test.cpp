@@ -1,5 +1,5 @@
 // CMagDialog's docking geometry: zones, the side that wins, attached and glued positions.
-#include "controls/mag_dock.h"
+#include "dialer/controls/mag_dock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The call script's rich-text editor as a real window under Xvfb: formatting the selection,
 // bullets, RTF files and the file errors the user sees.
-#include "controls/RichEditCtrlGS.h"
+#include "dialer/controls/RichEditCtrlGS.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

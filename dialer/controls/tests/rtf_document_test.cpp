@@ -1,6 +1,6 @@
 // Reading and writing the call script's RTF without a window: what word processors write is
 // read, what the editor writes reads back the same.
-#include "controls/rtf_document.h"
+#include "dialer/controls/rtf_document.h"
 
 #include <gtest/gtest.h>
 

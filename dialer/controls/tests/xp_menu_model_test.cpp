@@ -1,5 +1,5 @@
 // CXPMenu's look of an item without drawing.
-#include "controls/XPMenu.h"
+#include "dialer/controls/XPMenu.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "foundation/contact_list.h"
-#include "foundation/dnc_number_list.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/dnc_number_list.h"
 
 using namespace foundation;
 

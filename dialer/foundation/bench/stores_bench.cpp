@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/contact_store.h"
+#include "dialer/foundation/contact_store.h"
 
 using namespace foundation;
 

@@ -1,4 +1,4 @@
-#include "foundation/agent_list.h"
+#include "dialer/foundation/agent_list.h"
 
 #include "platform/text.h"
 #include "singleton_holder.h"

@@ -1,14 +1,14 @@
-#include "foundation/agent_protocol.h"
+#include "dialer/foundation/agent_protocol.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
-#include "foundation/agent_list.h"
-#include "foundation/callback_store.h"
-#include "foundation/locked_queues.h"
-#include "foundation/window_messages.h"
+#include "dialer/foundation/agent_list.h"
+#include "dialer/foundation/callback_store.h"
+#include "dialer/foundation/locked_queues.h"
+#include "dialer/foundation/window_messages.h"
 #include "singleton_holder.h"
 
 namespace foundation {

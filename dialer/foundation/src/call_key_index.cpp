@@ -1,4 +1,4 @@
-#include "foundation/call_key_index.h"
+#include "dialer/foundation/call_key_index.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "foundation/callback_time_range.h"
+#include "dialer/foundation/callback_time_range.h"
 
 #include "singleton_holder.h"
 

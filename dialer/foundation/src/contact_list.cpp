@@ -1,4 +1,4 @@
-#include "foundation/contact_list.h"
+#include "dialer/foundation/contact_list.h"
 
 #include <algorithm>
 

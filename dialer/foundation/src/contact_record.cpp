@@ -1,4 +1,4 @@
-#include "foundation/contact_record.h"
+#include "dialer/foundation/contact_record.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "foundation/contact_table.h"
+#include "dialer/foundation/contact_table.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "foundation/dialer_settings.h"
+#include "dialer/foundation/dialer_settings.h"
 
 #include <array>
 

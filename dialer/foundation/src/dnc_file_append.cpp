@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "foundation/dnc_number_list.h"
-#include "foundation/utf16_file.h"
+#include "dialer/foundation/dnc_number_list.h"
+#include "dialer/foundation/utf16_file.h"
 
 namespace foundation {
 

@@ -1,11 +1,11 @@
-#include "foundation/dnc_number_list.h"
+#include "dialer/foundation/dnc_number_list.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 
-#include "foundation/utf16_file.h"
+#include "dialer/foundation/utf16_file.h"
 #include "platform/text.h"
 #include "singleton_holder.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/import_settings.h"
+#include "dialer/foundation/import_settings.h"
 
 #include <cctype>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "foundation/replacing_file.h"
+#include "dialer/foundation/replacing_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "foundation/utf16_file.h"
+#include "dialer/foundation/utf16_file.h"
 #include "xml_file_io.h"
 
 namespace foundation {

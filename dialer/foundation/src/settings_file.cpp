@@ -1,4 +1,4 @@
-#include "foundation/settings_file.h"
+#include "dialer/foundation/settings_file.h"
 
 namespace foundation {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "foundation/dialer_settings.h"
-#include "foundation/shared_lists.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/shared_lists.h"
 #include "settings_keys.h"
 
 namespace foundation {

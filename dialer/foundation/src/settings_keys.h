@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "foundation/dialer_settings.h"
+#include "dialer/foundation/dialer_settings.h"
 
 namespace foundation {
 

@@ -1,4 +1,4 @@
-#include "foundation/shared_lists.h"
+#include "dialer/foundation/shared_lists.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "foundation/utf16_file.h"
+#include "dialer/foundation/utf16_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

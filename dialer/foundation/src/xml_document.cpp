@@ -1,4 +1,4 @@
-#include "foundation/xml_document.h"
+#include "dialer/foundation/xml_document.h"
 
 #include <pugixml.hpp>
 

@@ -1,12 +1,12 @@
-#include "foundation/agent_protocol.h"
+#include "dialer/foundation/agent_protocol.h"
 
 #include <gtest/gtest.h>
 
+#include "dialer/foundation/agent_list.h"
+#include "dialer/foundation/callback_store.h"
+#include "dialer/foundation/locked_queues.h"
+#include "dialer/foundation/window_messages.h"
 #include "file_test_support.h"
-#include "foundation/agent_list.h"
-#include "foundation/callback_store.h"
-#include "foundation/locked_queues.h"
-#include "foundation/window_messages.h"
 
 using namespace foundation;
 

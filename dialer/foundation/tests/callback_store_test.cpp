@@ -1,4 +1,4 @@
-#include "foundation/callback_store.h"
+#include "dialer/foundation/callback_store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/contact_store.h"
+#include "dialer/foundation/contact_store.h"
 
 #include <gtest/gtest.h>
 

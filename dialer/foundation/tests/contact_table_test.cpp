@@ -1,12 +1,12 @@
 // The campaign table written out from the column map: the statements existing campaign files
 // were made with, and that every text lands in the column of its own name in both layouts.
-#include "foundation/contact_table.h"
+#include "dialer/foundation/contact_table.h"
 
 #include <gtest/gtest.h>
 
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/cppsqlite3.h"
 #include "file_test_support.h"
-#include "foundation/contact_store.h"
-#include "foundation/cppsqlite3.h"
 
 using namespace foundation;
 

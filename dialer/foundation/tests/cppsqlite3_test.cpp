@@ -1,4 +1,4 @@
-#include "foundation/cppsqlite3.h"
+#include "dialer/foundation/cppsqlite3.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/csv_file.h"
+#include "dialer/foundation/csv_file.h"
 
 #include <gtest/gtest.h>
 

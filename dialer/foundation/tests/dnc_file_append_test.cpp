@@ -9,9 +9,9 @@
 
 #include <filesystem>
 
+#include "dialer/foundation/dnc_number_list.h"
+#include "dialer/foundation/utf16_file.h"
 #include "file_test_support.h"
-#include "foundation/dnc_number_list.h"
-#include "foundation/utf16_file.h"
 
 using namespace foundation;
 

@@ -1,4 +1,4 @@
-#include "foundation/dnc_number_list.h"
+#include "dialer/foundation/dnc_number_list.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <random>
 #include <thread>
 
+#include "dialer/foundation/utf16_file.h"
 #include "file_test_support.h"
-#include "foundation/utf16_file.h"
 #include "platform/text.h"
 
 using namespace foundation;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/cppsqlite3.h"
-#include "foundation/csv_file.h"
-#include "foundation/dnc_number_list.h"
+#include "dialer/foundation/cppsqlite3.h"
+#include "dialer/foundation/csv_file.h"
+#include "dialer/foundation/dnc_number_list.h"
 #include "platform/folders.h"
 #include "settings_test_support.h"
 

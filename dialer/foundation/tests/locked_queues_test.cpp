@@ -1,4 +1,4 @@
-#include "foundation/locked_queues.h"
+#include "dialer/foundation/locked_queues.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include "foundation/callback_time_range.h"
+#include "dialer/foundation/callback_time_range.h"
 #include "settings_test_support.h"
 
 using namespace foundation;

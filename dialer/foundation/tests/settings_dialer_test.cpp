@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/dialer_settings.h"
-#include "foundation/shared_lists.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/shared_lists.h"
 #include "platform/folders.h"
 #include "settings_test_support.h"
 

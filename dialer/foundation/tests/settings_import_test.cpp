@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include "foundation/import_settings.h"
+#include "dialer/foundation/import_settings.h"
 #include "settings_test_support.h"
 
 using namespace foundation;

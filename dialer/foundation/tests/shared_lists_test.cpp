@@ -1,10 +1,10 @@
-#include "foundation/shared_lists.h"
+#include "dialer/foundation/shared_lists.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "foundation/contact_list.h"
+#include "dialer/foundation/contact_list.h"
 
 using namespace foundation;
 

@@ -1,7 +1,7 @@
-#include "options/DlgAddEditGreeting.h"
+#include "dialer/options/DlgAddEditGreeting.h"
 
-#include "options/answer_pages_ids.h"
-#include "options/options_resources.h"
+#include "dialer/options/answer_pages_ids.h"
+#include "dialer/options/options_resources.h"
 #include "page_controls.h"
 #include "ui/common_dialogs.h"
 #include "ui/ddx.h"

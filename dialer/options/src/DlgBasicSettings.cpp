@@ -1,6 +1,6 @@
-#include "options/DlgBasicSettings.h"
+#include "dialer/options/DlgBasicSettings.h"
 
-#include "options/options_resources.h"
+#include "dialer/options/options_resources.h"
 #include "platform/dialogs.h"
 #include "platform/processes.h"
 #include "ui/ddx.h"

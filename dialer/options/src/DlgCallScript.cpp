@@ -1,12 +1,12 @@
-#include "options/DlgCallScript.h"
+#include "dialer/options/DlgCallScript.h"
 
 #include <wx/dcmemory.h>
 #include <wx/toolbar.h>
 
 #include <filesystem>
 
-#include "options/answer_pages_ids.h"
-#include "options/options_resources.h"
+#include "dialer/options/answer_pages_ids.h"
+#include "dialer/options/options_resources.h"
 #include "page_controls.h"
 #include "platform/folders.h"
 #include "ui/common_dialogs.h"

@@ -1,10 +1,10 @@
-#include "options/DlgCallTransferSettings.h"
+#include "dialer/options/DlgCallTransferSettings.h"
 
 #include <wx/tipwin.h>
 
-#include "options/answer_pages_ids.h"
-#include "options/options_resources.h"
-#include "options/preset_page_model.h"
+#include "dialer/options/answer_pages_ids.h"
+#include "dialer/options/options_resources.h"
+#include "dialer/options/preset_page_model.h"
 #include "page_controls.h"
 #include "platform/processes.h"
 #include "ui/common_dialogs.h"

@@ -1,6 +1,6 @@
-#include "options/DlgDialingSettings.h"
+#include "dialer/options/DlgDialingSettings.h"
 
-#include "options/options_resources.h"
+#include "dialer/options/options_resources.h"
 #include "ui/ddx.h"
 
 namespace dialer {

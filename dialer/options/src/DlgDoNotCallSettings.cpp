@@ -1,6 +1,6 @@
-#include "options/DlgDoNotCallSettings.h"
+#include "dialer/options/DlgDoNotCallSettings.h"
 
-#include "options/options_resources.h"
+#include "dialer/options/options_resources.h"
 #include "ui/common_dialogs.h"
 #include "ui/ddx.h"
 

@@ -1,17 +1,17 @@
-#include "options/DlgOptions.h"
+#include "dialer/options/DlgOptions.h"
 
 #include <vector>
 
-#include "foundation/window_messages.h"
-#include "options/DlgBasicSettings.h"
-#include "options/DlgCallScript.h"
-#include "options/DlgCallTransferSettings.h"
-#include "options/DlgPresetSettings.h"
-#include "options/DlgVADsettings.h"
-#include "options/DlgDialingSettings.h"
-#include "options/DlgDoNotCallSettings.h"
-#include "options/DlgSIPSettings.h"
-#include "options/options_resources.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/options/DlgBasicSettings.h"
+#include "dialer/options/DlgCallScript.h"
+#include "dialer/options/DlgCallTransferSettings.h"
+#include "dialer/options/DlgPresetSettings.h"
+#include "dialer/options/DlgVADsettings.h"
+#include "dialer/options/DlgDialingSettings.h"
+#include "dialer/options/DlgDoNotCallSettings.h"
+#include "dialer/options/DlgSIPSettings.h"
+#include "dialer/options/options_resources.h"
 #include "ui/msgbox.h"
 
 namespace dialer {

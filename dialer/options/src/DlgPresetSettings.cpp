@@ -1,8 +1,8 @@
-#include "options/DlgPresetSettings.h"
+#include "dialer/options/DlgPresetSettings.h"
 
-#include "options/DlgAddEditGreeting.h"
-#include "options/answer_pages_ids.h"
-#include "options/options_resources.h"
+#include "dialer/options/DlgAddEditGreeting.h"
+#include "dialer/options/answer_pages_ids.h"
+#include "dialer/options/options_resources.h"
 #include "page_controls.h"
 #include "ui/ddx.h"
 #include "ui/msgbox.h"

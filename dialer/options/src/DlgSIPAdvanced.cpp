@@ -1,8 +1,8 @@
-#include "options/DlgSIPAdvanced.h"
+#include "dialer/options/DlgSIPAdvanced.h"
 
-#include "SIPClient.h"
-#include "options/options_page_model.h"
-#include "options/options_resources.h"
+#include "dialer/options/options_page_model.h"
+#include "dialer/options/options_resources.h"
+#include "dialer/sip/SIPClient.h"
 #include "platform/audio/audio_device.h"
 #include "ui/ddx.h"
 #include "ui/msgbox.h"

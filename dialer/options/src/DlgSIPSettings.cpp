@@ -1,7 +1,7 @@
-#include "options/DlgSIPSettings.h"
+#include "dialer/options/DlgSIPSettings.h"
 
-#include "options/DlgSIPAdvanced.h"
-#include "options/options_resources.h"
+#include "dialer/options/DlgSIPAdvanced.h"
+#include "dialer/options/options_resources.h"
 #include "ui/ddx.h"
 
 namespace dialer {

@@ -1,8 +1,8 @@
-#include "options/DlgVADValueConfig.h"
+#include "dialer/options/DlgVADValueConfig.h"
 
-#include "options/answer_pages_ids.h"
-#include "options/detection_page_model.h"
-#include "options/options_resources.h"
+#include "dialer/options/answer_pages_ids.h"
+#include "dialer/options/detection_page_model.h"
+#include "dialer/options/options_resources.h"
 
 namespace dialer {
 

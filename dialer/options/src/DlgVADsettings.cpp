@@ -1,15 +1,15 @@
-#include "options/DlgVADsettings.h"
+#include "dialer/options/DlgVADsettings.h"
 
 #include <wx/font.h>
 #include <wx/window.h>
 
-#include "options/DlgVADValueConfig.h"
-#include "options/DlgWhisperSettings.h"
-#include "options/answer_pages_ids.h"
-#include "options/options_resources.h"
+#include "dialer/options/DlgVADValueConfig.h"
+#include "dialer/options/DlgWhisperSettings.h"
+#include "dialer/options/answer_pages_ids.h"
+#include "dialer/options/options_resources.h"
+#include "dialer/windows/DlgRecorder.h"
 #include "page_controls.h"
 #include "ui/common_dialogs.h"
-#include "windows/DlgRecorder.h"
 
 namespace dialer {
 

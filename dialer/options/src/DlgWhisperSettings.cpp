@@ -1,10 +1,10 @@
-#include "options/DlgWhisperSettings.h"
+#include "dialer/options/DlgWhisperSettings.h"
 
 #include <wx/dirdlg.h>
 #include <wx/toplevel.h>
 
-#include "options/answer_pages_ids.h"
-#include "options/options_resources.h"
+#include "dialer/options/answer_pages_ids.h"
+#include "dialer/options/options_resources.h"
 #include "page_controls.h"
 #include "platform/folders.h"
 #include "ui/common_dialogs.h"

@@ -1,4 +1,4 @@
-#include "options/OptionsPage.h"
+#include "dialer/options/OptionsPage.h"
 
 #include <wx/window.h>
 

@@ -1,4 +1,4 @@
-#include "options/advanced_page_model.h"
+#include "dialer/options/advanced_page_model.h"
 
 namespace dialer {
 

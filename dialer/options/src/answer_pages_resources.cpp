@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "options/answer_pages_ids.h"
-#include "options/call_script_model.h"
-#include "options/detection_page_model.h"
-#include "options/options_resources.h"
-#include "options/transfer_page_model.h"
+#include "dialer/options/answer_pages_ids.h"
+#include "dialer/options/call_script_model.h"
+#include "dialer/options/detection_page_model.h"
+#include "dialer/options/options_resources.h"
+#include "dialer/options/transfer_page_model.h"
 #include "ui/resources.h"
 
 namespace dialer {

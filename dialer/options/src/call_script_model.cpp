@@ -1,4 +1,4 @@
-#include "options/call_script_model.h"
+#include "dialer/options/call_script_model.h"
 
 namespace dialer {
 

@@ -1,4 +1,4 @@
-#include "options/detection_page_model.h"
+#include "dialer/options/detection_page_model.h"
 
 #include <cstdio>
 

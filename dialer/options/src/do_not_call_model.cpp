@@ -1,4 +1,4 @@
-#include "options/do_not_call_model.h"
+#include "dialer/options/do_not_call_model.h"
 
 namespace dialer {
 

@@ -1,4 +1,4 @@
-#include "options/general_page_model.h"
+#include "dialer/options/general_page_model.h"
 
 namespace dialer {
 

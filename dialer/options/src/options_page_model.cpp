@@ -1,4 +1,4 @@
-#include "options/options_page_model.h"
+#include "dialer/options/options_page_model.h"
 
 #include <cctype>
 #include <filesystem>

@@ -1,11 +1,11 @@
 // The layouts of the options dialog, its pages and the advanced SIP dialog, in dialog units.
-#include "options/options_resources.h"
+#include "dialer/options/options_resources.h"
 
 #include <utility>
 #include <vector>
 
-#include "options/answer_pages_ids.h"
-#include "options/do_not_call_model.h"
+#include "dialer/options/answer_pages_ids.h"
+#include "dialer/options/do_not_call_model.h"
 #include "ui/resources.h"
 
 namespace dialer {

@@ -2,7 +2,7 @@
 // controls, and making a static text bold.
 #pragma once
 
-#include "options/detection_page_model.h"
+#include "dialer/options/detection_page_model.h"
 #include "ui/ddx.h"
 #include "ui/wnd.h"
 

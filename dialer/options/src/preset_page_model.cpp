@@ -1,4 +1,4 @@
-#include "options/preset_page_model.h"
+#include "dialer/options/preset_page_model.h"
 
 #include <algorithm>
 

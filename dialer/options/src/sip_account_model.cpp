@@ -1,4 +1,4 @@
-#include "options/sip_account_model.h"
+#include "dialer/options/sip_account_model.h"
 
 namespace dialer {
 

@@ -1,8 +1,8 @@
-#include "options/sip_advanced_model.h"
+#include "dialer/options/sip_advanced_model.h"
 
 #include <utility>
 
-#include "options/options_page_model.h"
+#include "dialer/options/options_page_model.h"
 
 namespace dialer {
 

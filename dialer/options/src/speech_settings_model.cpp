@@ -1,9 +1,9 @@
-#include "options/speech_settings_model.h"
+#include "dialer/options/speech_settings_model.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "options/options_page_model.h"
+#include "dialer/options/options_page_model.h"
 #include "platform/folders.h"
 
 namespace dialer {

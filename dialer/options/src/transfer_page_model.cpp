@@ -1,4 +1,4 @@
-#include "options/transfer_page_model.h"
+#include "dialer/options/transfer_page_model.h"
 
 namespace dialer {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "options/call_script_model.h"
-#include "options/detection_page_model.h"
-#include "options/options_page_model.h"
-#include "options/preset_page_model.h"
-#include "options/speech_settings_model.h"
-#include "options/transfer_page_model.h"
+#include "dialer/options/call_script_model.h"
+#include "dialer/options/detection_page_model.h"
+#include "dialer/options/options_page_model.h"
+#include "dialer/options/preset_page_model.h"
+#include "dialer/options/speech_settings_model.h"
+#include "dialer/options/transfer_page_model.h"
 #include "options_test_support.h"
 #include "test_support/temp_folder.h"
 

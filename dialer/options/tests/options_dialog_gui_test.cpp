@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "foundation/window_messages.h"
-#include "options/DlgOptions.h"
-#include "options/DlgSIPAdvanced.h"
-#include "options/options_resources.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/options/DlgOptions.h"
+#include "dialer/options/DlgSIPAdvanced.h"
+#include "dialer/options/options_resources.h"
 #include "options_test_support.h"
 #include "platform/dialogs.h"
 #include "ui/dialog.h"

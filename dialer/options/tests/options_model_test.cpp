@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "options/DlgOptions.h"
-#include "options/advanced_page_model.h"
-#include "options/do_not_call_model.h"
-#include "options/general_page_model.h"
-#include "options/options_page_model.h"
-#include "options/sip_account_model.h"
-#include "options/sip_advanced_model.h"
+#include "dialer/options/DlgOptions.h"
+#include "dialer/options/advanced_page_model.h"
+#include "dialer/options/do_not_call_model.h"
+#include "dialer/options/general_page_model.h"
+#include "dialer/options/options_page_model.h"
+#include "dialer/options/sip_account_model.h"
+#include "dialer/options/sip_advanced_model.h"
 #include "options_test_support.h"
 
 namespace dialer {

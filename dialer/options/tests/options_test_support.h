@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "foundation/dialer_settings.h"
-#include "foundation/shared_lists.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/shared_lists.h"
 #include "test_support/temp_folder.h"
 
 namespace options_test {

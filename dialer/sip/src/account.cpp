@@ -1,12 +1,12 @@
 // MyAccount and MyBuddy: the account's registration, its calls and instant messages.
-#include "sip/account.h"
+#include "dialer/sip/account.h"
 
 #include <algorithm>
 
-#include "SIPClient.h"
-#include "foundation/agent_protocol.h"
-#include "foundation/dialer_settings.h"
-#include "sip/call.h"
+#include "dialer/foundation/agent_protocol.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/sip/SIPClient.h"
+#include "dialer/sip/call.h"
 #include "sip_text.h"
 
 using namespace dialer::audio;

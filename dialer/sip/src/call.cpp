@@ -1,15 +1,15 @@
 // MyCall: construction and the library's call callbacks (state, media, DTMF, transfer status).
-#include "sip/call.h"
+#include "dialer/sip/call.h"
 
 #include <cstdio>
 
-#include "SIPClient.h"
 #include "capture_route.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/shared_lists.h"
-#include "foundation/window_messages.h"
-#include "sip/account.h"
-#include "sip/media_player.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/shared_lists.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/sip/SIPClient.h"
+#include "dialer/sip/account.h"
+#include "dialer/sip/media_player.h"
 
 namespace dialer::sip {
 

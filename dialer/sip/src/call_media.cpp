@@ -3,11 +3,11 @@
 #include <chrono>
 #include <cstdio>
 
-#include "SIPClient.h"
+#include "dialer/sip/SIPClient.h"
+#include "dialer/sip/account.h"
+#include "dialer/sip/call.h"
+#include "dialer/sip/media_player.h"
 #include "platform/dialogs.h"
-#include "sip/account.h"
-#include "sip/call.h"
-#include "sip/media_player.h"
 
 using namespace dialer::audio;
 

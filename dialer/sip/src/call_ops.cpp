@@ -1,11 +1,11 @@
 // CSipClient's operations on calls: create, place, transfer, consult, hang up, DTMF, media.
 #include <cstdio>
 
-#include "SIPClient.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/window_messages.h"
-#include "sip/account.h"
-#include "sip/call.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/sip/SIPClient.h"
+#include "dialer/sip/account.h"
+#include "dialer/sip/call.h"
 #include "sip_text.h"
 
 namespace dialer::sip {

@@ -1,7 +1,7 @@
 // Codec priorities and sound devices, shared by the start and the SIP options page.
 #include <vector>
 
-#include "SIPClient.h"
+#include "dialer/sip/SIPClient.h"
 #include "platform/text.h"
 #include "sip_text.h"
 

@@ -1,6 +1,6 @@
-#include "sip/media_player.h"
+#include "dialer/sip/media_player.h"
 
-#include "audio/wave_player.h"
+#include "dialer/audio/wave_player.h"
 
 namespace dialer::sip {
 

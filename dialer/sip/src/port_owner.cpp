@@ -9,7 +9,7 @@
 #include <map>
 #include <sstream>
 
-#include "SIPClient.h"
+#include "dialer/sip/SIPClient.h"
 #include "platform/dialogs.h"
 
 using namespace dialer::audio;

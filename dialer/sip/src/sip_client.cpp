@@ -1,13 +1,13 @@
 // CSipClient: the singleton, the start of the library from the settings and the shutdown.
-#include "SIPClient.h"
+#include "dialer/sip/SIPClient.h"
 
 #include <chrono>
 #include <thread>
 
-#include "foundation/dialer_settings.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/sip/account.h"
+#include "dialer/sip/call.h"
 #include "platform/text.h"
-#include "sip/account.h"
-#include "sip/call.h"
 #include "sip_text.h"
 
 using namespace dialer::audio;

@@ -1,6 +1,6 @@
 // SIP URIs of users and numbers, and the sender name of a received message.
-#include "SIPClient.h"
-#include "sip/account.h"
+#include "dialer/sip/SIPClient.h"
+#include "dialer/sip/account.h"
 #include "sip_text.h"
 
 #include "platform/text.h"

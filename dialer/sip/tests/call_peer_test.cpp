@@ -5,10 +5,10 @@
 #include <future>
 #include <vector>
 
-#include "audio/beep_detector.h"
-#include "audio/tone_decoder.h"  // WM_DTMF_DIGIT
-#include "foundation/shared_lists.h"
-#include "foundation/window_messages.h"
+#include "dialer/audio/beep_detector.h"
+#include "dialer/audio/tone_decoder.h"  // WM_DTMF_DIGIT
+#include "dialer/foundation/shared_lists.h"
+#include "dialer/foundation/window_messages.h"
 #include "platform/dialogs.h"
 #include "sip_client_fixture.h"
 

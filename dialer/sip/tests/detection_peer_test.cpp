@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "sip/call.h"
+#include "dialer/sip/call.h"
 #include "sip_client_fixture.h"
 
 using namespace dialer::audio;

@@ -1,7 +1,7 @@
 // Instant messages between the dialer and an agent (linphonec) through kamailio.
-#include "foundation/agent_list.h"
-#include "foundation/agent_protocol.h"
-#include "foundation/window_messages.h"
+#include "dialer/foundation/agent_list.h"
+#include "dialer/foundation/agent_protocol.h"
+#include "dialer/foundation/window_messages.h"
 #include "sip_client_fixture.h"
 
 using namespace dialer::audio;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "SIPClient.h"
-#include "foundation/dialer_settings.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/sip/SIPClient.h"
+#include "dialer/sip/account.h"
 #include "platform/messages.h"
-#include "sip/account.h"
 #include "siptest/peers.h"
 #include "test_support/loopback_sip_settings.h"
 

@@ -1,8 +1,8 @@
 // SIP URIs of users and numbers, and the sender name of received messages.
 #include <gtest/gtest.h>
 
-#include "SIPClient.h"
-#include "sip/account.h"
+#include "dialer/sip/SIPClient.h"
+#include "dialer/sip/account.h"
 
 using namespace dialer::audio;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "SIPClient.h"
+#include "dialer/sip/SIPClient.h"
 
 using namespace dialer::sip;
 

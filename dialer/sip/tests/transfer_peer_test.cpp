@@ -2,8 +2,8 @@
 // joined with the first one.
 #include <algorithm>
 
-#include "audio/beep_detector.h"
-#include "sip/call.h"
+#include "dialer/audio/beep_detector.h"
+#include "dialer/sip/call.h"
 #include "sip_client_fixture.h"
 
 using namespace foundation;

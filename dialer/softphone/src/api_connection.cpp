@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "foundation/window_messages.h"
-#include "softphone/command_queue.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/softphone/command_queue.h"
 
 namespace dialer::softphone {
 

@@ -1,4 +1,4 @@
-#include "softphone/audio_bridge.h"
+#include "dialer/softphone/audio_bridge.h"
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <thread>
 
-#include "audio/tone_decoder.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/window_messages.h"
+#include "dialer/audio/tone_decoder.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/window_messages.h"
 
 namespace dialer::softphone {
 

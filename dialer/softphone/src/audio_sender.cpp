@@ -1,4 +1,4 @@
-#include "softphone/audio_sender.h"
+#include "dialer/softphone/audio_sender.h"
 
 #include <chrono>
 #include <cstdio>
@@ -7,11 +7,11 @@
 #include <fstream>
 #include <vector>
 
-#include "audio/buffer.h"
-#include "foundation/window_messages.h"
+#include "dialer/audio/buffer.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/softphone/channel_blocks.h"
+#include "dialer/softphone/media_file_info.h"
 #include "platform/text.h"
-#include "softphone/channel_blocks.h"
-#include "softphone/media_file_info.h"
 
 namespace dialer::softphone {
 

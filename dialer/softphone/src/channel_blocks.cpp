@@ -1,4 +1,4 @@
-#include "softphone/channel_blocks.h"
+#include "dialer/softphone/channel_blocks.h"
 
 #include <chrono>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "softphone/command_queue.h"
+#include "dialer/softphone/command_queue.h"
 
 namespace dialer::softphone {
 

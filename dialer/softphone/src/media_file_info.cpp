@@ -1,4 +1,4 @@
-#include "softphone/media_file_info.h"
+#include "dialer/softphone/media_file_info.h"
 
 #include <cstring>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "softphone/mp3_decode_step.h"
+#include "dialer/softphone/mp3_decode_step.h"
 
 #include <cstdio>
 #include <cstring>

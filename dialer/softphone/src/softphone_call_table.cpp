@@ -1,11 +1,11 @@
-#include "softphone/softphone_call_table.h"
+#include "dialer/softphone/softphone_call_table.h"
 
 #include <ctime>
 #include <mutex>
 
+#include "dialer/softphone/command_queue.h"
 #include "platform/messages.h"
 #include "platform/text.h"
-#include "softphone/command_queue.h"
 
 namespace dialer::softphone {
 

@@ -1,4 +1,4 @@
-#include "softphone/softphone_client.h"
+#include "dialer/softphone/softphone_client.h"
 
 #include <unistd.h>
 
@@ -9,14 +9,14 @@
 #include <mutex>
 #include <random>
 
-#include "foundation/locked_queues.h"
-#include "foundation/shared_lists.h"
+#include "dialer/foundation/locked_queues.h"
+#include "dialer/foundation/shared_lists.h"
 #include "platform/text.h"
 #include "api_connection.h"
-#include "softphone/audio_bridge.h"
-#include "softphone/softphone_call_table.h"
-#include "softphone/command_queue.h"
-#include "foundation/window_messages.h"
+#include "dialer/softphone/audio_bridge.h"
+#include "dialer/softphone/softphone_call_table.h"
+#include "dialer/softphone/command_queue.h"
+#include "dialer/foundation/window_messages.h"
 
 using namespace dialer::audio;
 

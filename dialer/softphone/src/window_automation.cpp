@@ -1,4 +1,4 @@
-#include "softphone/window_automation.h"
+#include "dialer/softphone/window_automation.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "dialer/softphone/softphone_client.h"
 #include "platform/text.h"
-#include "softphone/softphone_client.h"
 
 namespace dialer::softphone {
 

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "api_connection.h"
-#include "foundation/window_messages.h"
-#include "softphone/softphone_client.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/softphone/softphone_client.h"
 #include "test_support.h"
 
 using namespace dialer::softphone;

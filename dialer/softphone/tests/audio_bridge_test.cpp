@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "foundation/dialer_settings.h"
-#include "foundation/window_messages.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/softphone/audio_bridge.h"
 #include "platform/named_objects.h"
-#include "softphone/audio_bridge.h"
 #include "test_support.h"
 
 using namespace dialer::audio;

@@ -4,9 +4,9 @@
 #include <thread>
 
 #include "platform/named_objects.h"
-#include "softphone/channel_blocks.h"
-#include "softphone/audio_sender.h"
-#include "foundation/window_messages.h"
+#include "dialer/softphone/channel_blocks.h"
+#include "dialer/softphone/audio_sender.h"
+#include "dialer/foundation/window_messages.h"
 #include "test_support.h"
 
 using namespace dialer::audio;

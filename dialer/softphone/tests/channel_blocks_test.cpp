@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "dialer/softphone/channel_blocks.h"
 #include "platform/named_objects.h"
 #include "platform/text.h"
-#include "softphone/channel_blocks.h"
 #include "test_support.h"
 
 using namespace dialer::softphone;

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "softphone/media_file_info.h"
-#include "softphone/mp3_decode_step.h"
+#include "dialer/softphone/media_file_info.h"
+#include "dialer/softphone/mp3_decode_step.h"
 #include "test_support.h"
 
 using namespace dialer::softphone;

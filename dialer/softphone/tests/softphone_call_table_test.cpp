@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "softphone/softphone_call_table.h"
-#include "softphone/command_queue.h"
+#include "dialer/softphone/softphone_call_table.h"
+#include "dialer/softphone/command_queue.h"
 
 using namespace dialer::softphone;
 

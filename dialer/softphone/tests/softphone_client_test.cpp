@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "foundation/shared_lists.h"
-#include "softphone/softphone_call_table.h"
-#include "softphone/softphone_client.h"
-#include "softphone/command_queue.h"
-#include "foundation/window_messages.h"
+#include "dialer/foundation/shared_lists.h"
+#include "dialer/softphone/softphone_call_table.h"
+#include "dialer/softphone/softphone_client.h"
+#include "dialer/softphone/command_queue.h"
+#include "dialer/foundation/window_messages.h"
 #include "test_support.h"
 
 using namespace foundation;

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <thread>
 
+#include "dialer/softphone/softphone_client.h"
+#include "dialer/softphone/window_automation.h"
 #include "platform/processes.h"
-#include "softphone/softphone_client.h"
-#include "softphone/window_automation.h"
 #include "test_support.h"
 
 using namespace dialer::softphone;

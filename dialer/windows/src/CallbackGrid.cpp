@@ -1,8 +1,8 @@
-#include "windows/CallbackGrid.h"
+#include "dialer/windows/CallbackGrid.h"
 
 #include <wx/grid.h>
 
-#include "foundation/window_messages.h"
+#include "dialer/foundation/window_messages.h"
 #include "ui/gdi.h"
 #include "ui/layout_scale.h"
 

@@ -1,10 +1,10 @@
-#include "windows/DialogCallbackTimeRange.h"
+#include "dialer/windows/DialogCallbackTimeRange.h"
 
 #include <ctime>
 
-#include "foundation/callback_time_range.h"
+#include "dialer/foundation/callback_time_range.h"
+#include "dialer/windows/callback_times.h"
 #include "ui/ddx.h"
-#include "windows/callback_times.h"
 
 namespace dialer {
 

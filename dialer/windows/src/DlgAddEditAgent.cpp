@@ -1,9 +1,9 @@
-#include "windows/DlgAddEditAgent.h"
+#include "dialer/windows/DlgAddEditAgent.h"
 
+#include "dialer/windows/agent_manager_model.h"
+#include "dialer/windows/agent_manager_resources.h"
 #include "ui/ddx.h"
 #include "ui/msgbox.h"
-#include "windows/agent_manager_model.h"
-#include "windows/agent_manager_resources.h"
 
 using namespace foundation;
 

@@ -1,17 +1,17 @@
-#include "windows/DlgAgentManager.h"
+#include "dialer/windows/DlgAgentManager.h"
 
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/toplevel.h>
 
-#include "foundation/agent_list.h"
-#include "foundation/window_messages.h"
+#include "dialer/foundation/agent_list.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/windows/DlgAddEditAgent.h"
+#include "dialer/windows/agent_manager_resources.h"
+#include "dialer/windows/local_address.h"
 #include "ui/ddx.h"
 #include "ui/msgbox.h"
 #include "ui/resources.h"
-#include "windows/DlgAddEditAgent.h"
-#include "windows/agent_manager_resources.h"
-#include "windows/local_address.h"
 
 using namespace foundation;
 using namespace dialer::controls;

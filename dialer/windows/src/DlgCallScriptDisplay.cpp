@@ -1,9 +1,9 @@
-#include "windows/DlgCallScriptDisplay.h"
+#include "dialer/windows/DlgCallScriptDisplay.h"
 
-#include "foundation/dialer_settings.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/windows/call_script_placeholders.h"
 #include "ui/ddx.h"
 #include "ui/resources.h"
-#include "windows/call_script_placeholders.h"
 
 namespace dialer {
 

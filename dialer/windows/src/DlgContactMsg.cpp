@@ -1,18 +1,18 @@
-#include "windows/DlgContactMsg.h"
+#include "dialer/windows/DlgContactMsg.h"
 
 #include <cstdio>
 #include <utility>
 
-#include "controls/XPMenu.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/shared_lists.h"
+#include "dialer/controls/XPMenu.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/shared_lists.h"
+#include "dialer/windows/DlgCallScriptDisplay.h"
+#include "dialer/windows/DlgDialPad.h"
+#include "dialer/windows/DlgScheduleCallBack.h"
 #include "platform/folders.h"
 #include "ui/ddx.h"
 #include "ui/resources.h"
 #include "ui/shell.h"
-#include "windows/DlgCallScriptDisplay.h"
-#include "windows/DlgDialPad.h"
-#include "windows/DlgScheduleCallBack.h"
 
 namespace dialer {
 

@@ -1,6 +1,6 @@
-#include "windows/DlgCustomizeDisplayColumn.h"
+#include "dialer/windows/DlgCustomizeDisplayColumn.h"
 
-#include "foundation/dialer_settings.h"
+#include "dialer/foundation/dialer_settings.h"
 #include "ui/ddx.h"
 #include "ui/msgbox.h"
 

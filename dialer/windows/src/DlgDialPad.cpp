@@ -1,4 +1,4 @@
-#include "windows/DlgDialPad.h"
+#include "dialer/windows/DlgDialPad.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>

@@ -1,15 +1,15 @@
-#include "windows/DlgImportContacts.h"
+#include "dialer/windows/DlgImportContacts.h"
 
 #include <cstdlib>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/imaglist.h>
 
-#include "foundation/contact_list.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/windows/DlgWaitingMsg.h"
 #include "ui/ddx.h"
 #include "ui/msgbox.h"
 #include "ui/shell.h"
-#include "windows/DlgWaitingMsg.h"
 
 namespace dialer {
 

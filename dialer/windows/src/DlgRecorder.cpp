@@ -1,9 +1,9 @@
-#include "windows/DlgRecorder.h"
+#include "dialer/windows/DlgRecorder.h"
 
 #include <chrono>
 #include <filesystem>
 
-#include "foundation/window_messages.h"
+#include "dialer/foundation/window_messages.h"
 #include "platform/dialogs.h"
 #include "platform/processes.h"
 #include "ui/ddx.h"

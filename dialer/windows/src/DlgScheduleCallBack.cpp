@@ -1,11 +1,11 @@
-#include "windows/DlgScheduleCallBack.h"
+#include "dialer/windows/DlgScheduleCallBack.h"
 
 #include <ctime>
 
-#include "foundation/callback_store.h"
+#include "dialer/foundation/callback_store.h"
+#include "dialer/windows/schedule_callback.h"
 #include "platform/dialogs.h"
 #include "ui/ddx.h"
-#include "windows/schedule_callback.h"
 
 namespace dialer {
 

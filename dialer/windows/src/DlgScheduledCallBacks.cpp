@@ -1,4 +1,4 @@
-#include "windows/DlgScheduledCallBacks.h"
+#include "dialer/windows/DlgScheduledCallBacks.h"
 
 #include <chrono>
 #include <ctime>
@@ -6,15 +6,15 @@
 #include <wx/display.h>
 #include <wx/window.h>
 
-#include "foundation/callback_store.h"
-#include "foundation/callback_time_range.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/window_messages.h"
+#include "dialer/foundation/callback_store.h"
+#include "dialer/foundation/callback_time_range.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/windows/DialogCallbackTimeRange.h"
+#include "dialer/windows/DlgScheduleCallBack.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "ui/ddx.h"
-#include "windows/DialogCallbackTimeRange.h"
-#include "windows/DlgScheduleCallBack.h"
 
 namespace dialer {
 

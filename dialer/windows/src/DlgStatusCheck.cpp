@@ -1,14 +1,14 @@
-#include "windows/DlgStatusCheck.h"
+#include "dialer/windows/DlgStatusCheck.h"
 
 #include <wx/activityindicator.h>
 
 #include <utility>
 
-#include "foundation/dialer_settings.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/windows/status_check_text.h"
 #include "platform/processes.h"
 #include "ui/ddx.h"
 #include "ui/resources.h"
-#include "windows/status_check_text.h"
 
 namespace dialer {
 

@@ -1,4 +1,4 @@
-#include "windows/DlgWaitingMsg.h"
+#include "dialer/windows/DlgWaitingMsg.h"
 
 #include <wx/activityindicator.h>
 #include <wx/window.h>

@@ -1,4 +1,4 @@
-#include "windows/MySuperGrid.h"
+#include "dialer/windows/MySuperGrid.h"
 
 #include "ui/layout_scale.h"
 

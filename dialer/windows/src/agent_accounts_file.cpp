@@ -1,4 +1,4 @@
-#include "windows/agent_accounts_file.h"
+#include "dialer/windows/agent_accounts_file.h"
 
 #include <fcntl.h>
 #include <grp.h>

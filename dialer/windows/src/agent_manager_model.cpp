@@ -1,9 +1,9 @@
-#include "windows/agent_manager_model.h"
+#include "dialer/windows/agent_manager_model.h"
 
-#include "foundation/dialer_settings.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/windows/agent_accounts_file.h"
 #include "platform/folders.h"
 #include "platform/processes.h"
-#include "windows/agent_accounts_file.h"
 
 using namespace foundation;
 

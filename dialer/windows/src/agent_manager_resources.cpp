@@ -1,4 +1,4 @@
-#include "windows/agent_manager_resources.h"
+#include "dialer/windows/agent_manager_resources.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>

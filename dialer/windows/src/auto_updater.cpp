@@ -1,4 +1,4 @@
-#include "windows/auto_updater.h"
+#include "dialer/windows/auto_updater.h"
 
 #include <curl/curl.h>
 

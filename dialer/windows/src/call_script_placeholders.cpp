@@ -1,4 +1,4 @@
-#include "windows/call_script_placeholders.h"
+#include "dialer/windows/call_script_placeholders.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "windows/callback_refresh.h"
+#include "dialer/windows/callback_refresh.h"
 
 #include <pthread.h>
 #include <strings.h>

@@ -1,8 +1,8 @@
-#include "windows/callback_times.h"
+#include "dialer/windows/callback_times.h"
 
 #include <cstdio>
 
-#include "foundation/callback_time_range.h"
+#include "dialer/foundation/callback_time_range.h"
 
 namespace dialer {
 

@@ -1,9 +1,9 @@
-#include "windows/contact_import.h"
+#include "dialer/windows/contact_import.h"
 
 #include <type_traits>
 #include <utility>
 
-#include "foundation/csv_file.h"
+#include "dialer/foundation/csv_file.h"
 #include "platform/text.h"
 
 namespace dialer {

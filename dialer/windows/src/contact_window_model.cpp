@@ -1,6 +1,6 @@
-#include "windows/contact_window_model.h"
+#include "dialer/windows/contact_window_model.h"
 
-#include "foundation/window_messages.h"
+#include "dialer/foundation/window_messages.h"
 
 namespace dialer {
 

@@ -1,4 +1,4 @@
-#include "windows/dial_pad_model.h"
+#include "dialer/windows/dial_pad_model.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "windows/display_columns.h"
+#include "dialer/windows/display_columns.h"
 
 namespace dialer {
 

@@ -1,4 +1,4 @@
-#include "windows/local_address.h"
+#include "dialer/windows/local_address.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>

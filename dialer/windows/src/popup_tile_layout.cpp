@@ -1,4 +1,4 @@
-#include "windows/popup_tile_layout.h"
+#include "dialer/windows/popup_tile_layout.h"
 
 #include <algorithm>
 

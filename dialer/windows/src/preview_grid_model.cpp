@@ -1,4 +1,4 @@
-#include "windows/preview_grid_model.h"
+#include "dialer/windows/preview_grid_model.h"
 
 #include "platform/text.h"
 

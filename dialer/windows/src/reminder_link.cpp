@@ -1,8 +1,8 @@
-#include "windows/reminder_link.h"
+#include "dialer/windows/reminder_link.h"
 
 #include <cstring>
 
-#include "foundation/window_messages.h"
+#include "dialer/foundation/window_messages.h"
 #include "platform/named_objects.h"
 #include "platform/processes.h"
 #include "platform/window_handle_exchange.h"

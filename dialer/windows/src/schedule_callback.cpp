@@ -1,7 +1,7 @@
-#include "windows/schedule_callback.h"
+#include "dialer/windows/schedule_callback.h"
 
-#include "foundation/callback_store.h"
-#include "windows/callback_times.h"
+#include "dialer/foundation/callback_store.h"
+#include "dialer/windows/callback_times.h"
 
 namespace dialer {
 

@@ -1,6 +1,6 @@
-#include "windows/scheduled_callbacks_model.h"
+#include "dialer/windows/scheduled_callbacks_model.h"
 
-#include "foundation/contact_columns.h"
+#include "dialer/foundation/contact_columns.h"
 
 namespace dialer {
 

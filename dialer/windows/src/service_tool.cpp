@@ -1,4 +1,4 @@
-#include "windows/service_tool.h"
+#include "dialer/windows/service_tool.h"
 
 #include <unistd.h>
 

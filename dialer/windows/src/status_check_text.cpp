@@ -1,4 +1,4 @@
-#include "windows/status_check_text.h"
+#include "dialer/windows/status_check_text.h"
 
 namespace dialer {
 

@@ -1,9 +1,9 @@
-#include "windows/version_check.h"
+#include "dialer/windows/version_check.h"
 
 #include <condition_variable>
 #include <mutex>
 
-#include "foundation/dialer_settings.h"
+#include "dialer/foundation/dialer_settings.h"
 #include "platform/dialogs.h"
 #include "platform/processes.h"
 

@@ -1,4 +1,4 @@
-#include "windows/wave_recorder.h"
+#include "dialer/windows/wave_recorder.h"
 
 #include <cerrno>
 #include <cstring>

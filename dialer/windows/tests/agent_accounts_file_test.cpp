@@ -1,6 +1,6 @@
 // The agent accounts file: what is read from it, the exact bytes written back, who may read it,
 // and the names and passwords that would forge another account's lines.
-#include "windows/agent_accounts_file.h"
+#include "dialer/windows/agent_accounts_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -9,17 +9,17 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/mag_dock.h"
-#include "foundation/agent_list.h"
-#include "foundation/window_messages.h"
+#include "dialer/controls/mag_dock.h"
+#include "dialer/foundation/agent_list.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/windows/DlgAddEditAgent.h"
+#include "dialer/windows/DlgAgentManager.h"
+#include "dialer/windows/agent_accounts_file.h"
+#include "dialer/windows/agent_manager_resources.h"
 #include "platform/dialogs.h"
 #include "test_https_server.h"
 #include "ui/dialog.h"
 #include "ui/testing.h"
-#include "windows/DlgAddEditAgent.h"
-#include "windows/DlgAgentManager.h"
-#include "windows/agent_accounts_file.h"
-#include "windows/agent_manager_resources.h"
 
 using namespace foundation;
 using namespace dialer::controls;

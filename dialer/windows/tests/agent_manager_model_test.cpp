@@ -1,6 +1,6 @@
 // The agent manager without a display: rows and buttons, the add dialog's checks, and applying
 // the accounts with a stand-in service tool in a temporary program folder.
-#include "windows/agent_manager_model.h"
+#include "dialer/windows/agent_manager_model.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dialer/windows/agent_accounts_file.h"
 #include "test_https_server.h"
-#include "windows/agent_accounts_file.h"
 
 using namespace foundation;
 

@@ -1,14 +1,14 @@
 // The version check against real local web servers started by the test: HTTPS with a
 // certificate the check is told to trust, plain HTTP for the refused cases.
-#include "windows/auto_updater.h"
+#include "dialer/windows/auto_updater.h"
 
 #include <cstdlib>
 
 #include <gtest/gtest.h>
 
+#include "dialer/windows/version_check.h"
 #include "platform/dialogs.h"
 #include "test_https_server.h"
-#include "windows/version_check.h"
 
 namespace dialer {
 namespace {

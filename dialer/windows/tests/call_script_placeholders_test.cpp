@@ -1,5 +1,5 @@
 // Filling the call script's placeholders with the contact on the line.
-#include "windows/call_script_placeholders.h"
+#include "dialer/windows/call_script_placeholders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The refresh thread: what one pass marks, that a stop wakes it out of its long wait and ends it,
 // and that it reads the new day's call-backs after midnight.
-#include "windows/callback_refresh.h"
+#include "dialer/windows/callback_refresh.h"
 
 #include <gtest/gtest.h>
 

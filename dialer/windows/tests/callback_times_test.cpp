@@ -1,5 +1,5 @@
 // Call-back states by due time, the time range and the texts the time-range dialog writes.
-#include "windows/callback_times.h"
+#include "dialer/windows/callback_times.h"
 
 #include <gtest/gtest.h>
 

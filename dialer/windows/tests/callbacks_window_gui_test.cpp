@@ -14,17 +14,17 @@
 #include <sstream>
 #include <string>
 
-#include "foundation/callback_store.h"
-#include "foundation/callback_time_range.h"
-#include "foundation/window_messages.h"
+#include "dialer/foundation/callback_store.h"
+#include "dialer/foundation/callback_time_range.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/windows/DialogCallbackTimeRange.h"
+#include "dialer/windows/DlgScheduleCallBack.h"
+#include "dialer/windows/DlgScheduledCallBacks.h"
+#include "dialer/windows/reminder_link.h"
 #include "gui_world.h"
 #include "platform/dialogs.h"
 #include "platform/processes.h"
 #include "ui/testing.h"
-#include "windows/DialogCallbackTimeRange.h"
-#include "windows/DlgScheduleCallBack.h"
-#include "windows/DlgScheduledCallBacks.h"
-#include "windows/reminder_link.h"
 
 namespace dialer {
 

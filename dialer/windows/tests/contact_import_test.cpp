@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "dialer/windows/contact_import.h"
+#include "dialer/windows/display_columns.h"
+#include "dialer/windows/preview_grid_model.h"
 #include "test_support/temp_folder.h"
-#include "windows/contact_import.h"
-#include "windows/display_columns.h"
-#include "windows/preview_grid_model.h"
 
 using namespace foundation;
 

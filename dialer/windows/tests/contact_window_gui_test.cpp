@@ -7,18 +7,18 @@
 #include <fstream>
 #include <vector>
 
-#include "controls/mag_dock.h"
-#include "controls/rtf_document.h"
-#include "foundation/dialer_settings.h"
-#include "foundation/shared_lists.h"
-#include "foundation/window_messages.h"
+#include "dialer/controls/mag_dock.h"
+#include "dialer/controls/rtf_document.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/shared_lists.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/windows/DlgCallScriptDisplay.h"
+#include "dialer/windows/DlgContactMsg.h"
+#include "dialer/windows/DlgDialPad.h"
+#include "dialer/windows/DlgStatusCheck.h"
 #include "gui_world.h"
 #include "ui/shell.h"
 #include "ui/testing.h"
-#include "windows/DlgCallScriptDisplay.h"
-#include "windows/DlgContactMsg.h"
-#include "windows/DlgDialPad.h"
-#include "windows/DlgStatusCheck.h"
 
 namespace dialer {
 namespace {

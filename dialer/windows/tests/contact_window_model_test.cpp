@@ -1,12 +1,12 @@
 // The contact window without a display: its call states, buttons, posted messages, edits,
 // greetings, dispositions and close timer.
-#include "windows/contact_window_model.h"
+#include "dialer/windows/contact_window_model.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "foundation/window_messages.h"
+#include "dialer/foundation/window_messages.h"
 
 namespace dialer {
 namespace {

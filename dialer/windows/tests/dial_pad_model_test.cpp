@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "windows/dial_pad_model.h"
+#include "dialer/windows/dial_pad_model.h"
 
 namespace dialer {
 namespace {

@@ -7,13 +7,13 @@
 #include <fstream>
 #include <wx/listctrl.h>
 
-#include "foundation/contact_list.h"
-#include "foundation/dialer_settings.h"
+#include "dialer/foundation/contact_list.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/windows/DlgCustomizeDisplayColumn.h"
+#include "dialer/windows/DlgImportContacts.h"
 #include "gui_world.h"
 #include "platform/dialogs.h"
 #include "ui/testing.h"
-#include "windows/DlgCustomizeDisplayColumn.h"
-#include "windows/DlgImportContacts.h"
 
 using namespace foundation;
 

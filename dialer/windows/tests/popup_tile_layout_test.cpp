@@ -1,5 +1,5 @@
 // Where the contact windows go on the desktop when several are open.
-#include "windows/popup_tile_layout.h"
+#include "dialer/windows/popup_tile_layout.h"
 
 #include <gtest/gtest.h>
 

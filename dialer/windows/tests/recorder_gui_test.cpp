@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
+#include "dialer/windows/DlgRecorder.h"
 #include "gui_world.h"
 #include "platform/dialogs.h"
 #include "ui/testing.h"
-#include "windows/DlgRecorder.h"
 
 namespace dialer {
 namespace {

@@ -1,14 +1,14 @@
 // Saving the schedule dialog's values into the record and a real call-back database.
+#include "dialer/windows/schedule_callback.h"
 #include "test_support/temp_folder.h"
-#include "windows/schedule_callback.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "foundation/callback_store.h"
-#include "windows/callback_times.h"
+#include "dialer/foundation/callback_store.h"
+#include "dialer/windows/callback_times.h"
 
 namespace dialer {
 

@@ -1,6 +1,6 @@
 // The call-backs table: its columns, row colours, selection and what the refresh thread's marks
 // do to a hidden window.
-#include "windows/scheduled_callbacks_model.h"
+#include "dialer/windows/scheduled_callbacks_model.h"
 
 #include <gtest/gtest.h>
 

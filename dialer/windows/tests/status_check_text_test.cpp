@@ -1,5 +1,5 @@
 // What the engine's error box shows for an error text.
-#include "windows/status_check_text.h"
+#include "dialer/windows/status_check_text.h"
 
 #include <gtest/gtest.h>
 

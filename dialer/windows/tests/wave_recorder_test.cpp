@@ -1,7 +1,7 @@
 // Recording into a WAV file: the header bytes, the length of what a device delivered, recording
 // again into the same file, and a device that cannot be opened.
+#include "dialer/windows/wave_recorder.h"
 #include "test_support/temp_folder.h"
-#include "windows/wave_recorder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "lumtrex/import_run.h"
-#include "controls/LabelEx.h"
+#include "dialer/controls/LabelEx.h"
 #include "ui/dialog.h"
 
 namespace foundation {

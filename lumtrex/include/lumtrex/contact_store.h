@@ -1,8 +1,8 @@
 // lumtrex::ContactStore: the import program's campaign writer. Each import becomes a new campaign
 // in the dialer's format: the campaign ".xml" file and, beside it, the SQLite database (the same
 // name with "db" in place of the last three characters) holding the table `contacts` in the
-// layout with the `agent` column (foundation/contact_table.h); the dialer reads such a table by
-// position and gives every row a key of its own when it loads the campaign.
+// layout with the `agent` column (dialer/foundation/contact_table.h); the dialer reads such a table
+// by position and gives every row a key of its own when it loads the campaign.
 //
 // Every value reaches SQLite as a bound parameter. Errors are handed to the error reporter (by
 // default a message box with an OK button) and answered with false, so the caller can stop at
@@ -13,9 +13,9 @@
 #include <mutex>
 #include <string>
 
-#include "foundation/contact_record.h"
-#include "foundation/cppsqlite3.h"
-#include "foundation/xml_document.h"
+#include "dialer/foundation/contact_record.h"
+#include "dialer/foundation/cppsqlite3.h"
+#include "dialer/foundation/xml_document.h"
 
 namespace lumtrex {
 

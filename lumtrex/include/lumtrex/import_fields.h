@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "foundation/contact_record.h"
+#include "dialer/foundation/contact_record.h"
 
 namespace lumtrex {
 

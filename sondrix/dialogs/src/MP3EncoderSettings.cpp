@@ -2,7 +2,7 @@
 
 #include "sondrix/LibraryCheck.h"
 
-#include "engine/LameLib.h"
+#include "sondrix/engine/LameLib.h"
 #include "ui/profile.h"
 
 #include <sys/stat.h>

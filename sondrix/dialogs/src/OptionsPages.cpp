@@ -4,8 +4,8 @@
 #include "sondrix/OptionsDlgResources.h"
 #include "sondrix/ViewColorsDlg.h"
 
-#include "device/DSCapture.h"
-#include "device/DSPlayer.h"
+#include "sondrix/engine/device/DSCapture.h"
+#include "sondrix/engine/device/DSPlayer.h"
 #include "ui/ddx.h"
 #include "ui/msgbox.h"
 

@@ -1,7 +1,7 @@
 // The edit dialogs' remembered values and rules.
 #include "sondrix/EditDialogValues.h"
 
-#include "engine/Wave.h"
+#include "sondrix/engine/Wave.h"
 #include "test_support/temp_folder.h"
 #include "ui/profile.h"
 

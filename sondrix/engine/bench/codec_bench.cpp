@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "bench_folder.h"
-#include "engine/HeadlessHost.h"
-#include "engine/WaveEdit.h"
+#include "sondrix/engine/HeadlessHost.h"
+#include "sondrix/engine/WaveEdit.h"
 
 using namespace sondrix::engine;
 

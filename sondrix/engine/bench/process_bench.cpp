@@ -30,8 +30,8 @@
 #include <vector>
 
 #include "bench_folder.h"
-#include "engine/HeadlessHost.h"
-#include "engine/WaveProcess.h"
+#include "sondrix/engine/HeadlessHost.h"
+#include "sondrix/engine/WaveProcess.h"
 
 using namespace sondrix::engine;
 

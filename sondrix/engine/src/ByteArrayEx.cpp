@@ -1,4 +1,4 @@
-#include "engine/ByteArrayEx.h"
+#include "sondrix/engine/ByteArrayEx.h"
 
 #include <sys/mman.h>
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Exceptions.h"
+#include "sondrix/engine/Exceptions.h"
 
 namespace sondrix::engine {
 

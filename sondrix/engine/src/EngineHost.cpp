@@ -1,8 +1,8 @@
-#include "engine/EngineHost.h"
+#include "sondrix/engine/EngineHost.h"
 
 #include <atomic>
 
-#include "engine/HeadlessHost.h"
+#include "sondrix/engine/HeadlessHost.h"
 
 namespace sondrix::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/EngineStrings.h"
+#include "sondrix/engine/EngineStrings.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -2,7 +2,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "engine/WorkerThread.h"
+#include "sondrix/engine/WorkerThread.h"
 
 namespace sondrix::engine {
 

@@ -1,10 +1,10 @@
-#include "engine/Exceptions.h"
+#include "sondrix/engine/Exceptions.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "engine/EngineHost.h"
-#include "engine/EngineStrings.h"
+#include "sondrix/engine/EngineHost.h"
+#include "sondrix/engine/EngineStrings.h"
 
 namespace sondrix::engine {
 

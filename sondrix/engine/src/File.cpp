@@ -1,4 +1,4 @@
-#include "engine/File.h"
+#include "sondrix/engine/File.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "engine/Exceptions.h"
+#include "sondrix/engine/Exceptions.h"
 
 namespace sondrix::engine {
 

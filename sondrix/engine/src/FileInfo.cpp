@@ -1,4 +1,4 @@
-#include "engine/FileInfo.h"
+#include "sondrix/engine/FileInfo.h"
 
 #include <climits>
 #include <cstdlib>

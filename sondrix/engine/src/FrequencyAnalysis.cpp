@@ -1,4 +1,4 @@
-#include "engine/FrequencyAnalysis.h"
+#include "sondrix/engine/FrequencyAnalysis.h"
 
 #include <fftw3.h>
 
@@ -8,10 +8,10 @@
 #include <numbers>
 
 #include "Pcm.h"
-#include "engine/EngineStrings.h"
-#include "engine/Exceptions.h"
-#include "engine/Wave.h"
-#include "engine/WorkerThread.h"
+#include "sondrix/engine/EngineStrings.h"
+#include "sondrix/engine/Exceptions.h"
+#include "sondrix/engine/Wave.h"
+#include "sondrix/engine/WorkerThread.h"
 
 namespace sondrix::engine {
 

@@ -1,13 +1,13 @@
-#include "engine/Generator.h"
+#include "sondrix/engine/Generator.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "engine/Decibels.h"
-#include "engine/EngineHost.h"
-#include "engine/EngineStrings.h"
-#include "engine/Wave.h"
+#include "sondrix/engine/Decibels.h"
+#include "sondrix/engine/EngineHost.h"
+#include "sondrix/engine/EngineStrings.h"
+#include "sondrix/engine/Wave.h"
 
 namespace sondrix::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/HeadlessHost.h"
+#include "sondrix/engine/HeadlessHost.h"
 
 #include <cstdio>
 

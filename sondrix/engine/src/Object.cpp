@@ -1,4 +1,4 @@
-#include "engine/Object.h"
+#include "sondrix/engine/Object.h"
 
 namespace sondrix::engine {
 

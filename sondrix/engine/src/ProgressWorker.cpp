@@ -2,9 +2,9 @@
 #include <cmath>
 #include <new>
 
-#include "engine/EngineHost.h"
-#include "engine/Exceptions.h"
-#include "engine/WorkerThread.h"
+#include "sondrix/engine/EngineHost.h"
+#include "sondrix/engine/Exceptions.h"
+#include "sondrix/engine/WorkerThread.h"
 
 namespace sondrix::engine {
 

@@ -15,10 +15,10 @@
 #include <thread>
 
 #include "Pcm.h"
-#include "engine/EngineHost.h"
-#include "engine/Exceptions.h"
-#include "engine/File.h"
-#include "engine/Wave.h"
+#include "sondrix/engine/EngineHost.h"
+#include "sondrix/engine/Exceptions.h"
+#include "sondrix/engine/File.h"
+#include "sondrix/engine/Wave.h"
 
 namespace sondrix::engine {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "Pcm.h"
-#include "engine/Wave.h"
-#include "engine/WaveEdit.h"
-#include "engine/WorkerThread.h"
+#include "sondrix/engine/Wave.h"
+#include "sondrix/engine/WaveEdit.h"
+#include "sondrix/engine/WorkerThread.h"
 
 namespace sondrix::engine {
 

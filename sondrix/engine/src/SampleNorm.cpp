@@ -1,7 +1,7 @@
-#include "engine/SampleNorm.h"
+#include "sondrix/engine/SampleNorm.h"
 
-#include "engine/Decibels.h"
-#include "engine/Wave.h"
+#include "sondrix/engine/Decibels.h"
+#include "sondrix/engine/Wave.h"
 
 namespace sondrix::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/TempFiles.h"
+#include "sondrix/engine/TempFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/EngineHost.h"
-#include "engine/EngineStrings.h"
+#include "sondrix/engine/EngineHost.h"
+#include "sondrix/engine/EngineStrings.h"
 
 namespace sondrix::engine {
 

@@ -1,9 +1,9 @@
-#include "engine/UndoManager.h"
+#include "sondrix/engine/UndoManager.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/EngineStrings.h"
+#include "sondrix/engine/EngineStrings.h"
 
 namespace sondrix::engine {
 

@@ -1,9 +1,9 @@
-#include "engine/Wave.h"
+#include "sondrix/engine/Wave.h"
 
 #include <cctype>
 #include <cstring>
 
-#include "engine/EngineStrings.h"
+#include "sondrix/engine/EngineStrings.h"
 
 namespace sondrix::engine {
 

@@ -1,11 +1,11 @@
-#include "engine/WaveEdit.h"
+#include "sondrix/engine/WaveEdit.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "engine/EngineStrings.h"
-#include "engine/Exceptions.h"
-#include "engine/TempFiles.h"
+#include "sondrix/engine/EngineStrings.h"
+#include "sondrix/engine/Exceptions.h"
+#include "sondrix/engine/TempFiles.h"
 
 namespace sondrix::engine {
 

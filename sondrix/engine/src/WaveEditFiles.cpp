@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/CodecPaths.h"
-#include "engine/EngineHost.h"
-#include "engine/EngineStrings.h"
-#include "engine/Exceptions.h"
-#include "engine/WaveEdit.h"
+#include "sondrix/engine/CodecPaths.h"
+#include "sondrix/engine/EngineHost.h"
+#include "sondrix/engine/EngineStrings.h"
+#include "sondrix/engine/Exceptions.h"
+#include "sondrix/engine/WaveEdit.h"
 
 namespace sondrix::engine {
 

@@ -13,10 +13,10 @@
 #include <cstring>
 #include <random>
 
-#include "engine/EngineStrings.h"
-#include "engine/Exceptions.h"
-#include "engine/File.h"
-#include "engine/Wave.h"
+#include "sondrix/engine/EngineStrings.h"
+#include "sondrix/engine/Exceptions.h"
+#include "sondrix/engine/File.h"
+#include "sondrix/engine/Wave.h"
 
 namespace sondrix::engine {
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "Pcm.h"
-#include "engine/Decibels.h"
-#include "engine/EngineStrings.h"
-#include "engine/Exceptions.h"
-#include "engine/WaveProcess.h"
-#include "engine/WorkerThread.h"
+#include "sondrix/engine/Decibels.h"
+#include "sondrix/engine/EngineStrings.h"
+#include "sondrix/engine/Exceptions.h"
+#include "sondrix/engine/WaveProcess.h"
+#include "sondrix/engine/WorkerThread.h"
 
 namespace sondrix::engine {
 

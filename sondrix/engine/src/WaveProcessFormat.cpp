@@ -15,12 +15,12 @@
 #include "Pcm.h"
 #include "ResampleSamples.h"
 #include "SampleLoops.h"
-#include "engine/EngineStrings.h"
-#include "engine/Exceptions.h"
-#include "engine/File.h"
-#include "engine/TempFiles.h"
-#include "engine/WaveProcess.h"
-#include "engine/WorkerThread.h"
+#include "sondrix/engine/EngineStrings.h"
+#include "sondrix/engine/Exceptions.h"
+#include "sondrix/engine/File.h"
+#include "sondrix/engine/TempFiles.h"
+#include "sondrix/engine/WaveProcess.h"
+#include "sondrix/engine/WorkerThread.h"
 
 namespace sondrix::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/WorkerThread.h"
+#include "sondrix/engine/WorkerThread.h"
 
 #include <sched.h>
 

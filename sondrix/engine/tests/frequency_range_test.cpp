@@ -7,8 +7,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/FrequencyAnalysis.h"
-#include "engine/Wave.h"
+#include "sondrix/engine/FrequencyAnalysis.h"
+#include "sondrix/engine/Wave.h"
 
 using namespace sondrix::engine;
 

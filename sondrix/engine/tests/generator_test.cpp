@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Generator.h"
-#include "engine/Wave.h"
+#include "sondrix/engine/Generator.h"
+#include "sondrix/engine/Wave.h"
 
 using namespace sondrix::engine;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/WaveProcess.h"
+#include "sondrix/engine/WaveProcess.h"
 #include "test_host.h"
 
 using namespace sondrix::engine;

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/ArrayEx.h"
-#include "engine/ByteArrayEx.h"
-#include "engine/Exceptions.h"
-#include "engine/FileInfo.h"
-#include "engine/Object.h"
+#include "sondrix/engine/ArrayEx.h"
+#include "sondrix/engine/ByteArrayEx.h"
+#include "sondrix/engine/Exceptions.h"
+#include "sondrix/engine/FileInfo.h"
+#include "sondrix/engine/Object.h"
 #include "test_support/temp_folder.h"
 
 using namespace sondrix::engine;

@@ -10,8 +10,8 @@
 
 #include <filesystem>
 
-#include "engine/Decibels.h"
-#include "engine/WaveProcess.h"
+#include "sondrix/engine/Decibels.h"
+#include "sondrix/engine/WaveProcess.h"
 #include "test_host.h"
 
 using namespace sondrix::engine;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineHost.h"
+#include "sondrix/engine/EngineHost.h"
 #include "test_support/temp_folder.h"
 
 extern char** environ;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/UndoManager.h"
+#include "sondrix/engine/UndoManager.h"
 
 using namespace sondrix::engine;
 

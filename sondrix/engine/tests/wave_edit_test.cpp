@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "engine/Exceptions.h"
-#include "engine/WaveEdit.h"
 #include "riff_builder.h"
+#include "sondrix/engine/Exceptions.h"
+#include "sondrix/engine/WaveEdit.h"
 #include "test_host.h"
 
 using namespace sondrix::engine;

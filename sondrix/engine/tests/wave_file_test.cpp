@@ -9,10 +9,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/Exceptions.h"
-#include "engine/File.h"
-#include "engine/WaveEdit.h"
 #include "riff_builder.h"
+#include "sondrix/engine/Exceptions.h"
+#include "sondrix/engine/File.h"
+#include "sondrix/engine/WaveEdit.h"
 #include "test_host.h"
 
 using namespace sondrix::engine;

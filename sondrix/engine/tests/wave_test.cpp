@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Wave.h"
-#include "engine/WaveEdit.h"
+#include "sondrix/engine/Wave.h"
+#include "sondrix/engine/WaveEdit.h"
 
 using namespace sondrix::engine;
 

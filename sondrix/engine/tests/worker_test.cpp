@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/Exceptions.h"
-#include "engine/WorkerThread.h"
+#include "sondrix/engine/Exceptions.h"
+#include "sondrix/engine/WorkerThread.h"
 #include "test_host.h"
 
 using namespace sondrix::engine;

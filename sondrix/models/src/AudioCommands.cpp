@@ -1,6 +1,6 @@
 #include "sondrix/AudioCommands.h"
 
-#include "engine/UndoManager.h"
+#include "sondrix/engine/UndoManager.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "sondrix/LibraryCheck.h"
 
-#include "engine/FileInfo.h"
+#include "sondrix/engine/FileInfo.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "sondrix/MeterModel.h"
 
-#include "engine/Decibels.h"
+#include "sondrix/engine/Decibels.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "sondrix/RecordModel.h"
 
-#include "engine/Wave.h"
 #include "sondrix/TimeFormat.h"
+#include "sondrix/engine/Wave.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #include "sondrix/SoundDeviceIds.h"
 
-#include "device/DSCapture.h"
-#include "device/DSPlayer.h"
+#include "sondrix/engine/device/DSCapture.h"
+#include "sondrix/engine/device/DSPlayer.h"
 
 namespace sondrix {
 

@@ -1,6 +1,6 @@
 #include "sondrix/WaveDisplayCache.h"
 
-#include "engine/Wave.h"
+#include "sondrix/engine/Wave.h"
 
 #include <algorithm>
 #include <cmath>

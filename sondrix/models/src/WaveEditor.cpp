@@ -1,9 +1,9 @@
 #include "sondrix/WaveEditor.h"
 
-#include "engine/EngineHost.h"
-#include "engine/Exceptions.h"
-#include "engine/LadspaPlugin.h"
-#include "engine/PluginManager.h"
+#include "sondrix/engine/EngineHost.h"
+#include "sondrix/engine/Exceptions.h"
+#include "sondrix/engine/LadspaPlugin.h"
+#include "sondrix/engine/PluginManager.h"
 
 #include <cmath>
 #include <memory>

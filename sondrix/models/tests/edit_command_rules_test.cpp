@@ -2,9 +2,9 @@
 // and Redo, the File Info message and where Find Next starts.
 #include "sondrix/EditCommandRules.h"
 
-#include "engine/Wave.h"
 #include "sondrix/CommandIds.h"
 #include "sondrix/RulerScale.h"
+#include "sondrix/engine/Wave.h"
 
 #include <gtest/gtest.h>
 

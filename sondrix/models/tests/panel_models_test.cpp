@@ -2,9 +2,6 @@
 // the plot, which point the data tip names, the meters' levels, fall and clip mark, the history
 // rows over a real undo manager, the results' stable sort, and the legend of the spectrum
 // dialog's plot.
-#include "engine/FrequencyAnalysis.h"
-#include "engine/UndoManager.h"
-#include "engine/Wave.h"
 #include "sondrix/ClipResultsTable.h"
 #include "sondrix/CommandIds.h"
 #include "sondrix/FrequencyDlgTable.h"
@@ -12,6 +9,9 @@
 #include "sondrix/HistoryList.h"
 #include "sondrix/MeterModel.h"
 #include "sondrix/PlotGeometry.h"
+#include "sondrix/engine/FrequencyAnalysis.h"
+#include "sondrix/engine/UndoManager.h"
+#include "sondrix/engine/Wave.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // real LADSPA plug-ins.
 #include "sondrix/PluginParamRows.h"
 
-#include "engine/LadspaPlugin.h"
+#include "sondrix/engine/LadspaPlugin.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The display cache and the paint from it: a scroll that shifts the cache gives the same buckets
 // as a full rescan, an edit rescans only its own columns, and the painted picture matches the
 // extremes computed straight from the samples.
-#include "engine/Wave.h"
 #include "sondrix/WaveDisplayCache.h"
 #include "sondrix/WavePainter.h"
+#include "sondrix/engine/Wave.h"
 
 #include <gtest/gtest.h>
 

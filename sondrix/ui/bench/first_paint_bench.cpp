@@ -9,7 +9,7 @@
 // Run under an X server: xvfb-run -a -s "-screen 0 1280x1024x24" sondrix_first_paint_bench
 // [file.wav] [rounds]. Without a file an hour of two tones is written to $SONDRIX_BENCH_DIR (else
 // the temporary folder) and removed at the end.
-#include "engine/Wave.h"
+#include "sondrix/engine/Wave.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -2,10 +2,10 @@
 // display cache when the document opens (fitted to the window), and repainting while scrolling,
 // zooming and after an edit of a few samples. Each repaint benchmark also reports the
 // 99th-percentile time of one repaint ("p99_ms") over its iterations.
-#include "engine/Wave.h"
 #include "sondrix/WaveDisplayCache.h"
 #include "sondrix/WavePainter.h"
 #include "sondrix/WaveViewModel.h"
+#include "sondrix/engine/Wave.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 #include "sondrix/MainFrame.h"
 #include "sondrix/MissingLibraryDlg.h"
 
-#include "engine/LameLib.h"
+#include "sondrix/engine/LameLib.h"
 #include "ui/app.h"
 #include "ui/msgbox.h"
 #include "ui/profile.h"

@@ -1,8 +1,8 @@
 #include "sondrix/FrequencyPlotBar.h"
 
-#include "engine/Exceptions.h"
-#include "engine/Wave.h"
 #include "sondrix/CommandIds.h"
+#include "sondrix/engine/Exceptions.h"
+#include "sondrix/engine/Wave.h"
 
 #include <wx/menu.h>
 #include <wx/settings.h>

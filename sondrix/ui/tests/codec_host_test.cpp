@@ -1,9 +1,9 @@
 // Where the editor finds the LAME library for MP3 export, and that the engine's export asks it.
 #include "sondrix/EditorCodecHost.h"
 
-#include "engine/EngineHost.h"
-#include "engine/HeadlessHost.h"
-#include "engine/LameLib.h"
+#include "sondrix/engine/EngineHost.h"
+#include "sondrix/engine/HeadlessHost.h"
+#include "sondrix/engine/LameLib.h"
 #include "test_support/temp_folder.h"
 #include "ui/profile.h"
 

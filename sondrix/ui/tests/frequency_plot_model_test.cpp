@@ -1,10 +1,10 @@
 // The spectrum bar's model without a display: its curves and peak curves, the context menu's
 // values and the analysis of a tone played through it.
-#include "engine/FrequencyAnalysis.h"
-#include "engine/Wave.h"
 #include "sondrix/CommandIds.h"
 #include "sondrix/FrequencyPlotModel.h"
 #include "sondrix/PlotGeometry.h"
+#include "sondrix/engine/FrequencyAnalysis.h"
+#include "sondrix/engine/Wave.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Recording and the transport bars on the real frame under the X display: a start in record
 // mode records the greeting format from the clocked null device; the record dialog's states; the
 // navigation, pitch and volume bars.
-#include "engine/WaveProcess.h"
+#include "sondrix/engine/WaveProcess.h"
 #include "sondrix/HotKeys.h"
 #include "sondrix/MainFrame.h"
 #include "sondrix/RecordDlg.h"

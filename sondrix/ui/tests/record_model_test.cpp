@@ -1,8 +1,8 @@
 // The record dialog's decisions: its states, the sound-activated trigger, the names of
 // time-stamped recordings, the meter level of a block and the elapsed time.
-#include "engine/Wave.h"
 #include "sondrix/PitchVolumeBars.h"
 #include "sondrix/RecordModel.h"
+#include "sondrix/engine/Wave.h"
 #include "test_support/temp_folder.h"
 
 #include <gtest/gtest.h>

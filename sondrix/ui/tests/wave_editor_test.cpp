@@ -5,8 +5,8 @@
 #include "sondrix/AudioCommands.h"
 #include "sondrix/SondrixDoc.h"
 
-#include "engine/EngineHost.h"
-#include "engine/HeadlessHost.h"
+#include "sondrix/engine/EngineHost.h"
+#include "sondrix/engine/HeadlessHost.h"
 #include "test_support/temp_folder.h"
 
 #include <gtest/gtest.h>

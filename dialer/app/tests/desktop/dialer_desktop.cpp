@@ -7,7 +7,7 @@
 
 #include <wx/toplevel.h>
 
-#include "foundation/contact_store.h"
+#include "dialer/foundation/contact_store.h"
 #include "platform/folders.h"
 #include "ui/menu.h"
 #include "ui/msgbox.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DialerDlg.h"
-#include "foundation/contact_record.h"
+#include "dialer/app/DialerDlg.h"
+#include "dialer/foundation/contact_record.h"
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
 #include "ui_test/waiting.h"

@@ -11,15 +11,15 @@
 #include <wx/listctrl.h>
 #include <wx/toplevel.h>
 
-#include "app/main_window_resources.h"
+#include "dialer/app/main_window_resources.h"
 #include "dialer_desktop.h"
 #include "ui/resources.h"
 #include "platform/folders.h"
 #include "ui/shell.h"
 #include "ui/testing.h"
-#include "windows/DlgImportContacts.h"
-#include "windows/DlgScheduledCallBacks.h"
-#include "windows/MySuperGrid.h"
+#include "dialer/windows/DlgImportContacts.h"
+#include "dialer/windows/DlgScheduledCallBacks.h"
+#include "dialer/windows/MySuperGrid.h"
 
 namespace dialer::desktop_test {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <wx/toplevel.h>
 
-#include "app/DialerDlg.h"
-#include "app/dialing_ids.h"
-#include "foundation/window_messages.h"
+#include "dialer/app/DialerDlg.h"
+#include "dialer/app/dialing_ids.h"
+#include "dialer/foundation/window_messages.h"
 #include "dialer_desktop.h"
 #include "ui/testing.h"
 

@@ -6,14 +6,14 @@
 #include <wx/grid.h>
 #include <wx/toplevel.h>
 
-#include "app/ContactPopupManager.h"
-#include "app/main_window_resources.h"
-#include "foundation/window_messages.h"
+#include "dialer/app/ContactPopupManager.h"
+#include "dialer/app/main_window_resources.h"
+#include "dialer/foundation/window_messages.h"
 #include "dialer_desktop.h"
 #include "ui/testing.h"
-#include "windows/DlgAgentManager.h"
-#include "windows/DlgContactMsg.h"
-#include "windows/DlgDialPad.h"
+#include "dialer/windows/DlgAgentManager.h"
+#include "dialer/windows/DlgContactMsg.h"
+#include "dialer/windows/DlgDialPad.h"
 
 namespace dialer::desktop_test {
 namespace {

@@ -8,14 +8,14 @@
 #include <wx/grid.h>
 #include <wx/toplevel.h>
 
-#include "app/ContactPopupManager.h"
-#include "app/main_window_resources.h"
+#include "dialer/app/ContactPopupManager.h"
+#include "dialer/app/main_window_resources.h"
+#include "dialer/windows/CallbackGrid.h"
+#include "dialer/windows/DlgContactMsg.h"
+#include "dialer/windows/DlgDialPad.h"
+#include "dialer/windows/DlgScheduleCallBack.h"
+#include "dialer/windows/DlgScheduledCallBacks.h"
 #include "dialer_desktop.h"
-#include "windows/CallbackGrid.h"
-#include "windows/DlgContactMsg.h"
-#include "windows/DlgDialPad.h"
-#include "windows/DlgScheduleCallBack.h"
-#include "windows/DlgScheduledCallBacks.h"
 
 namespace dialer::desktop_test {
 namespace {

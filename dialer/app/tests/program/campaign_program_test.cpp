@@ -19,10 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/cppsqlite3.h"
+#include "dialer/foundation/dialer_settings.h"
 #include "dialer_home.h"
-#include "foundation/contact_store.h"
-#include "foundation/cppsqlite3.h"
-#include "foundation/dialer_settings.h"
 #include "siptest/peers.h"
 #include "ui_test/desktop.h"
 #include "ui_test/real_input.h"

@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "audio/tone_decoder_interface.h"
+#include "dialer/audio/tone_decoder_interface.h"
 #include "dtmf_decoder.h"
 
 namespace dialer::audio::tonedec {

@@ -3,7 +3,7 @@
 // frame is cut into 10 ms pieces (audio left over is kept for the next frame); a frame counts as
 // voiced when at least half of its pieces are. Speech begins after 100 ms of voiced frames in a
 // row and ends after 300 ms of unvoiced frames in a row.
-#include "audio/litevad.h"
+#include "dialer/audio/litevad.h"
 
 #include <cstdint>
 #include <cstring>

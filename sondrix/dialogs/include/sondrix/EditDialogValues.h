@@ -3,7 +3,7 @@
 // derives from its fields.
 #pragma once
 
-#include "engine/SampleNorm.h"
+#include "sondrix/engine/SampleNorm.h"
 
 #include <cstdint>
 #include <optional>

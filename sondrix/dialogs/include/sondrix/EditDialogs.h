@@ -7,7 +7,7 @@
 
 #include "sondrix/EditDialogValues.h"
 
-#include "engine/WaveProcess.h"
+#include "sondrix/engine/WaveProcess.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
 

@@ -3,7 +3,7 @@
 // which is loaded again only while nobody else can have replaced it.
 #pragma once
 
-#include "engine/CodecHost.h"
+#include "sondrix/engine/CodecHost.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 #include "sondrix/PersistDlg.h"
 #include "sondrix/PluginParamRows.h"
 
-#include "engine/LadspaPlugin.h"
+#include "sondrix/engine/LadspaPlugin.h"
 
 #include <memory>
 #include <string>

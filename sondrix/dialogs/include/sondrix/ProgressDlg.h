@@ -3,7 +3,7 @@
 // dialog's second bar and caption line instead of a window of its own.
 #pragma once
 
-#include "engine/EngineHost.h"
+#include "sondrix/engine/EngineHost.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
 

@@ -1,6 +1,6 @@
 // The AAC decoder library: libavformat finds the AAC track of an MP4 file (or reads an ADTS
 // stream), FAAD2 decodes its frames, and each block goes to the caller's callback.
-#include "engine/mp4ad_api.h"
+#include "sondrix/engine/mp4ad_api.h"
 
 #include <neaacdec.h>
 

@@ -9,7 +9,7 @@
 #include <climits>
 #include <vector>
 
-#include "engine/Exceptions.h"
+#include "sondrix/engine/Exceptions.h"
 
 namespace sondrix::engine {
 

@@ -1,8 +1,8 @@
-#include "engine/CodecHost.h"
+#include "sondrix/engine/CodecHost.h"
 
-#include "engine/DynamicLib.h"
-#include "engine/EngineHost.h"
-#include "engine/LameLib.h"
+#include "sondrix/engine/DynamicLib.h"
+#include "sondrix/engine/EngineHost.h"
+#include "sondrix/engine/LameLib.h"
 
 namespace sondrix::engine {
 

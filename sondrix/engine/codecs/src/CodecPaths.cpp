@@ -1,14 +1,14 @@
 // The codec paths of CWaveEdit::Read and CWaveEdit::Write. Each loads its library for the one
 // operation and lets it go at the end, so a library the user adds or replaces while the editor
 // runs is picked up by the next operation.
-#include "engine/CodecPaths.h"
+#include "sondrix/engine/CodecPaths.h"
 
 #include "AtomicTarget.h"
-#include "engine/Exceptions.h"
-#include "engine/LameLib.h"
-#include "engine/MadLib.h"
-#include "engine/Mp4adLib.h"
-#include "engine/SndFileLib.h"
+#include "sondrix/engine/Exceptions.h"
+#include "sondrix/engine/LameLib.h"
+#include "sondrix/engine/MadLib.h"
+#include "sondrix/engine/Mp4adLib.h"
+#include "sondrix/engine/SndFileLib.h"
 
 namespace sondrix::engine {
 

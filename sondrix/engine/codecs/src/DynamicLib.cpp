@@ -1,13 +1,13 @@
-#include "engine/DynamicLib.h"
+#include "sondrix/engine/DynamicLib.h"
 
 #include <dlfcn.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/CodecStrings.h"
-#include "engine/EngineHost.h"
-#include "engine/EngineStrings.h"
+#include "sondrix/engine/CodecStrings.h"
+#include "sondrix/engine/EngineHost.h"
+#include "sondrix/engine/EngineStrings.h"
 
 namespace sondrix::engine {
 

@@ -1,13 +1,13 @@
-#include "engine/LadspaPlugin.h"
+#include "sondrix/engine/LadspaPlugin.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "TempStream.h"
-#include "engine/CodecStrings.h"
-#include "engine/EngineHost.h"
-#include "engine/EngineStrings.h"
+#include "sondrix/engine/CodecStrings.h"
+#include "sondrix/engine/EngineHost.h"
+#include "sondrix/engine/EngineStrings.h"
 
 namespace sondrix::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/LameLib.h"
+#include "sondrix/engine/LameLib.h"
 
 #include <lame/lame.h>
 
@@ -8,11 +8,11 @@
 
 #include "AtomicTarget.h"
 #include "TempStream.h"
-#include "engine/CodecStrings.h"
-#include "engine/EngineHost.h"
-#include "engine/EngineStrings.h"
-#include "engine/Exceptions.h"
-#include "engine/File.h"
+#include "sondrix/engine/CodecStrings.h"
+#include "sondrix/engine/EngineHost.h"
+#include "sondrix/engine/EngineStrings.h"
+#include "sondrix/engine/Exceptions.h"
+#include "sondrix/engine/File.h"
 
 namespace sondrix::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/MadLib.h"
+#include "sondrix/engine/MadLib.h"
 
 #include <id3tag.h>
 #include <mad.h>
@@ -11,10 +11,10 @@
 #include <cstring>
 
 #include "TempStream.h"
-#include "engine/CodecStrings.h"
-#include "engine/EngineHost.h"
-#include "engine/EngineStrings.h"
-#include "engine/Exceptions.h"
+#include "sondrix/engine/CodecStrings.h"
+#include "sondrix/engine/EngineHost.h"
+#include "sondrix/engine/EngineStrings.h"
+#include "sondrix/engine/Exceptions.h"
 
 namespace sondrix::engine {
 

@@ -1,12 +1,12 @@
-#include "engine/Mp4adLib.h"
+#include "sondrix/engine/Mp4adLib.h"
 
 #include <cerrno>
 #include <cmath>
 
 #include "TempStream.h"
-#include "engine/CodecStrings.h"
-#include "engine/EngineStrings.h"
-#include "engine/Exceptions.h"
+#include "sondrix/engine/CodecStrings.h"
+#include "sondrix/engine/EngineStrings.h"
+#include "sondrix/engine/Exceptions.h"
 
 namespace sondrix::engine {
 

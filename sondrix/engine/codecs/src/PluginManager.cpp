@@ -1,4 +1,4 @@
-#include "engine/PluginManager.h"
+#include "sondrix/engine/PluginManager.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/CodecHost.h"
+#include "sondrix/engine/CodecHost.h"
 
 namespace sondrix::engine {
 

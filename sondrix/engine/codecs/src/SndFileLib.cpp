@@ -1,4 +1,4 @@
-#include "engine/SndFileLib.h"
+#include "sondrix/engine/SndFileLib.h"
 
 #include <unistd.h>
 
@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/CodecHost.h"
-#include "engine/CodecStrings.h"
-#include "engine/EngineHost.h"
-#include "engine/EngineStrings.h"
-#include "engine/Exceptions.h"
+#include "sondrix/engine/CodecHost.h"
+#include "sondrix/engine/CodecStrings.h"
+#include "sondrix/engine/EngineHost.h"
+#include "sondrix/engine/EngineStrings.h"
+#include "sondrix/engine/Exceptions.h"
 
 namespace sondrix::engine {
 

@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-#include "engine/EngineStrings.h"
-#include "engine/Exceptions.h"
-#include "engine/TempFiles.h"
+#include "sondrix/engine/EngineStrings.h"
+#include "sondrix/engine/Exceptions.h"
+#include "sondrix/engine/TempFiles.h"
 
 namespace sondrix::engine {
 

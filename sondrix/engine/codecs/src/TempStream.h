@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/Wave.h"
+#include "sondrix/engine/Wave.h"
 
 namespace sondrix::engine {
 

@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "codec_test_host.h"
-#include "engine/Mp4adLib.h"
-#include "engine/WaveEdit.h"
 #include "riff_builder.h"
+#include "sondrix/engine/Mp4adLib.h"
+#include "sondrix/engine/WaveEdit.h"
 
 using namespace sondrix::engine;
 

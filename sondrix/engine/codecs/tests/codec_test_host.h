@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/CodecHost.h"
+#include "sondrix/engine/CodecHost.h"
 #include "test_host.h"
 
 namespace sondrix::engine {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "codec_test_host.h"
-#include "engine/DynamicLib.h"
-#include "engine/LameLib.h"
-#include "engine/MadLib.h"
-#include "engine/Mp4adLib.h"
-#include "engine/SndFileLib.h"
+#include "sondrix/engine/DynamicLib.h"
+#include "sondrix/engine/LameLib.h"
+#include "sondrix/engine/MadLib.h"
+#include "sondrix/engine/Mp4adLib.h"
+#include "sondrix/engine/SndFileLib.h"
 
 using namespace sondrix::engine;
 

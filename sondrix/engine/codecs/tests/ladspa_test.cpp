@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "codec_test_host.h"
-#include "engine/LadspaPlugin.h"
-#include "engine/PluginManager.h"
+#include "sondrix/engine/LadspaPlugin.h"
+#include "sondrix/engine/PluginManager.h"
 
 using namespace sondrix::engine;
 

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "codec_test_host.h"
-#include "engine/Exceptions.h"
-#include "engine/LameLib.h"
-#include "engine/MadLib.h"
-#include "engine/WaveEdit.h"
 #include "riff_builder.h"
+#include "sondrix/engine/Exceptions.h"
+#include "sondrix/engine/LameLib.h"
+#include "sondrix/engine/MadLib.h"
+#include "sondrix/engine/WaveEdit.h"
 
 using namespace sondrix::engine;
 

@@ -13,10 +13,10 @@
 
 #include "AtomicTarget.h"
 #include "codec_test_host.h"
-#include "engine/Exceptions.h"
-#include "engine/SndFileLib.h"
-#include "engine/WaveEdit.h"
 #include "riff_builder.h"
+#include "sondrix/engine/Exceptions.h"
+#include "sondrix/engine/SndFileLib.h"
+#include "sondrix/engine/WaveEdit.h"
 
 using namespace sondrix::engine;
 

@@ -1,4 +1,4 @@
-#include "device/CaptureHeader.h"
+#include "sondrix/engine/device/CaptureHeader.h"
 
 #include <cstring>
 #include <vector>

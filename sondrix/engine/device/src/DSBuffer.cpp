@@ -1,4 +1,4 @@
-#include "device/DSBuffer.h"
+#include "sondrix/engine/device/DSBuffer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "device/DSCapture.h"
+#include "sondrix/engine/device/DSCapture.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "device/CaptureHeader.h"
-#include "engine/EngineHost.h"
-#include "engine/Exceptions.h"
+#include "sondrix/engine/EngineHost.h"
+#include "sondrix/engine/Exceptions.h"
+#include "sondrix/engine/device/CaptureHeader.h"
 
 namespace sondrix::engine {
 

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <new>
 
-#include "device/DSBuffer.h"
+#include "sondrix/engine/device/DSBuffer.h"
 
 namespace sondrix::engine {
 

@@ -1,4 +1,4 @@
-#include "device/DSDevice.h"
+#include "sondrix/engine/device/DSDevice.h"
 
 #include <chrono>
 

@@ -1,10 +1,10 @@
-#include "device/DSError.h"
+#include "sondrix/engine/device/DSError.h"
 
 #include <atomic>
 #include <cstdio>
 
-#include "engine/EngineHost.h"
-#include "engine/EngineStrings.h"
+#include "sondrix/engine/EngineHost.h"
+#include "sondrix/engine/EngineStrings.h"
 
 namespace sondrix::engine {
 

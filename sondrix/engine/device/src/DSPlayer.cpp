@@ -1,10 +1,10 @@
-#include "device/DSPlayer.h"
+#include "sondrix/engine/device/DSPlayer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "engine/Decibels.h"
+#include "sondrix/engine/Decibels.h"
 
 namespace sondrix::engine {
 

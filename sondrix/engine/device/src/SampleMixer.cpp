@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Wave.h"
+#include "sondrix/engine/Wave.h"
 
 namespace sondrix::engine {
 

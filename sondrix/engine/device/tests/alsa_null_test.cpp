@@ -4,10 +4,10 @@
 #include <chrono>
 #include <thread>
 
-#include "device/DSCapture.h"
-#include "device/DSPlayer.h"
 #include "device_host.h"
 #include "fake_device.h"
+#include "sondrix/engine/device/DSCapture.h"
+#include "sondrix/engine/device/DSPlayer.h"
 
 using namespace sondrix::engine;
 

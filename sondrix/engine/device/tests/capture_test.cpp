@@ -10,11 +10,11 @@
 #include <mutex>
 #include <thread>
 
-#include "device/CaptureHeader.h"
-#include "device/DSCapture.h"
 #include "device_host.h"
-#include "engine/Wave.h"
 #include "fake_device.h"
+#include "sondrix/engine/Wave.h"
+#include "sondrix/engine/device/CaptureHeader.h"
+#include "sondrix/engine/device/DSCapture.h"
 #include "test_support/temp_folder.h"
 
 using namespace sondrix::engine;

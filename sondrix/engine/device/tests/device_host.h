@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineHost.h"
 #include "platform/messages.h"
+#include "sondrix/engine/EngineHost.h"
 #include "test_support/temp_folder.h"
 
 namespace sondrix::engine {

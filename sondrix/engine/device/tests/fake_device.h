@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "device/DSDevice.h"
 #include "platform/messages.h"
+#include "sondrix/engine/device/DSDevice.h"
 
 namespace sondrix::engine {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <thread>
 
-#include "device/DSPlayer.h"
 #include "device_host.h"
 #include "fake_device.h"
+#include "sondrix/engine/device/DSPlayer.h"
 
 using namespace sondrix::engine;
 

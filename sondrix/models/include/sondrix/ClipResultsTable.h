@@ -3,7 +3,7 @@
 // stable: spans that compare equal keep the order of the search (or of the previous sort).
 #pragma once
 
-#include "engine/WaveProcess.h"
+#include "sondrix/engine/WaveProcess.h"
 
 #include <functional>
 #include <string>

@@ -2,9 +2,9 @@
 // Redo, without a window.
 #pragma once
 
-#include "engine/WaveProcess.h"
 #include "sondrix/CommandIds.h"
 #include "sondrix/NumberFormat.h"
+#include "sondrix/engine/WaveProcess.h"
 #include "ui/types.h"
 
 #include <string>

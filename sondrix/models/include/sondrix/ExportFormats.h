@@ -3,7 +3,7 @@
 // combined format code with its file-dialog filter.
 #pragma once
 
-#include "engine/SndFileLib.h"
+#include "sondrix/engine/SndFileLib.h"
 
 #include <string>
 #include <vector>

@@ -4,9 +4,9 @@
 // Also the table its text export writes.
 #pragma once
 
-#include "engine/WaveProcess.h"
 #include "sondrix/FrequencyTableExport.h"
 #include "sondrix/PlotGeometry.h"
+#include "sondrix/engine/WaveProcess.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // redone one step at a time with a chance to stop after each step.
 #pragma once
 
-#include "engine/UndoManager.h"
+#include "sondrix/engine/UndoManager.h"
 
 #include <functional>
 #include <string>

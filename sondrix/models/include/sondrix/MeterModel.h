@@ -4,7 +4,7 @@
 // geometry of the bars and their scale.
 #pragma once
 
-#include "engine/Wave.h"
+#include "sondrix/engine/Wave.h"
 #include "ui/types.h"
 
 #include <cstdint>

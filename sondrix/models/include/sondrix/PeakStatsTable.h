@@ -2,8 +2,8 @@
 // texts and the key each column sorts by, the comparison of two rows, and where "Go to" jumps.
 #pragma once
 
-#include "engine/WaveProcess.h"
 #include "sondrix/NumberFormat.h"
+#include "sondrix/engine/WaveProcess.h"
 
 #include <array>
 #include <string>

@@ -4,8 +4,8 @@
 // histogram of levels, one area per channel with the chosen channel on top.
 #pragma once
 
-#include "engine/WaveProcess.h"
 #include "sondrix/PlotGeometry.h"
+#include "sondrix/engine/WaveProcess.h"
 
 #include <array>
 #include <string>

@@ -6,8 +6,8 @@
 // Views are only handles here: the transport never looks inside one, it asks the host.
 #pragma once
 
-#include "engine/Wave.h"
-#include "engine/WaveProcess.h"
+#include "sondrix/engine/Wave.h"
+#include "sondrix/engine/WaveProcess.h"
 
 #include <cstdint>
 #include <functional>

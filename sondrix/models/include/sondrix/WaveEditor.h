@@ -12,8 +12,8 @@
 //   way the failed edit leaves no undo step and no modified flag behind.
 #pragma once
 
-#include "engine/UndoManager.h"
-#include "engine/WaveProcess.h"
+#include "sondrix/engine/UndoManager.h"
+#include "sondrix/engine/WaveProcess.h"
 
 #include <cstdint>
 #include <functional>

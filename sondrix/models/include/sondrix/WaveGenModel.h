@@ -2,7 +2,7 @@
 // new generator dialog, the check of the sweep values and how a sweep becomes generator settings.
 #pragma once
 
-#include "engine/Generator.h"
+#include "sondrix/engine/Generator.h"
 
 #include <string>
 

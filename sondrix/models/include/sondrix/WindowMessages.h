@@ -1,7 +1,8 @@
 // Every window-message number of the wave editor's windows, in one place, so two messages never
 // share a number by accident. The capture device, a layer below the windows, posts its own two
 // to the recording dialog: UWM_CAPTURE_HALF_WRITTEN (WM_APP + 5) and UWM_CAPTURE_ERROR
-// (WM_APP + 6), declared with it in device/DSCapture.h; the numbers here keep clear of them.
+// (WM_APP + 6), declared with it in sondrix/engine/device/DSCapture.h; the numbers here keep clear
+// of them.
 #pragma once
 
 #include "ui/types.h"

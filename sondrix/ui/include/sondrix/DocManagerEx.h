@@ -2,7 +2,7 @@
 // Save prompt every format it writes, and the type chosen when saving is the format written.
 #pragma once
 
-#include "engine/SndFileLib.h"
+#include "sondrix/engine/SndFileLib.h"
 #include "ui/common_dialogs.h"
 #include "ui/docview.h"
 

@@ -4,7 +4,7 @@
 // the system's copy by its soname, else one the user locates in the missing-library dialog.
 #pragma once
 
-#include "engine/CodecHost.h"
+#include "sondrix/engine/CodecHost.h"
 
 #include <functional>
 #include <string>

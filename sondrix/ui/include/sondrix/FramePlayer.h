@@ -2,9 +2,9 @@
 // CDeviceFailureLatch) instead of at every edit that hands it the changed wave.
 #pragma once
 
-#include "device/DSPlayer.h"
 #include "sondrix/DeviceFailureLatch.h"
 #include "sondrix/OptionsInfo.h"
+#include "sondrix/engine/device/DSPlayer.h"
 
 #include <mutex>
 

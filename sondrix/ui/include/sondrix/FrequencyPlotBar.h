@@ -5,10 +5,10 @@
 // sheet. The curves live in CFrequencyPlotModel.
 #pragma once
 
-#include "engine/FrequencyAnalysis.h"
 #include "sondrix/FrequencyPlotModel.h"
 #include "sondrix/PlotCtrl.h"
 #include "sondrix/SizingControlBar.h"
+#include "sondrix/engine/FrequencyAnalysis.h"
 
 #include <functional>
 

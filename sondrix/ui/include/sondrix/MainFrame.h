@@ -3,9 +3,9 @@
 // live options and how they reach the running components.
 #pragma once
 
-#include "device/DSPlayer.h"
-#include "engine/Generator.h"
-#include "engine/PluginManager.h"
+#include "sondrix/engine/device/DSPlayer.h"
+#include "sondrix/engine/Generator.h"
+#include "sondrix/engine/PluginManager.h"
 #include "sondrix/DialogBars.h"
 #include "sondrix/FramePlayer.h"
 #include "sondrix/FrequencyPlotBar.h"

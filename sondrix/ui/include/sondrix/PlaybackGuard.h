@@ -4,7 +4,7 @@
 // outermost one acts.
 #pragma once
 
-#include "engine/Wave.h"
+#include "sondrix/engine/Wave.h"
 
 namespace sondrix {
 

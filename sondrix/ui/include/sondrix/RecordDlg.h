@@ -5,11 +5,11 @@
 // 16 bits) unless the user types another one.
 #pragma once
 
-#include "device/DSCapture.h"
-#include "engine/Wave.h"
 #include "sondrix/CtrlResize.h"
 #include "sondrix/PersistDlg.h"
 #include "sondrix/RecordModel.h"
+#include "sondrix/engine/Wave.h"
+#include "sondrix/engine/device/DSCapture.h"
 #include "ui/controls.h"
 
 #include <string>

@@ -2,10 +2,10 @@
 // manager, main frame, command line), the audio clipboard and the help table.
 #pragma once
 
-#include "engine/WaveEdit.h"
 #include "sondrix/AppHelpers.h"
 #include "sondrix/CommandLine.h"
 #include "sondrix/DlgKeys.h"
+#include "sondrix/engine/WaveEdit.h"
 
 #include <memory>
 #include <string>

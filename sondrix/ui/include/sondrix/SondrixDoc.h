@@ -2,8 +2,8 @@
 // loaded and saved through the wave engine.
 #pragma once
 
-#include "engine/UndoManager.h"
-#include "engine/WaveProcess.h"
+#include "sondrix/engine/UndoManager.h"
+#include "sondrix/engine/WaveProcess.h"
 #include "ui/docview.h"
 
 #include <string>

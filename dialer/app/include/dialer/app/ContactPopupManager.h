@@ -1,0 +1,125 @@
+// CContactPopupManager: owns the contact windows, at most one per CallKey. The main window and its
+// call handling never hold a contact window: they address it through the manager by key, and the
+// manager forwards each request to the window of that key (key 0, where allowed, means every
+// window). It creates a window the first time a key is shown, lays the shown windows out on the
+// desktop, and destroys them one by one when their call is over or all together at the end.
+// User-interface thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "dialer/app/contact_windows.h"
+#include "dialer/windows/DlgContactMsg.h"
+
+class CWnd;
+
+namespace dialer {
+
+// One entry of the popup list.
+struct PopupEntry {
+  foundation::CallKey key = 0;
+  CDlgContactMsg* window = nullptr;
+};
+
+// The manager's list: each operation takes the lock for its own duration only.
+class PopupList {
+ public:
+  void Append(PopupEntry entry);
+  // The entry at the index; an empty entry (key 0, no window) outside the list.
+  PopupEntry GetAt(int index) const;
+  // An index outside the list is ignored.
+  void RemoveAt(int index);
+  void RemoveAll();
+  int GetCount() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<PopupEntry> entries_;
+};
+
+class CContactPopupManager : public ContactWindows {
+ public:
+  explicit CContactPopupManager(CWnd* owner);
+  ~CContactPopupManager() override;
+
+  void SetOwner(CWnd* owner) { owner_ = owner; }
+  // What each new contact window gets (the dial pad's outputs, the sound player...). `remove` is
+  // always the manager's own Remove.
+  void SetServices(ContactWindowServices services) { services_ = std::move(services); }
+
+  // Shows (or, without `show`, only loads) the key's contact; a new window is created the first
+  // time, and shown windows are tiled again.
+  void ShowContact(foundation::CallKey key, const foundation::ContactRecord& record, bool show,
+                   bool withDisposition);
+  void BringToFront(foundation::CallKey key);
+  bool HasPopup(foundation::CallKey key) const;
+  void MarkSaved(foundation::CallKey key);
+  bool TakeEdits(foundation::CallKey key, foundation::ContactRecord& out);
+  void StartCloseTimer(foundation::CallKey key);
+  void RefreshGreetings();
+  void RefreshDispositions();
+  // Destroys every window at once (the main window is going).
+  void DestroyAll();
+  // Lays the first `count` windows out on the desktop.
+  void Tile(int count);
+  int GetCount() const { return list_.GetCount(); }
+  CDlgContactMsg* FindWindow(foundation::CallKey key) const;
+
+  // ContactWindows: the call handling's requests.
+  void ShowDisposition(foundation::CallKey key, int code, const std::string& suffix) override;
+  void SetDispositionText(foundation::CallKey key, const std::string& text) override;
+  bool GetDisposition(foundation::CallKey key, std::string& text) override;
+  bool GetContact(foundation::CallKey key, foundation::ContactRecord& out) override;
+  // A call was answered: the contact's window, shown unless the settings hide it.
+  void ShowContact(foundation::CallKey key, const foundation::ContactRecord& record) override;
+  void SetCallState(foundation::CallKey key, int state) override;
+  void SelectGreeting(foundation::CallKey key, int greeting) override;
+  void SetRecording(foundation::CallKey key) override;
+  void SetRecordingFile(foundation::CallKey key, const std::string& path) override;
+  void SetProgress(foundation::CallKey key, int percent) override;
+  void SetPlaying(foundation::CallKey key, bool playing) override;
+  void DropMessage(foundation::CallKey key) override;
+  // Removes the key's window. A window whose call-back dialog is open stays and is tried again
+  // three seconds later. The window is deleted once the current message handler has returned,
+  // so a window may ask for its own removal from its timer.
+  void Remove(foundation::CallKey key) override;
+
+ private:
+  // Calls fn on the window of every entry with the key (every window for key 0 when allowed).
+  void ForEach(foundation::CallKey key, bool zeroMeansAll,
+               const std::function<void(CDlgContactMsg&)>& fn);
+
+  CWnd* owner_;
+  ContactWindowServices services_;
+  PopupList list_;
+  // Removed windows wait here until the event loop runs again.
+  std::shared_ptr<std::vector<std::unique_ptr<CDlgContactMsg>>> removed_;
+};
+
+CContactPopupManager* GetPopupManager();
+CContactPopupManager* CreatePopupManager(CWnd* owner);
+void DestroyPopupManager();
+
+// The call handling's ContactWindows: the popup manager while it exists, else nothing.
+class PopupManagerRequests : public ContactWindows {
+ public:
+  void ShowDisposition(foundation::CallKey key, int code, const std::string& suffix) override;
+  void SetDispositionText(foundation::CallKey key, const std::string& text) override;
+  bool GetDisposition(foundation::CallKey key, std::string& text) override;
+  bool GetContact(foundation::CallKey key, foundation::ContactRecord& out) override;
+  void ShowContact(foundation::CallKey key, const foundation::ContactRecord& record) override;
+  void SetCallState(foundation::CallKey key, int state) override;
+  void SelectGreeting(foundation::CallKey key, int greeting) override;
+  void SetRecording(foundation::CallKey key) override;
+  void SetRecordingFile(foundation::CallKey key, const std::string& path) override;
+  void SetProgress(foundation::CallKey key, int percent) override;
+  void SetPlaying(foundation::CallKey key, bool playing) override;
+  void DropMessage(foundation::CallKey key) override;
+  void Remove(foundation::CallKey key) override;
+};
+
+}  // namespace dialer

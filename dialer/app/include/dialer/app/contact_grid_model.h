@@ -1,0 +1,86 @@
+// ContactGridModel: what the main contact grid shows, without a display. Row 0 is the header,
+// rows 1..n hold one contact each; column 0 shows the row number and holds the row's CallKey.
+// The columns after it follow the settings "customize" and "fields", then Notes, Call Disposition
+// and Duration. The grid window draws straight from this model (a virtual table), so a campaign
+// of any size costs one small row record per contact and no per-cell widgets.
+//
+// Key look-ups go through a hash from CallKey to row, kept right across inserts and deletes.
+// Threads: the user-interface thread only.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "dialer/foundation/contact_record.h"
+
+namespace dialer {
+
+struct GridColumn {
+  std::string title;
+  int width = 0;  // pixels; 0 keeps the grid's default width
+  // The contact text the column shows; null for the number column.
+  std::string foundation::ContactRecord::*field = nullptr;
+};
+
+class ContactGridModel {
+ public:
+  static constexpr int kNumberColumnWidth = 40;
+  static constexpr int kNotesWidth = 220;
+  static constexpr int kDispositionWidth = 160;
+  static constexpr int kDurationWidth = 70;
+
+  // Rebuilds the columns; leaves one row, the header (with a fresh key).
+  void SetupColumns(bool customize, const std::string& fields);
+  // Deletes every row and column, then SetupColumns.
+  void ResetColumns(bool customize, const std::string& fields);
+
+  const std::vector<GridColumn>& Columns() const { return columns_; }
+  int GetColumnCount() const { return static_cast<int>(columns_.size()); }
+  int GetRowCount() const { return static_cast<int>(rows_.size()); }
+  // Grows with empty rows (each with its own key) or cuts rows off the end; never below 1.
+  void SetRowCount(int count);
+
+  // The column of the phone number, -1 when the layout hides it.
+  int PhoneColumn() const { return phoneColumn_; }
+  int NotesColumn() const { return GetColumnCount() - 3; }
+  int DispositionColumn() const { return GetColumnCount() - 2; }
+  int DurationColumn() const { return GetColumnCount() - 1; }
+
+  // Writes the record into the existing row index + 1 and gives the row a new key, which it
+  // answers; 0 when that row does not exist.
+  foundation::CallKey SetContactRow(const foundation::ContactRecord& record, int index);
+  // Appends a row for the record; answers its key.
+  foundation::CallKey AddContactRow(const foundation::ContactRecord& record);
+  // Appends a row under the key the campaign loader gave the record (from the same allocator).
+  void AppendLoadedRow(const foundation::ContactRecord& record);
+
+  // The text of a cell ("" outside the grid). Column 0 shows the row number, row 0 the titles.
+  std::string GetCellText(int row, int column) const;
+  // False outside the grid or for row 0 / column 0, whose texts are fixed.
+  bool SetCellText(int row, int column, const std::string& text);
+  foundation::CallKey GetRowKey(int row) const;
+
+  bool GetTextByKey(foundation::CallKey key, int column, std::string& text) const;
+  bool SetTextByKey(foundation::CallKey key, int column, const std::string& text);
+  bool FindRowByKey(foundation::CallKey key, int& row) const;
+  // For the key's row r: r + 1 and true; the last row gives r and false; false when not found.
+  bool GetNextRowByKey(foundation::CallKey key, int& row) const;
+  // Removes a contact row (not the header); the rows after it move up one.
+  bool DeleteRow(int row);
+
+ private:
+  struct Row {
+    foundation::CallKey key = 0;
+    std::vector<std::string> cells;  // columns 1..n-1
+  };
+  void FillRow(Row& row, const foundation::ContactRecord& record) const;
+  void Rekey(Row& row, int index);
+
+  std::vector<GridColumn> columns_;
+  std::vector<Row> rows_;
+  std::unordered_map<foundation::CallKey, int> rowOfKey_;
+  int phoneColumn_ = -1;
+};
+
+}  // namespace dialer
