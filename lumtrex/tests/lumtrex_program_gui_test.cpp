@@ -31,6 +31,7 @@
 #include "platform/named_objects.h"
 #include "platform/processes.h"
 #include "platform/window_handle_exchange.h"
+#include "test_support/temp_folder.h"
 #include "test_folder.h"
 #include "ui/screenshot.h"
 #include "ui/testing.h"
@@ -191,7 +192,7 @@ TEST(LumtrexProgram, TheRunningDialerOpensTheImportedCampaign) {
   setenv("TARVIX_COMMON_DATA", (root + "common/").c_str(), 1);
   RegisterLumtrexResources();
   // The dialer from a program folder of its own: no companion program of the build starts.
-  fs::copy_file(TARVIX_BIN_DIR "/TarvixDialer", root + "program/TarvixDialer");
+  test_support::PlaceProgram(TARVIX_BIN_DIR "/TarvixDialer", root + "program/TarvixDialer");
   for (const auto& entry : fs::directory_iterator(TARVIX_BIN_DIR)) {
     const std::string name = entry.path().filename().string();
     if (name.find(".so") != std::string::npos)

@@ -56,7 +56,7 @@ class World : public ::testing::Environment {
     setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
     setenv("TZ", "UTC", 1);
-    fs::copy_file(fs::path(TARVIX_BIN_DIR) / "Norbrel", root / "bin" / "Norbrel");
+    test_support::PlaceProgram(TARVIX_BIN_DIR "/Norbrel", (root / "bin" / "Norbrel").string());
     std::ofstream dialer(root / "bin" / "TarvixDialer");
     dialer << "#!/bin/sh\necho started >> \"" << (root / "dialer-starts").string() << "\"\n";
     dialer.close();

@@ -51,4 +51,10 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
+void PlaceProgram(const std::string& from, const std::string& to) {
+  std::error_code notLinked;
+  std::filesystem::create_hard_link(from, to, notLinked);
+  if (notLinked) std::filesystem::copy_file(from, to);
+}
+
 }  // namespace test_support

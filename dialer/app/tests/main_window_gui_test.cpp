@@ -60,7 +60,7 @@ class DialerEnvironment : public ::testing::Environment {
     // one without them, so no test leaves a program of the build running. The built program is
     // run from there too: a copy, beside links to the libraries it loads from its folder.
     CDialerDlg::SetProgramFolder(root_ + "program/");
-    fs::copy_file(TARVIX_BIN_DIR "/TarvixDialer", root_ + "program/TarvixDialer");
+    test_support::PlaceProgram(TARVIX_BIN_DIR "/TarvixDialer", root_ + "program/TarvixDialer");
     for (const auto& entry : fs::directory_iterator(TARVIX_BIN_DIR)) {
       if (entry.path().filename().string().find(".so") != std::string::npos) {
         fs::create_symlink(entry.path(), root_ + "program/" + entry.path().filename().string());

@@ -36,5 +36,9 @@ class TempFolder {
 std::string ReadFile(const std::string& path);
 // Replaces the file with `bytes`, making its folders when they are missing.
 void WriteFile(const std::string& path, const std::string& bytes);
+// Puts the built program `from` at `to` for a test that runs it from a program folder of its
+// own: a hard link where both are on one file system (a program of the build is tens of
+// megabytes, and many tests run at once), else a copy. Throws when neither works.
+void PlaceProgram(const std::string& from, const std::string& to);
 
 }  // namespace test_support

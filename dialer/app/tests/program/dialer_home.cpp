@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/folders.h"
+#include "test_support/temp_folder.h"
 
 namespace program_test {
 
@@ -22,7 +23,7 @@ DialerHome::DialerHome() {
     fs::create_directories(root_ + name);
   }
   fs::permissions(root_ + "runtime", fs::perms::owner_all);
-  fs::copy_file(TARVIX_BIN_DIR "/TarvixDialer", Program());
+  test_support::PlaceProgram(TARVIX_BIN_DIR "/TarvixDialer", Program());
   for (const auto& entry : fs::directory_iterator(TARVIX_BIN_DIR)) {
     const std::string name = entry.path().filename().string();
     if (name.find(".so") != std::string::npos || name == "rules.tsv" || name == "voices") {
