@@ -1,5 +1,5 @@
-// Starts the window system once for the whole test program; windowed tests need a display
-// (scripts/test runs ctest under xvfb-run).
+// Starts the window system once for the whole test program, for the windowed test programs that
+// link ui_gui_environment; windowed tests need a display (scripts/test runs ctest under one).
 #include "ui/testing.h"
 
 #include <gtest/gtest.h>
