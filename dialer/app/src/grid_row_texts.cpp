@@ -47,7 +47,8 @@ std::string_view PackedCell(const char* packed, size_t count, size_t index) {
 
 char* GridTextArena::Allocate(size_t bytes) {
   if (pieces_.empty() || pieces_.back().size - used_ < bytes) {
-    const size_t next = pieces_.empty() ? kFirstPiece : std::min(pieces_.back().size * 2, kLargestPiece);
+    const size_t next =
+        pieces_.empty() ? kFirstPiece : std::min(pieces_.back().size * 2, kLargestPiece);
     const size_t size = std::max(next, bytes);
     pieces_.push_back({foundation::HugePageAllocator<char>().allocate(size), size});
     used_ = 0;
@@ -58,7 +59,8 @@ char* GridTextArena::Allocate(size_t bytes) {
 }
 
 void GridTextArena::Clear() {
-  for (const Piece& piece : pieces_) foundation::HugePageAllocator<char>().deallocate(piece.data, piece.size);
+  for (const Piece& piece : pieces_)
+    foundation::HugePageAllocator<char>().deallocate(piece.data, piece.size);
   pieces_.clear();
   used_ = 0;
 }
