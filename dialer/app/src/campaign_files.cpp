@@ -102,8 +102,9 @@ LoadedRows LoadCampaignRows(ContactStore& store, ContactList& contacts,
       bool renamed = false;
       record.key = keys.KeyFor(ParseRowKey(record.unID), renamed);
       if (renamed) renames.push_back({ContactStore::RowIdOf(query), record.key});
-      contacts.Append(record);
-      pending.push_back(std::move(record));
+      // The batch's copy is made in its room; the list takes the record itself.
+      pending.push_back(record);
+      contacts.Append(std::move(record));
       ++loaded.count;
       if (pending.size() >= limit) {
         deliver(std::move(pending));

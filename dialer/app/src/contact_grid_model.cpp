@@ -30,22 +30,26 @@ void ContactGridModel::SetupColumns(bool customize, const std::string& fields) {
   columns_.push_back({"Notes", kNotesWidth, &ContactRecord::note});
   columns_.push_back({"Call Disposition", kDispositionWidth, &ContactRecord::callresult});
   columns_.push_back({"Duration", kDurationWidth, &ContactRecord::callduration});
-  rows_.clear();
-  rowOfKey_.clear();
+  ClearRows();
   SetRowCount(1);
 }
 
 void ContactGridModel::ResetColumns(bool customize, const std::string& fields) {
-  rows_.clear();
-  rowOfKey_.clear();
+  ClearRows();
   columns_.clear();
   SetupColumns(customize, fields);
+}
+
+void ContactGridModel::ClearRows() {
+  rows_.clear();
+  rowOfKey_.Clear();
+  arena_.Clear();
 }
 
 void ContactGridModel::SetRowCount(int count) {
   if (count < 1) count = 1;
   while (GetRowCount() > count) {
-    rowOfKey_.erase(rows_.back().key);
+    rowOfKey_.Erase(rows_.back().key);
     rows_.pop_back();
   }
   rows_.reserve(count);
@@ -55,21 +59,42 @@ void ContactGridModel::SetRowCount(int count) {
   }
 }
 
-void ContactGridModel::Rekey(Row& row, int index) {
-  if (row.key != 0) rowOfKey_.erase(row.key);
-  row.key = GetCallKeyAllocator().Next();
-  rowOfKey_[row.key] = index;
+void ContactGridModel::SetRowOfKey(CallKey key, int row) {
+  if (CallKeyIndex::Place* place = rowOfKey_.Find(key))
+    place->first = row;
+  else
+    rowOfKey_.Add(key, row);
 }
 
-void ContactGridModel::FillRow(Row& row, const ContactRecord& record) const {
-  row.cells.resize(columns_.size() - 1);
-  for (size_t c = 1; c < columns_.size(); ++c) row.cells[c - 1] = record.*(columns_[c].field);
+void ContactGridModel::Rekey(Row& row, int index) {
+  if (row.key != 0) rowOfKey_.Erase(row.key);
+  row.key = GetCallKeyAllocator().Next();
+  SetRowOfKey(row.key, index);
+}
+
+void ContactGridModel::FillRow(Row& row, const ContactRecord& record, bool newRow) {
+  // At most every optional column and the last three.
+  std::string_view cells[kOptionalContactColumnCount + 3];
+  const size_t count = CellCount();
+  for (size_t c = 0; c < count; ++c) cells[c] = record.*(columns_[c + 1].field);
+  const std::span<const std::string_view> packed(cells, count);
+  const size_t bytes = PackedCellsSize(packed);
+  char* block = nullptr;
+  if (newRow) {
+    row.own.reset();
+    block = arena_.Allocate(bytes);
+  } else {
+    row.own = std::make_unique_for_overwrite<char[]>(bytes);
+    block = row.own.get();
+  }
+  PackCells(packed, block);
+  row.texts = block;
 }
 
 CallKey ContactGridModel::SetContactRow(const ContactRecord& record, int index) {
   int r = index + 1;
   if (index < 0 || r >= GetRowCount()) return 0;
-  FillRow(rows_[r], record);
+  FillRow(rows_[r], record, false);
   Rekey(rows_[r], r);
   return rows_[r].key;
 }
@@ -77,7 +102,7 @@ CallKey ContactGridModel::SetContactRow(const ContactRecord& record, int index) 
 CallKey ContactGridModel::AddContactRow(const ContactRecord& record) {
   rows_.emplace_back();
   int r = GetRowCount() - 1;
-  FillRow(rows_[r], record);
+  FillRow(rows_[r], record, true);
   Rekey(rows_[r], r);
   return rows_[r].key;
 }
@@ -85,24 +110,31 @@ CallKey ContactGridModel::AddContactRow(const ContactRecord& record) {
 void ContactGridModel::AppendLoadedRow(const ContactRecord& record) {
   rows_.emplace_back();
   Row& row = rows_.back();
-  FillRow(row, record);
+  FillRow(row, record, true);
   row.key = record.key;
-  rowOfKey_[row.key] = GetRowCount() - 1;
+  SetRowOfKey(row.key, GetRowCount() - 1);
 }
 
 std::string ContactGridModel::GetCellText(int row, int column) const {
   if (row < 0 || row >= GetRowCount() || column < 0 || column >= GetColumnCount()) return {};
   if (row == 0) return columns_[column].title;
   if (column == 0) return std::to_string(row);
-  const Row& r = rows_[row];
-  return static_cast<size_t>(column) <= r.cells.size() ? r.cells[column - 1] : std::string();
+  return std::string(PackedCell(rows_[row].texts, CellCount(), static_cast<size_t>(column - 1)));
 }
 
 bool ContactGridModel::SetCellText(int row, int column, const std::string& text) {
   if (row < 1 || row >= GetRowCount() || column < 1 || column >= GetColumnCount()) return false;
   Row& r = rows_[row];
-  if (r.cells.size() < columns_.size() - 1) r.cells.resize(columns_.size() - 1);
-  r.cells[column - 1] = text;
+  // The new block is made from the old one before that is let go.
+  std::string_view cells[kOptionalContactColumnCount + 3];
+  const size_t count = CellCount();
+  for (size_t c = 0; c < count; ++c) cells[c] = PackedCell(r.texts, count, c);
+  cells[column - 1] = text;
+  const std::span<const std::string_view> packed(cells, count);
+  auto block = std::make_unique_for_overwrite<char[]>(PackedCellsSize(packed));
+  PackCells(packed, block.get());
+  r.own = std::move(block);
+  r.texts = r.own.get();
   return true;
 }
 
@@ -111,9 +143,9 @@ CallKey ContactGridModel::GetRowKey(int row) const {
 }
 
 bool ContactGridModel::FindRowByKey(CallKey key, int& row) const {
-  auto found = rowOfKey_.find(key);
-  if (key == 0 || found == rowOfKey_.end()) return false;
-  row = found->second;
+  const CallKeyIndex::Place* found = key == 0 ? nullptr : rowOfKey_.Find(key);
+  if (found == nullptr) return false;
+  row = found->first;
   return true;
 }
 
@@ -143,9 +175,9 @@ bool ContactGridModel::GetNextRowByKey(CallKey key, int& row) const {
 
 bool ContactGridModel::DeleteRow(int row) {
   if (row < 1 || row >= GetRowCount()) return false;
-  rowOfKey_.erase(rows_[row].key);
+  rowOfKey_.Erase(rows_[row].key);
   rows_.erase(rows_.begin() + row);
-  for (int r = row; r < GetRowCount(); ++r) rowOfKey_[rows_[r].key] = r;
+  for (int r = row; r < GetRowCount(); ++r) SetRowOfKey(rows_[r].key, r);
   return true;
 }
 

@@ -133,6 +133,55 @@ TEST(ContactGridModelTest, KeyLookUpsStayRightAfterDeletes) {
   EXPECT_FALSE(grid.DeleteRow(0));  // the header stays
 }
 
+// Loaded rows keep their texts side by side in large pieces of memory: enough rows to fill
+// several pieces, a text larger than any piece, texts with a zero byte and empty texts; editing
+// one cell of a loaded row (or of an empty row) changes that cell alone, and a reset row shows
+// nothing of the old ones.
+TEST(ContactGridModelTest, LoadedRowsKeepEveryTextThroughEditsAndLargeCampaigns) {
+  ContactGridModel grid;
+  grid.SetupColumns(false, "");  // first name, last name, phone, notes, disposition, duration
+  const CallKey firstKey = GetCallKeyAllocator().StartAbove(0) + 1;
+  GetCallKeyAllocator().StartAbove(firstKey + 20000);
+  const std::string huge(5 << 20, 'h');
+  auto recordOf = [&](int i) {
+    ContactRecord record = Contact("first name number " + std::to_string(i), std::to_string(i));
+    record.key = firstKey + static_cast<CallKey>(i);
+    record.callresult = i % 4 == 0 ? "" : std::string("Busy\0line", 9);
+    if (i == 7000) record.note = huge;
+    return record;
+  };
+  const int rows = 20000;
+  for (int i = 0; i < rows; ++i) grid.AppendLoadedRow(recordOf(i));
+  ASSERT_EQ(grid.GetRowCount(), rows + 1);
+  ASSERT_TRUE(grid.SetCellText(7001, grid.DispositionColumn(), "Answered by a person"));
+  ASSERT_TRUE(grid.SetTextByKey(firstKey + 3, 1, ""));
+  for (int i = 0; i < rows; ++i) {
+    const ContactRecord record = recordOf(i);
+    int row = 0;
+    ASSERT_TRUE(grid.FindRowByKey(record.key, row));
+    ASSERT_EQ(row, i + 1);
+    const std::vector<std::string> expected = {
+        std::to_string(i + 1), i == 3 ? "" : record.fname,
+        record.lname,          record.phone,
+        record.note,           i == 7000 ? "Answered by a person" : record.callresult,
+        record.callduration};
+    for (int c = 0; c < grid.GetColumnCount(); ++c)
+      ASSERT_EQ(grid.GetCellText(row, c), expected[c]) << "row " << row << ", column " << c;
+  }
+  grid.SetRowCount(rows + 3);
+  EXPECT_EQ(grid.GetCellText(rows + 2, 1), "");
+  ASSERT_TRUE(grid.SetCellText(rows + 2, 2, "only this"));
+  EXPECT_EQ(grid.GetCellText(rows + 2, 1), "");
+  EXPECT_EQ(grid.GetCellText(rows + 2, 2), "only this");
+  EXPECT_EQ(grid.GetCellText(rows + 2, grid.DurationColumn()), "");
+
+  grid.ResetColumns(false, "");
+  grid.AppendLoadedRow(recordOf(1));
+  EXPECT_EQ(grid.GetCellText(1, 1), recordOf(1).fname);
+  int row = 0;
+  EXPECT_FALSE(grid.FindRowByKey(firstKey + 2, row));
+}
+
 TEST(ContactGridModelTest, KeysAreNeverHandedOutTwice) {
   ContactGridModel grid;
   grid.SetupColumns(false, "");

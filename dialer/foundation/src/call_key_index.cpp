@@ -48,12 +48,18 @@ void CallKeyIndex::Clear() {
 }
 
 void CallKeyIndex::Reserve(size_t keys) {
-  while ((used_ + keys) * 2 > slots_.size()) Grow();
+  // One new table of the final size: doubling step by step would place every key again each time.
+  size_t size = std::max<size_t>(slots_.size(), 64);
+  while ((used_ + keys) * 2 > size) size *= 2;
+  if (size > slots_.size()) Rebuild(size);
 }
 
 void CallKeyIndex::Grow() {
-  const size_t size = slots_.empty() ? 64 : slots_.size() * 2;
-  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
+  Rebuild(slots_.empty() ? 64 : slots_.size() * 2);
+}
+
+void CallKeyIndex::Rebuild(size_t size) {
+  auto old = std::exchange(slots_, std::vector<Slot, HugePageAllocator<Slot>>(size));
   mask_ = size - 1;
   shift_ = 64;
   for (size_t s = size; s > 1; s >>= 1) --shift_;

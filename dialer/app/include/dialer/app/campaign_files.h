@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialer/foundation/contact_record.h"
+#include "dialer/foundation/huge_page_allocator.h"
 
 namespace foundation {
 class ContactList;
@@ -24,7 +25,9 @@ namespace dialer {
 // thread. Stops early when `cancel` is set. A database that cannot be read to its end (a damaged
 // page) stops the load with `failure` set and nothing written; the rows delivered until then are
 // not the whole campaign.
-using ContactBatch = std::vector<foundation::ContactRecord>;
+// A batch of 5 000 records takes 4 MB, new memory for every batch: in huge pages.
+using ContactBatch = std::vector<foundation::ContactRecord,
+                                 foundation::HugePageAllocator<foundation::ContactRecord>>;
 struct LoadedRows {
   int count = 0;        // rows read and delivered
   std::string failure;  // why the load stopped; empty when it read every row or was cancelled

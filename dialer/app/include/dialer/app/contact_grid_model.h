@@ -4,15 +4,20 @@
 // and Duration. The grid window draws straight from this model (a virtual table), so a campaign
 // of any size costs one small row record per contact and no per-cell widgets.
 //
-// Key look-ups go through a hash from CallKey to row, kept right across inserts and deletes.
+// Key look-ups go through a flat table from CallKey to row, kept right across inserts and
+// deletes. A row's texts are one packed block (grid_row_texts.h): appended rows keep theirs in the
+// model's arena, a row written again or edited gets a block of its own.
 // Threads: the user-interface thread only.
 #pragma once
 
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "dialer/app/grid_row_texts.h"
+#include "dialer/foundation/call_key_index.h"
 #include "dialer/foundation/contact_record.h"
+#include "dialer/foundation/huge_page_allocator.h"
 
 namespace dialer {
 
@@ -72,14 +77,21 @@ class ContactGridModel {
  private:
   struct Row {
     foundation::CallKey key = 0;
-    std::vector<std::string> cells;  // columns 1..n-1
+    // Columns 1..n-1 packed; null while every cell is empty. Points into `own` or the arena.
+    const char* texts = nullptr;
+    std::unique_ptr<char[]> own;
   };
-  void FillRow(Row& row, const foundation::ContactRecord& record) const;
+  size_t CellCount() const { return columns_.size() - 1; }
+  // The row's cells from the record: into the arena for a new row, else a block of the row's own.
+  void FillRow(Row& row, const foundation::ContactRecord& record, bool newRow);
   void Rekey(Row& row, int index);
+  void SetRowOfKey(foundation::CallKey key, int row);
+  void ClearRows();
 
   std::vector<GridColumn> columns_;
-  std::vector<Row> rows_;
-  std::unordered_map<foundation::CallKey, int> rowOfKey_;
+  std::vector<Row, foundation::HugePageAllocator<Row>> rows_;
+  foundation::CallKeyIndex rowOfKey_;  // each key's row in `first`
+  GridTextArena arena_;
   int phoneColumn_ = -1;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialer/foundation/contact_record.h"
+#include "dialer/foundation/huge_page_allocator.h"
 
 namespace foundation {
 
@@ -56,8 +57,11 @@ class CallKeyIndex {
            mask_;
   }
   void Grow();
+  // Places every key in a new table of `size` slots (a power of two).
+  void Rebuild(size_t size);
 
-  std::vector<Slot> slots_;
+  // A million keys take 24 MB of slots: in huge pages, not a fault per 4 KB.
+  std::vector<Slot, HugePageAllocator<Slot>> slots_;
   size_t mask_ = 0;
   int shift_ = 64;
   size_t used_ = 0;

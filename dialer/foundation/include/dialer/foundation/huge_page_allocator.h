@@ -1,6 +1,7 @@
-// An allocator for the few very large arrays of the dialer, such as the contact list's records:
-// blocks of 4 MB and more are aligned to 2 MB and marked for huge pages, so the kernel maps them
-// in 2 MB steps instead of one fault per 4 KB page. A campaign of 100 000 contacts takes about
+// An allocator for the few very large arrays of the dialer, such as the contact list's records,
+// its key index and the batches of a campaign load: blocks of 2 MB and more are aligned to 2 MB
+// and marked for huge pages, so the kernel maps them in 2 MB steps instead of one fault per 4 KB
+// page. A campaign of 100 000 contacts takes about
 // 80 MB of records, and in a virtual machine each small-page fault is costly (tens of
 // microseconds), which made those faults most of the time of an import. Smaller blocks come from
 // operator new as usual.
@@ -18,7 +19,7 @@ template <class T>
 struct HugePageAllocator {
   using value_type = T;
   static constexpr std::size_t kHugePage = std::size_t{2} << 20;
-  static constexpr std::size_t kLargeBlock = std::size_t{4} << 20;
+  static constexpr std::size_t kLargeBlock = std::size_t{2} << 20;
 
   HugePageAllocator() = default;
   template <class U>
