@@ -243,10 +243,21 @@ struct DncNumberList::TextSet {
       }
     }
     // Kept at most three quarters full: a test's look usually ends in the slot's cache line.
-    if ((count + 1) * 4 > slots.size() * 3) Grow(pool, text.size());
+    if ((count + 1) * 4 > slots.size() * 3)
+      Resize(pool, text.size(), slots.empty() ? 16 : slots.size() * 2);
     Place(key.hash, key.IsInline() ? key.bits | flag : key.bits | offset | flag);
     ++count;
     units |= UnitBits(text);
+  }
+
+  // Makes room for `more` texts of `length` units at once, not doubling the table again and again
+  // (each time zeroing fresh memory) while a list is indexed. Only 16^length texts of coded units
+  // exist: room for more is made as the (uncoded) texts come.
+  void Reserve(const std::u16string& pool, size_t length, size_t more) {
+    if (length < 16) more = std::min<size_t>(more, size_t{1} << (4 * length));
+    size_t size = slots.empty() ? 16 : slots.size();
+    while ((count + more) * 4 > size * 3) size *= 2;
+    if (size != slots.size()) Resize(pool, length, size);
   }
 
  private:
@@ -257,8 +268,8 @@ struct DncNumberList::TextSet {
     while (slots[i] != 0) i = (i + 1) & mask;
     slots[i] = slot;
   }
-  void Grow(const std::u16string& pool, size_t length) {
-    std::vector<std::uint64_t> old(slots.empty() ? 16 : slots.size() * 2);
+  void Resize(const std::u16string& pool, size_t length, size_t size) {
+    std::vector<std::uint64_t> old(size);
     old.swap(slots);
     filter.assign(slots.size() / 8, 0);
     for (std::uint64_t slot : old) {
@@ -511,6 +522,11 @@ bool DncNumberList::RuleMatchesPending(size_t written, std::u16string_view n) co
 }
 
 void DncNumberList::IndexPending() {
+  std::array<size_t, kLongestEntry + 1> added{};
+  for (size_t id = indexed_; id < entries_.size(); ++id) ++added[entries_[id].length];
+  for (size_t length = 0; length <= kLongestEntry; ++length) {
+    if (added[length] != 0) texts_[length].Reserve(pool_, length, added[length]);
+  }
   for (size_t id = indexed_; id < entries_.size(); ++id) {
     const Entry& e = entries_[id];
     const std::u16string_view text = View(static_cast<std::uint32_t>(id));
@@ -536,6 +552,10 @@ void DncNumberList::IndexInside(size_t length) {
   TextSet& set = texts_[length];
   if (set.insideIndexed || length == 0) return;
   set.insideIndexed = true;
+  size_t texts = 0;
+  for (size_t id = 0; id < indexed_; ++id)
+    if (entries_[id].length > length) texts += entries_[id].length - length + 1;
+  set.Reserve(pool_, length, texts);
   for (size_t id = 0; id < indexed_; ++id) {
     const Entry& e = entries_[id];
     if (e.length <= length) continue;
