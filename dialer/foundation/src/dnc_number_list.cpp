@@ -214,6 +214,12 @@ struct DncNumberList::TextSet {
   }
   void Prefetch(const Key& key) const { __builtin_prefetch(&slots[key.hash & (slots.size() - 1)]); }
 
+  void PrefetchForAdd(const Key& key) const {
+    const size_t at = key.hash & (slots.size() - 1);
+    __builtin_prefetch(&slots[at], 1);
+    __builtin_prefetch(&filter[at >> 3], 1);
+  }
+
   // The flags of the slot holding `text`, 0 when none does; the set has a slot (MayHold).
   std::uint64_t Flags(const std::u16string& pool, std::u16string_view text, const Key& key) const {
     const size_t mask = slots.size() - 1;
@@ -556,15 +562,33 @@ void DncNumberList::IndexInside(size_t length) {
   for (size_t id = 0; id < indexed_; ++id)
     if (entries_[id].length > length) texts += entries_[id].length - length + 1;
   set.Reserve(pool_, length, texts);
+  // Texts are added sixteen at a time, their slots fetched first: each add is a look into a
+  // table far larger than the cache, and one after the other their waits would add up.
+  struct Text {
+    std::u16string_view text;
+    std::uint32_t offset;
+    Key key;
+  };
+  std::array<Text, 16> batch;
+  size_t queued = 0;
+  auto addQueued = [&] {
+    for (size_t i = 0; i < queued; ++i)
+      set.Add(pool_, batch[i].text, batch[i].offset, batch[i].key, kInside);
+    queued = 0;
+  };
   for (size_t id = 0; id < indexed_; ++id) {
     const Entry& e = entries_[id];
     if (e.length <= length) continue;
     const std::u16string_view text = View(static_cast<std::uint32_t>(id));
     const CodedText coded(text);
-    for (size_t from = 0; from + length <= e.length; ++from)
-      set.Add(pool_, text.substr(from, length), e.offset + static_cast<std::uint32_t>(from),
-              Key(coded, text, from, length), kInside);
+    for (size_t from = 0; from + length <= e.length; ++from) {
+      batch[queued] = {text.substr(from, length), e.offset + static_cast<std::uint32_t>(from),
+                       Key(coded, text, from, length)};
+      set.PrefetchForAdd(batch[queued++].key);
+      if (queued == batch.size()) addQueued();
+    }
   }
+  addQueued();
 }
 
 bool DncNumberList::LoadFile(const std::string& path) {
