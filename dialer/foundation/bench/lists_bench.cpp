@@ -2,6 +2,7 @@
 // a plain std::unordered_set of the same numbers in the same run) and a contact list of 100 000
 // contacts.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -16,20 +17,27 @@
 
 using namespace foundation;
 
-// Counts the program's allocations, so that the look-up benchmarks can show they make none.
+// Counts the program's allocations, so that the look-up benchmarks can show they make none, and
+// the bytes they hold, so that the load benchmark can show what a list costs in memory.
 std::atomic<uint64_t> g_allocations{0};
+std::atomic<int64_t> g_heapBytes{0};
 
 void* operator new(size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
+  if (void* p = std::malloc(size ? size : 1)) {
+    g_heapBytes.fetch_add(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+    return p;
+  }
   throw std::bad_alloc();
 }
 // GCC takes these frees for a mismatch with its own operator new, not seeing the one above.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept {
+  g_heapBytes.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
   std::free(p);
 }
 void operator delete(void* p, size_t) noexcept {
+  g_heapBytes.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
   std::free(p);
 }
 
@@ -54,17 +62,23 @@ struct DncFixture {
   std::unordered_set<std::string> plain;  // the same normalised numbers: the anchor
   std::vector<std::string> queries;       // half listed, half not, in the four writings
   std::vector<std::string> bareQueries;   // the same, normalised
+  double listBytes = 0;                   // the heap each holds, per number, index built
+  double plainBytes = 0;
   DncFixture() {
     std::mt19937_64 random(1);
     std::vector<std::string> listed;
+    std::vector<std::string> entries;
     for (int i = 0; i < 1000000; ++i) {
       std::string number = TenDigits(random);
       // A tenth of the list carries the country digit, as lists merged from several sources do.
-      const std::string entry = i % 10 == 0 ? "1" + number : number;
-      list.AddNumber(entry);
-      plain.insert(entry);
+      entries.push_back(i % 10 == 0 ? "1" + number : number);
       if (i % 1000 == 0) listed.push_back(number);
     }
+    int64_t before = g_heapBytes;
+    for (const auto& entry : entries) plain.insert(entry);
+    plainBytes = double(g_heapBytes - before) / double(entries.size());
+    before = g_heapBytes;
+    for (const auto& entry : entries) list.AddNumber(entry);
     for (size_t i = 0; i < 4096; ++i) {
       std::string bare = i % 2 ? listed[i % listed.size()] : TenDigits(random);
       queries.push_back(Written(bare, static_cast<int>(i / 2)));
@@ -72,7 +86,8 @@ struct DncFixture {
       DncNumberList::Normalize(normalised);
       bareQueries.push_back(normalised);
     }
-    list.Matches(queries[0]);  // index built before timing
+    for (const auto& query : queries) list.Matches(query);  // index built before timing
+    listBytes = double(g_heapBytes - before) / double(entries.size());
   }
 };
 
@@ -90,6 +105,7 @@ void BM_DncMatches1M(benchmark::State& state) {
     hits += fixture.list.Matches(fixture.queries[i++ & 4095]) ? 1 : 0;
   }
   benchmark::DoNotOptimize(hits);
+  state.counters["bytes_per_number"] = fixture.listBytes;
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DncMatches1M)->Unit(benchmark::kNanosecond);
@@ -103,6 +119,7 @@ void BM_DncAnchorPlainSet1M(benchmark::State& state) {
   int hits = 0;
   for (auto _ : state) hits += fixture.plain.count(fixture.bareQueries[i++ & 4095]) ? 1 : 0;
   benchmark::DoNotOptimize(hits);
+  state.counters["bytes_per_number"] = fixture.plainBytes;
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DncAnchorPlainSet1M)->Unit(benchmark::kNanosecond);
@@ -137,15 +154,20 @@ void BM_DncNormalizeOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_DncNormalizeOnly)->Unit(benchmark::kNanosecond);
 
+// bytes_per_number: the heap the list holds after its first test (the index built), per number.
 void BM_DncLoad1M(benchmark::State& state) {
   std::mt19937_64 random(2);
   std::vector<std::string> numbers;
   for (int i = 0; i < 1000000; ++i) numbers.push_back(Written(TenDigits(random), i));
+  int64_t held = 0;
   for (auto _ : state) {
+    const int64_t before = g_heapBytes;
     DncNumberList list;
     for (const auto& n : numbers) list.AddNumber(n);
     benchmark::DoNotOptimize(list.Matches("555-123-4567"));  // includes building the index
+    held = g_heapBytes - before;
   }
+  state.counters["bytes_per_number"] = double(held) / 1000000.0;
   state.SetItemsProcessed(state.iterations() * 1000000);
 }
 BENCHMARK(BM_DncLoad1M)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -138,40 +138,60 @@ bool ReferenceMatches(const std::vector<std::u16string>& entries, const std::str
   return false;
 }
 
+// Texts of few units, so that many numbers match. The index keeps a text of digits and "+" of up
+// to 15 units in its slot and any other (a letter in it, or longer) as a place in the list's
+// text: the second kind of list has both, and texts of one kind inside the other.
 TEST(DncNumberListTest, IndexedLookupAgreesWithThePlainRule) {
+  struct Kind {
+    const char* units;
+    int entryUnits;   // at most
+    int numberUnits;  // at most
+  };
+  const Kind kinds[] = {{"012", 8, 11}, {"01+a", 21, 24}};
   std::mt19937 random(7);
   const char* separators[] = {"", "-", " ", "(", ")", "."};
-  auto digits = [&](int count) {
-    std::string s;
-    for (int i = 0; i < count; ++i)
-      s += static_cast<char>('0' + random() % 3);  // few digits: many hits
-    return s;
-  };
-  auto written = [&](const std::string& bare) {
-    std::string s;
-    for (char c : bare) {
-      s += separators[random() % 6];
-      s += c;
-    }
-    return s;
-  };
-  DncNumberList list;
-  std::vector<std::u16string> entries;
-  for (int round = 0; round < 6; ++round) {
-    // Grow the list between rounds, so lookups see both indexed and newly added numbers.
-    int add = round == 0 ? 3 : 40 * round;
-    for (int i = 0; i < add; ++i) {
-      std::string text = written(digits(static_cast<int>(random() % 9)));
-      list.AddNumber(text);
-      if (!text.empty()) {
-        std::u16string e = platform::Utf8ToUtf16(text);
-        DncNumberList::Normalize(e);
-        entries.push_back(e);
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.units);
+    const size_t unitCount = std::char_traits<char>::length(kind.units);
+    auto text = [&](int most) {
+      std::string s;
+      for (int i = static_cast<int>(random() % (most + 1)); i > 0; --i)
+        s += kind.units[random() % unitCount];
+      return s;
+    };
+    auto written = [&](const std::string& bare) {
+      std::string s;
+      for (char c : bare) {
+        s += separators[random() % 6];
+        s += c;
       }
-    }
-    for (int i = 0; i < 400; ++i) {
-      std::string raw = written(digits(static_cast<int>(random() % 12)));
-      ASSERT_EQ(list.Matches(raw), ReferenceMatches(entries, raw)) << raw << " round " << round;
+      return s;
+    };
+    DncNumberList list;
+    std::vector<std::u16string> entries;
+    for (int round = 0; round < 6; ++round) {
+      // Grow the list between rounds, so lookups see both indexed and newly added numbers.
+      int add = round == 0 ? 3 : 40 * round;
+      for (int i = 0; i < add; ++i) {
+        std::string entry = written(text(kind.entryUnits));
+        list.AddNumber(entry);
+        if (!entry.empty()) {
+          std::u16string e = platform::Utf8ToUtf16(entry);
+          DncNumberList::Normalize(e);
+          entries.push_back(e);
+        }
+      }
+      for (int i = 0; i < 400; ++i) {
+        // Every other number is made from a listed entry, so that long numbers match too.
+        std::string bare = text(kind.numberUnits);
+        if (i % 2 && !entries.empty()) {
+          const std::u16string& e = entries[random() % entries.size()];
+          const size_t from = random() % (e.size() + 1);
+          bare = platform::Utf16ToUtf8(e.substr(from, random() % (e.size() - from + 1))) + text(3);
+        }
+        const std::string raw = written(bare);
+        ASSERT_EQ(list.Matches(raw), ReferenceMatches(entries, raw)) << raw << " round " << round;
+      }
     }
   }
 }

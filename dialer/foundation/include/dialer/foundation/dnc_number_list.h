@@ -54,34 +54,29 @@ class DncNumberList {
     std::uint32_t offset;
     std::uint32_t length;
   };
-  struct SubstringSet;
-  struct LengthGroup;
+  struct TextSet;
+  struct Key;
+  struct CodedText;
+  struct Question;
 
   void AddLine(std::string_view line);
   std::u16string_view View(std::uint32_t id) const;
-  bool AnyHolding(std::u16string_view n, size_t first, size_t last, bool any);
-  bool AnyMeeting(std::u16string_view n, size_t first, size_t last);
+  bool IndexMatches(const Question& question);
   bool RuleMatchesPending(size_t written, std::u16string_view n) const;
   static bool RuleMatches(size_t written, std::u16string_view n, std::u16string_view e);
-  bool AnyAt(size_t length, size_t from, std::u16string_view text);
-  bool AskProbes() const;
-  SubstringSet& SetAt(LengthGroup& group, size_t from, size_t length);
   void IndexPending();
+  void IndexInside(size_t length);
   void IndexForTests();
   void ResetIndex();
 
   mutable std::mutex mutex_;
-  std::u16string pool_;              // every entry's units, back to back
-  std::vector<Entry> entries_;       // in the order added
-  std::vector<LengthGroup> groups_;  // by entry length; covers entries_[0, indexed_)
+  std::u16string pool_;         // every entry's units, back to back
+  std::vector<Entry> entries_;  // in the order added
+  // By text length: the indexed entries of that length and, once a test has asked, every text of
+  // that length inside a longer indexed entry. Covers entries_[0, indexed_).
+  std::vector<TextSet> texts_;
+  size_t longest_ = 0;  // the longest indexed entry
   size_t indexed_ = 0;
-  // The index look-ups of the test under way, asked together.
-  struct Probe {
-    const SubstringSet* set;
-    std::u16string_view text;
-    std::uint64_t hash;
-  };
-  std::vector<Probe> probes_;
 };
 
 DncNumberList* GetDncNumberList();
