@@ -115,7 +115,8 @@ LoadTimes LoadInChild(const std::string& campaign, int rows, bool keysTaken) {
     dialer::LoadCampaignRows(
         store, contacts,
         [&](dialer::ContactBatch&& batch) {
-          for (const ContactRecord& record : batch) grid.AppendLoadedRow(record);
+          contacts.ReadRows(batch.first, batch.keys,
+                            [&](const ContactRecord& record) { grid.AppendLoadedRow(record); });
           times.lastRowsMs = MsSince(start);
           if (times.firstRowsMs == 0) times.firstRowsMs = times.lastRowsMs;
         },

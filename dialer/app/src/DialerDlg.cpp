@@ -403,7 +403,9 @@ void CDialerDlg::OpenCampaign(const std::string& path) {
 
 void CDialerDlg::AddCampaignRows(uint64_t load, const ContactBatch& rows) {
   if (load != loadJob_) return;  // rows of a load since replaced
-  for (const ContactRecord& record : rows) grid_.Model().AppendLoadedRow(record);
+  GetContactList()->ReadRows(rows.first, rows.keys, [this](const ContactRecord& record) {
+    grid_.Model().AppendLoadedRow(record);
+  });
   grid_.SyncRows();
 }
 

@@ -92,9 +92,10 @@ LoadedRows LoadCampaignRows(ContactStore& store, ContactList& contacts,
   // made once the first rows are on their way: its indexes are memory touched for the first time.
   const std::int64_t rowsAtMost = store.LargestRowId();
   bool reserved = rowsAtMost <= 0 || rowsAtMost > kReserveRowsAtMost;
-  ContactBatch pending;
+  const size_t start = static_cast<size_t>(contacts.GetCount());
+  ContactBatch pending{start, {}};
   size_t limit = std::max<size_t>(firstBatch, 1);
-  pending.reserve(limit);
+  pending.keys.reserve(limit);
   try {
     for (; !query.eof() && !cancel; query.nextRow()) {
       ContactRecord record;
@@ -102,15 +103,14 @@ LoadedRows LoadCampaignRows(ContactStore& store, ContactList& contacts,
       bool renamed = false;
       record.key = keys.KeyFor(ParseRowKey(record.unID), renamed);
       if (renamed) renames.push_back({ContactStore::RowIdOf(query), record.key});
-      // The batch's copy is made in its room; the list takes the record itself.
-      pending.push_back(record);
+      pending.keys.push_back(record.key);
       contacts.Append(std::move(record));
       ++loaded.count;
       if (pending.size() >= limit) {
         deliver(std::move(pending));
-        pending = ContactBatch();
+        pending = ContactBatch{start + static_cast<size_t>(loaded.count), {}};
         limit = std::max<size_t>(batch, 1);
-        pending.reserve(limit);
+        pending.keys.reserve(limit);
         if (!reserved) {
           contacts.Reserve(static_cast<size_t>(rowsAtMost));
           reserved = true;

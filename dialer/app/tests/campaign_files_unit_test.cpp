@@ -30,7 +30,11 @@ LoadedCampaign Load(ContactStore& store, ContactList& contacts) {
           store, contacts,
           [&](ContactBatch&& batch) {
             loaded.batches.push_back(batch.size());
-            loaded.delivered.insert(loaded.delivered.end(), batch.begin(), batch.end());
+            EXPECT_EQ(contacts.ReadRows(batch.first, batch.keys,
+                                        [&](const ContactRecord& record) {
+                                          loaded.delivered.push_back(record);
+                                        }),
+                      batch.size());
           },
           cancel, 2, 3)
           .count;

@@ -6,16 +6,22 @@
 namespace foundation {
 
 void CallKeyIndex::Add(CallKey key, int index) {
-  if (Place* place = Find(key)) {
-    ++place->count;
-    if (index < place->first) place->first = index;
-    return;
-  }
+  // Grown first (perhaps one key early, when `key` is already held), so that one walk from the
+  // key's home finds either its slot or the free slot it goes to.
   if ((used_ + 1) * 2 > slots_.size()) Grow();
-  size_t i = Home(key);
-  while (slots_[i].place.count != 0) i = (i + 1) & mask_;
-  slots_[i] = Slot{key, Place{index, 1}};
-  ++used_;
+  for (size_t i = Home(key);; i = (i + 1) & mask_) {
+    Slot& slot = slots_[i];
+    if (slot.place.count == 0) {
+      slot = Slot{key, Place{index, 1}};
+      ++used_;
+      return;
+    }
+    if (slot.key == key) {
+      ++slot.place.count;
+      if (index < slot.place.first) slot.place.first = index;
+      return;
+    }
+  }
 }
 
 void CallKeyIndex::Erase(CallKey key) {

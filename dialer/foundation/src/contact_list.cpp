@@ -82,14 +82,24 @@ bool ContactList::ContainsPhone(const std::string& number) const {
   // looked up without making a folded copy.
   if (!NeedsFolding(number)) {
     std::lock_guard lock(mutex_);
+    CountAllNumbersLocked();
     return numbers_.find(std::string_view(number)) != numbers_.end();
   }
   const std::string folded = platform::ToLowerUtf8(number);
   std::lock_guard lock(mutex_);
+  CountAllNumbersLocked();
   return numbers_.contains(folded);
 }
 
-void ContactList::CountNumbers(const ContactRecord& record, int delta) {
+void ContactList::CountAllNumbersLocked() const {
+  if (numbersCounted_) return;
+  numbersCounted_ = true;
+  numbers_.reserve(records_.size());
+  for (const ContactRecord& record : records_) CountNumbers(record, +1);
+}
+
+void ContactList::CountNumbers(const ContactRecord& record, int delta) const {
+  if (!numbersCounted_) return;  // counted when first asked
   for (const std::string* number : {&record.phone, &record.mobilephone, &record.otherphone}) {
     // A number already counted, and one that lower-casing leaves alone, needs no new text.
     auto it = numbers_.end();
@@ -122,7 +132,7 @@ void ContactList::Reserve(size_t count) {
   records_.reserve(records_.size() + count);
   // The indexes too: each growth would place every key and number again.
   byKey_.Reserve(count);
-  numbers_.reserve(numbers_.size() + count);
+  if (numbersCounted_) numbers_.reserve(numbers_.size() + count);
 }
 
 bool ContactList::SetKeyAt(int index, CallKey key) {
@@ -244,6 +254,7 @@ void ContactList::RemoveAll() {
   records_.clear();
   byKey_.Clear();
   numbers_.clear();
+  numbersCounted_ = false;
 }
 
 void ContactList::RemoveFrom(int index) {

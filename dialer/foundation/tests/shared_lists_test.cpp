@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "dialer/foundation/contact_list.h"
@@ -227,6 +228,44 @@ TEST(ContactListTest, ReKeyingFollowsTheFirstOfSeveralRecordsWithAKey) {
   EXPECT_EQ(r.phone, "101");
 }
 
+// A load names its rows by where it appended them and by their keys; the rows may have moved
+// (a row removed before them) or gone by the time they are read.
+TEST(ContactListTest, ReadingRowsFindsThemWhereTheyAreNowInTheirOrder) {
+  ContactList list;
+  list.Append(Contact(1, "before"));
+  std::vector<CallKey> keys;
+  for (CallKey key = 100; key < 700; ++key) {  // more than one group of the lock
+    list.Append(Contact(key, std::to_string(key)));
+    keys.push_back(key);
+  }
+  struct Case {
+    const char* name;
+    std::vector<CallKey> removed;
+    size_t expected;
+  };
+  for (const Case& c : std::vector<Case>{{"in place", {}, 600},
+                                         {"moved up by one", {1}, 600},
+                                         {"moved, some gone", {1, 100, 400, 699}, 597}}) {
+    SCOPED_TRACE(c.name);
+    ContactList copy;
+    for (int i = 0; i < list.GetCount(); ++i) {
+      ContactRecord r;
+      list.GetAt(i, r);
+      copy.Append(r);
+    }
+    for (CallKey key : c.removed) copy.RemoveByKey(key);
+    std::vector<std::string> phones;
+    EXPECT_EQ(copy.ReadRows(1, keys, [&](const ContactRecord& r) { phones.push_back(r.phone); }),
+              c.expected);
+    ASSERT_EQ(phones.size(), c.expected);
+    std::vector<std::string> expected;
+    for (CallKey key : keys)
+      if (std::find(c.removed.begin(), c.removed.end(), key) == c.removed.end())
+        expected.push_back(std::to_string(key));
+    EXPECT_EQ(phones, expected);
+  }
+}
+
 TEST(ContactListTest, UpdatesChangeExactlyTheirMembers) {
   ContactList list;
   ContactRecord stored = Contact(5, "555");
@@ -319,6 +358,15 @@ TEST(ContactListTest, ContainsPhoneLooksAtAllThreeNumbersIgnoringCase) {
   EXPECT_TRUE(list.ContainsPhone("666"));  // the second number is not taken from the record
   list.RemoveAll();
   EXPECT_FALSE(list.ContainsPhone("888"));
+
+  // Changes made before the numbers are first asked for count as well.
+  ContactList fresh;
+  for (CallKey key : {3, 4, 5}) fresh.Append(Contact(key, std::to_string(key) + "00"));
+  ASSERT_TRUE(fresh.UpdateBasicFields(3, "f", "l", "123", "n", "r", "d"));
+  ASSERT_TRUE(fresh.RemoveByKey(4));
+  fresh.RemoveFrom(1);
+  EXPECT_TRUE(fresh.ContainsPhone("123"));
+  for (const char* gone : {"300", "400", "500"}) EXPECT_FALSE(fresh.ContainsPhone(gone)) << gone;
 }
 
 TEST(ContactListTest, LoaderAndUserInterfaceThreadsShareTheList) {
@@ -331,6 +379,17 @@ TEST(ContactListTest, LoaderAndUserInterfaceThreadsShareTheList) {
     }
   });
   for (int i = 0; i < 2000; ++i) list.SetCallResult(static_cast<CallKey>(1000 + i), "done");
+  // The grid reads the load's rows while more are appended.
+  std::vector<CallKey> batch;
+  for (int i = 0; i < 500; ++i) batch.push_back(static_cast<CallKey>(1000 + i));
+  size_t read = 0;
+  while (read < batch.size()) {
+    read = 0;
+    list.ReadRows(0, batch, [&](const ContactRecord& r) {
+      EXPECT_EQ(r.phone, std::to_string(r.key - 1000));
+      ++read;
+    });
+  }
   loader.join();
   ContactRecord r;
   for (int i = 0; i < 2000; i += 199) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "dialer/foundation/contact_record.h"
-#include "dialer/foundation/huge_page_allocator.h"
 
 namespace foundation {
 class ContactList;
@@ -17,17 +16,24 @@ class ContactStore;
 
 namespace dialer {
 
+// The rows of one batch stay in the contact list, where the load appended them from `first` on;
+// the batch names them by their keys (ContactList::ReadRows), so no record is copied for the grid.
+struct ContactBatch {
+  size_t first = 0;
+  std::vector<foundation::CallKey> keys;
+
+  size_t size() const { return keys.size(); }
+  bool empty() const { return keys.empty(); }
+};
+
 // Reads every row of the open campaign, gives it a CallKey whose "c%x" is its key in the database
 // (a row stored under a key this run has not used keeps it; the others get new keys above every
 // stored key and their rows are renamed, in one transaction), appends it to the contact list and
-// hands the records on in batches: first a small one, so the first rows show at once, then
+// hands the rows on in batches: first a small one, so the first rows show at once, then
 // larger ones. Runs on a worker thread; `deliver` must only post the batch to the user-interface
 // thread. Stops early when `cancel` is set. A database that cannot be read to its end (a damaged
 // page) stops the load with `failure` set and nothing written; the rows delivered until then are
 // not the whole campaign.
-// A batch of 5 000 records takes 4 MB, new memory for every batch: in huge pages.
-using ContactBatch = std::vector<foundation::ContactRecord,
-                                 foundation::HugePageAllocator<foundation::ContactRecord>>;
 struct LoadedRows {
   int count = 0;        // rows read and delivered
   std::string failure;  // why the load stopped; empty when it read every row or was cancelled

@@ -1,11 +1,13 @@
 // The contacts of the open campaign in grid order, one record per grid row, shared by the main
 // window, the campaign load thread and the import. Keyed operations find the first record with the
 // key through an index (a flat table: one probe, no allocation), and ContainsPhone looks numbers
-// up in an index of their own, so neither walks the list.
+// up in an index of their own (made when first asked), so neither walks the list.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,6 +37,30 @@ class ContactList {
     if (i < 0) return false;
     read(static_cast<const ContactRecord&>(records_[i]));
     return true;
+  }
+  // Calls `read` with each record that `keys` names, where the list holds it, in the order of
+  // `keys`, and answers how many it read. `first` is where the records were appended (a load's
+  // batch): a record found there is read at once; one that moved since is found by its key, and a
+  // key no record has any more is passed over. Nothing is copied; the lock is let go between
+  // small groups of records, so that a thread appending meanwhile waits little. `read` must not
+  // call back into the list.
+  template <class Read>
+  size_t ReadRows(size_t first, std::span<const CallKey> keys, Read&& read) const {
+    constexpr size_t kGroup = 256;
+    size_t found = 0;
+    for (size_t from = 0; from < keys.size(); from += kGroup) {
+      std::lock_guard lock(mutex_);
+      const size_t to = std::min(keys.size(), from + kGroup);
+      for (size_t i = from; i < to; ++i) {
+        const size_t at = first + i;
+        int index = at < records_.size() && records_[at].key == keys[i] ? static_cast<int>(at)
+                                                                        : FindLocked(keys[i]);
+        if (index < 0) continue;
+        read(static_cast<const ContactRecord&>(records_[index]));
+        ++found;
+      }
+    }
+    return found;
   }
   // True when `number` equals, ignoring case, the phone, mobilephone or otherphone of a record.
   bool ContainsPhone(const std::string& number) const;
@@ -71,7 +97,8 @@ class ContactList {
   void IndexKeyLocked(CallKey key, int index);
   void UnindexKeyLocked(CallKey key, int index);
   void RebuildIndexLocked();
-  void CountNumbers(const ContactRecord& record, int delta);
+  void CountNumbers(const ContactRecord& record, int delta) const;
+  void CountAllNumbersLocked() const;
 
   // Finds std::string keys from a std::string_view without making a string.
   struct TextHash {
@@ -83,7 +110,10 @@ class ContactList {
   std::vector<ContactRecord, HugePageAllocator<ContactRecord>> records_;
   CallKeyIndex byKey_;
   // How often each number (phone, mobilephone, otherphone; lower-cased) occurs in the records.
-  std::unordered_map<std::string, int, TextHash, std::equal_to<>> numbers_;
+  // Made at the first ContainsPhone (only an import that skips known numbers asks) and kept from
+  // then on: counting a million numbers while a campaign loads took a sixth of the load.
+  mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> numbers_;
+  mutable bool numbersCounted_ = false;
 };
 
 ContactList* GetContactList();
