@@ -25,19 +25,15 @@ struct LoadedCampaign {
 LoadedCampaign Load(ContactStore& store, ContactList& contacts) {
   LoadedCampaign loaded;
   std::atomic<bool> cancel{false};
-  const int count =
-      LoadCampaignRows(
-          store, contacts,
-          [&](ContactBatch&& batch) {
-            loaded.batches.push_back(batch.size());
-            EXPECT_EQ(contacts.ReadRows(batch.first, batch.keys,
-                                        [&](const ContactRecord& record) {
-                                          loaded.delivered.push_back(record);
-                                        }),
-                      batch.size());
-          },
-          cancel, 2, 3)
-          .count;
+  // The window reads each batch's rows from the list.
+  auto deliver = [&](ContactBatch&& batch) {
+    loaded.batches.push_back(batch.size());
+    const size_t read =
+        contacts.ReadRows(batch.first, batch.keys,
+                          [&](const ContactRecord& record) { loaded.delivered.push_back(record); });
+    EXPECT_EQ(read, batch.size());
+  };
+  const int count = LoadCampaignRows(store, contacts, deliver, cancel, 2, 3).count;
   EXPECT_EQ(count, static_cast<int>(loaded.delivered.size()));
   CppSQLite3Query query;
   EXPECT_TRUE(store.SelectAll(query));
