@@ -8,9 +8,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <thread>
 
 #include "platform/text.h"
+#include "runtime_folder.h"
 
 extern char** environ;
 
@@ -34,6 +38,34 @@ std::string ExePathOf(const std::string& pidText) {
   return path;
 }
 
+// The runtime folder the process uses, read from the environment it started with; nothing when
+// that cannot be read (the process ended, or the kernel hides it).
+std::optional<std::string> RuntimeFolderOf(const std::string& pidText) {
+  std::ifstream file("/proc/" + pidText + "/environ", std::ios::binary);
+  if (!file) return std::nullopt;
+  const std::string environment((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
+  if (file.bad()) return std::nullopt;
+  const std::string key = "XDG_RUNTIME_DIR=";
+  std::optional<std::string> value;
+  for (size_t start = 0; start < environment.size();) {
+    size_t end = environment.find('\0', start);
+    if (end == std::string::npos) end = environment.size();
+    if (environment.compare(start, key.size(), key) == 0)
+      value = environment.substr(start + key.size(), end - start - key.size());
+    start = end + 1;
+  }
+  return detail::RuntimeFolderFor(value ? value->c_str() : nullptr, geteuid());
+}
+
+// A process belongs to this session when it shares our runtime folder, where the named objects
+// and sockets the programs talk through live: a program of another desktop session (another
+// XDG_RUNTIME_DIR) cannot be reached through ours, so it does not count as running.
+bool InOurSession(const std::string& pidText) {
+  const auto theirs = RuntimeFolderOf(pidText);
+  return theirs && *theirs == detail::RuntimeFolderFor(std::getenv("XDG_RUNTIME_DIR"), geteuid());
+}
+
 bool FindByExeName(const std::string& exeName, int* pid, std::string* exePath) {
   if (exeName.empty()) return false;
   DIR* proc = opendir("/proc");
@@ -45,7 +77,7 @@ bool FindByExeName(const std::string& exeName, int* pid, std::string* exePath) {
     if (number <= 0 || !end || *end != '\0') continue;
     std::string path = ExePathOf(entry->d_name);
     if (path.empty()) continue;
-    if (EqualsNoCase(path.substr(path.rfind('/') + 1), exeName)) {
+    if (EqualsNoCase(path.substr(path.rfind('/') + 1), exeName) && InOurSession(entry->d_name)) {
       *pid = static_cast<int>(number);
       if (exePath) *exePath = path;
       found = true;

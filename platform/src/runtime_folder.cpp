@@ -19,16 +19,21 @@ bool PrivateFolder(const std::string& path) {
 
 }  // namespace
 
-std::string RuntimeFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+std::string RuntimeFolderFor(const char* xdgRuntimeDir, unsigned uid) {
   std::string folder;
-  if (runtime && runtime[0] == '/') {
-    folder = runtime;
+  if (xdgRuntimeDir && xdgRuntimeDir[0] == '/') {
+    folder = xdgRuntimeDir;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     if (folder.back() != '/') folder += '/';
     folder += "tarvix/";
   } else {
-    folder = "/tmp/tarvix-" + std::to_string(geteuid()) + "/";
+    folder = "/tmp/tarvix-" + std::to_string(uid) + "/";
   }
+  return folder;
+}
+
+std::string RuntimeFolder() {
+  const std::string folder = RuntimeFolderFor(std::getenv("XDG_RUNTIME_DIR"), geteuid());
   std::string withoutSlash = folder.substr(0, folder.size() - 1);
   return PrivateFolder(withoutSlash) ? folder : std::string();
 }

@@ -10,6 +10,10 @@ namespace platform::detail {
 // folder owned by this user and closed to everyone else.
 std::string RuntimeFolder();
 
+// The runtime folder a process with this XDG_RUNTIME_DIR value (null when unset) and user id
+// uses, without looking at the disk; the same rule as RuntimeFolder().
+std::string RuntimeFolderFor(const char* xdgRuntimeDir, unsigned uid);
+
 // A name made safe as one file name: letters, digits, '-', '_' and '.' stay (a leading '.' is
 // escaped), every other byte becomes %XX.
 std::string EscapeObjectName(const std::string& name);

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "test_support.h"
 
@@ -69,6 +72,48 @@ TEST(Processes, ProcessesOfOtherUsersAreNotSeen) {
   ChildProcess mine(SpawnProcess({copy, "sleep"}));  // the same program as this user is seen
   ASSERT_TRUE(WaitUntil([&] { return ExeOf(mine.Pid()) == copy; }));
   EXPECT_EQ(FindProcessId(name), mine.Pid());
+}
+
+// A program of the same user started in another desktop session (another runtime folder, so
+// other sockets and named objects) cannot be reached through ours: it does not count as running.
+TEST(Processes, OnlyProcessesOfOurRuntimeFolderAreSeen) {
+  platform_test::TempFolder temp;
+  const std::string name = "tarvix-session-" + std::to_string(getpid());
+  const std::string copy = temp.Dir() + name;
+  std::filesystem::copy_file(HelperPath(), copy);
+  std::filesystem::permissions(copy, std::filesystem::perms(0755));
+  const char* ours = std::getenv("XDG_RUNTIME_DIR");
+  const std::string ourFolder = ours ? ours : "";
+
+  int otherPid = 0;
+  {
+    platform_test::ScopedEnv env;
+    env.Set("XDG_RUNTIME_DIR", temp.Dir() + "other-session");
+    otherPid = SpawnProcess({copy, "sleep"});
+  }
+  ChildProcess other(otherPid);
+  ASSERT_TRUE(WaitUntil([&] { return ExeOf(otherPid) == copy; }));
+  int found = 0;
+  EXPECT_FALSE(FindProcessByExeName(name, found)) << "found " << found;
+  EXPECT_EQ(FindProcessId(name), 0);
+  std::string folder;
+  EXPECT_FALSE(GetProcessExeFolder(name, folder));
+
+  // Another spelling of our own folder is still ours; without the variable both sides fall back
+  // to the same per-user folder.
+  const std::vector<std::optional<std::string>> ourSpellings = {
+      ourFolder.empty() ? std::nullopt : std::optional<std::string>(ourFolder + "/"), std::nullopt};
+  for (const auto& spelling : ourSpellings) {
+    platform_test::ScopedEnv env;
+    if (spelling) {
+      env.Set("XDG_RUNTIME_DIR", *spelling);
+    } else {
+      env.Unset("XDG_RUNTIME_DIR");
+    }
+    ChildProcess mine(SpawnProcess({copy, "sleep"}));
+    ASSERT_TRUE(WaitUntil([&] { return ExeOf(mine.Pid()) == copy; }));
+    EXPECT_EQ(FindProcessId(name), mine.Pid()) << (spelling ? *spelling : "(unset)");
+  }
 }
 
 TEST(Processes, StartsProgramsByArgumentVector) {

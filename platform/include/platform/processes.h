@@ -1,5 +1,7 @@
-// Finding and starting programs. Lookups see only the processes of the calling user; programs
-// start by argument vector, never through a shell.
+// Finding and starting programs. Lookups see only the processes of the calling user in the
+// calling session (those started with the same runtime folder, $XDG_RUNTIME_DIR, where the
+// programs' sockets and named objects live); programs start by argument vector, never through a
+// shell.
 #pragma once
 
 #include <string>
@@ -7,8 +9,9 @@
 
 namespace platform {
 
-// The first process of this user whose executable file name (the name of the file behind
-// /proc/<pid>/exe, not the 15-character command name) equals `exeName` without regard to case.
+// The first process of this user and session whose executable file name (the name of the file
+// behind /proc/<pid>/exe, not the 15-character command name) equals `exeName` without regard to
+// case.
 bool FindProcessByExeName(const std::string& exeName, int& pid);
 // The same search; 0 when no process matches.
 int FindProcessId(const std::string& exeName);
