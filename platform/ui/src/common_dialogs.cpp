@@ -3,9 +3,9 @@
 #include "ui/app.h"
 #include "ui/msgbox.h"
 #include "ui/wnd.h"
+#include "toolkit_calls.h"
 
 #include <wx/colordlg.h>
-#include <wx/filectrl.h>
 #include <wx/filedlg.h>
 #include <wx/fontdlg.h>
 
@@ -60,12 +60,16 @@ std::intptr_t CFileDialog::DoModal() {
                       wxString::FromUTF8(start.filename().string()),
                       wxString::FromUTF8(WildcardFromFilter(m_filter)), style);
   dialog.SetFilterIndex(m_ofn.nFilterIndex > 0 ? static_cast<int>(m_ofn.nFilterIndex) - 1 : 0);
-  dialog.Bind(wxEVT_FILECTRL_FILTERCHANGED, [this](wxFileCtrlEvent& e) {
-    m_ofn.nFilterIndex = static_cast<DWORD>(e.GetFilterIndex() + 1);
+  // wx reports no change of type from the toolkit's chooser: its "filter" property tells.
+  ui::toolkit::OnPropertyChange(dialog.GetHandle(), "filter", [this, &dialog] {
+    if (m_shown != &dialog) return;
+    m_ofn.nFilterIndex = static_cast<DWORD>(dialog.GetFilterIndex() + 1);
     OnTypeChange();
-    e.Skip();
   });
-  if (dialog.ShowModal() != wxID_OK) return IDCANCEL;
+  m_shown = &dialog;
+  const int answer = dialog.ShowModal();
+  m_shown = nullptr;
+  if (answer != wxID_OK) return IDCANCEL;
   m_ofn.nFilterIndex = static_cast<DWORD>(dialog.GetFilterIndex() + 1);
   m_paths.clear();
   if (style & wxFD_MULTIPLE) {
@@ -95,7 +99,18 @@ std::string CFileDialog::GetPathName() const {
   return m_paths.empty() ? std::string() : m_paths.front();
 }
 std::string CFileDialog::GetFileName() const {
+  if (m_shown) {
+    // A save dialog's name field, as typed so far; an open dialog's chosen file.
+    if (!m_bOpenFileDialog) return ui::toolkit::FileChooserName(m_shown->GetHandle());
+    return m_shown->GetFilename().utf8_string();
+  }
   return std::filesystem::path(GetPathName()).filename().string();
+}
+
+bool CFileDialog::SetFileName(const std::string& name) {
+  if (!m_shown) return false;
+  m_shown->SetFilename(wxString::FromUTF8(name));
+  return true;
 }
 
 std::string CFileDialog::GetFileExt() const {

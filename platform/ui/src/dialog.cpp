@@ -5,6 +5,7 @@
 #include "dialog_fit.h"
 #include "dialog_menu_bar.h"
 #include "kit_dialog.h"
+#include "toolkit_calls.h"
 #include "ui/menu.h"
 
 #include <wx/button.h>
@@ -232,14 +233,24 @@ INT_PTR CDialog::DoModal() {
   if (!CreateWindow(true)) return -1;
   auto* dialog = static_cast<ui::KitDialog*>(m_wx);
   m_modalResult = IDCANCEL;
+  const wxPoint unplaced = dialog->GetPosition();
   const BOOL focusDefault = OnInitDialog();
   if (!m_wx) return m_modalResult;  // ended inside OnInitDialog
   dialog = static_cast<ui::KitDialog*>(m_wx);
   if (focusDefault) {
     if (CWnd* first = GetNextDlgTabItem(nullptr)) first->SetFocus();
   }
-  dialog->CentreOnParent();
+  // A dialog its own code placed (a main window at its saved place) keeps its place; any other
+  // is centred on its owner. Either way it stays on the work area.
+  const bool placed = dialog->GetPosition() != unplaced;
+  if (!placed) dialog->CentreOnParent();
   ui::KeepOnWorkArea(dialog);
+  if (placed) {
+    // The toolkit does not pass a place given before the window is first shown on to the window
+    // manager, which then places the window itself: the place is given again once it is shown.
+    const wxPoint place = dialog->GetPosition();
+    ui::toolkit::PlaceWhenMapped(dialog, place.x, place.y);
+  }
   int result = m_modalResult;
   // The main window runs its loop shown like a modeless window: a modal run would take the input
   // of the program's other windows. A dialog with an owner blocks it (and the rest) as ever.

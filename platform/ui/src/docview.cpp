@@ -123,20 +123,35 @@ void CDocument::SetPathName(const std::string& path) {
 
 void CDocument::SetTitle(const std::string& title) {
   m_strTitle = title;
-  for (CView* view : m_views)
-    if (view->GetParentFrame()) view->GetParentFrame()->SetTitle(title);
+  UpdateFrameCounts();
+}
+
+void CDocument::UpdateFrameCounts() {
+  std::vector<CMDIChildWnd*> frames;
+  for (CView* view : m_views) {
+    CMDIChildWnd* frame = view->GetParentFrame();
+    if (frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
+      frames.push_back(frame);
+  }
+  for (size_t i = 0; i < frames.size(); ++i)
+    frames[i]->SetTitle(frames.size() > 1 ? m_strTitle + ":" + std::to_string(i + 1) : m_strTitle);
 }
 
 void CDocument::AddView(CView* view) {
   m_views.push_back(view);
   view->m_pDocument = this;
+  UpdateFrameCounts();
 }
 
 void CDocument::RemoveView(CView* view) {
   auto it = std::find(m_views.begin(), m_views.end(), view);
   if (it == m_views.end()) return;
   m_views.erase(it);
-  if (m_views.empty() && !m_closing) OnCloseDocument();
+  if (m_views.empty() && !m_closing) {
+    OnCloseDocument();
+    return;
+  }
+  if (!m_closing) UpdateFrameCounts();
 }
 
 void CDocument::UpdateAllViews(CView* sender, LPARAM hint, void* object) {

@@ -369,6 +369,8 @@ BOOL CMDIChildWnd::LoadFrame(CMDIFrameWnd* frame, CDocument* document,
   }
   BuildLayout();
   frame->AddChild(this, panel, document ? document->GetTitle() : std::string());
+  // With its page in place, the window gets its number among the document's windows.
+  if (document) document->UpdateFrameCounts();
   return TRUE;
 }
 

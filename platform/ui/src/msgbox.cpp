@@ -11,12 +11,26 @@
 
 namespace {
 
-// The top-level window whose CWnd has the id; else the main window; else none.
+// The window with the id: a top-level window or a control inside one.
+wxWindow* FindWindowWithId(wxWindow* window, HWND id) {
+  if (CWnd* wnd = CWnd::FromWx(window); wnd && wnd->GetSafeHwnd() == id) return window;
+  for (wxWindow* child : window->GetChildren())
+    if (wxWindow* found = FindWindowWithId(child, id)) return found;
+  return nullptr;
+}
+
+// The window a box stands above: its owner's top-level window when it has one on the screen,
+// else the program's active window, else its main window.
 wxWindow* WindowOf(HWND owner) {
   if (owner) {
     for (wxWindow* w : wxTopLevelWindows) {
-      if (CWnd* wnd = CWnd::FromWx(w); wnd && wnd->GetSafeHwnd() == owner) return w;
+      wxWindow* found = FindWindowWithId(w, owner);
+      if (found && w->IsShown()) return w;
     }
+  }
+  for (wxWindow* w : wxTopLevelWindows) {
+    auto* top = dynamic_cast<wxTopLevelWindow*>(w);
+    if (top && top->IsShown() && top->IsActive()) return top;
   }
   CWnd* main = AfxGetMainWnd();
   return main ? main->GetWx() : nullptr;
@@ -29,8 +43,9 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
 }
 
 int AfxMessageBox(const std::string& text, UINT type) {
-  CWnd* main = AfxGetMainWnd();
-  return MessageBox(main ? main->GetSafeHwnd() : 0, text, ui::ApplicationName(), type);
+  // No owner given: the box stands above the window the person works in, which need not be one
+  // the main window owns (a window without an owner, such as a recorder's).
+  return MessageBox(0, text, ui::ApplicationName(), type);
 }
 
 int CWnd::MessageBox(const std::string& text, const std::string& caption, UINT type) {

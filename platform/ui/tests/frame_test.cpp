@@ -164,4 +164,30 @@ TEST(MdiFrame, OpensActivatesArrangesAndClosesDocuments) {
   EXPECT_EQ(p.frame.GetActiveView(), nullptr);
 }
 
+// The windows of one document are told apart by number while there are several; the last one
+// left shows the document's name alone, and a new name reaches every window.
+TEST(MdiFrame, WindowsOfOneDocumentAreNumbered) {
+  Program p;
+  CDocument* doc = p.manager.OpenDocumentFile(WriteFile("kit_titles.txt", "gamma"));
+  ASSERT_NE(doc, nullptr);
+  auto titles = [&] {
+    std::vector<std::string> shown;
+    for (CMDIChildWnd* child : p.frame.GetChildren()) shown.push_back(child->GetTitle());
+    return shown;
+  };
+  using Titles = std::vector<std::string>;
+  EXPECT_EQ(titles(), Titles({"kit_titles.txt"}));
+  EXPECT_TRUE(p.frame.RouteCommand(ID_WINDOW_NEW));
+  EXPECT_EQ(titles(), Titles({"kit_titles.txt:1", "kit_titles.txt:2"}));
+  EXPECT_TRUE(p.frame.RouteCommand(ID_WINDOW_NEW));
+  EXPECT_EQ(titles(), Titles({"kit_titles.txt:1", "kit_titles.txt:2", "kit_titles.txt:3"}));
+  doc->SetTitle("renamed.txt");
+  EXPECT_EQ(titles(), Titles({"renamed.txt:1", "renamed.txt:2", "renamed.txt:3"}));
+  // The second window closed: the others are numbered again from one.
+  p.frame.GetChildren()[1]->OnClose();
+  EXPECT_EQ(titles(), Titles({"renamed.txt:1", "renamed.txt:2"}));
+  p.frame.GetChildren()[1]->OnClose();
+  EXPECT_EQ(titles(), Titles({"renamed.txt"}));
+}
+
 }  // namespace

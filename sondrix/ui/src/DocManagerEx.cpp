@@ -78,6 +78,9 @@ void CDocManagerEx::CFileDialogEx::OnTypeChange() {
       m_ofn.nFilterIndex > static_cast<DWORD>(m_pFormats->GetSize()))
     return;
   m_defaultExt = "." + (*m_pFormats)[static_cast<int>(m_ofn.nFilterIndex) - 1].m_Ext;
+  // The name in the field takes the type's extension, so that what is saved is named for it.
+  const std::string name = GetFileName();
+  if (!name.empty()) SetFileName(RenameExtension(name, m_defaultExt));
 }
 
 BOOL CDocManagerEx::DoPromptFileName(std::string& fileName, UINT nIDSTitle, DWORD lFlags,

@@ -3,6 +3,8 @@
 // the mouse, delete the selection with its key, undo with Ctrl+Z, save under another name, and
 // run an effect from the Audio menu by its mnemonic. A screenshot is kept at every step.
 #include "platform/audio/audio_device.h"
+#include "platform/dialogs.h"
+#include "sondrix/DocManagerEx.h"
 #include "sondrix/MainFrame.h"
 #include "sondrix/SondrixApp.h"
 #include "sondrix/SondrixDoc.h"
@@ -230,6 +232,100 @@ TEST_F(RealInputTour, TheMenusKeysOpenTheirDialogs) {
       return true;
     })) << "Escape did not close the dialog";
   }
+}
+
+// Save As with each file type: a name typed without an extension, then the type chosen in the
+// dialog's list with the pointer and the keys, saves a file of that type under the name with the
+// type's extension (the type's choice gives the name in the field its extension).
+TEST_F(RealInputTour, SaveAsWithEachTypeGivesTheNameThatTypesExtension) {
+  ASSERT_TRUE(input.Ready());
+  CSndFileFormatArray types;
+  std::string filter;
+  ASSERT_TRUE(CDocManagerEx::BuildFilter(filter, false, &types));
+  CWave tone(1, 8000, 16);
+  tone.SetFrameCount(8000);
+  for (int f = 0; f < 8000; ++f) tone.SetSample(0, f, (f % 40) * 600 - 12000);
+  const std::string path = folder.File("types.wav");
+  tone.Write(path);
+  ASSERT_NE(Open(path), nullptr) << "the file did not open";
+  CSondrixDoc* doc = Frame().GetActiveSondrixView()->GetDocument();
+  platform::ScriptedMessageBoxes boxes;
+  CSndFileLib library;
+  ASSERT_TRUE(library.Load());
+
+  for (int index = 0; index < types.GetSize(); ++index) {
+    const CSndFileFormat& type = types[index];
+    SCOPED_TRACE(type.m_Name);
+    // Types the library does not write from this wave, whatever the name: SD2 only through a
+    // path (the editor writes through a descriptor), WVE and XI only in subtypes the editor does
+    // not choose for 16-bit samples.
+    if (type.m_Code == SF_FORMAT_SD2 || type.m_Code == SF_FORMAT_WVE || type.m_Code == SF_FORMAT_XI)
+      continue;
+    const std::string bare = "type " + std::to_string(index);
+    ui_test::ScreenRect typeList;
+    ui_test::WhenReady answer(
+        [&] {
+          typeList = ui_test::ScreenRectOfToolkitPart("Save As", "GtkComboBoxText");
+          return !typeList.Empty();
+        },
+        [&] {
+          // The name without an extension, in the name field (which has the focus).
+          input.Key("ctrl+a");
+          input.Type(bare);
+          ui_test::Settle(input);
+          // The type: its list opened with a click, the entry chosen by the keys.
+          input.Click(typeList.CentreX(), typeList.CentreY());
+          ui_test::Settle(input);
+          ui::testing::Spin(300);
+          input.Key("Home");
+          for (int step = 0; step < index; ++step) input.Key("Down");
+          input.Key("Return");
+          ui_test::Settle(input);
+          ui::testing::Spin(200);
+          if (type.m_Code == CSndFileLib::MP3_FORMAT_CODE)
+            ui_test::SaveScreenshot(ui_test::FrameRectOf(ui_test::FindTopLevel("Save As")),
+                                    "sondrix_save_as_mp3_chosen");
+          input.Key("alt+s");
+          input.Flush();
+        });
+    // A type whose encoder has settings asks for them once the name is chosen: its defaults.
+    std::string settingsTitle;
+    ui_test::WhenReady encoderSettings(
+        [&] {
+          for (wxWindow* w : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(w); dialog && dialog->IsModal())
+              settingsTitle = dialog->GetTitle().utf8_string();
+          return !settingsTitle.empty();
+        },
+        [&] {
+          input.Key("Return");
+          input.Flush();
+        });
+    input.Key("alt+f");
+    ui_test::Settle(input);
+    input.Key("a");
+    ui_test::Settle(input);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return answer.Done(); })) << "no Save As dialog";
+    const std::string saved = folder.File(bare + "." + type.m_Ext);
+    const bool written = ui_test::WaitFor([&] { return std::filesystem::exists(saved); });
+    EXPECT_TRUE(written) << "no " << saved << "; " << doc->GetPathName()
+                         << (boxes.Boxes().empty()
+                                 ? std::string()
+                                 : " (" + boxes.Boxes().back().request.text + ")");
+    if (!written) continue;
+    EXPECT_EQ(doc->GetPathName(), saved);
+    EXPECT_FALSE(std::filesystem::exists(folder.File(bare + ".wav")) && type.m_Ext != "wav");
+    // What the file holds, as the sound-file library reads it (a raw file has no header).
+    if (type.m_Code == SF_FORMAT_RAW) continue;
+    SF_INFO info{};
+    ASSERT_TRUE(library.Open(saved, SFM_READ, info)) << library.GetErrorString();
+    const int expected = type.m_Code == 0                              ? SF_FORMAT_WAV
+                         : type.m_Code == CSndFileLib::MP3_FORMAT_CODE ? SF_FORMAT_MPEG
+                                                                       : type.m_Code;
+    EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, expected);
+    library.Close();
+  }
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes().front().request.text;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CWnd;
+class wxFileDialog;
 
 constexpr DWORD OFN_READONLY = 0x00000001;
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
@@ -41,6 +42,7 @@ class CFileDialog {
   // IDOK or IDCANCEL.
   virtual std::intptr_t DoModal();
   std::string GetPathName() const;
+  // The chosen file's name; while the dialog is shown, the name in its name field.
   std::string GetFileName() const;
   std::string GetFileExt() const;
   std::string GetFileTitle() const;
@@ -50,6 +52,9 @@ class CFileDialog {
   // Called while the dialog is shown when the user picks another file type (m_ofn.nFilterIndex
   // holds the new one).
   virtual void OnTypeChange() {}
+  // While the dialog is shown: puts the name into its name field (save dialogs); false when no
+  // dialog is shown.
+  bool SetFileName(const std::string& name);
 
   OPENFILENAME m_ofn;
 
@@ -65,6 +70,10 @@ class CFileDialog {
   std::string m_filter;
   CWnd* m_parent;
   std::vector<std::string> m_paths;
+
+ private:
+  // The toolkit's dialog while it is shown.
+  wxFileDialog* m_shown = nullptr;
 };
 
 constexpr DWORD CC_RGBINIT = 0x00000001;

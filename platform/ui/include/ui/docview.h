@@ -39,6 +39,9 @@ class CDocument : public CCmdTarget {
   virtual void SetPathName(const std::string& path);
   const std::string& GetTitle() const { return m_strTitle; }
   virtual void SetTitle(const std::string& title);
+  // Gives every window of the document its title: the document's, followed by ":1", ":2" ...
+  // while it has more than one window.
+  void UpdateFrameCounts();
 
   void AddView(CView* view);
   void RemoveView(CView* view);

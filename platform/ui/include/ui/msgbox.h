@@ -36,10 +36,11 @@ constexpr UINT MB_TOPMOST = 0x00040000;
 
 class CWnd;
 
-// Shows a message box owned by the window (0 for none) through the platform's message-box
-// service; answers IDOK, IDCANCEL, IDYES ...
+// Shows a message box owned by the window through the platform's message-box service; answers
+// IDOK, IDCANCEL, IDYES ... The box stands above its owner's top-level window; without an owner
+// (0), above the program's active window, else its main window.
 int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type = MB_OK);
-// With the application's name as caption, owned by the main window.
+// With the application's name as caption, above the program's active window.
 int AfxMessageBox(const std::string& text, UINT type = MB_OK);
 
 namespace ui {

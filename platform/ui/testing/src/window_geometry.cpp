@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace ui_test {
@@ -28,6 +29,21 @@ struct ToolkitCalls {
                    int*) = nullptr;  // gtk_widget_translate_coordinates
   int (*width)(void*) = nullptr;     // gtk_widget_get_allocated_width
   int (*height)(void*) = nullptr;
+  // The walk through a toolkit-built window's parts.
+  using Visit = void (*)(void*, void*);
+  void (*forall)(void*, Visit, void*) = nullptr;  // gtk_container_forall
+  unsigned long (*containerType)() = nullptr;     // gtk_container_get_type
+  unsigned long (*typeFromName)(const char*) = nullptr;
+  int (*instanceIsA)(void*, unsigned long) = nullptr;  // g_type_check_instance_is_a
+  int (*isVisible)(void*) = nullptr;                   // gtk_widget_is_visible
+  struct List {
+    void* data;
+    List* next;
+    List* prev;
+  };
+  List* (*toplevels)() = nullptr;         // gtk_window_list_toplevels
+  void (*freeList)(List*) = nullptr;      // g_list_free
+  const char* (*title)(void*) = nullptr;  // gtk_window_get_title
 
   ToolkitCalls() {
     Find(widgetWindow, "gtk_widget_get_window");
@@ -35,8 +51,20 @@ struct ToolkitCalls {
     Find(translate, "gtk_widget_translate_coordinates");
     Find(width, "gtk_widget_get_allocated_width");
     Find(height, "gtk_widget_get_allocated_height");
+    Find(forall, "gtk_container_forall");
+    Find(containerType, "gtk_container_get_type");
+    Find(typeFromName, "g_type_from_name");
+    Find(instanceIsA, "g_type_check_instance_is_a");
+    Find(isVisible, "gtk_widget_is_visible");
+    Find(toplevels, "gtk_window_list_toplevels");
+    Find(freeList, "g_list_free");
+    Find(title, "gtk_window_get_title");
   }
   bool Complete() const { return widgetWindow && windowXid && translate && width && height; }
+  bool CanWalk() const {
+    return forall && containerType && typeFromName && instanceIsA && isVisible && toplevels &&
+           freeList && title;
+  }
 
  private:
   template <typename F>
@@ -223,6 +251,97 @@ ScreenRect WorkArea() {
   XWindowAttributes attributes{};
   XGetWindowAttributes(x.get(), root, &attributes);
   return {0, 0, attributes.width, attributes.height};
+}
+
+std::vector<unsigned long> StackingOrder() {
+  DisplayPtr x = OpenDisplay();
+  if (!x) return {};
+  std::vector<unsigned long> order;
+  for (long w :
+       LongProperty(x.get(), DefaultRootWindow(x.get()), "_NET_CLIENT_LIST_STACKING", XA_WINDOW))
+    order.push_back(static_cast<unsigned long>(w));
+  return order;
+}
+
+bool StackedAbove(unsigned long upper, unsigned long lower) {
+  const std::vector<unsigned long> order = StackingOrder();
+  const auto up = std::find(order.begin(), order.end(), upper);
+  const auto low = std::find(order.begin(), order.end(), lower);
+  return up != order.end() && low != order.end() && up > low;
+}
+
+unsigned long ActiveWindow() {
+  DisplayPtr x = OpenDisplay();
+  if (!x) return 0;
+  const std::vector<long> active =
+      LongProperty(x.get(), DefaultRootWindow(x.get()), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  return active.empty() ? 0 : static_cast<unsigned long>(active[0]);
+}
+
+std::vector<ScreenRect> ShownTipWindows() {
+  DisplayPtr x = OpenDisplay();
+  if (!x) return {};
+  const Atom tipType = XInternAtom(x.get(), "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+  std::vector<ScreenRect> tips;
+  Window rootReturn = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(x.get(), DefaultRootWindow(x.get()), &rootReturn, &parent, &children, &count))
+    return tips;
+  // Tips are override-redirect windows straight below the root: the window manager keeps no
+  // list of them.
+  for (unsigned i = 0; i < count; ++i) {
+    for (long type : LongProperty(x.get(), children[i], "_NET_WM_WINDOW_TYPE", XA_ATOM)) {
+      if (static_cast<Atom>(type) != tipType) continue;
+      const ScreenRect area = AreaOf(x.get(), children[i]);
+      if (!area.Empty()) tips.push_back(area);
+    }
+  }
+  if (children) XFree(children);
+  return tips;
+}
+
+namespace {
+
+struct PartSearch {
+  const ToolkitCalls* gtk = nullptr;
+  unsigned long type = 0;
+  void* found = nullptr;
+};
+
+void VisitPart(void* widget, void* data) {
+  auto* search = static_cast<PartSearch*>(data);
+  const ToolkitCalls& gtk = *search->gtk;
+  if (search->found || !gtk.isVisible(widget)) return;
+  if (gtk.instanceIsA(widget, search->type)) {
+    search->found = widget;
+    return;
+  }
+  if (gtk.instanceIsA(widget, gtk.containerType())) gtk.forall(widget, &VisitPart, data);
+}
+
+}  // namespace
+
+ScreenRect ScreenRectOfToolkitPart(const std::string& windowTitle, const std::string& typeName) {
+  const ToolkitCalls& gtk = Toolkit();
+  if (!gtk.Complete() || !gtk.CanWalk()) return {};
+  void* window = nullptr;
+  ToolkitCalls::List* all = gtk.toplevels();
+  for (ToolkitCalls::List* item = all; item; item = item->next) {
+    const char* title = gtk.title(item->data);
+    if (title && windowTitle == title && gtk.isVisible(item->data)) window = item->data;
+  }
+  gtk.freeList(all);
+  if (!window) return {};
+  PartSearch search{&gtk, gtk.typeFromName(typeName.c_str()), nullptr};
+  if (!search.type) return {};
+  gtk.forall(window, &VisitPart, &search);
+  void* gdkWindow = gtk.widgetWindow(window);
+  if (!search.found || !gdkWindow) return {};
+  const ScreenRect origin = ScreenRectOf(gtk.windowXid(gdkWindow));
+  int dx = 0, dy = 0;
+  if (origin.Empty() || !gtk.translate(search.found, window, 0, 0, &dx, &dy)) return {};
+  return {origin.x + dx, origin.y + dy, gtk.width(search.found), gtk.height(search.found)};
 }
 
 ScreenRect Union(const std::vector<ScreenRect>& areas) {

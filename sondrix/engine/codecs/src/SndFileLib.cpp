@@ -483,8 +483,10 @@ bool CSndFileLib::GetMajorFormats(CSndFileFormatArray& formats, unsigned flags) 
       formats[next++] = CSndFileFormat(MP3_FORMAT_CODE, "MP3 (MPEG)", mp3Ext);
       mp3Placed = true;
     }
-    // The editor writes MP3 itself: a library entry of that extension would be a second one.
-    if (ext == skipExt || ((flags & GMF_ADD_MP3) && ext == mp3Ext)) continue;
+    // The editor writes MP3 itself: a library entry of that extension, or the library's own
+    // MPEG format (listed as "m1a"), would be a second one.
+    const bool mpeg = ext == mp3Ext || (fi.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
+    if (ext == skipExt || ((flags & GMF_ADD_MP3) && mpeg)) continue;
     formats[next++] = CSndFileFormat(fi.format, fi.name ? fi.name : "", ext);
   }
   formats.SetSize(next);

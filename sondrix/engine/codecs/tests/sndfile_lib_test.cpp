@@ -212,6 +212,8 @@ TEST_F(SndFileLibTest, FormatListStartsWithWaveFilesAndHoldsOneMp3Entry) {
     if (formats[i].m_Ext == "mp3") ++mp3;
   }
   EXPECT_EQ(mp3, 1);
+  // The library's own MPEG format is the editor's MP3 entry too.
+  EXPECT_EQ(formats.FindFormat(SF_FORMAT_MPEG), -1);
   const int at = formats.FindFormat(CSndFileLib::MP3_FORMAT_CODE);
   ASSERT_GT(at, 0);
   EXPECT_EQ(formats[at].m_Name, "MP3 (MPEG)");

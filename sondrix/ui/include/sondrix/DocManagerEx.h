@@ -22,7 +22,7 @@ class CDocManagerEx : public CDocManager {
   class CFileDialogEx : public CFileDialog {
    public:
     using CFileDialog::CFileDialog;
-    // The chosen type's extension becomes the default one.
+    // The chosen type's extension becomes the default one and the name's in the name field.
     void OnTypeChange() override;
     engine::CSndFileFormatArray* m_pFormats = nullptr;
   };

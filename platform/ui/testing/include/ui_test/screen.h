@@ -58,6 +58,22 @@ bool CloseBoxOf(unsigned long xWindow, int& x, int& y);
 // The part of the screen windows may use (the window manager's _NET_WORKAREA, else the screen).
 ScreenRect WorkArea();
 
+// The windows the window manager manages, from the bottom of the stack to its top
+// (_NET_CLIENT_LIST_STACKING).
+std::vector<unsigned long> StackingOrder();
+// Whether the window manager stacks `upper` above `lower` (false when either is not managed).
+bool StackedAbove(unsigned long upper, unsigned long lower);
+// The window the window manager has made the active one (_NET_ACTIVE_WINDOW), 0 when none.
+unsigned long ActiveWindow();
+// The tip windows the toolkits show on the screen now (windows of the type
+// _NET_WM_WINDOW_TYPE_TOOLTIP, of any program), by their rectangles.
+std::vector<ScreenRect> ShownTipWindows();
+// A part of a shown window of this program that the toolkit builds itself, such as the type list
+// of its file chooser (whose dialog wx does not count among its windows): the first shown widget
+// of that toolkit type ("GtkComboBoxText") in the shown window with the title, searched depth
+// first. Empty when there is none.
+ScreenRect ScreenRectOfToolkitPart(const std::string& windowTitle, const std::string& typeName);
+
 // The pixels of a screen rectangle as 0xRRGGBB, row by row.
 struct ScreenPixels {
   int width = 0;

@@ -1,0 +1,126 @@
+// The tips of the main window's top buttons: shown while the pointer rests on a button, gone
+// once the button is pressed, and none left over the menu the button opens nor over the dialogs
+// that follow it (the file dialog and the import dialog of "Import CSV file").
+#include <gtest/gtest.h>
+
+#include <wx/toplevel.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dialer/app/main_window_resources.h"
+#include "dialer_desktop.h"
+#include "platform/folders.h"
+#include "ui/menu.h"
+#include "ui/testing.h"
+
+namespace dialer::desktop_test {
+namespace {
+
+std::string Describe(const std::vector<ui_test::ScreenRect>& tips) {
+  std::string text;
+  for (const ui_test::ScreenRect& tip : tips) text += " " + ToString(tip);
+  return text;
+}
+
+// The title of the file dialog "Import CSV file" opens: the toolkit's own window, found on the
+// screen by its title.
+constexpr const char* kOpenTitle = "Open";
+
+TEST(Tooltips, NoTipIsLeftOverTheMenuOrTheDialogATopButtonOpened) {
+  const std::string campaign = WriteCampaign("tips.tvc", {Contact("Ann", "Lee", "5550100")});
+  const std::string csv = platform::GetDocumentsDataFolder() + "tips.csv";
+  {
+    std::ofstream out(csv);
+    out << "First,Last,Phone\nAnn,Lee,5550100\n";
+  }
+  RunMainWindow(campaign, [&](CDialerDlg& dialog) {
+    ui_test::RealInput input;
+    const struct {
+      int button;
+      int item;  // the menu's item that opens a dialog; -1: the menu is closed with Escape
+      const char* name;
+    } cases[] = {{IDC_NEW_BUTTON, -1, "new"}, {IDC_IMPORT_BUTTON, 1, "import_csv_file"}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      // From the middle of the window, where no tip shows, the pointer comes to rest on the
+      // button until its tip shows.
+      const ui_test::ScreenRect main = ui_test::ScreenRectOf(dialog.GetWx());
+      input.MoveTo(main.CentreX(), main.CentreY());
+      ui_test::Settle(input);
+      ui_test::WaitFor([] { return ui_test::ShownTipWindows().empty(); }, 3000);
+      const ui_test::ScreenRect button = ui_test::ScreenRectOfItem(&dialog, c.button);
+      ASSERT_FALSE(button.Empty());
+      input.MoveTo(button.CentreX() - 3, button.CentreY());
+      ui_test::Settle(input);
+      input.MoveTo(button.CentreX(), button.CentreY());
+      ui_test::Settle(input);
+      ASSERT_TRUE(ui_test::WaitFor([] { return !ui_test::ShownTipWindows().empty(); }, 5000))
+          << "the button's tip did not show";
+      ui::testing::Spin(200);
+      ui_test::SaveScreenshot(ui_test::FrameRectOf(dialog.GetWx()),
+                              "tooltip_" + std::string(c.name) + "_tip_" + ScreenTag());
+
+      std::vector<ui_test::ScreenRect> overMenu, overDialog, overImport;
+      bool dialogUp = false, importDone = false;
+      ui_test::WhenReady inImport(
+          [] { return FindShownWindow("Import Contacts") != nullptr; },
+          [&] {
+            ui::testing::Spin(1500);
+            overImport = ui_test::ShownTipWindows();
+            ui_test::SaveScreenshot(ui_test::WorkArea(),
+                                    "tooltip_" + std::string(c.name) + "_import_" + ScreenTag());
+            importDone = true;
+            FindShownWindow("Import Contacts")->Close();
+          });
+      // Once the dialog is up: the tips on the screen are noted, and Escape closes it.
+      ui_test::WhenReady inDialog(
+          [] { return ui_test::FindTopLevel(kOpenTitle) != 0; },
+          [&] {
+            dialogUp = true;
+            ui::testing::Spin(500);
+            overDialog = ui_test::ShownTipWindows();
+            ui_test::SaveScreenshot(ui_test::WorkArea(),
+                                    "tooltip_" + std::string(c.name) + "_dialog_" + ScreenTag());
+            input.Key("ctrl+l");
+            input.Type(csv);
+            input.Key("Return");
+            input.Flush();
+          });
+      // Once the menu is up: the tips are noted, and the item is clicked.
+      ui_test::WhenReady inMenu(
+          [] {
+            ui::PopupMenuSession* menu = ui::ActivePopupMenu();
+            return menu && !ui_test::ScreenRectOf(menu->Window()).Empty();
+          },
+          [&] {
+            ui::testing::Spin(500);
+            overMenu = ui_test::ShownTipWindows();
+            ui::PopupMenuSession* menu = ui::ActivePopupMenu();
+            const ui_test::ScreenRect popup = ui_test::ScreenRectOf(menu->Window());
+            ui_test::SaveScreenshot(ui_test::FrameRectOf(dialog.GetWx()),
+                                    "tooltip_" + std::string(c.name) + "_menu_" + ScreenTag());
+            if (c.item < 0) {
+              input.Key("Escape");
+              return;
+            }
+            const wxRect item = menu->ItemRect(c.item);
+            input.Click(popup.x + item.x + item.width / 3, popup.y + item.y + item.height / 2);
+          });
+      input.Click(button.CentreX(), button.CentreY());
+      ui_test::Settle(input);
+      ASSERT_TRUE(ui_test::WaitFor([&] { return inMenu.Done(); })) << "no menu opened";
+      EXPECT_TRUE(overMenu.empty()) << "tips over the menu:" << Describe(overMenu);
+      if (c.item < 0) continue;
+      ASSERT_TRUE(ui_test::WaitFor([&] { return inDialog.Done(); })) << "no dialog opened";
+      EXPECT_TRUE(dialogUp);
+      EXPECT_TRUE(overDialog.empty()) << "tips over the dialog:" << Describe(overDialog);
+      ASSERT_TRUE(ui_test::WaitFor([&] { return importDone; }, 20000));
+      EXPECT_TRUE(overImport.empty()) << "tips over the import dialog:" << Describe(overImport);
+    }
+  });
+}
+
+}  // namespace
+}  // namespace dialer::desktop_test

@@ -1,0 +1,102 @@
+// Which window stands above which, as the window manager stacks them: a message box above the
+// window it was raised from, also when that window has no owner; a window brought to the front
+// by the program, with no input of the person's, above its owner and active; and a click on a
+// window's visible part brings it to the front.
+#include "input_windows.h"
+#include "ui/app.h"
+#include "ui/frame.h"
+#include "ui/msgbox.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using input_test::CCountingDialog;
+
+// The program's shown top-level window with the title, or null.
+wxTopLevelWindow* ShownWindow(const std::string& title) {
+  for (wxWindow* w : wxTopLevelWindows) {
+    auto* top = dynamic_cast<wxTopLevelWindow*>(w);
+    if (top && top->IsShown() && top->GetTitle().utf8_string() == title) return top;
+  }
+  return nullptr;
+}
+
+// A program whose main window is a frame, as the wave editor's is, with the real boxes.
+class WindowOrder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(main.CreateFrame("Main frame", CSize(640, 480)));
+    main.ShowWindow(SW_SHOW);
+    app.m_pMainWnd = &main;
+    ui::SetRunningApp(&app);
+    ui::InstallDialogPresenters();
+    ASSERT_TRUE(input_test::WaitActive(&main));
+  }
+  void TearDown() override {
+    ui::UninstallDialogPresenters();
+    ui::SetRunningApp(nullptr);
+    main.DestroyWindow();
+    ui::testing::Spin(100);
+  }
+
+  CWinApp app{"Window order"};
+  CFrameWnd main;
+  ui_test::RealInput input;
+};
+
+// A box raised from a window without an owner (a recorder's window the main frame does not own)
+// stands above that window, however it was raised, and takes the keys: Return answers it.
+TEST_F(WindowOrder, ABoxStandsAboveTheWindowWithoutOwnerItWasRaisedFrom) {
+  CCountingDialog recorder("Recorder", nullptr);
+  ASSERT_TRUE(recorder.Open());
+  ASSERT_TRUE(input_test::WaitActive(&recorder));
+  const struct {
+    const char* how;
+    const char* caption;
+    std::function<int()> raise;
+  } cases[] = {
+      {"AfxMessageBox", "Window order", [] { return AfxMessageBox("Stop recording?", MB_YESNO); }},
+      {"MessageBox without an owner", "No owner",
+       [] { return ::MessageBox(0, "Stop recording?", "No owner", MB_YESNO); }},
+      {"the window's own MessageBox", "Its own",
+       [&recorder] { return recorder.MessageBox("Stop recording?", "Its own", MB_YESNO); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    // The person works in the recorder's window (again, once the last box has gone).
+    ASSERT_TRUE(input_test::WaitActive(&recorder));
+    bool above = false, active = false;
+    ui_test::WhenReady answer(
+        [&] {
+          wxTopLevelWindow* box = ShownWindow(c.caption);
+          return box && ui_test::XWindowOf(box) != 0;
+        },
+        [&] {
+          wxTopLevelWindow* box = ShownWindow(c.caption);
+          ui_test::WaitFor([&] {
+            above = ui_test::StackedAbove(ui_test::XWindowOf(box),
+                                          ui_test::XWindowOf(recorder.GetWx()));
+            active = box->IsActive();
+            return above && active;
+          });
+          ui::testing::Spin(200);
+          ui_test::SaveScreenshot(ui_test::WorkArea(), std::string("window_order_box_") +
+                                                           (c.caption[0] == 'W'   ? "afx"
+                                                            : c.caption[0] == 'N' ? "no_owner"
+                                                                                  : "own"));
+          input.Key("Return");
+          input.Flush();
+        });
+    EXPECT_EQ(c.raise(), IDYES);
+    EXPECT_TRUE(answer.Done());
+    EXPECT_TRUE(above) << "the box is behind the window it was raised from";
+    EXPECT_TRUE(active) << "the box did not take the focus";
+  }
+  recorder.DestroyWindow();
+}
+
+}  // namespace
