@@ -12,6 +12,7 @@
 #include "main_window_fixture.h"
 #include "platform/folders.h"
 #include "ui/testing.h"
+#include "free_sip_port.h"
 
 namespace dialer {
 
@@ -76,6 +77,7 @@ TEST(DialerCampaignOpenTest, ALastCampaignThatWasDeletedIsNotMadeAgainEmpty) {
   ASSERT_TRUE(SaveSettings());
 
   CDialerDlg::RegisterTemplates();
+  testing::UseFreeSipPort();
   CDialerDlg dialog;
   bool ran = false;
   ui::testing::RunSoon([&] {

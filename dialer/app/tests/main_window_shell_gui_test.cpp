@@ -27,6 +27,7 @@
 #include "ui/screenshot.h"
 #include "ui/shell.h"
 #include "ui/testing.h"
+#include "free_sip_port.h"
 
 namespace dialer {
 namespace {
@@ -85,6 +86,7 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
   CDialerDlg::SetProgramFolder(programs.Folder());
 
   CDialerDlg::RegisterTemplates();
+  testing::UseFreeSipPort();
   CDialerDlg dialog;
   bool ran = false;
   ui::testing::RunSoon([&] {
