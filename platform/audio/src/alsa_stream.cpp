@@ -56,7 +56,8 @@ std::unique_ptr<AlsaStream> AlsaStream::Open(const StreamConfig& config, std::st
   snd_pcm_uframes_t periodFrames = 0;
   if (snd_pcm_get_params(pcm, &bufferFrames, &periodFrames) < 0) bufferFrames = 0;
   const uint64_t leadFrames =
-      std::max<uint64_t>(bufferFrames, static_cast<uint64_t>(config.periodFrames) * config.periods) +
+      std::max<uint64_t>(bufferFrames,
+                         static_cast<uint64_t>(config.periodFrames) * config.periods) +
       std::max<uint64_t>(periodFrames, config.periodFrames);
   return std::unique_ptr<AlsaStream>(new AlsaStream(config, pcm, leadFrames));
 }

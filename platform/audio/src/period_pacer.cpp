@@ -36,7 +36,8 @@ PeriodPacer::Clock::duration PeriodPacer::DurationOf(uint64_t frames) const {
   using std::chrono::seconds;
   // Whole seconds first: the frame count times 10^9 would overflow after a few hours.
   return std::chrono::duration_cast<Clock::duration>(
-      seconds(frames / sampleRate_) + nanoseconds((frames % sampleRate_) * 1000000000ULL / sampleRate_));
+      seconds(frames / sampleRate_) +
+      nanoseconds((frames % sampleRate_) * 1000000000ULL / sampleRate_));
 }
 
 }  // namespace platform::audio

@@ -140,8 +140,7 @@ TEST(AudioDevice, AStreamOnADeviceThatDoesNotBlockKeepsRealTime) {
     stream->Stop();
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const double processor =
-        static_cast<double>(std::clock() - processorAtStart) / CLOCKS_PER_SEC;
+    const double processor = static_cast<double>(std::clock() - processorAtStart) / CLOCKS_PER_SEC;
     const double audio = static_cast<double>(frames) / 16000;
     // Real time, give or take the device's buffer and a loaded machine's stalls.
     EXPECT_LE(audio, wall + 0.25);

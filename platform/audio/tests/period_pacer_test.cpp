@@ -26,7 +26,7 @@ struct Outcome {
 // Runs `periods` periods on a device whose call for period `i` takes `callTime(i)`; the stream's
 // thread then sleeps until the pacer's answer, as the stream does.
 Outcome Simulate(PeriodPacer& pacer, Clock::time_point& now, int periods,
-             const std::function<Clock::duration(int)>& callTime) {
+                 const std::function<Clock::duration(int)>& callTime) {
   Outcome run;
   const Clock::time_point start = now;
   for (int i = 0; i < periods; ++i) {
