@@ -146,8 +146,8 @@ TEST(RecordProgram, ADeviceThatDoesNotBlockRecordsInRealTimeAndStopsAtOnce) {
   } ending{pid};
 
   unsigned long frame = 0;
-  ASSERT_TRUE(ui_test::WaitFor([&] { return (frame = ui_test::FindTopLevel("Sondrix")) != 0; },
-                               30000))
+  ASSERT_TRUE(
+      ui_test::WaitFor([&] { return (frame = ui_test::FindTopLevel("Sondrix")) != 0; }, 30000))
       << "the program's window did not show";
   std::this_thread::sleep_for(std::chrono::seconds(1));
 
@@ -268,8 +268,8 @@ void ExpectClearLayout(CRecordDlg* dialog, const std::string& shot) {
     const std::string name =
         "\"" + child->GetLabel().utf8_string() + "\" (" + std::to_string(child->GetId()) + ")";
     const ui_test::ScreenRect rect = ui_test::ScreenRectOf(child);
-    EXPECT_TRUE(area.Contains(rect)) << name << " at " << ui_test::ToString(rect) << " outside "
-                                     << ui_test::ToString(area);
+    EXPECT_TRUE(area.Contains(rect))
+        << name << " at " << ui_test::ToString(rect) << " outside " << ui_test::ToString(area);
     controls.push_back({name, rect});
   }
   ASSERT_GE(controls.size(), 15u);
@@ -317,8 +317,8 @@ TEST_F(RecordDialogTour, ResizedAndOpenedAgainNoControlCoversAnother) {
 
   // Made as small as it goes: no smaller than when it first opened.
   dragCorner(-500, -400);
-  ASSERT_TRUE(ui_test::WaitFor(
-      [&] { return ui_test::ScreenRectOf(dialog).width < again.width - 100; }));
+  ASSERT_TRUE(
+      ui_test::WaitFor([&] { return ui_test::ScreenRectOf(dialog).width < again.width - 100; }));
   const ui_test::ScreenRect smallest = ui_test::ScreenRectOf(dialog);
   EXPECT_GE(smallest.width, first.width);
   EXPECT_GE(smallest.height, first.height);

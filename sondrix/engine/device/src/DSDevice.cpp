@@ -33,8 +33,9 @@ HRESULT CheckDevice(const CDSDeviceHooks& hooks, audio::Direction direction,
   if (id == audio::kDefaultDeviceId) {
     // The default device is in no list and may lead nowhere (a machine without a sound card).
     // Playback takes it on trust: the editor starts and edits without a sound card, and the
-    // player tells of the device when it first takes a wave. A capture has no later moment that
-    // could tell: the record dialog would open on nothing. So the capture device is tried.
+    // player tells of the device when it first takes a wave. A capture is made as the record
+    // dialog opens, and that dialog must not open without a device to record from: so the
+    // capture device is tried.
     if (direction == audio::Direction::Playback) return DS_OK;
     audio::StreamConfig trial;
     trial.deviceId = id;
