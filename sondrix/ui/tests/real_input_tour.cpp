@@ -1,7 +1,8 @@
 // The editor as a person uses it, on a desktop of its own with openbox, driven only by the
 // pointer and the keyboard through the X server: open a file from the File dialog, select with
 // the mouse, delete the selection with its key, undo with Ctrl+Z, save under another name, and
-// run an effect from the Audio menu by its mnemonic. A screenshot is kept at every step.
+// run an effect from the Audio menu by its mnemonic; edit and undo in a second window of the
+// document. A screenshot is kept at every step.
 #include "platform/audio/audio_device.h"
 #include "sondrix/MainFrame.h"
 #include "sondrix/SondrixApp.h"
@@ -19,6 +20,8 @@
 
 #include <wx/dialog.h>
 #include <wx/toplevel.h>
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -92,6 +95,28 @@ class RealInputTour : public ::testing::Test {
         }))
       return nullptr;
     return Frame().GetActiveSondrixView();
+  }
+
+  // Selects frames `from` to `to` of `view` with the mouse: pressed, moved in steps that the
+  // program sees one by one, released.
+  void DragSelect(CSondrixView* view, double from, double to) {
+    const ui_test::ScreenRect area = ui_test::ScreenRectOf(view);
+    ASSERT_FALSE(area.Empty());
+    const int y = area.y + area.height / 4;
+    const double x1 = area.x + view->GetModel().FrameToX(from);
+    const double x2 = area.x + view->GetModel().FrameToX(to);
+    ASSERT_GT(x1, area.x);
+    ASSERT_LT(x2, area.Right());
+    input.MoveTo(static_cast<int>(x1), y);
+    ui_test::Settle(input);
+    input.Button(1, true);
+    ui_test::Settle(input);
+    for (int step = 1; step <= 8; ++step) {
+      input.MoveTo(static_cast<int>(x1 + (x2 - x1) * step / 8), y);
+      ui_test::Settle(input);
+    }
+    input.Button(1, false);
+    ui_test::Settle(input);
   }
 
   test_support::TempFolder folder{"sondrix-tour"};
@@ -178,6 +203,78 @@ TEST_F(RealInputTour, OpenSelectDeleteUndoSaveAsAndAnEffect) {
       ui_test::WaitFor([&] { return doc->m_Wave.GetSample(0, 100) != tone.GetSample(0, 100); }));
   EXPECT_EQ(doc->m_Wave.GetSample(0, 100), -tone.GetSample(0, 100));
   Shot("sondrix_tour_6_inverted");
+}
+
+// A second window of a document with a selection of its own: Delete there and Ctrl+Z bring
+// back exactly the audio it deleted, whatever the first window has selected, and Ctrl+S saves
+// the file as it was.
+TEST_F(RealInputTour, UndoInASecondWindowRestoresItsOwnSelection) {
+  ASSERT_TRUE(input.Ready());
+  constexpr int kRate = 8000;
+  CWave tone(1, kRate, 16);
+  tone.SetFrameCount(10 * kRate);
+  for (int f = 0; f < 10 * kRate; ++f) tone.SetSample(0, f, (f * 7) % 60000 - 30000);
+  const std::string path = folder.File("ten seconds.wav");
+  tone.Write(path);
+  CSondrixView* first = Open(path);
+  ASSERT_NE(first, nullptr) << "the file did not open";
+  CSondrixDoc* doc = first->GetDocument();
+
+  // Window > New Window, then Window > Tile Vertically: both windows side by side.
+  input.Key("alt+w");
+  ui_test::Settle(input);
+  input.Key("n");
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return doc->GetViews().size() == 2; })) << "no second window";
+  auto* second = dynamic_cast<CSondrixView*>(doc->GetViews()[1]);
+  ASSERT_NE(second, nullptr);
+  input.Key("alt+w");
+  ui_test::Settle(input);
+  input.Key("v");
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] {
+    const ui_test::ScreenRect a = ui_test::ScreenRectOf(first);
+    const ui_test::ScreenRect b = ui_test::ScreenRectOf(second);
+    return !a.Empty() && !b.Empty() && !a.Intersects(b) && !first->IsFitPending() &&
+           !second->IsFitPending() && first->GetModel().ShowsWholeWave() &&
+           second->GetModel().ShowsWholeWave();
+  })) << "the windows were not tiled";
+  Shot("sondrix_two_windows_1_tiled");
+
+  DragSelect(first, 1 * kRate, 2 * kRate);
+  DragSelect(second, 6 * kRate, 8 * kRate);
+  EXPECT_NEAR(first->GetModel().GetSelStart(), 1 * kRate, 400);
+  EXPECT_NEAR(first->GetModel().GetSelEnd(), 2 * kRate, 400);
+  const double start = second->GetModel().GetSelStart();
+  const double end = second->GetModel().GetSelEnd();
+  EXPECT_NEAR(start, 6 * kRate, 400);
+  EXPECT_NEAR(end, 8 * kRate, 400);
+  Shot("sondrix_two_windows_2_selected");
+
+  input.Key("Delete");
+  ui_test::Settle(input);
+  EXPECT_NEAR(doc->m_Wave.GetFrameCount(), 10 * kRate - (end - start), 1);
+  Shot("sondrix_two_windows_3_deleted");
+  input.Key("ctrl+z");
+  ui_test::Settle(input);
+  EXPECT_EQ(doc->m_Wave.GetFrameCount(), 10 * kRate);
+  Shot("sondrix_two_windows_4_undone");
+
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  input.Key("ctrl+s");
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] {
+    struct stat now {};
+    return ::stat(path.c_str(), &now) == 0 && now.st_ino != before.st_ino;
+  })) << "nothing was saved";
+  CWave saved;
+  saved.Read(path);
+  ASSERT_EQ(saved.GetFrameCount(), 10 * kRate);
+  int32_t differing = 0;
+  for (int f = 0; f < 10 * kRate; ++f)
+    if (saved.GetSample(0, f) != tone.GetSample(0, f)) ++differing;
+  EXPECT_EQ(differing, 0) << "frames differ from the original";
 }
 
 // The keys the menus show beside Options, Metadata and Export open their dialogs.
