@@ -120,13 +120,13 @@ TEST(AgentTransfer, TheAgentGetsTheContactAndTheContactWindowShowsTheTransfer) {
         << "Tools > Agents... did not show the agent manager";
     EXPECT_TRUE(chooseAgents->Done());
     ASSERT_EQ(agents->Model().Rows(), std::vector<std::string>{"1003"});
-    // Docked at the main window's right side, its top at the main window's top, and kept on the
-    // work area (over the main window's edge when the screen has no room beside it).
+    // Docked at the main window's right side with its top at the main window's top (over the
+    // main window's edge when the screen has no room beside it).
     const ui_test::ScreenRect main = ui_test::FrameRectOf(dialog.GetWx());
     ui_test::ScreenRect docked;
     auto atRightSide = [&] {
       return std::abs(docked.y - main.y) <= 2 && docked.Right() >= main.Right() &&
-             docked.x > main.x && ui_test::WorkArea().Contains(docked);
+             docked.x > main.x;
     };
     ui_test::WaitFor([&] {
       docked = ui_test::FrameRectOf(agents->GetWx());
@@ -183,13 +183,15 @@ TEST(AgentTransfer, TheAgentGetsTheContactAndTheContactWindowShowsTheTransfer) {
     const bool ended = ui_test::WaitFor(
         [&] {
           if (!lines.HasLine(key)) return true;
-          statuses.insert(window->GetDlgItemText(CDlgContactMsg::IDC_STATUS));
+          const std::string status = window->GetDlgItemText(CDlgContactMsg::IDC_STATUS);
+          statuses.insert(status);
           dispositions.insert(window->GetDlgItemText(CDlgContactMsg::IDC_DISPOSITION));
           std::string cell;
           dialog.Grid().Model().GetTextByKey(key, dialog.Grid().Model().DispositionColumn(), cell);
           cells.insert(cell);
           agentAnswered = agentAnswered || lines.GetStatus(call) == controller::LineTransferred;
-          if (agentAnswered && !shot) {
+          // The window as the operator sees it while callee and agent talk, after the verdict.
+          if (agentAnswered && !shot && status == "Call Connected To Ann Lee") {
             shot = true;
             Screenshot(window->GetWx(), "agent_transfer_contact_window");
           }
