@@ -145,16 +145,16 @@ TEST(FailedTransferPeerTest, TheCalleeHearsTheWholeFailurePromptAndTheCallStaysU
         },
         ms);
   };
-  ASSERT_TRUE(pump(
-      [&] { return GetLineTable()->GetStatus(GetLineTable()->GetCall(key)) == LineConnected; },
-      15000))
+  ASSERT_TRUE(
+      pump([&] { return GetLineTable()->GetStatus(GetLineTable()->GetCall(key)) == LineConnected; },
+           15000))
       << callee.Output();
   callee.SendKeys("2");
 
   // The pass ends when the call has ended: the callee hangs up at the end of its file.
-  ASSERT_TRUE(pump(
-      [&] { return model->GetState() == DialingStopped && GetLineTable()->GetCount() == 0; },
-      40000))
+  ASSERT_TRUE(
+      pump([&] { return model->GetState() == DialingStopped && GetLineTable()->GetCount() == 0; },
+           40000))
       << callee.Output();
   ContactRecord stored;
   ASSERT_TRUE(contacts.FindByKey(key, stored));

@@ -57,9 +57,9 @@ TEST(AgentTransfer, TheAgentGetsTheContactAndTheContactWindowShowsTheTransfer) {
                           "available to take your call right now. Please leave your name and your "
                           "number after the tone and I will call you back as soon as I can."}),
             0);
-  ASSERT_EQ(siptest::Run({"sox", raw, "-r", "8000", "-c", "1", "-b", "16", greeting, "pad", "1.5",
-                          "6"}),
-            0);
+  ASSERT_EQ(
+      siptest::Run({"sox", raw, "-r", "8000", "-c", "1", "-b", "16", greeting, "pad", "1.5", "6"}),
+      0);
   siptest::Baresip callee(kam, "1002", greeting);
 
   // What a person sets in the options: the account, answer detection with a message for
