@@ -172,7 +172,8 @@ TEST(AgentTransfer, TheAgentGetsTheContactAndTheContactWindowShowsTheTransfer) {
     EXPECT_NE(screen.find("+|*3-1002"), std::string::npos) << screen;
 
     // While the transfer lasts (the agent answers, callee and agent talk until the callee hangs
-    // up), the contact window and the grid show the transfer, and no verdict replaces it.
+    // up), the contact window shows the transfer and no verdict replaces it, in the window or in
+    // the grid.
     CDlgContactMsg* window = GetPopupManager()->FindWindow(key);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(ui_test::WaitFor([&] {
@@ -205,7 +206,7 @@ TEST(AgentTransfer, TheAgentGetsTheContactAndTheContactWindowShowsTheTransfer) {
       EXPECT_EQ(status.find("Answering Machine"), std::string::npos) << status;
     }
     EXPECT_TRUE(statuses.count("Call Connected To Ann Lee")) << "no verdict came meanwhile";
-    EXPECT_EQ(cells.count("Answering Machine Answered"), 0u);
+    EXPECT_EQ(cells, std::set<std::string>{""}) << "the transfer's status text is empty";
 
     // The callee hung up on the agent: the transfer succeeded.
     ContactRecord record;
