@@ -148,6 +148,7 @@ class CDialerDlg : public CDialog,
   // Commands (public so tests can run them as the menus and buttons do).
   void OnDialPadButton();
   void OnCallBacksButton();
+  void OnAgents();
   void OnHelpButton();
   // The Options button's popup: the options dialog, or the column chooser.
   void OnOptionsButton();
