@@ -217,8 +217,8 @@ TEST_F(LadspaTest, PluginFoldersComeFromTheSettingOrTheLadspaPath) {
 
   // Debian's plug-ins are found where the system keeps them.
   const auto found = CPluginManager::FindPlugins({"/usr/local/lib/ladspa", "/usr/lib/ladspa"});
-  const auto amp = std::find_if(found.begin(), found.end(),
-                                [](const auto& p) { return p.Name == "amp_1181"; });
+  const auto amp =
+      std::find_if(found.begin(), found.end(), [](const auto& p) { return p.Name == "amp_1181"; });
   ASSERT_NE(amp, found.end());
   EXPECT_EQ(amp->Text, "Simple amplifier");
   EXPECT_EQ(amp->Folder, "/usr/lib/ladspa");
@@ -242,8 +242,8 @@ TEST_F(LadspaTest, FoldersMakeOneListAndTheFirstOfANameWins) {
     paths.push_back(p.Folder + "/" + p.Name);
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"Inverter", "Mono Amplifier", "SC4"}));
-  EXPECT_EQ(paths, (std::vector<std::string>{first + "/inv_1429", first + "/mine",
-                                             second + "/sc4_1882"}));
+  EXPECT_EQ(paths,
+            (std::vector<std::string>{first + "/inv_1429", first + "/mine", second + "/sc4_1882"}));
 
   // A search told to stop lists nothing more.
   std::stop_source stop;
