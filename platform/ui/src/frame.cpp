@@ -10,9 +10,11 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <vector>
 
 namespace ui {
@@ -128,6 +130,31 @@ void ShowAcceleratorTexts(wxMenuBar* bar, const std::vector<ACCEL>& table) {
   for (size_t i = 0; i < bar->GetMenuCount(); ++i) ShowAcceleratorTexts(bar->GetMenu(i), table);
 }
 
+// A menu taken from the keyboard or the mouse leaves the frame with no focused window when it
+// closes, also after the dialog its command showed, so the frame's keys went nowhere until the
+// next click. The window that had the focus gets it back once the menu is gone.
+void KeepFocusAcrossMenus(wxFrame* frame) {
+  auto last = std::make_shared<wxWeakRef<wxWindow>>();
+  frame->Bind(wxEVT_CHILD_FOCUS, [last](wxChildFocusEvent& e) {
+    e.Skip();
+    if (wxWindow* focus = wxWindow::FindFocus()) *last = focus;
+  });
+  const auto restore = [frame, last] {
+    wxWindow* window = last->get();
+    if (!wxWindow::FindFocus() && window && frame->IsActive() && window->IsShownOnScreen() &&
+        wxGetTopLevelParent(window) == frame)
+      window->SetFocus();
+  };
+  frame->Bind(wxEVT_MENU_CLOSE, [frame, restore](wxMenuEvent& e) {
+    e.Skip();
+    frame->CallAfter(restore);
+  });
+  frame->Bind(wxEVT_ACTIVATE, [frame, restore](wxActivateEvent& e) {
+    e.Skip();
+    if (e.GetActive()) frame->CallAfter(restore);
+  });
+}
+
 }  // namespace
 
 // --- CFrameWnd ------------------------------------------------------------------------------
@@ -164,6 +191,7 @@ BOOL CFrameWnd::CreateFrame(const std::string& title, CSize size) {
     e.Skip();
     if (m_wx && !m_destroying) UpdateStatusPanes();
   });
+  KeepFocusAcrossMenus(frame);
   if (OnCreate() == -1) {
     DestroyWindow();
     return FALSE;
