@@ -606,15 +606,19 @@ platform::LRESULT DialingModel::OnPauseResumeDialing(bool pause) {
 // that its next press asks for the other half.
 platform::LRESULT DialingModel::OnBarPauseDialing() {
   platform::AssertWindowThread(timerWindow_);
+  const DialingState before = state_;
   controls_.barPaused = true;
   Pause(false);
+  if (state_ == before) Changed();
   return 0;
 }
 
 platform::LRESULT DialingModel::OnBarResumeDialing() {
   platform::AssertWindowThread(timerWindow_);
+  const DialingState before = state_;
   controls_.barPaused = false;
   Resume(false);
+  if (state_ == before) Changed();
   return 0;
 }
 

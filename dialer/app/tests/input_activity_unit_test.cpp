@@ -29,8 +29,8 @@ TEST(InputActivityTest, TypingAndRestingHandsByWhatHappenedHowLongAgo) {
       {"a click a moment ago", {}, 200, {}, false, true, false},
       {"the pointer moving", {}, {}, 300, false, false, false},
       {"the pointer resting", {}, {}, 1500, false, false, true},
-      {"the focus left in another window's notes long after the last key", 600000, 600000,
-       600000, true, true, true},
+      {"the focus left in another window's notes long after the last key", 600000, 600000, 600000,
+       true, true, true},
       {"the focus in another window's notes while typing", 100, {}, 100, true, true, false},
   };
   const Clock::time_point now = Clock::now();

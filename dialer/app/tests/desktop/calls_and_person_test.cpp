@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <wx/frame.h>
 #include <wx/toplevel.h>
 
 #include "dialer/app/ContactPopupManager.h"
@@ -39,8 +38,10 @@ using namespace ::foundation;
 class Callees {
  public:
   void Add(const std::string& user, double seconds) {
+    // A tone of its own for each callee: the file is named after its pitch.
+    const unsigned hz = 300 + 20 * static_cast<unsigned>(peers_.size());
     peers_.push_back(std::make_unique<siptest::Baresip>(
-        kam_, user, siptest::MakeToneWav(media_.path(), 440, seconds)));
+        kam_, user, siptest::MakeToneWav(media_.path(), hz, seconds)));
   }
   const siptest::Kamailio& Proxy() const { return kam_; }
 
@@ -84,10 +85,10 @@ struct StoredContact {
 };
 
 // The campaign's contacts by phone, as its database holds them.
-std::map<std::string, StoredContact> ReadCampaign() {
+std::map<std::string, StoredContact> ReadCampaign(const std::string& database) {
   std::map<std::string, StoredContact> rows;
   CppSQLite3DB db;
-  db.open(GetContactStore()->GetDatabasePath());
+  db.open(database);
   CppSQLite3Query query = db.execQuery("select phone, fname, lname, note from contacts;");
   for (; !query.eof(); query.nextRow()) {
     rows[query.getStringField(0)] = {query.getStringField(1), query.getStringField(2),
@@ -107,8 +108,8 @@ int LineCount() {
 
 TEST(PersonAndCalls, NotesTypedInOneContactWindowWhileOthersOpenStayThere) {
   const std::vector<ContactRecord> contacts = {
-      Contact("Ann", "Lee", "2001"), Contact("Ben", "Ray", "2002"), Contact("Cy", "Orr", "2003"),
-      Contact("Di", "Poe", "2004"),  Contact("Ed", "Fox", "2005"),  Contact("Flo", "Hale", "2006"),
+      Contact("Ann", "Lee", "2001"),  Contact("Ben", "Ray", "2002"), Contact("Cy", "Orr", "2003"),
+      Contact("Di", "Poe", "2004"),   Contact("Ed", "Fox", "2005"),  Contact("Flo", "Hale", "2006"),
       Contact("Gus", "Ives", "2007"), Contact("Hal", "Jory", "2008")};
   Callees callees;
   callees.Add("2001", 60);  // Ann talks while the person writes
@@ -118,11 +119,13 @@ TEST(PersonAndCalls, NotesTypedInOneContactWindowWhileOthersOpenStayThere) {
   WriteDialerSettings(callees.Proxy(), 3);
   const std::string campaign = WriteCampaign("typing.tvc", contacts);
   const std::string sentence = "Spoke with Rene, call again Tuesday after lunch.";
+  std::string database;
 
   RunMainWindow(campaign, [&](CDialerDlg& dialog) {
     ui_test::RealInput input;
     ASSERT_TRUE(input.Ready());
     ASSERT_TRUE(Registered(dialog)) << "the account did not register at the test proxy";
+    database = GetContactStore()->GetDatabasePath();
     ClickItem(input, &dialog, IDC_START_DIALING);
 
     const CallKey ann = dialog.Grid().Model().GetRowKey(1);
@@ -133,8 +136,7 @@ TEST(PersonAndCalls, NotesTypedInOneContactWindowWhileOthersOpenStayThere) {
         [&] {
           window = popups->FindWindow(ann);
           return window && window->IsWindowVisible() &&
-                 window->GetDlgItemText(CDlgContactMsg::IDC_STATUS).rfind("Call Connected", 0) ==
-                     0;
+                 window->GetDlgItemText(CDlgContactMsg::IDC_STATUS).rfind("Call Connected", 0) == 0;
         },
         20000))
         << "Ann's call was not answered";
@@ -167,7 +169,8 @@ TEST(PersonAndCalls, NotesTypedInOneContactWindowWhileOthersOpenStayThere) {
   });
 
   // Every character went into Ann's notes; no other contact changed.
-  const std::map<std::string, StoredContact> stored = ReadCampaign();
+  ASSERT_FALSE(database.empty());
+  const std::map<std::string, StoredContact> stored = ReadCampaign(database);
   ASSERT_EQ(stored.size(), contacts.size());
   for (const ContactRecord& c : contacts) {
     SCOPED_TRACE(c.phone);
@@ -184,8 +187,8 @@ TEST(PersonAndCalls, BarPauseResumesAndStopEndsTheLongLastCall) {
   callees.Add("2101", 4);
   callees.Add("2102", 120);  // the long last call
   WriteDialerSettings(callees.Proxy(), 2);
-  const std::string campaign =
-      WriteCampaign("last-call.tvc", {Contact("Ivy", "Kent", "2101"), Contact("Jo", "Lund", "2102")});
+  const std::string campaign = WriteCampaign(
+      "last-call.tvc", {Contact("Ivy", "Kent", "2101"), Contact("Jo", "Lund", "2102")});
 
   RunMainWindow(campaign, [&](CDialerDlg& dialog) {
     ui_test::RealInput input;
@@ -213,41 +216,43 @@ TEST(PersonAndCalls, BarPauseResumesAndStopEndsTheLongLastCall) {
 
     // The short call ends and no number is left: the pass waits for the long call, with the
     // button still reading "Stop Dialing".
-    ASSERT_TRUE(ui_test::WaitFor(
+    const bool waiting = ui_test::WaitFor(
         [&] {
           return dialing.GetState() == DialingStopped &&
                  dialing.Controls().startText == "Stop Dialing" && LineCount() == 1;
         },
-        30000))
-        << "the window did not come back while the last call went on";
+        30000);
+    if (!waiting) ui_test::SaveScreenshot(ui_test::WorkArea(), "last_call_not_waiting");
+    ASSERT_TRUE(waiting) << "the window did not come back while the last call went on: state "
+                         << dialing.GetState() << ", start button " << dialing.Controls().startText
+                         << ", lines " << LineCount();
 
-    // Meanwhile the main window paints: covered by another window and uncovered again, it shows
-    // itself, not what covered it.
-    const ui_test::ScreenRect main = ui_test::ScreenRectOf(dialog.GetWx());
-    {
-      wxFrame cover(nullptr, wxID_ANY, "Cover", wxPoint(main.x, main.y),
-                    wxSize(main.width, main.height), wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP);
-      cover.SetBackgroundColour(wxColour(255, 0, 255));
-      cover.Show();
-      ASSERT_TRUE(ui_test::WaitFor([&] {
-        return ui_test::ReadScreen(main).ShareOf(0xff00ff) > 0.3;
-      })) << "the cover did not show over the main window";
-      cover.Hide();
-    }
-    EXPECT_TRUE(ui_test::WaitFor([&] { return ui_test::ReadScreen(main).ShareOf(0xff00ff) < 0.01; }))
-        << "the main window did not paint itself again";
+    // Meanwhile the main window is painted (its Start button shows more than one colour) and
+    // takes the person's click, on the button's left end, which the remaining contact window
+    // leaves free once the short call's window has closed.
+    const CallKey shortCall = dialog.Grid().Model().GetRowKey(1);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return !GetPopupManager()->HasPopup(shortCall); }));
+    const ui_test::ScreenRect button = ui_test::ScreenRectOfItem(&dialog, IDC_START_DIALING);
+    const ui_test::ScreenRect start{button.x, button.y, button.width / 4, button.height};
+    ASSERT_FALSE(start.Empty());
+    ui::testing::Spin(300);
+    const ui_test::ScreenPixels stopCaption = ui_test::ReadScreen(start);
+    EXPECT_GT(stopCaption.CountColours(), 2u) << "the main window is not painted";
     Screenshot(dialog.GetWx(), "main_window_waiting_for_last_call");
     EXPECT_EQ(LineCount(), 1) << "the long call ended before the person could press Stop";
 
     // Stop, pressed by the person, hangs the long call up and ends the pass.
-    ClickItem(input, &dialog, IDC_START_DIALING);
+    Click(input, start);
     EXPECT_TRUE(ui_test::WaitFor(
         [&] {
           return LineCount() == 0 && dialing.Controls().startText == "Start Dialing" &&
                  !bar.IsWindowVisible();
         },
         20000))
-        << "Stop did not end the last call";
+        << "Stop did not end the last call: lines " << LineCount() << ", start button "
+        << dialing.Controls().startText << ", bar shown " << bar.IsWindowVisible();
+    EXPECT_TRUE(ui_test::WaitFor([&] { return ui_test::ReadScreen(start).rgb != stopCaption.rgb; }))
+        << "the button did not show its new caption";
   });
   DestroySettings();
 }
