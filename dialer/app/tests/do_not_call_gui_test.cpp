@@ -48,7 +48,7 @@ TEST(DialerDoNotCallTest, ANumberAContactWindowRefusesIsStillRefusedAfterARestar
       ContactRecord contact;
       ASSERT_TRUE(GetContactList()->FindByKey(ben, contact));
       CContactPopupManager* popups = GetPopupManager();
-      popups->ShowContact(ben, contact, true, false);
+      popups->ShowContact(ben, contact, true, false, WindowOpening::ByItself);
       popups->SetCallState(ben, 4);  // "Call To Ben Ray Has Failed!"
       CDlgContactMsg* window = popups->FindWindow(ben);
       ASSERT_NE(window, nullptr);

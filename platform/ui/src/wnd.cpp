@@ -672,6 +672,15 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
       }
       m_wx->Show();
       break;
+    case SW_SHOWNOACTIVATE:
+      // The window manager is asked not to focus the window when it maps it: the keys stay with
+      // the window a person is using.
+      if (tlw) {
+        if (!tlw->IsShown()) tlw->ShowWithoutActivating();
+      } else {
+        m_wx->Show();
+      }
+      break;
     default: m_wx->Show(); break;
   }
   return wasVisible;

@@ -88,8 +88,6 @@ class DialingView {
   // A call was placed for the contact (the contact window opens here).
   virtual void CallPlaced(foundation::CallKey /*key*/,
                           const foundation::ContactRecord& /*record*/) {}
-  // Keeps windows responsive while dialing waits for the last lines to end.
-  virtual void PumpMessagesFor(unsigned ms) { platform::PumpMessagesFor(ms); }
 };
 
 // The shared objects dialing reads and writes.
@@ -108,9 +106,12 @@ class DialingModel {
   static constexpr unsigned kRedialMs = 60;
   static constexpr unsigned kLinesBusyMs = 1000;
   static constexpr unsigned kPausedSleepMs = 3000;
+  // How often the end of a pass looks whether its last calls have ended (each call's end looks
+  // too).
+  static constexpr unsigned kPassEndCheckMs = 1000;
   static constexpr int kMaxLines = 60;
 
-  // `timerWindow` receives WM_TIMER 102 and 103, which its owner hands to OnTimer.
+  // `timerWindow` receives WM_TIMER 102, 103 and 104, which its owner hands to OnTimer.
   DialingModel(platform::HWND timerWindow, DialingShared shared, DialingLines& lines,
                DialingView& view);
   ~DialingModel();
@@ -131,7 +132,7 @@ class DialingModel {
   platform::LRESULT OnDialNextNow(bool hangUpAfterPlayback,
                                   foundation::CallKey key);              // WM_DIAL_NEXT_NOW
   platform::LRESULT OnCallNow(const foundation::ContactRecord& record);  // WM_CALL_NOW
-  // Timers 102 and 103; false for any other timer.
+  // Timers 102, 103 and 104; false for any other timer.
   bool OnTimer(platform::UINT_PTR id);
 
   // --- picking and placing ---
@@ -209,6 +210,10 @@ class DialingModel {
   void StartAutomatic();
   // The automatic mode's controls once it stopped: "Start Dialing", the bar hidden.
   void ShowAutomaticStopped();
+  // The pass has run out of numbers: once its last lines are free (or the controller is idle),
+  // every call is hung up and the automatic mode shows stopped.
+  void EndPassWhenLinesFree();
+  void StopWaitingForLastCalls();
   void Pause(bool tellBar);
   void Resume(bool tellBar);
   void AfterTimerDial();
@@ -241,9 +246,8 @@ class DialingModel {
   foundation::CallKey savedRowKey_ = 0;
   bool dispositionsCleared_ = false;
   // The pass is over and its last calls are finishing (the Start button still reads "Stop
-  // Dialing"); a press of it during that wait ends the wait.
+  // Dialing", timer 104 looks each second); a press of it during that wait ends the wait.
   bool finishingPass_ = false;
-  bool stoppedWhileFinishing_ = false;
 };
 
 }  // namespace dialer
