@@ -152,6 +152,8 @@ class CWnd {
     T* self = static_cast<T*>(this);
     m_commandMap[{id, code}] = [self, fn]() { (self->*fn)(); };
   }
+  // Whether the message map has a command handler (MapCommand, MapCommandRange) for the id.
+  bool MapsCommand(UINT id) const;
   // ON_NOTIFY: a WM_NOTIFY code from control id to void Fn(NMHDR*, LRESULT*).
   template <class T>
   void MapNotify(int code, UINT id, void (T::*fn)(NMHDR*, LRESULT*)) {
