@@ -157,8 +157,7 @@ bool SoftphoneSessionBranch::MakeCall() {
   reset_ = std::make_shared<ChannelReset>(client_);
   if (!platform::PostToWindowThread(host_.HiddenWindow(), [reset = reset_] { reset->Run(); }))
     reset_->Run();
-  dialThread_ =
-      std::thread(&SoftphoneSessionBranch::DialThread, this, line_.dialedNumber, reset_);
+  dialThread_ = std::thread(&SoftphoneSessionBranch::DialThread, this, line_.dialedNumber, reset_);
   return false;
 }
 

@@ -87,7 +87,8 @@ TEST(DncFileAppendTest, ANumberAddedToAUtf16FileWithAStrayLastByteReadsBack) {
       {"big-endian, after a final break", be + Utf16Bytes("1\r\n", true) + '\0', {"1"}},
       // The stray byte is half a line break: no break to the reader either.
       {"little-endian, half a break", le + Utf16Bytes("1", false) + '\r', {"1"}},
-      {"big-endian, a longer file", be + Utf16Bytes("5551234567\r\n5559876543", true) + '\0',
+      {"big-endian, a longer file",
+       be + Utf16Bytes("5551234567\r\n5559876543", true) + '\0',
        {"5551234567", "5559876543"}},
   };
 

@@ -163,7 +163,7 @@ class SoftphoneSessionBranch {
   std::string softphonePath_;
   std::thread dialThread_;
   std::shared_ptr<ChannelReset> reset_;  // the reset the dial thread waits for
-  std::atomic<int> dialProcess_{0};  // the program the dial thread started (0 = none)
+  std::atomic<int> dialProcess_{0};      // the program the dial thread started (0 = none)
 };
 
 }  // namespace dialer::controller
