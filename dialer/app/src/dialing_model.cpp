@@ -424,6 +424,7 @@ void DialingModel::StopDialing() {
   platform::AssertWindowThread(timerWindow_);
   StopPacing();
   ClearDialingFields();
+  machineAnswered_.clear();
   state_ = DialingStopped;
   lines_.EndAllCalls();
   controls_ = DialingControls();
@@ -474,6 +475,7 @@ void DialingModel::StartAutomatic() {
     controls_.semiAutoEnabled = false;
     controls_.dialNextEnabled = false;
     Changed();
+    machineAnswered_.clear();
     state_ = DialingAutoRunning;
     int picks = 0;
     if (PickAndPlace(picks)) {
@@ -534,6 +536,7 @@ void DialingModel::OnStartSemiAutoDialing() {
   controls_.pauseEnabled = false;
   controls_.dialNextEnabled = false;
   Changed();
+  machineAnswered_.clear();
   state_ = DialingSemiAutoStarted;
   int picks = 0;
   PickAndPlace(picks);
