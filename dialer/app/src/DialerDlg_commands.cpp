@@ -163,7 +163,6 @@ void CDialerDlg::TrackDialingState() {
   if (!dialing_) return;
   const DialingState now = dialing_->GetState();
   if (now == shownState_) return;
-  if (shownState_ == DialingStopped) machineAnsweredKeys_.RemoveAll();
   if (now == DialingStopped) singleLine_.ClearDetection();
   shownState_ = now;
 }

@@ -249,7 +249,7 @@ void CallProgress::EndFailed(CallKey key, CallId call, bool busy) {
 
 void CallProgress::EndFinished(CallKey key, CallId call) {
   CLineTable& lines = *shared_.lines;
-  const bool machine = machineAnswered_.erase(key) != 0;
+  const bool machine = dialing_.TakeMachineAnswered(key);
   const std::int32_t status = lines.GetStatus(call);
   int code = CallSucceeded;
   if (calls_.IsDistributing(call)) {
@@ -316,7 +316,7 @@ void CallProgress::OnCallEnded(int result, CallKey key) {
     case kCallResultBusy: EndFailed(key, call, true); break;
     default: break;
   }
-  machineAnswered_.erase(key);
+  dialing_.TakeMachineAnswered(key);
   machineMessageCalls_.erase(call);
   platform::PostMessage(window_, WM_STOP_CALL_RECORDING, 1, static_cast<platform::LPARAM>(call));
   platform::SendMessage(window_, WM_POPUP_SAVE_CONTACT, 0, static_cast<platform::LPARAM>(key));

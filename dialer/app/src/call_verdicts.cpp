@@ -78,7 +78,7 @@ void CallProgress::OnVadVerdict(int verdict, CallId call) {
     const auto l = static_cast<platform::LPARAM>(call);
     switch (verdict) {
       case VerdictMachine:
-        machineAnswered_.insert(key);
+        dialing_.MarkMachineAnswered(key);
         if (s.leavemsgtotam) {
           calls_.StartGreetingEndDetection(call);
           if (s.hangupnokey) calls_.StartKeyWaitTimer(call);
@@ -92,7 +92,7 @@ void CallProgress::OnVadVerdict(int verdict, CallId call) {
         break;
       case VerdictScreening: platform::PostMessage(window_, WM_VAD_GREETING_END, 2, l); break;
       case VerdictVoicemail:
-        machineAnswered_.insert(key);
+        dialing_.MarkMachineAnswered(key);
         if (s.leavemsgtotam) {
           platform::PostMessage(window_, WM_VAD_GREETING_END, 0, l);
         } else if (s.hangupamline) {

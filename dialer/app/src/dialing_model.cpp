@@ -441,6 +441,7 @@ void DialingModel::StopDialing() {
   StopPacing();
   StopWaitingForLastCalls();
   ClearDialingFields();
+  machineAnswered_.clear();
   state_ = DialingStopped;
   lines_.EndAllCalls();
   controls_ = DialingControls();
@@ -491,6 +492,7 @@ void DialingModel::StartAutomatic() {
     controls_.semiAutoEnabled = false;
     controls_.dialNextEnabled = false;
     Changed();
+    machineAnswered_.clear();
     state_ = DialingAutoRunning;
     int picks = 0;
     if (PickAndPlace(picks)) {
@@ -551,6 +553,7 @@ void DialingModel::OnStartSemiAutoDialing() {
   controls_.pauseEnabled = false;
   controls_.dialNextEnabled = false;
   Changed();
+  machineAnswered_.clear();
   state_ = DialingSemiAutoStarted;
   int picks = 0;
   PickAndPlace(picks);

@@ -91,7 +91,6 @@ class CallProgress {
   std::string GetStatusText(int code, foundation::CallKey key);
   CallResultWriter& Results() { return results_; }
   SingleLineState& SingleLine() { return *singleLine_; }
-  bool IsMachineAnswered(foundation::CallKey key) const { return machineAnswered_.count(key) != 0; }
   // The program folder, where "voices/screening_reply.wav" is looked for.
   void SetProgramFolder(const std::string& folder) { programFolder_ = folder; }
 
@@ -143,7 +142,6 @@ class CallProgress {
   CallProgressView& view_;
   CallResultWriter results_;
   RecordingNamer recordings_;
-  std::set<foundation::CallKey> machineAnswered_;
   // Calls whose machine message has started: a second greeting end must not start it again.
   std::set<CallId> machineMessageCalls_;
   // Keys whose hand-over failed while their call stays up: the result is written, the line held.

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <set>
 #include <string>
 
 #include "dialer/app/contact_grid_model.h"
@@ -168,6 +169,12 @@ class DialingModel {
     dispositionsCleared_ = true;
   }
   bool DispositionsCleared() const { return dispositionsCleared_; }
+  // Rows whose current call an answering machine answered: its end is written as the machine's
+  // result. The mark goes when that call ends, however it ends, and every start and stop of
+  // dialing forgets all marks.
+  void MarkMachineAnswered(foundation::CallKey key) { machineAnswered_.insert(key); }
+  // Whether the row's call was answered by a machine; the mark goes.
+  bool TakeMachineAnswered(foundation::CallKey key) { return machineAnswered_.erase(key) != 0; }
   foundation::CallKey RedialFirstKey() const { return redialFirstKey_; }
   int RedialAttempts() const { return redialAttempts_; }
 
@@ -245,6 +252,7 @@ class DialingModel {
   bool oneOffPending_ = false;
   foundation::CallKey savedRowKey_ = 0;
   bool dispositionsCleared_ = false;
+  std::set<foundation::CallKey> machineAnswered_;
   // The pass is over and its last calls are finishing (the Start button still reads "Stop
   // Dialing", timer 104 looks each second); a press of it during that wait ends the wait.
   bool finishingPass_ = false;
