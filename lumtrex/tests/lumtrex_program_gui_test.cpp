@@ -22,6 +22,7 @@
 
 #include "campaign_ready_listener.h"
 #include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/dialer_settings.h"
 #include "dialer/foundation/import_settings.h"
 #include "list_clicks.h"
 #include "lumtrex/LumtrexDlg.h"
@@ -31,6 +32,7 @@
 #include "platform/named_objects.h"
 #include "platform/processes.h"
 #include "platform/window_handle_exchange.h"
+#include "siptest/peers.h"
 #include "test_support/temp_folder.h"
 #include "test_folder.h"
 #include "ui/screenshot.h"
@@ -197,6 +199,18 @@ TEST(LumtrexProgram, TheRunningDialerOpensTheImportedCampaign) {
     const std::string name = entry.path().filename().string();
     if (name.find(".so") != std::string::npos)
       fs::create_symlink(entry.path(), root + "program/" + name);
+  }
+  // A SIP port of its own: the default one may be held by another dialer of this machine, and
+  // the dialer would then report its owner in a box.
+  {
+    const std::string data = root + "home/.local/share/Tarvix/";
+    fs::create_directories(data);
+    fs::permissions(data, fs::perms::owner_all);
+    foundation::GetSettings()->SetFile(data + "confserver.xml");
+    foundation::LoadSettings();
+    foundation::GetSettings()->sipport = siptest::FreePortBlock(3);
+    ASSERT_TRUE(foundation::SaveSettings());
+    foundation::DestroySettings();
   }
   const int dialer = platform::SpawnProcess({root + "program/TarvixDialer"});
   ASSERT_GT(dialer, 0);

@@ -1,5 +1,6 @@
 #include "dialer/app/ContactPopupManager.h"
 
+#include "InputWatch.h"
 #include "dialer/windows/popup_tile_layout.h"
 #include "ui/frame.h"
 #include "ui/gdi.h"
@@ -11,6 +12,8 @@ using namespace ::foundation;
 
 namespace {
 CContactPopupManager* g_popupManager = nullptr;
+constexpr platform::UINT_PTR kTileTimer = 1;
+constexpr unsigned kTileCheckMs = 500;
 }  // namespace
 
 // --- the list -----------------------------------------------------------------------------------
@@ -45,9 +48,18 @@ int PopupList::GetCount() const {
 // --- the manager --------------------------------------------------------------------------------
 
 CContactPopupManager::CContactPopupManager(CWnd* owner)
-    : owner_(owner), removed_(std::make_shared<std::vector<std::unique_ptr<CDlgContactMsg>>>()) {}
+    : owner_(owner),
+      watch_(std::make_unique<CInputWatch>(activity_)),
+      removed_(std::make_shared<std::vector<std::unique_ptr<CDlgContactMsg>>>()) {
+  tileTimerWindow_ = platform::CreateMessageWindow(
+      [this](platform::HWND, platform::UINT message, platform::WPARAM id, platform::LPARAM) {
+        if (message == platform::WM_TIMER && id == kTileTimer) OnTileTimer();
+        return platform::LRESULT{0};
+      });
+}
 
 CContactPopupManager::~CContactPopupManager() {
+  platform::DestroyMessageWindow(tileTimerWindow_);
   DestroyAll();
 }
 
@@ -72,11 +84,16 @@ void CContactPopupManager::ForEach(CallKey key, bool zeroMeansAll,
   if (CDlgContactMsg* window = FindWindow(key)) fn(*window);
 }
 
+bool CContactPopupManager::TakesFocus(const CDlgContactMsg& window, WindowOpening opening) const {
+  if (opening == WindowOpening::ForPerson) return true;
+  return !activity_.IsTyping(InputActivity::Clock::now(), CInputWatch::FocusInTextOutside(&window));
+}
+
 void CContactPopupManager::ShowContact(CallKey key, const ContactRecord& record, bool show,
-                                       bool withDisposition) {
+                                       bool withDisposition, WindowOpening opening) {
   auto fill = [&](CDlgContactMsg& window) {
     if (show) {
-      window.ShowContact(record, withDisposition);
+      window.ShowContact(record, withDisposition, TakesFocus(window, opening));
     } else {
       window.LoadContact(record);
     }
@@ -95,7 +112,7 @@ void CContactPopupManager::ShowContact(CallKey key, const ContactRecord& record,
   window->ShowWindow(SW_HIDE);
   fill(*window);
   list_.Append({key, window});
-  if (show) Tile(list_.GetCount());
+  if (show) Tile(list_.GetCount(), window);
 }
 
 void CContactPopupManager::BringToFront(CallKey key) {
@@ -152,7 +169,7 @@ bool CContactPopupManager::GetContact(CallKey key, ContactRecord& out) {
 }
 
 void CContactPopupManager::ShowContact(CallKey key, const ContactRecord& record) {
-  ShowContact(key, record, true, false);
+  ShowContact(key, record, true, false, WindowOpening::ByItself);
 }
 
 void CContactPopupManager::SetCallState(CallKey key, int state) {
@@ -212,9 +229,14 @@ void CContactPopupManager::DestroyAll() {
   removed_->clear();
 }
 
-void CContactPopupManager::Tile(int count) {
+void CContactPopupManager::Tile(int count, CDlgContactMsg* placeNow) {
+  tilePending_ = false;
+  platform::KillTimer(tileTimerWindow_, kTileTimer);
   const CRect area = GetDesktopWorkArea(owner_);
   if (count <= 1 || area.IsRectEmpty()) return;
+  // A window that moves under a person's pointer would take a click meant for another contact:
+  // the windows on the screen wait for the person's hands to rest.
+  const bool mayMove = activity_.MayMoveWindows(InputActivity::Clock::now());
   // The windows keep their size: their dialog units follow the desktop's font, and a fixed
   // pixel size would cut their controls off.
   CRect size(0, 0, kContactWindowWidth, kContactWindowHeight);
@@ -230,9 +252,22 @@ void CContactPopupManager::Tile(int count) {
     const PopupEntry entry = list_.GetAt(static_cast<int>(i));
     // Entries without a key or window keep their place but are not moved.
     if (entry.key == 0 || !entry.window) continue;
+    if (!mayMove && entry.window != placeNow && entry.window->IsWindowVisible()) {
+      tilePending_ = true;
+      continue;
+    }
     const TileRect& p = places[i];
     entry.window->MoveWindow(p.left, p.top, p.width, p.height, TRUE);
   }
+  if (tilePending_) platform::SetTimer(tileTimerWindow_, kTileTimer, kTileCheckMs);
+}
+
+void CContactPopupManager::OnTileTimer() {
+  if (!tilePending_) {
+    platform::KillTimer(tileTimerWindow_, kTileTimer);
+    return;
+  }
+  if (activity_.MayMoveWindows(InputActivity::Clock::now())) Tile(list_.GetCount());
 }
 
 CContactPopupManager* GetPopupManager() {

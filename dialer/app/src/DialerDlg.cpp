@@ -20,6 +20,7 @@
 #include "dialer/controller/line_table.h"
 #include "dialer/controller/session_controller.h"
 #include "dialer/foundation/agent_list.h"
+#include "dialer/foundation/agent_protocol.h"
 #include "dialer/foundation/callback_store.h"
 #include "dialer/foundation/callback_time_range.h"
 #include "dialer/foundation/contact_list.h"
@@ -295,6 +296,10 @@ void CDialerDlg::CreateFolders() {
 }
 
 void CDialerDlg::CreateSharedObjects() {
+  // What agents send (statuses, contacts, Do-Not-Call numbers) reaches this window as messages.
+  const HWND self = GetSafeHwnd();
+  GetAgentMessageHandler()->SetNotifier(
+      [self](std::uint32_t message) { platform::PostMessage(self, message, 0, 0); });
   GetAgentList();
   GetGreetingFileList();
   GetDispositionList();
@@ -621,6 +626,7 @@ void CDialerDlg::OnDestroy() {
   SaveSettingsReporting();
 
   // 4. The controller hangs up, deletes the account and ends the SIP stack.
+  GetAgentMessageHandler()->SetNotifier({});
   DestroyCallHandling();
   DestroyContactPopups();
   dialing_.reset();

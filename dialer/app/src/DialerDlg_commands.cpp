@@ -61,6 +61,7 @@ void CDialerDlg::MapShellCommands() {
   MapCommand(ID_HELP_ABOUT, &CDialerDlg::OnAbout);
   MapCommand(IDC_SIP_STATUS, &CDialerDlg::OnSipStatusClicked);
   MapCommand(ID_TOOLS_RECORD_GREETING, &CDialerDlg::OnRecordGreeting);
+  MapCommand(ID_TOOLS_AGENTS, &CDialerDlg::OnAgents);
   MapCommand(ID_IMPORT_MYSQL, &CDialerDlg::OnImportFromMySql);
   MapMessage(foundation::WM_SHOW_WAITING_BOX, &CDialerDlg::OnShowWaitingBox);
   MapMessage(foundation::WM_CALLBACKS_CHANGED, &CDialerDlg::OnCallbacksChanged);
@@ -162,7 +163,6 @@ void CDialerDlg::TrackDialingState() {
   if (!dialing_) return;
   const DialingState now = dialing_->GetState();
   if (now == shownState_) return;
-  if (shownState_ == DialingStopped) machineAnsweredKeys_.RemoveAll();
   if (now == DialingStopped) singleLine_.ClearDetection();
   shownState_ = now;
 }
@@ -190,6 +190,13 @@ void CDialerDlg::OnDialPadButton() {
 
 void CDialerDlg::OnCallBacksButton() {
   if (callBacks_) callBacks_->ShowWindow(SW_SHOW);
+}
+
+// Tools > Agents...: the agent manager, docked at this window's right side.
+void CDialerDlg::OnAgents() {
+  if (!agentManager_) return;
+  agentManager_->ShowWindow(SW_SHOW);
+  MoveDockedWindows();
 }
 
 void CDialerDlg::OnHelpButton() {

@@ -105,7 +105,8 @@ void CDialerDlg::CallPlaced(CallKey key, const ContactRecord& record) {
   CContactPopupManager* popups = GetPopupManager();
   if (!popups) return;
   DialerSettings* settings = GetSettings();
-  popups->ShowContact(key, record, !settings->donotpopcinfo && settings->popbconn, false);
+  popups->ShowContact(key, record, !settings->donotpopcinfo && settings->popbconn, false,
+                      WindowOpening::ByItself);
   popups->SetCallState(key, 8);
 }
 
@@ -219,7 +220,7 @@ void CDialerDlg::ViewGridRow(int row) {
   }
   ContactRecord contact;
   if (!GetContactList()->FindByKey(key, contact)) return;
-  popups->ShowContact(key, contact, true, true);
+  popups->ShowContact(key, contact, true, true, WindowOpening::ForPerson);
   popups->SetCallState(key, 7);
 }
 

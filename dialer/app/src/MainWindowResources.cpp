@@ -182,7 +182,9 @@ void RegisterMainWindowResources() {
             {},
             {"Record Voice Greeting File", ID_TOOLS_RECORD_GREETING},
             {},
-            {"Restart Telephony Engine", ID_TOOLS_RESTART_ENGINE}}},
+            {"Restart Telephony Engine", ID_TOOLS_RESTART_ENGINE},
+            {},
+            {"Agents...", ID_TOOLS_AGENTS}}},
           {"Report", 0, {{"Web Report", ID_REPORT_WEB}, {"CSV Report", ID_REPORT_CSV}}},
           {"Help", 0, {{"Online Help", ID_HELP_ONLINE}, {"About", ID_HELP_ABOUT}}},
       });

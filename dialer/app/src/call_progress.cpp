@@ -249,7 +249,7 @@ void CallProgress::EndFailed(CallKey key, CallId call, bool busy) {
 
 void CallProgress::EndFinished(CallKey key, CallId call) {
   CLineTable& lines = *shared_.lines;
-  const bool machine = machineAnswered_.erase(key) != 0;
+  const bool machine = dialing_.TakeMachineAnswered(key);
   const std::int32_t status = lines.GetStatus(call);
   int code = CallSucceeded;
   if (calls_.IsDistributing(call)) {
@@ -293,7 +293,21 @@ void CallProgress::OnCallEnded(int result, CallKey key) {
   platform::AssertWindowThread(window_);
   if (key == 0) return OnSingleLineEnded(result);
   const CallId call = shared_.lines->GetCall(key);
-  switch (result) {
+  const bool failure = result == 4 || result == 10 || result == 11 || result == 13;
+  const std::int32_t status = shared_.lines->GetStatus(call);
+  const bool failedHandOver =
+      failure && (status == LineTransferFailed || status == LineDistributeFailed);
+  // A failed hand-over is reported while the call stays up to hear the failure prompt: its
+  // result is written now, but its line is kept until the call itself ends, so that pacing does
+  // not take the line for free and the end of a pass does not hang up under the prompt.
+  if (failedHandOver && calls_.IsCallActive(call)) {
+    EndFailed(key, call, false);
+    handOverFailedKeys_.insert(key);
+    return;
+  }
+  // The end of such a call repeats the failure, whose result stands (0: nothing to write).
+  const bool resultWritten = handOverFailedKeys_.erase(key) != 0 && failedHandOver;
+  switch (resultWritten ? 0 : result) {
     case 4:
     case 10:
     case 11:
@@ -302,7 +316,7 @@ void CallProgress::OnCallEnded(int result, CallKey key) {
     case kCallResultBusy: EndFailed(key, call, true); break;
     default: break;
   }
-  machineAnswered_.erase(key);
+  dialing_.TakeMachineAnswered(key);
   machineMessageCalls_.erase(call);
   platform::PostMessage(window_, WM_STOP_CALL_RECORDING, 1, static_cast<platform::LPARAM>(call));
   platform::SendMessage(window_, WM_POPUP_SAVE_CONTACT, 0, static_cast<platform::LPARAM>(key));

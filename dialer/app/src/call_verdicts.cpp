@@ -64,14 +64,21 @@ void CallProgress::OnVadVerdict(int verdict, CallId call) {
   DialerSettings& s = *shared_.settings;
   const CallKey key = shared_.lines->GetCallKey(call);
   ContactRecord contact;
-  if (shared_.contacts->FindByKey(key, contact)) {
+  if (IsHandedOver(call)) {
+    // A callee who pressed a key to reach an agent is a person, and the hand-over decides how
+    // the call goes on: a later verdict shows the answered call, but neither judges nor acts.
+    if (shared_.contacts->FindByKey(key, contact)) {
+      popups_.ShowContact(key, contact);
+      popups_.SetCallState(key, ContactConnected);
+    }
+  } else if (shared_.contacts->FindByKey(key, contact)) {
     popups_.ShowContact(key, contact);
     popups_.SetCallState(key, kVerdicts[verdict].state);
     results_.ShowStatus(key, GetStatusText(kVerdicts[verdict].code, key));
     const auto l = static_cast<platform::LPARAM>(call);
     switch (verdict) {
       case VerdictMachine:
-        machineAnswered_.insert(key);
+        dialing_.MarkMachineAnswered(key);
         if (s.leavemsgtotam) {
           calls_.StartGreetingEndDetection(call);
           if (s.hangupnokey) calls_.StartKeyWaitTimer(call);
@@ -85,7 +92,7 @@ void CallProgress::OnVadVerdict(int verdict, CallId call) {
         break;
       case VerdictScreening: platform::PostMessage(window_, WM_VAD_GREETING_END, 2, l); break;
       case VerdictVoicemail:
-        machineAnswered_.insert(key);
+        dialing_.MarkMachineAnswered(key);
         if (s.leavemsgtotam) {
           platform::PostMessage(window_, WM_VAD_GREETING_END, 0, l);
         } else if (s.hangupamline) {
@@ -99,6 +106,11 @@ void CallProgress::OnVadVerdict(int verdict, CallId call) {
     platform::PostMessage(window_, WM_START_CALL_RECORDING, 1, static_cast<platform::LPARAM>(call));
     popups_.SetRecording(key);
   }
+}
+
+bool CallProgress::IsHandedOver(CallId call) const {
+  const std::int32_t status = shared_.lines->GetStatus(call);
+  return IsTransferStatus(status) || IsDistributionStatus(status);
 }
 
 void CallProgress::OnGreetingEnd(int which, CallId call) {
@@ -267,7 +279,7 @@ void CallProgress::OnSpeechResult(const SpeechResultMessage& result) {
   const int action = result.event.action;
   const std::string disposition(result.event.disposition,
                                 strnlen(result.event.disposition, sizeof result.event.disposition));
-  if (!calls_.IsCallActive(call)) return;
+  if (!calls_.IsCallActive(call) || IsHandedOver(call)) return;  // the hand-over decides
   CLineTable& lines = *shared_.lines;
   switch (action) {
     case 1:
@@ -284,11 +296,6 @@ void CallProgress::OnSpeechResult(const SpeechResultMessage& result) {
       return;
     case 5: break;
     default: return;
-  }
-  const std::int32_t status = lines.GetStatus(call);
-  if (status == LineTransferring || status == LineTransferred || status == LineDistributing ||
-      status == LineDistributed) {
-    return;  // the hand-over decides this call's end
   }
   bool hangUp = true;
   for (const HangUpDisposition& entry : kDispositions) {

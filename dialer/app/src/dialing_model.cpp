@@ -50,6 +50,7 @@ void DialingModel::Close() {
   platform::AssertWindowThread(timerWindow_);
   closing_ = true;
   StopPacing();
+  StopWaitingForLastCalls();
 }
 
 bool DialingModel::IsSip() const {
@@ -125,6 +126,10 @@ void DialingModel::StopPacing() {
 
 bool DialingModel::OnTimer(platform::UINT_PTR id) {
   platform::AssertWindowThread(timerWindow_);
+  if (id == kPassEndTimer) {
+    EndPassWhenLinesFree();
+    return true;
+  }
   if (id == kAutoDialTimer) {
     platform::KillTimer(timerWindow_, kAutoDialTimer);
     if (IsSip() && lines_.GetLineCount() >= Concurrency()) {
@@ -377,16 +382,13 @@ void DialingModel::FinishDialingPass() {
   if (state == DialingAutoRunning || state == DialingPaused || state == DialingRedial) {
     ClearDialingFields();
     StopPacing();
-    // Stopped before waiting, so call ends handled meanwhile do not pace on.
+    // Stopped first, so call ends handled meanwhile do not pace on. The pass then waits for its
+    // last calls as a state, not in a loop of its own: the window's event loop goes on (paint,
+    // Stop, the contact windows), and the end of each call and a check each second end the wait.
     state_ = DialingStopped;
     finishingPass_ = true;
-    stoppedWhileFinishing_ = false;
-    while (!closing_ && !stoppedWhileFinishing_ && lines_.GetLineCount() > 0 && !lines_.IsIdle())
-      view_.PumpMessagesFor(1000);
-    finishingPass_ = false;
-    if (stoppedWhileFinishing_) return;
-    lines_.EndAllCalls();
-    ShowAutomaticStopped();
+    platform::SetTimer(timerWindow_, kPassEndTimer, kPassEndCheckMs);
+    EndPassWhenLinesFree();
   } else if (state == DialingSemiAutoStarted) {
     ClearDialingFields();
     StopPacing();
@@ -399,6 +401,19 @@ void DialingModel::FinishDialingPass() {
   }
 }
 
+void DialingModel::EndPassWhenLinesFree() {
+  if (!finishingPass_) return;
+  if (lines_.GetLineCount() > 0 && !lines_.IsIdle()) return;
+  StopWaitingForLastCalls();
+  lines_.EndAllCalls();
+  ShowAutomaticStopped();
+}
+
+void DialingModel::StopWaitingForLastCalls() {
+  finishingPass_ = false;
+  platform::KillTimer(timerWindow_, kPassEndTimer);
+}
+
 void DialingModel::ContinuePacing() {
   switch (state_.load()) {
     case DialingAutoRunning:
@@ -409,6 +424,7 @@ void DialingModel::ContinuePacing() {
       Changed();
       break;
     case DialingStopped:
+      EndPassWhenLinesFree();
       if (callNowActive_) {
         callNowActive_ = false;
         currentRowKey_ = 0;
@@ -423,7 +439,9 @@ void DialingModel::ContinuePacing() {
 void DialingModel::StopDialing() {
   platform::AssertWindowThread(timerWindow_);
   StopPacing();
+  StopWaitingForLastCalls();
   ClearDialingFields();
+  machineAnswered_.clear();
   state_ = DialingStopped;
   lines_.EndAllCalls();
   controls_ = DialingControls();
@@ -436,7 +454,7 @@ void DialingModel::OnStartDialing() {
     // "Stop Dialing" while the last calls of the pass finish stops as it does during the pass:
     // no new pass starts, and the calls still up are hung up (their results are written as
     // they end).
-    stoppedWhileFinishing_ = true;
+    StopWaitingForLastCalls();
     lines_.EndAllCalls();
     ShowAutomaticStopped();
     return;
@@ -474,6 +492,7 @@ void DialingModel::StartAutomatic() {
     controls_.semiAutoEnabled = false;
     controls_.dialNextEnabled = false;
     Changed();
+    machineAnswered_.clear();
     state_ = DialingAutoRunning;
     int picks = 0;
     if (PickAndPlace(picks)) {
@@ -534,6 +553,7 @@ void DialingModel::OnStartSemiAutoDialing() {
   controls_.pauseEnabled = false;
   controls_.dialNextEnabled = false;
   Changed();
+  machineAnswered_.clear();
   state_ = DialingSemiAutoStarted;
   int picks = 0;
   PickAndPlace(picks);
@@ -585,15 +605,23 @@ platform::LRESULT DialingModel::OnPauseResumeDialing(bool pause) {
   return 0;
 }
 
+// The bar turned its own caption before it asked: the controls keep it as the bar set it, so
+// that its next press asks for the other half.
 platform::LRESULT DialingModel::OnBarPauseDialing() {
   platform::AssertWindowThread(timerWindow_);
+  const DialingState before = state_;
+  controls_.barPaused = true;
   Pause(false);
+  if (state_ == before) Changed();
   return 0;
 }
 
 platform::LRESULT DialingModel::OnBarResumeDialing() {
   platform::AssertWindowThread(timerWindow_);
+  const DialingState before = state_;
+  controls_.barPaused = false;
   Resume(false);
+  if (state_ == before) Changed();
   return 0;
 }
 

@@ -76,7 +76,7 @@ void CallProgress::OnSingleLineEnded(int result) {
         break;
       }
       case kCallResultFinished: {
-        const bool machine = machineAnswered_.erase(key) != 0;
+        const bool machine = dialing_.TakeMachineAnswered(key);
         const int code = transferring ? CallTransferSucceeded
                          : machine    ? CallMachineSucceeded
                                       : CallSucceeded;
@@ -96,6 +96,8 @@ void CallProgress::OnSingleLineEnded(int result) {
       }
       default: break;
     }
+    // However it ended: the row's next call starts unmarked.
+    dialing_.TakeMachineAnswered(key);
   }
   // A transfer that is still under way ends the line later, with its own result.
   if (calls_.IsTransferring(kSingleLine) && !calls_.IsIdle()) return;
@@ -125,7 +127,7 @@ void CallProgress::OnSingleLineVerdict(int verdict) {
       if (s.msgtohuman) platform::PostMessage(window_, WM_VAD_GREETING_END, 1, 0);
       if (s.hangupnokey) calls_.StartKeyWaitTimer(kSingleLine);
     } else {
-      machineAnswered_.insert(key);
+      dialing_.MarkMachineAnswered(key);
       if (s.leavemsgtotam) {
         calls_.StartGreetingEndDetection(kSingleLine);
         if (s.hangupnokey) calls_.StartKeyWaitTimer(kSingleLine);

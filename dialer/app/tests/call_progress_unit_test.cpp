@@ -100,6 +100,63 @@ TEST_F(CallProgressTest, EndOfCallWritesTheResultToGridListAndStoreInThatOrder) 
   }
 }
 
+// A hand-over that fails is reported while its call stays up for the failure prompt: the result
+// is written then, and the line is held (pacing counts it, its recording goes on) until the call
+// ends, which does not write over the failure unless a later hand-over succeeded.
+TEST_F(CallProgressTest, AFailedHandOverHoldsItsLineUntilTheCallEnds) {
+  struct Case {
+    const char* name;
+    std::int32_t failedStatus;
+    const char* failure;
+    std::function<void(CallHandlingFixture&, CallId)> before;  // what happens before the end
+    int end;
+    const char* result;
+  };
+  const std::vector<Case> cases = {
+      {"transfer, the callee hangs up", LineTransferFailed,
+       "Call Transfer Failed (Pressed 2) (Not Found)",
+       [](auto& f, CallId c) { f.calls.reasons[c] = "Normal call clearing"; }, 4,
+       "Call Transfer Failed (Pressed 2) (Not Found)"},
+      {"distribution, the callee hangs up", LineDistributeFailed,
+       "Call Distribute Failed (Not Found)",
+       [](auto& f, CallId c) { f.calls.reasons[c] = "Normal call clearing"; }, 4,
+       "Call Distribute Failed (Not Found)"},
+      {"transfer, the key pressed again reaches an agent", LineTransferFailed,
+       "Call Transfer Failed (Pressed 2) (Not Found)",
+       [](auto& f, CallId c) { f.lineTable.SetStatus(c, LineTransferred); }, 9,
+       "Call Transfer Successed (Pressed 2)"},
+  };
+  CallId call = 600;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++call;
+    const CallKey key = PlaceCall(c.name, "555" + std::to_string(call), call);
+    Deliver(WM_CALL_CONNECTED, 0, key);
+    (c.failedStatus == LineTransferFailed ? calls.transferring : calls.distributing).insert(call);
+    calls.pressedKeys[call] = "2";
+    calls.reasons[call] = "Not Found";
+    lineTable.SetStatus(call, c.failedStatus);
+    calls.recordingsStopped.clear();
+
+    Deliver(WM_CALL_ENDED, 4, key);  // the failure, while the call is still up
+    Settle();
+    EXPECT_EQ(ListResult(key), c.failure);
+    EXPECT_EQ(StoredResult(key), c.failure);
+    EXPECT_EQ(popups.states[key], ContactFailed);
+    EXPECT_TRUE(lineTable.HasLine(key)) << "the line is held while the call is up";
+    EXPECT_TRUE(calls.recordingsStopped.empty());
+
+    c.before(*this, call);
+    calls.inactive.insert(call);
+    Deliver(WM_CALL_ENDED, c.end, key);  // the call's own end
+    Settle();
+    EXPECT_EQ(Cell(key, grid.DispositionColumn()), c.result);
+    EXPECT_EQ(StoredResult(key), c.result);
+    EXPECT_FALSE(lineTable.HasLine(key));
+    EXPECT_EQ(calls.recordingsStopped, std::vector<CallId>{call});
+  }
+}
+
 TEST_F(CallProgressTest, ProgressAndAnswerShowTheirStatusAndStartDetection) {
   GetSettings()->vad = true;
   const CallKey key = PlaceCall("Ann", "5551000", 31);
@@ -224,6 +281,43 @@ SpeechResultMessage SpeechResult(CallId call, int action, const char* dispositio
 // WM_SPEECH_RESULT lends the result to its handler.
 platform::LPARAM Lent(const SpeechResultMessage& result) {
   return reinterpret_cast<platform::LPARAM>(&result);
+}
+
+// A callee who pressed a key to reach an agent is a person: a verdict that comes during the
+// hand-over, or after it failed, shows the answered call but judges and acts on nothing.
+TEST_F(CallProgressTest, AVerdictDuringAHandOverNeitherJudgesNorActs) {
+  DialerSettings& s = *GetSettings();
+  s.leavemsgtotam = true;
+  s.msgtohuman = true;
+  s.hangupnokey = true;
+  CallId call = 700;
+  for (std::int32_t status : {LineTransferring, LineTransferred, LineTransferFailed,
+                              LineDistributing, LineDistributed, LineDistributeFailed}) {
+    for (int verdict : {VerdictMachine, VerdictHuman, VerdictScreening, VerdictVoicemail}) {
+      SCOPED_TRACE(std::to_string(status) + " verdict " + std::to_string(verdict));
+      calls.played.clear();
+      calls.ended.clear();
+      calls.greetingEndStarted.clear();
+      calls.keyWaits.clear();
+      ++call;
+      const CallKey key = PlaceCall("Ed", "555" + std::to_string(call), call);
+      lineTable.SetStatus(call, status);
+      Deliver(WM_VAD_VERDICT, verdict, static_cast<platform::LPARAM>(call));
+      Settle();
+      EXPECT_EQ(popups.states[key], ContactConnected);
+      EXPECT_EQ(Cell(key, grid.DispositionColumn()), "");
+      EXPECT_FALSE(progress->IsMachineAnswered(key));
+      EXPECT_TRUE(calls.played.empty());
+      EXPECT_TRUE(calls.ended.empty());
+      EXPECT_TRUE(calls.greetingEndStarted.empty());
+      EXPECT_TRUE(calls.keyWaits.empty());
+      // Nor does the speech library's screening verdict take the call from its hand-over.
+      Deliver(WM_SPEECH_RESULT, 0, Lent(SpeechResult(call, 1, "")));
+      Settle();
+      EXPECT_EQ(lineTable.GetStatus(call), status);
+      EXPECT_TRUE(calls.ended.empty());
+    }
+  }
 }
 
 TEST_F(CallProgressTest, SpeechResultsWithADispositionHangUpUnlessTheyMayNot) {

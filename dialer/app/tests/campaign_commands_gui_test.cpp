@@ -22,6 +22,7 @@
 #include "platform/folders.h"
 #include "ui/shell.h"
 #include "ui/testing.h"
+#include "free_sip_port.h"
 
 namespace dialer {
 
@@ -66,6 +67,7 @@ TEST(DialerCampaignCommandsTest, ImportExportAndReportThroughTheMainWindowsComma
          "Cid,Oak,5550102,call after 5\r\n";
 
   CDialerDlg::RegisterTemplates();
+  testing::UseFreeSipPort();
   CDialerDlg dialog;
   std::vector<CDialerDlg::FileRequest> asked;
   std::string answer;

@@ -2,16 +2,22 @@
 // when it says the campaign is ready, and at start the last one, unless its file is gone.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "dialer/app/DialerDlg.h"
+#include "dialer/app/main_window_resources.h"
 #include "dialer/foundation/window_messages.h"
+#include "dialer/foundation/contact_list.h"
 #include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/cppsqlite3.h"
 #include "dialer/foundation/dialer_settings.h"
 #include "dialer/foundation/import_settings.h"
 #include "main_window_fixture.h"
 #include "platform/folders.h"
 #include "ui/testing.h"
+#include "free_sip_port.h"
 
 namespace dialer {
 
@@ -76,6 +82,7 @@ TEST(DialerCampaignOpenTest, ALastCampaignThatWasDeletedIsNotMadeAgainEmpty) {
   ASSERT_TRUE(SaveSettings());
 
   CDialerDlg::RegisterTemplates();
+  testing::UseFreeSipPort();
   CDialerDlg dialog;
   bool ran = false;
   ui::testing::RunSoon([&] {
@@ -90,6 +97,59 @@ TEST(DialerCampaignOpenTest, ALastCampaignThatWasDeletedIsNotMadeAgainEmpty) {
   EXPECT_TRUE(ran);
   EXPECT_FALSE(fs::exists(campaign));
   EXPECT_FALSE(fs::exists(database));
+  fs::remove(platform::GetUserDataFolder() + "confserver.xml");
+}
+
+// File > New Campaign while a large campaign still loads: the rows the load had handed on before
+// it stopped never reach the grid, nor the campaign that the next contact starts.
+TEST(DialerCampaignOpenTest, NewCampaignDuringALargeLoadKeepsNoRowOfIt) {
+  constexpr int kContacts = 100000;
+  fs::create_directories(platform::GetDocumentsDataFolder());
+  const std::string large = platform::GetDocumentsDataFolder() + "large.xml";
+  {
+    ContactStore store;
+    ASSERT_TRUE(store.Open(large));
+    ASSERT_TRUE(store.BeginTransaction());
+    for (int i = 0; i < kContacts; ++i)
+      store.Insert(testing::Contact("Old" + std::to_string(i), "Row", std::to_string(5550000 + i)));
+    ASSERT_TRUE(store.CommitTransaction());
+  }
+
+  CDialerDlg::RegisterTemplates();
+  CDialerDlg dialog;
+  bool ran = false;
+  ui::testing::RunSoon([&] {
+    ran = true;
+    [&] {
+      ContactGridModel& grid = dialog.Grid().Model();
+      dialog.OpenCampaign(large);
+      ASSERT_TRUE(ui::testing::RunUntil([&] { return grid.GetRowCount() > 1; }));
+      // The load goes on handing rows to this thread, which does not take them yet.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      ASSERT_TRUE(dialog.IsCampaignLoading());
+
+      dialog.SendMessage(WM_COMMAND, ID_FILE_NEW_CAMPAIGN, 0);
+      ui::testing::Spin(500);
+      EXPECT_EQ(grid.GetRowCount(), 1);
+      EXPECT_EQ(GetContactList()->GetCount(), 0);
+
+      dialog.SendMessage(WM_COMMAND, ID_FILE_INSERT_CONTACT, 0);
+      ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsSavingCampaign(); }));
+      ui::testing::Spin(300);
+      EXPECT_EQ(grid.GetRowCount(), 2);
+      std::string started;
+      ASSERT_TRUE(GetContactStore()->GetCampaignPath(started));
+      EXPECT_NE(started, large);
+      CppSQLite3DB db;
+      db.open(GetContactStore()->GetDatabasePath());
+      EXPECT_EQ(db.execScalar("select count(*) from contacts;"), 1);
+      EXPECT_EQ(db.execScalar("select count(*) from contacts where fname like 'Old%';"), 0);
+      db.close();
+    }();  // a failed assertion still closes the window
+    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+  });
+  dialog.DoModal();
+  EXPECT_TRUE(ran);
   fs::remove(platform::GetUserDataFolder() + "confserver.xml");
 }
 

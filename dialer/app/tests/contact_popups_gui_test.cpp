@@ -21,6 +21,7 @@
 #include "ui/menu.h"
 #include "ui/shell.h"
 #include "ui/testing.h"
+#include "free_sip_port.h"
 
 namespace dialer {
 
@@ -49,6 +50,7 @@ TEST(DialerContactPopupsTest, GridMenuContactWindowSaveInfoAndColumnsKeepKeys) {
       << "First Name,Last Name,Phone,Notes\r\nAnn,Lee,5550100,vip\r\nBen,Ray,5550101,\r\n";
 
   CDialerDlg::RegisterTemplates();
+  testing::UseFreeSipPort();
   CDialerDlg dialog;
   dialog.SetFileChooser([](const CDialerDlg::FileRequest&) { return std::string(); });
   bool ran = false;

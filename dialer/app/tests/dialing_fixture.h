@@ -60,14 +60,8 @@ class RecordingView : public DialingView {
  public:
   std::vector<DialingControls> controls;
   std::function<void()> clearDispositions = [] {};
-  // Runs each time dialing waits for the last calls of a pass, before the messages are pumped.
-  std::function<void()> whileWaiting;
   void ControlsChanged(const DialingControls& c) override { controls.push_back(c); }
   void ClearDispositions() override { clearDispositions(); }
-  void PumpMessagesFor(unsigned ms) override {
-    if (whileWaiting) whileWaiting();
-    platform::PumpMessagesFor(ms);
-  }
 };
 
 class DialingFixture : public ::testing::Test {
@@ -87,7 +81,9 @@ class DialingFixture : public ::testing::Test {
     store.Open(folder.File("campaign.xml"));
     window = platform::CreateMessageWindow(
         [this](platform::HWND, platform::UINT message, platform::WPARAM w, platform::LPARAM) {
-          if (message == platform::WM_TIMER && model) model->OnTimer(w);
+          if (message != platform::WM_TIMER) return platform::LRESULT{0};
+          if (model && model->OnTimer(w)) return platform::LRESULT{0};
+          if (otherTimer) otherTimer(w);
           return platform::LRESULT{0};
         });
     model = std::make_unique<DialingModel>(
@@ -154,6 +150,8 @@ class DialingFixture : public ::testing::Test {
   HeldLines lines;
   RecordingView view;
   std::vector<std::string> storeErrors;
+  // The window's timers that dialing does not take.
+  std::function<void(platform::UINT_PTR id)> otherTimer;
   platform::HWND window = 0;
   std::unique_ptr<DialingModel> model;
 };

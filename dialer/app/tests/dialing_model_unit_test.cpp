@@ -134,27 +134,54 @@ TEST_F(DialingModelTest, StopWhileTheLastCallsOfAPassFinishStops) {
   CallKey b = AddContact("b", "9095550188");
   model->OnStartDialing();
   ASSERT_TRUE(RunUntil([&] { return lines.dialled.size() == 2; }));
-  int waits = 0;
-  view.whileWaiting = [&] {
-    if (++waits == 1) {
-      EXPECT_EQ(model->Controls().startText, "Stop Dialing");
-      model->OnStartDialing();  // the press
-    } else if (waits == 3 && lines.HasLiveLine(b)) {
-      EndCall(b, 9);  // only so that a wait that goes on comes to an end
-    }
-  };
   EndCall(a, 9);
-  ASSERT_TRUE(RunUntil([&] { return waits > 0; }));
-  platform::PumpMessagesFor(150);
-  EXPECT_EQ(waits, 1) << "the wait went on after the press";
+  ASSERT_TRUE(RunUntil([&] { return model->GetState() == DialingStopped; }));
+  EXPECT_EQ(model->Controls().startText, "Stop Dialing");
+  model->OnStartDialing();  // the press
   EXPECT_EQ(lines.dialled.size(), 2u) << "a new pass dialled again";
   EXPECT_EQ(model->GetState(), DialingStopped);
   EXPECT_EQ(model->Controls(), DialingControls());
   EXPECT_EQ(lines.endAllCount, 1);
+  platform::PumpMessagesFor(1500);
+  EXPECT_EQ(lines.endAllCount, 1) << "the wait went on after the press";
 
   EndCall(b, 9);
   EXPECT_EQ(StoredResult(b), BuiltInDisposition(CallSucceeded).title);
   platform::PumpMessagesFor(150);
+  EXPECT_EQ(lines.dialled.size(), 2u);
+}
+
+// The pass has run out of numbers while its last call is still up. That wait is a state of the
+// window, not a loop inside one of its handlers: the window's own loop goes on meanwhile (a timer
+// of the test's, standing in for the callee who hangs up a while later, runs from it), and the
+// end of the last call ends the pass.
+TEST_F(DialingModelTest, TheEndOfAPassWaitsForItsLastCallInTheWindowsOwnLoop) {
+  GetSettings()->redial = 0;
+  AddContact("a", "8085550177");
+  AddContact("b", "9095550188");
+  model->OnStartDialing();
+  ASSERT_TRUE(RunUntil([&] { return lines.dialled.size() == 2; }));
+  constexpr platform::UINT_PTR kHangUpLater = 900;
+  bool hungUp = false;
+  otherTimer = [&](platform::UINT_PTR id) {
+    if (id != kHangUpLater) return;
+    platform::KillTimer(window, kHangUpLater);
+    hungUp = true;
+    EndCall(Dialled(1), 9);
+  };
+  platform::SetTimer(window, kHangUpLater, 1500);
+  EndCall(Dialled(0), 9);
+
+  ASSERT_TRUE(RunUntil([&] { return model->GetState() == DialingStopped || hungUp; }));
+  EXPECT_FALSE(hungUp) << "the wait for the last call held the window's loop until it ended";
+  EXPECT_EQ(model->Controls().startText, "Stop Dialing");
+  EXPECT_TRUE(model->Controls().barShown);
+  EXPECT_EQ(lines.endAllCount, 0);
+
+  ASSERT_TRUE(RunUntil([&] { return hungUp; }));
+  EXPECT_EQ(model->Controls(), DialingControls())
+      << "the end of the last call did not end the pass";
+  EXPECT_EQ(lines.endAllCount, 1);
   EXPECT_EQ(lines.dialled.size(), 2u);
 }
 
@@ -247,6 +274,43 @@ TEST_F(DialingModelTest, PauseAndResumeKeepThePhaseAndTellTheBarOnlyFromTheButto
   model->OnBarResumeDialing();
   EXPECT_EQ(model->GetState(), DialingAutoRunning);
   EXPECT_EQ(model->Controls().pauseText, "Pause Dialing");
+}
+
+// The bar turns its own caption when pressed and then asks the main window; the controls the
+// main window shows keep the bar as it set itself, so that its next press does the other half.
+// The main window's button tells the bar; a contact window's Call Back does not.
+TEST_F(DialingModelTest, TheBarKeepsItsOwnPauseAndResume) {
+  GetSettings()->concurr = 1;
+  AddContact("a", "8085550177");
+  model->OnStartDialing();
+  struct Step {
+    const char* press;
+    std::function<void()> act;
+    DialingState state;
+    bool barPaused;
+  };
+  const std::vector<Step> steps = {
+      {"bar: pause", [&] { model->OnBarPauseDialing(); }, DialingPaused, true},
+      {"bar: resume", [&] { model->OnBarResumeDialing(); }, DialingAutoRunning, false},
+      {"button: pause", [&] { model->OnPauseDialing(); }, DialingPaused, true},
+      {"bar: resume after the button", [&] { model->OnBarResumeDialing(); }, DialingAutoRunning,
+       false},
+      {"call back: pause", [&] { model->OnPauseResumeDialing(true); }, DialingPaused, false},
+      {"call back: resume", [&] { model->OnPauseResumeDialing(false); }, DialingAutoRunning, false},
+      {"bar: pause again", [&] { model->OnBarPauseDialing(); }, DialingPaused, true},
+      {"call back while paused: resume", [&] { model->OnPauseResumeDialing(false); },
+       DialingAutoRunning, true},
+      {"bar: its caption read resume", [&] { model->OnBarResumeDialing(); }, DialingAutoRunning,
+       false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.press);
+    step.act();
+    EXPECT_EQ(model->GetState(), step.state);
+    EXPECT_EQ(model->Controls().barPaused, step.barPaused);
+    ASSERT_FALSE(view.controls.empty());
+    EXPECT_EQ(view.controls.back().barPaused, step.barPaused) << "what the window shows";
+  }
 }
 
 TEST_F(DialingModelTest, PausedRedialPhaseResumesAsRedial) {

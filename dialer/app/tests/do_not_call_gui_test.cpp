@@ -16,6 +16,7 @@
 #include "platform/folders.h"
 #include "ui/testing.h"
 #include "dialer/windows/DlgContactMsg.h"
+#include "free_sip_port.h"
 
 namespace dialer {
 
@@ -36,6 +37,7 @@ TEST(DialerDoNotCallTest, ANumberAContactWindowRefusesIsStillRefusedAfterARestar
   // his contact window's "Do Not Call".
   CDialerDlg::RegisterTemplates();
   {
+    testing::UseFreeSipPort();
     CDialerDlg dialog;
     bool pressed = false;
     ui::testing::RunSoon([&] {
@@ -46,7 +48,7 @@ TEST(DialerDoNotCallTest, ANumberAContactWindowRefusesIsStillRefusedAfterARestar
       ContactRecord contact;
       ASSERT_TRUE(GetContactList()->FindByKey(ben, contact));
       CContactPopupManager* popups = GetPopupManager();
-      popups->ShowContact(ben, contact, true, false);
+      popups->ShowContact(ben, contact, true, false, WindowOpening::ByItself);
       popups->SetCallState(ben, 4);  // "Call To Ben Ray Has Failed!"
       CDlgContactMsg* window = popups->FindWindow(ben);
       ASSERT_NE(window, nullptr);
@@ -67,6 +69,7 @@ TEST(DialerDoNotCallTest, ANumberAContactWindowRefusesIsStillRefusedAfterARestar
 
   // The restart: the settings name the file and the check is on; the list is read at start.
   {
+    testing::UseFreeSipPort();
     CDialerDlg dialog;
     bool checked = false;
     ui::testing::RunSoon([&] {

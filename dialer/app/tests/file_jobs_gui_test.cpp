@@ -16,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "ui/testing.h"
+#include "free_sip_port.h"
 
 namespace dialer {
 
@@ -67,6 +68,7 @@ TEST(DialerFileJobsTest, ExportShowsProgressReportsFailuresAndFinishesWhenTheWin
   constexpr int kContacts = 100000;
 
   CDialerDlg::RegisterTemplates();
+  testing::UseFreeSipPort();
   CDialerDlg dialog;
   bool ran = false;
   ui::testing::RunSoon([&] {
@@ -120,6 +122,7 @@ TEST(DialerFileJobsTest, ReportShowsProgressReportsFailuresAndFinishesWhenTheWin
   constexpr int kContacts = 100000;
 
   CDialerDlg::RegisterTemplates();
+  testing::UseFreeSipPort();
   CDialerDlg dialog;
   std::string answer;
   dialog.SetFileChooser([&](const CDialerDlg::FileRequest&) { return answer; });

@@ -14,6 +14,7 @@
 #include "dialer/foundation/contact_store.h"
 #include "platform/folders.h"
 #include "ui/testing.h"
+#include "free_sip_port.h"
 
 namespace dialer::testing {
 
@@ -52,6 +53,7 @@ inline foundation::ContactRecord Contact(const std::string& fname, const std::st
 inline bool RunMainWindowWith(const std::string& campaign,
                               const std::function<void(CDialerDlg&)>& steps) {
   CDialerDlg::RegisterTemplates();
+  testing::UseFreeSipPort();
   CDialerDlg dialog;
   bool ran = false;
   ui::testing::RunSoon([&] {

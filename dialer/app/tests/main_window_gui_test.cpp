@@ -37,6 +37,7 @@
 #include "ui/menu.h"
 #include "ui/shell.h"
 #include "ui/testing.h"
+#include "free_sip_port.h"
 
 extern char** environ;
 
@@ -172,6 +173,7 @@ TEST(DialerMainWindowTest, ShowsTheCampaignHidesToTheTrayComesBackAndExitsWithAB
   ASSERT_FALSE(existed);
 
   CDialerDlg::RegisterTemplates();
+  testing::UseFreeSipPort();
   CDialerDlg dialog;
   bool checked = false;
   ui::testing::RunSoon([&] {
@@ -230,6 +232,7 @@ TEST(DialerMainWindowTest, GridPostsItsEventsAndDeleteRemovesTheContactEverywher
   const std::string campaign = WriteFixtureCampaign("grid.xml");
 
   CDialerDlg::RegisterTemplates();
+  testing::UseFreeSipPort();
   CDialerDlg dialog;
   ui::testing::RunSoon([&] {
     dialog.OpenCampaign(campaign);
@@ -389,6 +392,7 @@ static void WhenThere(std::function<CWnd*()> find, std::function<void(CWnd*)> fn
 // with it.
 TEST(DialerMainWindowTest, TheOptionsButtonsMenuOpensTheOptionsAndOkSavesTheNewSipServer) {
   CDialerDlg::RegisterTemplates();
+  testing::UseFreeSipPort();
   CDialerDlg dialog;
   bool edited = false;
   std::string menuShot;

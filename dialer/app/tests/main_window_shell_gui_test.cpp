@@ -27,6 +27,7 @@
 #include "ui/screenshot.h"
 #include "ui/shell.h"
 #include "ui/testing.h"
+#include "free_sip_port.h"
 
 namespace dialer {
 namespace {
@@ -85,11 +86,13 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
   CDialerDlg::SetProgramFolder(programs.Folder());
 
   CDialerDlg::RegisterTemplates();
+  testing::UseFreeSipPort();
   CDialerDlg dialog;
   bool ran = false;
   ui::testing::RunSoon([&] {
     ran = true;
-    // The menu bar: six menus, Tools without "Restart Telephony Engine" and its separator.
+    // The menu bar: six menus, Tools without "Restart Telephony Engine" and its separator, and
+    // "Agents..." last.
     CMenu* menu = dialog.GetMenu();
     ASSERT_NE(menu, nullptr);
     std::vector<std::string> titles;
@@ -99,8 +102,9 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
     EXPECT_EQ(titles,
               (std::vector<std::string>{"File", "Import", "Export", "Tools", "Report", "Help"}));
     CMenu* tools = menu->GetSubMenu(3);
-    ASSERT_EQ(tools->GetMenuItemCount(), 7);
+    ASSERT_EQ(tools->GetMenuItemCount(), 9);
     EXPECT_EQ(tools->GetMenuString(6, MF_BYPOSITION), "Record Voice Greeting File");
+    EXPECT_EQ(tools->GetMenuString(8, MF_BYPOSITION), "Agents...");
     ui::testing::Spin(300);
     const std::string mainShot = ui::testing::Screenshot(&dialog, "dialer_main_window_menu_bar");
     EXPECT_FALSE(mainShot.empty());

@@ -22,6 +22,7 @@ class SingleLineCallTest : public CallHandlingFixture {
     model->OnCallNow(record);
     return model->CurrentRowKey();
   }
+  void StopDialing() { model->StopDialing(); }
   bool WaitsForRedial(CallKey key) {
     PendingCallEntry entry;
     for (int i = 0; pending.GetAt(i, entry); ++i) {
@@ -169,6 +170,44 @@ TEST_F(SingleLineCallTest, AFailedTransferStillUnderWayKeepsTheLine) {
   EXPECT_TRUE(calls.recordingsStopped.empty());
   EXPECT_TRUE(progress->SingleLine().answerShown) << "the call goes on with the agent";
   EXPECT_EQ(model->CurrentRowKey(), key);
+}
+
+// A machine's mark goes with its call, however that call ends: the row's next call, answered by
+// a person, is written with the person's result.
+TEST_F(SingleLineCallTest, AMachinesMarkEndsWithItsCall) {
+  struct Case {
+    const char* name;
+    std::function<void(SingleLineCallTest&)> end;
+  };
+  const std::vector<Case> cases = {
+      {"busy", [](auto& f) { f.Deliver(WM_CALL_ENDED, kCallResultBusy, 0); }},
+      {"failed", [](auto& f) { f.Deliver(WM_CALL_ENDED, kCallResultFailed, 0); }},
+      // Stop lets go of the current row first, so the call's end names no row.
+      {"hung up by Stop",
+       [](auto& f) {
+         f.StopDialing();
+         f.Deliver(WM_CALL_ENDED, kCallResultFinished, 0);
+       }},
+  };
+  int number = 300;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CallKey key = CallOnSingleLine(c.name, "2025550" + std::to_string(++number));
+    Deliver(WM_CALL_CONNECTED, 0, 0);
+    Deliver(WM_VAD_VERDICT, VerdictMachine, 0);
+    c.end(*this);
+    Settle();
+
+    // The grid's "Call Phone" on the same row; a person answers.
+    model->SetOneOffCall(model->CurrentRowKey());
+    model->SetRowKeys(model->FirstRowKey(), key);
+    Deliver(WM_CALL_CONNECTED, 0, 0);
+    Deliver(WM_VAD_VERDICT, VerdictHuman, 0);
+    Deliver(WM_CALL_ENDED, kCallResultFinished, 0);
+    EXPECT_EQ(ListResult(key), "Call Succeeded");
+    EXPECT_EQ(StoredResult(key), "Call Succeeded");
+    Settle();
+  }
 }
 
 TEST_F(SingleLineCallTest, VerdictsChooseTheMessageOnTheSingleLine) {

@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "ui/testing.h"
+#include "free_sip_port.h"
 
 namespace dialer {
 
@@ -44,6 +45,7 @@ TEST(DialerStoreErrorTest, ASaveThreadErrorWhileTheWindowWritesResultsEndsWithou
   });
 
   CDialerDlg::RegisterTemplates();
+  testing::UseFreeSipPort();
   CDialerDlg dialog;
   bool ran = false;
   ui::testing::RunSoon([&] {

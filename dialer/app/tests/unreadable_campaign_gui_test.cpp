@@ -16,6 +16,7 @@
 #include "platform/folders.h"
 #include "ui/testing.h"
 #include "unreadable_campaigns.h"
+#include "free_sip_port.h"
 
 namespace dialer {
 
@@ -54,6 +55,7 @@ TEST(DialerUnreadableCampaignTest, TheLastCampaignIsReportedOnceNotShownAndForgo
 
     platform::ScriptedMessageBoxes boxes;
     CDialerDlg::RegisterTemplates();
+    testing::UseFreeSipPort();
     CDialerDlg dialog;
     bool ran = false;
     ui::testing::RunSoon([&] {

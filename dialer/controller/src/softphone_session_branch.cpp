@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 
 #include "dialer/controller/call_messages.h"
 #include "dialer/foundation/dialer_settings.h"
@@ -18,6 +19,7 @@
 #include "dialer/softphone/softphone_call_table.h"
 #include "dialer/softphone/softphone_client.h"
 #include "platform/processes.h"
+#include "platform/window_thread.h"
 
 using namespace dialer::audio;
 
@@ -101,22 +103,74 @@ void SoftphoneSessionBranch::SetSoftphonePath(const std::string& path) {
 
 // ---------------------------------------------------------------- dialling
 
+// The reset of the client's call state before a dial. It runs on the user-interface thread,
+// where every other use of the call table runs; the dial thread waits for it.
+struct SoftphoneSessionBranch::ChannelReset {
+  enum class State { Pending, Running, Done, Dropped };
+
+  explicit ChannelReset(CSkypeClient* client) : client(client) {}
+
+  // User-interface thread: runs the reset unless it ran or runs already.
+  void Run() {
+    {
+      std::lock_guard hold(lock);
+      if (state != State::Pending) return;
+      state = State::Running;
+    }
+    // The hang-up in it lets messages run, so a nested JoinDialThread may meet it running.
+    if (client) client->ResetCallState();
+    Finish(State::Done);
+  }
+  // User-interface thread, before it waits for the dial thread: the reset runs here when it is
+  // still pending; running further up this stack, the dial thread is let go without it.
+  void TakeOver() {
+    Run();
+    Finish(State::Dropped);
+  }
+  // Dial thread: true when the reset ran, false when the dial is to be dropped.
+  bool Wait() {
+    std::unique_lock hold(lock);
+    changed.wait(hold, [this] { return state == State::Done || state == State::Dropped; });
+    return state == State::Done;
+  }
+
+ private:
+  void Finish(State result) {
+    std::lock_guard hold(lock);
+    if (state != State::Running) return;
+    state = result;
+    changed.notify_all();
+  }
+
+  CSkypeClient* client;
+  std::mutex lock;
+  std::condition_variable changed;
+  State state = State::Pending;
+};
+
 bool SoftphoneSessionBranch::MakeCall() {
   line_.status = LineDialing;
   host_.ArmTimer(kAnswerTimer, AnswerWaitMs());
   JoinDialThread();
-  dialThread_ = std::thread(&SoftphoneSessionBranch::DialThread, this, line_.dialedNumber);
+  // Posted, not run here: the reset lets messages run, which would run other handlers in the
+  // middle of placing this call.
+  reset_ = std::make_shared<ChannelReset>(client_);
+  if (!platform::PostToWindowThread(host_.HiddenWindow(), [reset = reset_] { reset->Run(); }))
+    reset_->Run();
+  dialThread_ = std::thread(&SoftphoneSessionBranch::DialThread, this, line_.dialedNumber, reset_);
   return false;
 }
 
 void SoftphoneSessionBranch::JoinDialThread() {
+  if (reset_) reset_->TakeOver();
+  reset_.reset();
   if (dialThread_.joinable()) dialThread_.join();
 }
 
-void SoftphoneSessionBranch::DialThread(std::string number) {
+void SoftphoneSessionBranch::DialThread(std::string number, std::shared_ptr<ChannelReset> reset) {
   const bool startProgram = host_.Settings().vkscall;
   const std::string argument = SoftphoneCallArgument(number, startProgram);
-  if (client_) client_->ResetCallState();
+  if (!reset->Wait()) return;
   externalAnswered_ = false;
   std::string path = SoftphonePath();
   if (path.empty()) {

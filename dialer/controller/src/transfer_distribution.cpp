@@ -3,6 +3,9 @@
 #include "dialer/controller/call_messages.h"
 #include "dialer/controller/prompt_chain.h"
 #include "dialer/controller/session_controller.h"
+#include "dialer/foundation/agent_list.h"
+#include "dialer/foundation/agent_protocol.h"
+#include "dialer/foundation/contact_list.h"
 #include "dialer/foundation/dialer_settings.h"
 #include "dialer/foundation/locked_queues.h"
 #include "dialer/foundation/shared_lists.h"
@@ -180,12 +183,24 @@ void CSessionController::OnConsultCallStatus(CallId firstCall, CallId consultCal
   EndCall(consultCall);
 }
 
+// A key that hands the call to one of the agents tells that agent the contact first, as the main
+// window does for an agent it picks; a destination that is no agent (a number) is told nothing.
+void CSessionController::TellAgentTheContact(CallId call, const std::string& destination) {
+  if (!GetAgentList()->Exists(destination)) return;
+  ContactRecord contact;
+  if (!GetContactList()->FindByKey(m_lineTable->GetCallKey(call), contact)) return;
+  std::string message;
+  BuildAgentCallMessage(message, contact, false);
+  SendInstantMessage(destination, message);
+}
+
 void CSessionController::HandOver(CallId call, char key, const std::string& destination) {
   if (auto id = m_lineTable->GetKeyWaitTimer(call)) platform::KillTimer(m_hiddenWindow, id);
   m_singleLineStatus = LineTransferring;
   m_lineTable->SetStatus(call, LineTransferring);
   m_singleLineKeys = std::string(1, key);
   m_lineTable->SetPressedKeys(call, m_singleLineKeys);
+  TellAgentTheContact(call, destination);
   if (m_settings->enablegreeting)
     PlayPrompt(call, m_settings->greetingpath.Get(), PromptTransferStart);
   else

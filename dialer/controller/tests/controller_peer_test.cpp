@@ -8,7 +8,8 @@
 #include "controller_fixture.h"
 #include "dialer/controller/call_messages.h"
 #include "dialer/controller/speech_session.h"
-#include "dialer/foundation/agent_protocol.h"
+#include "dialer/foundation/agent_list.h"
+#include "dialer/foundation/contact_list.h"
 #include "dialer/foundation/contact_record.h"
 #include "dialer/foundation/shared_lists.h"
 #include "dialer/sip/SIPClient.h"
@@ -184,6 +185,12 @@ TEST_F(ControllerPeerTest, KeyWithTransferRuleHandsTheCallToTheAgent) {
   s.enableholdon = true;
   s.holdonpath = siptest::MakeToneWav(media_.path(), 500, 2.0);
   GetTransferRuleList()->Add("1", "1003");
+  GetAgentList()->AddAgent("", "1003", "secret", 0);
+  ContactRecord contact;
+  contact.key = 23;
+  contact.fname = "Ann";
+  contact.phone = "1002";
+  GetContactList()->Append(contact);
   siptest::Linphonec agent(kam_, "1003");
   siptest::Baresip callee(
       kam_, "1002",
@@ -202,15 +209,9 @@ TEST_F(ControllerPeerTest, KeyWithTransferRuleHandsTheCallToTheAgent) {
       << callee.Output();
   EXPECT_EQ(controller_.GetPressedKeys(call), "1");
 
-  // The agent gets the contact as the main window sends it, then the call.
-  ContactRecord contact;
-  contact.key = 23;
-  contact.fname = "Ann";
-  contact.phone = "1002";
-  std::string record;
-  BuildAgentCallMessage(record, contact, false);
-  ASSERT_TRUE(controller_.SendInstantMessage("1003", record));
-  EXPECT_TRUE(agent.WaitForScreen("TARVIXTFCALL=", 10000)) << agent.Screen();
+  // The agent the rule names is told the contact, then gets the call.
+  EXPECT_TRUE(agent.WaitForScreen("TARVIXTFCALL=+|*0-17+|*1-Ann+|*3-1002+|*", 10000))
+      << agent.Screen();
 
   // The start prompt ends, the REFER goes out, the agent takes the call and the dialer's leg
   // ends as a finished transfer.
@@ -220,4 +221,6 @@ TEST_F(ControllerPeerTest, KeyWithTransferRuleHandsTheCallToTheAgent) {
   ASSERT_FALSE(ended.empty());
   EXPECT_EQ(ended[0].wParam, 9u);
   EXPECT_EQ(ended[0].lParam, 23);
+  DestroyContactList();
+  DestroyAgentList();
 }

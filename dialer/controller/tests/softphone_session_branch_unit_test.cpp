@@ -186,6 +186,18 @@ class BranchTest : public ::testing::Test {
   Branch branch_{host_, host_.Line()};
 };
 
+// A stand-in for the softphone's program that writes its arguments into `out`, one a line.
+std::string WriteStandInSoftphone(const TempFolder& folder, const std::string& out) {
+  const std::string program = folder.File("Skype.exe");
+  {
+    std::ofstream script(program);
+    script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << out << ".tmp && mv " << out << ".tmp " << out
+           << "\n";
+  }
+  ::chmod(program.c_str(), 0700);
+  return program;
+}
+
 TEST(SoftphoneCallArgument, NumbersGetAPlusAndTheRightAddressForm) {
   struct Case {
     const char* number;
@@ -339,15 +351,8 @@ TEST_F(BranchTest, ChannelEventsAreForwardedOrDropped) {
 
 TEST_F(BranchTest, MakeCallResetsTheChannelAndStartsTheSoftphoneWithTheAddress) {
   TempFolder folder;
-  const std::string program = folder.File("Skype.exe");
   const std::string out = folder.File("args.txt");
-  {
-    std::ofstream script(program);
-    script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << out << ".tmp && mv " << out << ".tmp " << out
-           << "\n";
-  }
-  ::chmod(program.c_str(), 0700);
-  branch_.SetSoftphonePath(program);
+  branch_.SetSoftphonePath(WriteStandInSoftphone(folder, out));
 
   struct Case {
     bool startProgram;
@@ -382,6 +387,28 @@ TEST_F(BranchTest, MakeCallResetsTheChannelAndStartsTheSoftphoneWithTheAddress) 
   EXPECT_TRUE(branch_.ExternalAnswered());
   EXPECT_EQ(branch_.StartedProgram(), 0);
   EXPECT_EQ(host_.stopped, std::vector<platform::UINT_PTR>{Branch::kAnswerTimer});
+}
+
+// Stop pressed while a dial starts: the dial's reset of the channel and the hang-up of Stop both
+// go over the call table, which has no lock, so both run on the window's thread; the dial goes
+// on once its reset has run.
+TEST_F(BranchTest, StopRightAfterADialMeetsItsResetOnTheWindowsThread) {
+  TempFolder folder;
+  const std::string out = folder.File("args.txt");
+  branch_.SetSoftphonePath(WriteStandInSoftphone(folder, out));
+  StartFresh(LineEnded);
+  Feed({"CALL 4 STATUS INPROGRESS", "CALL 5 STATUS RINGING"});
+  TakeCommands();
+  host_.status.dialedNumber = "4930123";
+
+  EXPECT_FALSE(branch_.MakeCall());
+  branch_.EndCall();
+  ASSERT_TRUE(host_.hidden.PumpUntil([&] { return std::ifstream(out).good(); }));
+  std::stringstream text;
+  text << std::ifstream(out).rdbuf();
+  EXPECT_EQ(text.str(), "skype:c;+4930123?call\n");
+  branch_.JoinDialThread();
+  EXPECT_TRUE(branch_.IsIdle());
 }
 
 TEST_F(BranchTest, PlayedFileReportsStartProgressAndEndToTheMainWindow) {

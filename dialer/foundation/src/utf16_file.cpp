@@ -349,8 +349,11 @@ void CUTF16File::AppendLine(const std::string& line) {
     return;
   }
   std::string text = line + "\r\n";
+  const bool utf16 = IsUtf16();
+  // A byte after the last whole unit is no character to the reader (it drops it): the new text
+  // starts on the unit boundary before it and writes over it, so that it reads back.
+  if (utf16) length &= ~std::uint64_t{1};
   if (length > bomLength) {
-    bool utf16 = encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be;
     unsigned char tail[2] = {0, 0};
     size_t unit = utf16 ? 2 : 1;
     if (::pread(fd_, tail, unit, static_cast<off_t>(length - unit)) != static_cast<ssize_t>(unit))
@@ -360,7 +363,7 @@ void CUTF16File::AppendLine(const std::string& line) {
                                                 : (tail[1] | (tail[0] << 8));
     if (!IsBreak(last)) text = "\r\n" + text;
   }
-  SeekToEnd();
+  Seek(static_cast<std::int64_t>(length), SeekFrom::Begin);
   WriteBytes(EncodeForFile(text));
 }
 

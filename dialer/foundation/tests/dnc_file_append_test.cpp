@@ -70,6 +70,46 @@ TEST(DncFileAppendTest, ALinkStaysALinkAndStartingAnewKeepsOnlyTheNewNumber) {
   EXPECT_EQ(ReadBytes(target), "\xFF\xFE" + Utf16Bytes("3\r\n", false));
 }
 
+TEST(DncFileAppendTest, ANumberAddedToAUtf16FileWithAStrayLastByteReadsBack) {
+  // A UTF-16 file cut after an odd number of bytes: the reader leaves the last byte out, so the
+  // new number has to start on the boundary of the last whole unit to be read back.
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> before;
+  };
+  // The bytes are written with their length: most of them hold a zero byte.
+  const std::string le = "\xFF\xFE", be = "\xFE\xFF";
+  const std::vector<Case> cases = {
+      {"little-endian, mark and one byte", le + '1', {}},
+      {"big-endian, a number cut in its last unit", be + Utf16Bytes("1", true) + '\0', {"1"}},
+      {"little-endian, after a final break", le + Utf16Bytes("1\r\n", false) + '2', {"1"}},
+      {"big-endian, after a final break", be + Utf16Bytes("1\r\n", true) + '\0', {"1"}},
+      // The stray byte is half a line break: no break to the reader either.
+      {"little-endian, half a break", le + Utf16Bytes("1", false) + '\r', {"1"}},
+      {"big-endian, a longer file",
+       be + Utf16Bytes("5551234567\r\n5559876543", true) + '\0',
+       {"5551234567", "5559876543"}},
+  };
+
+  ScratchFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File("dnc.csv");
+    WriteBytes(path, c.bytes);
+    AppendNumberToDncFile(path, "2025550111");
+
+    DncNumberList list;
+    ASSERT_TRUE(list.LoadFile(path));
+    std::vector<std::string> entries(static_cast<size_t>(list.GetCount()));
+    for (size_t i = 0; i < entries.size(); ++i) list.GetAt(static_cast<int>(i), entries[i]);
+    std::vector<std::string> expected = c.before;
+    expected.push_back("2025550111");
+    EXPECT_EQ(entries, expected);
+    EXPECT_TRUE(list.Matches("(202) 555-0111"));
+  }
+}
+
 TEST(DncFileAppendTest, AFileThatCannotBeReadIsLeftAsItIs) {
   ScratchFolder folder;
   // A folder where the file should be: reading it fails, and nothing takes its place.

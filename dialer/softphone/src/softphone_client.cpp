@@ -12,6 +12,7 @@
 #include "dialer/foundation/locked_queues.h"
 #include "dialer/foundation/shared_lists.h"
 #include "platform/text.h"
+#include "platform/window_thread.h"
 #include "api_connection.h"
 #include "dialer/softphone/audio_bridge.h"
 #include "dialer/softphone/softphone_call_table.h"
@@ -179,6 +180,8 @@ void CSkypeClient::Close() {
 }
 
 void CSkypeClient::ResetCallState() {
+  // The call table and the call-info list have no lock: they are the user-interface thread's.
+  platform::AssertWindowThread(window_);
   infoList_->Reset();
   table_->HangUpAll();
   routedCalls_.clear();

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <utility>
 
+#include <wx/textentry.h>
+#include <wx/window.h>
+
 #include "dialer/controls/XPMenu.h"
 #include "dialer/foundation/dialer_settings.h"
 #include "dialer/foundation/shared_lists.h"
@@ -200,6 +203,21 @@ BOOL CDlgContactMsg::OnInitDialog() {
     dock->SetDockOffset(kDockGap, 0);
   }
 
+  for (const EditField& edit : kEdits) {
+    CWnd* control = GetDlgItem(edit.id);
+    if (!control || !control->GetWx()) continue;
+    wxWindow* field = control->GetWx();
+    field->Bind(wxEVT_SET_FOCUS, [this, field](wxFocusEvent& event) {
+      event.Skip();
+      if (!m_unselectOnFocus) return;
+      m_unselectOnFocus = false;
+      // The toolkit selects the text after the focus has arrived.
+      GetWx()->CallAfter([field] {
+        if (auto* text = dynamic_cast<wxTextEntry*>(field)) text->SelectNone();
+      });
+    });
+  }
+
   RefreshGreetings();
   RefreshDispositions();
   m_progress.SetRange(0, 100, TRUE);
@@ -249,7 +267,8 @@ ContactRecord CDlgContactMsg::ReadEdits() const {
   return edits;
 }
 
-void CDlgContactMsg::ShowContact(const ContactRecord& record, bool withDisposition) {
+void CDlgContactMsg::ShowContact(const ContactRecord& record, bool withDisposition,
+                                 bool takeFocus) {
   const ContactWindowOptions options = Options();
   FillEdits(record);
   m_model.ShowContact(record, withDisposition, options);
@@ -262,8 +281,24 @@ void CDlgContactMsg::ShowContact(const ContactRecord& record, bool withDispositi
   ShowButtons();
   if (options.hideWindow) {
     ShowWindow(SW_HIDE);
-  } else {
+    return;
+  }
+  if (takeFocus) {
     BringToFront();
+  } else {
+    ShowWindow(SW_SHOWNOACTIVATE);
+    MoveDocked();
+  }
+  LeaveNoTextSelected();
+}
+
+void CDlgContactMsg::LeaveNoTextSelected() {
+  m_unselectOnFocus = true;
+  for (const EditField& edit : kEdits) {
+    CWnd* control = GetDlgItem(edit.id);
+    if (auto* text = control ? dynamic_cast<wxTextEntry*>(control->GetWx()) : nullptr) {
+      if (text->HasSelection()) text->SelectNone();
+    }
   }
 }
 

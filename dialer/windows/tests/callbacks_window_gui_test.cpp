@@ -144,16 +144,13 @@ class CallbacksWindow : public ::testing::Test {
 
 TEST_F(CallbacksWindow, ADueCallbackColoursItsRowAndTheReminderReloads) {
   if (!InstallPrograms()) GTEST_SKIP() << "Norbrel is not built";
-  int pid = 0;
-  const bool otherReminder = platform::FindProcessByExeName("Norbrel", pid);
   COwner owner;
   CDlgScheduledCallBacks window(&owner, GuiWorld::Bin().string() + "/");
   ASSERT_TRUE(window.Create());
   EXPECT_FALSE(window.IsWindowVisible()) << "created hidden";
   EXPECT_TRUE(window.RefreshThreadRunning());
-  // The window starts the reminder unless one of this user runs (another test program's, which
-  // publishes in its own runtime folder): then this test starts its own.
-  if (otherReminder) platform::StartProgram({(GuiWorld::Bin() / "Norbrel").string()});
+  // The window starts the reminder: a reminder another test program (or the person's desktop)
+  // runs has another runtime folder, so it does not count.
   ASSERT_TRUE(ui::testing::RunUntil([] { return ReminderLink::ReadPublishedWindow() != 0; }));
   ui::testing::Spin(500);  // its first pass saw an empty day
   ASSERT_EQ(DialerStarts(), 0);
@@ -181,15 +178,9 @@ TEST_F(CallbacksWindow, ADueCallbackColoursItsRowAndTheReminderReloads) {
   // The restarted refresh thread marks it upcoming, which brings the hidden window up.
   EXPECT_TRUE(ui::testing::RunUntil([&] { return window.IsWindowVisible(); }, 5000));
 
-  int running = 0;
-  if (platform::FindProcessByExeName("TarvixDialer", running)) {
-    // Norbrel starts no dialer while one of this user runs; nothing to observe then.
-    std::cerr << "a dialer of this user runs: the reminder's reload is not observable\n";
-  } else {
-    // Norbrel had read an empty day; only the reload makes it see the call-back and start the
-    // dialer.
-    EXPECT_TRUE(ui::testing::RunUntil([] { return DialerStarts() >= 1; }, 10000));
-  }
+  // Norbrel had read an empty day; only the reload makes it see the call-back and start the
+  // dialer (a dialer of another session does not count as running).
+  EXPECT_TRUE(ui::testing::RunUntil([] { return DialerStarts() >= 1; }, 10000));
 }
 
 // The window alone in its test program, so that the picture shows only it.

@@ -2,9 +2,11 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "alsa_reports.h"
+#include "period_pacer.h"
 
 namespace platform::audio {
 namespace {
@@ -48,11 +50,20 @@ std::unique_ptr<AlsaStream> AlsaStream::Open(const StreamConfig& config, std::st
   rc = snd_pcm_set_params(pcm, format, SND_PCM_ACCESS_RW_INTERLEAVED, config.format.channels,
                           config.format.sampleRate, 1 /* allow resampling */, latencyUs);
   if (rc < 0) return fail("cannot set the sound format of \"" + config.deviceId + "\"", rc, pcm);
-  return std::unique_ptr<AlsaStream>(new AlsaStream(config, pcm));
+  // The device may have chosen a longer buffer than asked for: a real device can be that far
+  // ahead of real time, and the pacer must not hold it back there.
+  snd_pcm_uframes_t bufferFrames = 0;
+  snd_pcm_uframes_t periodFrames = 0;
+  if (snd_pcm_get_params(pcm, &bufferFrames, &periodFrames) < 0) bufferFrames = 0;
+  const uint64_t leadFrames =
+      std::max<uint64_t>(bufferFrames,
+                         static_cast<uint64_t>(config.periodFrames) * config.periods) +
+      std::max<uint64_t>(periodFrames, config.periodFrames);
+  return std::unique_ptr<AlsaStream>(new AlsaStream(config, pcm, leadFrames));
 }
 
-AlsaStream::AlsaStream(StreamConfig config, snd_pcm_t* pcm)
-    : config_(std::move(config)), pcm_(pcm) {
+AlsaStream::AlsaStream(StreamConfig config, snd_pcm_t* pcm, uint64_t leadFrames)
+    : config_(std::move(config)), pcm_(pcm), leadFrames_(leadFrames) {
   buffer_.resize(static_cast<size_t>(config_.periodFrames) * config_.format.BytesPerFrame());
 }
 
@@ -78,6 +89,8 @@ void AlsaStream::Stop() {
 void AlsaStream::Run() {
   pthread_setname_np(pthread_self(), "AudioDevice");
   const bool playback = config_.direction == Direction::Playback;
+  PeriodPacer pacer(config_.format.sampleRate, leadFrames_);
+  pacer.Start(PeriodPacer::Clock::now());
   if (!playback) snd_pcm_start(pcm_);
   while (!stop_) {
     if (playback && config_.onPeriod) config_.onPeriod(buffer_.data(), buffer_.size());
@@ -102,6 +115,8 @@ void AlsaStream::Run() {
       config_.onPeriod(buffer_.data(), buffer_.size());
     }
     frames_ += offset;
+    // A device that does not block is held to real time here; a sound card never waits.
+    std::this_thread::sleep_until(pacer.After(offset, PeriodPacer::Clock::now()));
   }
   snd_pcm_drop(pcm_);
 }

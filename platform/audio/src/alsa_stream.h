@@ -8,7 +8,8 @@
 
 namespace platform::audio {
 
-// A stream on an ALSA PCM device, read or written in blocking mode by its own thread.
+// A stream on an ALSA PCM device, read or written in blocking mode by its own thread. The device's
+// blocking is the stream's clock; one that does not block is paced to real time (period_pacer.h).
 class AlsaStream : public Stream {
  public:
   static std::unique_ptr<AlsaStream> Open(const StreamConfig& config, std::string* error);
@@ -20,10 +21,12 @@ class AlsaStream : public Stream {
   const StreamConfig& Config() const override { return config_; }
 
  private:
-  AlsaStream(StreamConfig config, snd_pcm_t* pcm);
+  // `leadFrames`: how far a real device may run ahead of real time (its buffer and a period).
+  AlsaStream(StreamConfig config, snd_pcm_t* pcm, uint64_t leadFrames);
   void Run();
   StreamConfig config_;
   snd_pcm_t* pcm_;
+  uint64_t leadFrames_;
   std::vector<uint8_t> buffer_;
   std::thread thread_;
   std::atomic<bool> stop_{false};

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -113,6 +114,39 @@ TEST(AudioDevice, AlsaNullPcmPlaysAndRecords) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     stream->Stop();
     EXPECT_GE(periods, 3);
+  }
+}
+
+// ALSA's "null" PCM takes and gives any number of frames at once, so its reads and writes never
+// hold the stream's thread as a sound card does. A stream on it keeps real time all the same, in
+// both directions, and leaves the processor idle meanwhile.
+TEST(AudioDevice, AStreamOnADeviceThatDoesNotBlockKeepsRealTime) {
+  for (Direction d : {Direction::Playback, Direction::Capture}) {
+    SCOPED_TRACE(d == Direction::Playback ? "playback" : "capture");
+    std::atomic<uint64_t> frames{0};
+    StreamConfig config;
+    config.deviceId = "null";
+    config.direction = d;
+    config.format = {16000, 1, 16};
+    config.periodFrames = 160;
+    config.onPeriod = [&](uint8_t*, size_t bytes) { frames += bytes / 2; };
+    std::string error;
+    auto stream = OpenStream(config, &error);
+    ASSERT_TRUE(stream) << error;
+    const auto started = std::chrono::steady_clock::now();
+    const std::clock_t processorAtStart = std::clock();
+    ASSERT_TRUE(stream->Start());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    stream->Stop();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double processor = static_cast<double>(std::clock() - processorAtStart) / CLOCKS_PER_SEC;
+    const double audio = static_cast<double>(frames) / 16000;
+    // Real time, give or take the device's buffer and a loaded machine's stalls.
+    EXPECT_LE(audio, wall + 0.25);
+    EXPECT_GE(audio, wall / 2);
+    EXPECT_EQ(stream->FramesDone(), frames.load());
+    EXPECT_LT(processor, wall / 2) << "the stream's thread spins";
   }
 }
 

@@ -44,6 +44,14 @@ struct BuddyLink : wxClientData {
   wxTextCtrl* edit = nullptr;
 };
 
+// Writes the up-down's position into its buddy edit as the user would: the edit's parent hears
+// EN_CHANGE. The same number is not written again, so that a handler of EN_CHANGE that sets the
+// up-down to what the edit shows ends there.
+void SetBuddyText(wxTextCtrl* edit, int position) {
+  const wxString text = wxString::Format("%d", position);
+  if (edit->GetValue() != text) edit->SetValue(text);
+}
+
 // Keeps the buddy edit's text equal to the spin position (UDS_SETBUDDYINT).
 void LinkBuddy(wxSpinButton* spin, wxWindow* buddyWindow, bool setInt, bool alignRight) {
   auto* edit = dynamic_cast<wxTextCtrl*>(buddyWindow);
@@ -59,18 +67,18 @@ void LinkBuddy(wxSpinButton* spin, wxWindow* buddyWindow, bool setInt, bool alig
   link->edit = edit;
   spin->SetClientObject(link);
   spin->Bind(wxEVT_SPIN, [edit](wxSpinEvent& ev) {
-    edit->ChangeValue(wxString::Format("%d", ev.GetPosition()));
+    SetBuddyText(edit, ev.GetPosition());
     ev.Skip();
   });
-  spin->Bind(wxEVT_SPIN_UP, [spin, edit](wxSpinEvent& ev) {
-    long v = 0;
-    if (edit->GetValue().ToLong(&v)) spin->SetValue(static_cast<int>(v));
+  // A number typed into the edit is where the arrows step from. The up-down follows the edit as
+  // it changes: moving it while the toolkit reports its own step would start the two values
+  // chasing each other.
+  edit->Bind(wxEVT_TEXT, [spin, edit](wxCommandEvent& ev) {
     ev.Skip();
-  });
-  spin->Bind(wxEVT_SPIN_DOWN, [spin, edit](wxSpinEvent& ev) {
     long v = 0;
-    if (edit->GetValue().ToLong(&v)) spin->SetValue(static_cast<int>(v));
-    ev.Skip();
+    if (edit->GetValue().ToLong(&v) && v >= spin->GetMin() && v <= spin->GetMax() &&
+        v != spin->GetValue())
+      spin->SetValue(static_cast<int>(v));
   });
   edit->ChangeValue(wxString::Format("%d", spin->GetValue()));
 }
@@ -88,6 +96,33 @@ wxWindow* CreateStatic(wxWindow* parent, const DlgItem& item, wxPoint pos, wxSiz
   return text;
 }
 
+// The edit's parent hears when the edit gains and loses the focus (EN_SETFOCUS, EN_KILLFOCUS),
+// once the focus has moved: a handler may check what was typed, open a message box or move the
+// focus itself, which the toolkit does not allow while it is still moving it.
+void NotifyFocusChanges(wxTextCtrl* edit) {
+  const auto tell = [edit](UINT code) {
+    edit->CallAfter([edit, code] {
+      for (wxWindow* w = edit->GetParent(); w; w = w->IsTopLevel() ? nullptr : w->GetParent()) {
+        if (CWnd* parent = CWnd::FromWx(w)) {
+          const CWnd* control = CWnd::FromWx(edit);
+          parent->WindowProc(WM_COMMAND,
+                             MAKEWPARAM(static_cast<WORD>(edit->GetId()), static_cast<WORD>(code)),
+                             control ? static_cast<LPARAM>(control->GetSafeHwnd()) : 0);
+          return;
+        }
+      }
+    });
+  };
+  edit->Bind(wxEVT_SET_FOCUS, [tell](wxFocusEvent& e) {
+    e.Skip();
+    tell(EN_SETFOCUS);
+  });
+  edit->Bind(wxEVT_KILL_FOCUS, [tell](wxFocusEvent& e) {
+    e.Skip();
+    tell(EN_KILLFOCUS);
+  });
+}
+
 wxWindow* CreateEdit(wxWindow* parent, const DlgItem& item, wxPoint pos, wxSize size) {
   long style = 0;
   if (item.style & ES_MULTILINE) style |= wxTE_MULTILINE;
@@ -98,11 +133,12 @@ wxWindow* CreateEdit(wxWindow* parent, const DlgItem& item, wxPoint pos, wxSize 
   else if ((item.style & 3) == ES_RIGHT)
     style |= wxTE_RIGHT;
   if ((item.style & ES_MULTILINE) && !(item.style & ES_AUTOHSCROLL)) style |= wxTE_BESTWRAP;
-  if (item.style & ES_NUMBER) {
-    return new wxTextCtrl(parent, item.id, W(item.text), pos, size, style,
-                          wxTextValidator(wxFILTER_DIGITS));
-  }
-  return new wxTextCtrl(parent, item.id, W(item.text), pos, size, style);
+  auto* edit = (item.style & ES_NUMBER)
+                   ? new wxTextCtrl(parent, item.id, W(item.text), pos, size, style,
+                                    wxTextValidator(wxFILTER_DIGITS))
+                   : new wxTextCtrl(parent, item.id, W(item.text), pos, size, style);
+  NotifyFocusChanges(edit);
+  return edit;
 }
 
 wxWindow* CreateButtonKind(wxWindow* parent, const DlgItem& item, wxPoint pos, wxSize size,
@@ -422,6 +458,15 @@ void CButton::Click() {
   wxCommandEvent ev(wxEVT_BUTTON, m_wx->GetId());
   ev.SetEventObject(m_wx);
   m_wx->ProcessWindowEvent(ev);
+}
+
+LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_GETDLGCODE) return CWnd::DefWindowProc(message, wParam, lParam);
+  if (dynamic_cast<wxCheckBox*>(m_wx)) return DLGC_BUTTON;
+  if (dynamic_cast<wxRadioButton*>(m_wx)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+  if (dynamic_cast<wxStaticBox*>(m_wx)) return DLGC_STATIC;
+  return DLGC_BUTTON |
+         (GetButtonStyle() == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
 }
 
 // --- CComboBox
@@ -897,7 +942,7 @@ int CSpinButtonCtrl::SetPos(int pos) {
   const int old = s->GetValue();
   s->SetValue(std::clamp(pos, s->GetMin(), s->GetMax()));
   if (auto* link = dynamic_cast<BuddyLink*>(s->GetClientObject()); link && link->edit)
-    link->edit->ChangeValue(wxString::Format("%d", s->GetValue()));
+    SetBuddyText(link->edit, s->GetValue());
   return old;
 }
 

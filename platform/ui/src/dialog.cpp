@@ -9,10 +9,13 @@
 #include "ui/menu.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/dialog.h>
+#include <wx/grid.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <cctype>
@@ -74,6 +77,38 @@ bool MoveInRadioGroup(wxRadioButton* from, bool forward) {
     return true;
   }
   return false;
+}
+
+// What a control without an answer of its own takes of a key, by its kind: a grid whose cell
+// editor is open takes every key, a multi-line edit every key but Escape; push buttons are
+// pressed by Enter.
+LRESULT NativeDialogCode(wxWindow* focus, int key) {
+  for (wxWindow* w = focus; w && !w->IsTopLevel(); w = w->GetParent()) {
+    if (auto* grid = dynamic_cast<wxGrid*>(w); grid && grid->IsCellEditControlShown())
+      return DLGC_WANTALLKEYS;
+  }
+  if (auto* button = dynamic_cast<wxButton*>(focus)) {
+    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(button));
+    return DLGC_BUTTON |
+           (top && top->GetDefaultItem() == button ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+  }
+  if (dynamic_cast<wxRadioButton*>(focus)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+  if (dynamic_cast<wxCheckBox*>(focus)) return DLGC_BUTTON;
+  if (auto* edit = dynamic_cast<wxTextCtrl*>(focus)) {
+    const LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    return edit->IsMultiLine() && key != WXK_ESCAPE ? code | DLGC_WANTALLKEYS : code;
+  }
+  return 0;
+}
+
+// The focused control's answer to WM_GETDLGCODE; a window of the kit answers for itself.
+LRESULT DialogCodeOf(wxWindow* focus, int key) {
+  if (!focus) return 0;
+  if (CWnd* control = CWnd::FromWx(focus)) {
+    if (const LRESULT code = control->SendMessage(WM_GETDLGCODE, static_cast<WPARAM>(key), 0))
+      return code;
+  }
+  return NativeDialogCode(focus, key);
 }
 
 }  // namespace
@@ -196,37 +231,42 @@ void CDialog::HandleCharHook(wxKeyEvent& event) {
     }
     if (m_menuBar->OpenByLetter(key)) return;
   }
+  wxWindow* focus = wxWindow::FindFocus();
+  const bool enter = (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasModifiers();
+  if (key != WXK_ESCAPE && !enter) {
+    if ((key == WXK_LEFT || key == WXK_RIGHT || key == WXK_UP || key == WXK_DOWN) &&
+        !event.HasModifiers()) {
+      if (auto* radio = dynamic_cast<wxRadioButton*>(focus)) {
+        MoveInRadioGroup(radio, key == WXK_RIGHT || key == WXK_DOWN);
+        return;
+      }
+    }
+    event.Skip();
+    return;
+  }
+  // The focused control is asked first: a cell editor, a multi-line edit ... keep the key.
+  const LRESULT code = DialogCodeOf(focus, key);
+  if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) {
+    event.Skip();
+    return;
+  }
   if (key == WXK_ESCAPE) {
     WindowProc(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     return;
   }
-  if ((key == WXK_LEFT || key == WXK_RIGHT || key == WXK_UP || key == WXK_DOWN) &&
-      !event.HasModifiers()) {
-    if (auto* radio = dynamic_cast<wxRadioButton*>(wxWindow::FindFocus())) {
-      MoveInRadioGroup(radio, key == WXK_RIGHT || key == WXK_DOWN);
-      return;
-    }
-  }
-  if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasModifiers()) {
-    wxWindow* focus = wxWindow::FindFocus();
-    auto* edit = dynamic_cast<wxTextCtrl*>(focus);
-    if (edit && edit->IsMultiLine()) {
-      event.Skip();
-      return;
-    }
-    // A focused push button is the one Enter presses.
-    if (auto* button = dynamic_cast<wxButton*>(focus); button && button->GetParent() == m_wx) {
-      WindowProc(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(button->GetId()), BN_CLICKED), 0);
-      return;
-    }
-    // A disabled default button does nothing.
-    if (wxWindow* button = m_wx->FindWindow(static_cast<int>(m_defaultId));
-        button && button != m_wx && !button->IsEnabled())
-      return;
-    WindowProc(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(m_defaultId), BN_CLICKED), 0);
+  // A focused push button is the one Enter presses, wherever it sits (on a page of the dialog
+  // too): its parent hears of it as of a click.
+  if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+    wxCommandEvent click(wxEVT_BUTTON, focus->GetId());
+    click.SetEventObject(focus);
+    focus->ProcessWindowEvent(click);
     return;
   }
-  event.Skip();
+  // A disabled default button does nothing.
+  if (wxWindow* button = m_wx->FindWindow(static_cast<int>(m_defaultId));
+      button && button != m_wx && !button->IsEnabled())
+    return;
+  WindowProc(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(m_defaultId), BN_CLICKED), 0);
 }
 
 INT_PTR CDialog::DoModal() {

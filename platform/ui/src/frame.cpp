@@ -5,14 +5,17 @@
 
 #include <wx/accel.h>
 #include <wx/aui/aui.h>
+#include <wx/aui/auibar.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <vector>
 
 namespace ui {
@@ -128,6 +131,31 @@ void ShowAcceleratorTexts(wxMenuBar* bar, const std::vector<ACCEL>& table) {
   for (size_t i = 0; i < bar->GetMenuCount(); ++i) ShowAcceleratorTexts(bar->GetMenu(i), table);
 }
 
+// A menu taken from the keyboard or the mouse leaves the frame with no focused window when it
+// closes, also after the dialog its command showed, so the frame's keys went nowhere until the
+// next click. The window that had the focus gets it back once the menu is gone.
+void KeepFocusAcrossMenus(wxFrame* frame) {
+  auto last = std::make_shared<wxWeakRef<wxWindow>>();
+  frame->Bind(wxEVT_CHILD_FOCUS, [last](wxChildFocusEvent& e) {
+    e.Skip();
+    if (wxWindow* focus = wxWindow::FindFocus()) *last = focus;
+  });
+  const auto restore = [frame, last] {
+    wxWindow* window = last->get();
+    if (!wxWindow::FindFocus() && window && frame->IsActive() && window->IsShownOnScreen() &&
+        wxGetTopLevelParent(window) == frame)
+      window->SetFocus();
+  };
+  frame->Bind(wxEVT_MENU_CLOSE, [frame, restore](wxMenuEvent& e) {
+    e.Skip();
+    frame->CallAfter(restore);
+  });
+  frame->Bind(wxEVT_ACTIVATE, [frame, restore](wxActivateEvent& e) {
+    e.Skip();
+    if (e.GetActive()) frame->CallAfter(restore);
+  });
+}
+
 }  // namespace
 
 // --- CFrameWnd ------------------------------------------------------------------------------
@@ -153,17 +181,12 @@ BOOL CFrameWnd::CreateFrame(const std::string& title, CSize size) {
       AfxMessageBox("The command failed.", MB_OK | MB_ICONEXCLAMATION);
     }
   });
-  frame->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
-    CCmdUI ui(ui::CommandFromWxId(e.GetId()));
-    RouteCommandUI(&ui);
-    if (ui.m_enableSet) e.Enable(ui.m_enabled);
-    if (ui.m_checkSet && e.IsCheckable()) e.Check(ui.m_checked != 0);
-    if (ui.m_textSet) e.SetText(wxString::FromUTF8(ui.m_text));
-  });
+  frame->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { UpdateCommandItem(e); });
   frame->Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
     e.Skip();
     if (m_wx && !m_destroying) UpdateStatusPanes();
   });
+  KeepFocusAcrossMenus(frame);
   if (OnCreate() == -1) {
     DestroyWindow();
     return FALSE;
@@ -303,6 +326,80 @@ void CFrameWnd::RouteCommandUI(CCmdUI* ui) {
   OnUpdateCmdMsg(ui);
 }
 
+namespace {
+
+// A tool bar's tool or a menu item of the command the event asks about (null for other windows).
+wxAuiToolBarItem* ToolOf(const wxUpdateUIEvent& e) {
+  auto* bar = dynamic_cast<wxAuiToolBar*>(e.GetEventObject());
+  return bar ? bar->FindTool(e.GetId()) : nullptr;
+}
+
+wxMenuItem* MenuItemOf(const wxUpdateUIEvent& e) {
+  auto* menu = dynamic_cast<wxMenu*>(e.GetEventObject());
+  return menu ? menu->FindItem(e.GetId()) : nullptr;
+}
+
+// Any tool shows the check an update handler gives it, pressed: a plain one becomes a toggle.
+void CheckTool(wxAuiToolBar* bar, wxAuiToolBarItem* tool, bool checked) {
+  if (!tool->CanBeToggled()) {
+    if (!checked) return;
+    tool->SetKind(wxITEM_CHECK);
+  }
+  if (bar->GetToolToggled(tool->GetId()) == checked) return;
+  bar->ToggleTool(tool->GetId(), checked);
+  bar->Refresh(false);
+}
+
+// Any menu item shows the check an update handler gives it. The toolkit draws a check only on a
+// check item, made as such: a plain item that is checked is put back in its place as one. The
+// menu is being updated item by item when this is asked, so the item changes just after.
+void CheckMenuItemLater(wxMenu* menu, int id) {
+  menu->CallAfter([menu, id] {
+    wxMenuItem* item = menu->FindItem(id);
+    if (!item || item->IsCheckable()) return;
+    const auto& items = menu->GetMenuItems();
+    const auto at = static_cast<size_t>(items.IndexOf(item));
+    menu->Remove(item);
+    item->SetKind(wxITEM_CHECK);
+    menu->Insert(at, item);
+    item->Check(true);
+  });
+}
+
+}  // namespace
+
+void CFrameWnd::UpdateCommandItem(wxUpdateUIEvent& e) {
+  const UINT id = ui::CommandFromWxId(e.GetId());
+  CCmdUI ui(id);
+  RouteCommandUI(&ui);
+  wxAuiToolBarItem* tool = ToolOf(e);
+  wxMenuItem* item = tool ? nullptr : MenuItemOf(e);
+  if (ui.m_enableSet)
+    e.Enable(ui.m_enabled);
+  else if (tool || item)
+    e.Enable(CanRouteCommand(id));  // a command nothing handles cannot be chosen
+  if (ui.m_checkSet) {
+    const bool checked = ui.m_checked != 0;
+    if (tool)
+      CheckTool(static_cast<wxAuiToolBar*>(e.GetEventObject()), tool, checked);
+    else if (item && !item->IsCheckable() && checked)
+      CheckMenuItemLater(static_cast<wxMenu*>(e.GetEventObject()), e.GetId());
+    else if (e.IsCheckable())
+      e.Check(checked);
+  }
+  if (ui.m_textSet) e.SetText(wxString::FromUTF8(ui.m_text));
+}
+
+bool CFrameWnd::CanRouteCommand(UINT id) const {
+  if (CView* view = GetActiveView()) {
+    if (view->HasCmdHandler(id)) return true;
+    if (CDocument* doc = view->GetDocument(); doc && doc->HasCmdHandler(id)) return true;
+    if (CMDIChildWnd* child = view->GetParentFrame(); child && child->HasCmdHandler(id))
+      return true;
+  }
+  return HasCmdHandler(id) || MapsCommand(id) || HasStandardCommand(id);
+}
+
 void CFrameWnd::UpdateStatusPanes() {
   for (size_t i = 0; i < m_indicators.size(); ++i) {
     if (m_indicators[i] == 0) continue;
@@ -336,6 +433,16 @@ BOOL CFrameWnd::OnStandardCommand(UINT id) {
       return TRUE;
     }
     default: return FALSE;
+  }
+}
+
+bool CFrameWnd::HasStandardCommand(UINT id) const {
+  switch (id) {
+    case ID_APP_EXIT:
+    case ID_VIEW_STATUS_BAR: return true;
+    case ID_FILE_OPEN:
+    case ID_FILE_NEW: return AfxGetDocManager() != nullptr;
+    default: return false;
   }
 }
 
@@ -618,5 +725,16 @@ BOOL CMDIFrameWnd::OnStandardCommand(UINT id) {
       return TRUE;
     }
     default: return CFrameWnd::OnStandardCommand(id);
+  }
+}
+
+bool CMDIFrameWnd::HasStandardCommand(UINT id) const {
+  switch (id) {
+    case ID_WINDOW_CASCADE:
+    case ID_WINDOW_TILE_HORZ:
+    case ID_WINDOW_TILE_VERT:
+    case ID_WINDOW_ARRANGE:
+    case ID_WINDOW_NEW: return true;
+    default: return CFrameWnd::HasStandardCommand(id);
   }
 }

@@ -469,6 +469,12 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
   return FALSE;
 }
 
+bool CWnd::MapsCommand(UINT id) const {
+  if (m_commandMap.count({id, 0}) != 0) return true;
+  return std::any_of(m_commandRanges.begin(), m_commandRanges.end(),
+                     [id](const CommandRange& r) { return id >= r.first && id <= r.last; });
+}
+
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) {
   auto* header = reinterpret_cast<NMHDR*>(lParam);
   if (!header) return FALSE;
@@ -671,6 +677,15 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
         tlw->Maximize(false);
       }
       m_wx->Show();
+      break;
+    case SW_SHOWNOACTIVATE:
+      // The window manager is asked not to focus the window when it maps it: the keys stay with
+      // the window a person is using.
+      if (tlw) {
+        if (!tlw->IsShown()) tlw->ShowWithoutActivating();
+      } else {
+        m_wx->Show();
+      }
       break;
     default: m_wx->Show(); break;
   }

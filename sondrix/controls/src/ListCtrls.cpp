@@ -19,10 +19,23 @@ wxListCtrl* ListOf(const CWnd* wnd) {
   return dynamic_cast<wxListCtrl*>(wnd->GetWx());
 }
 
-// The window that shows the rows (the list's client area below its header).
-wxWindow* ItemArea(wxListCtrl* list) {
-  wxWindow* area = list ? list->GetMainWindowOfCompositeControl() : nullptr;
-  return area ? area : list;
+// The window that shows the rows: the toolkit's list is a header window with the rows' window
+// below it, both children of the list, and tells neither; the lowest child is the rows' one.
+wxWindow* RowsWindow(wxListCtrl* list) {
+  wxWindow* rows = nullptr;
+  for (wxWindow* child : list->GetChildren())
+    if (!dynamic_cast<wxTextCtrl*>(child) &&
+        (!rows || child->GetPosition().y > rows->GetPosition().y))
+      rows = child;
+  return rows ? rows : list;
+}
+
+// A mouse event's point in the list's own coordinates, those of its cell rectangles (the rows'
+// window reports its clicks in its own).
+wxPoint ListPoint(wxListCtrl* list, const wxMouseEvent& e) {
+  auto* source = dynamic_cast<wxWindow*>(e.GetEventObject());
+  if (!source || source == list) return e.GetPosition();
+  return list->ScreenToClient(source->ClientToScreen(e.GetPosition()));
 }
 
 }  // namespace
@@ -55,8 +68,9 @@ CEditSubitemListCtrl::Cell CEditSubitemListCtrl::NextCell(Cell from, int rowStep
 void CEditSubitemListCtrl::PreSubclassWindow() {
   wxListCtrl* list = ListOf(this);
   if (!list) return;
-  wxWindow* area = ItemArea(list);
-  area->Bind(wxEVT_LEFT_DOWN, &CEditSubitemListCtrl::HandleItemAreaClick, this);
+  // A click is taken where it happens, in the rows' window: handed on to the list, it would
+  // give the focus back to the rows' window once the edit box had it, and close the box.
+  RowsWindow(list)->Bind(wxEVT_LEFT_DOWN, &CEditSubitemListCtrl::HandleItemAreaClick, this);
   // Scrolling moves the cells: the edit box follows once the scroll is done.
   auto follow = [this](wxScrollWinEvent& e) {
     e.Skip();
@@ -65,8 +79,8 @@ void CEditSubitemListCtrl::PreSubclassWindow() {
   for (auto type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
                     wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
                     wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
-    area->Bind(type, follow);
-  area->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
+    list->Bind(type, follow);
+  list->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
     e.Skip();
     if (m_popup) PostMessage(UWM_MOVE_SUBITEM_EDIT);
   });
@@ -86,8 +100,14 @@ CEditSubitemListCtrl::Cell CEditSubitemListCtrl::SubItemHitTest(CPoint point) co
 }
 
 void CEditSubitemListCtrl::HandleItemAreaClick(wxMouseEvent& e) {
-  if (m_popup && !m_popup->GetRect().Contains(e.GetPosition())) EndEdit();
-  const Cell cell = SubItemHitTest(CPoint(e.GetX(), e.GetY()));
+  wxListCtrl* list = ListOf(this);
+  if (!list) {
+    e.Skip();
+    return;
+  }
+  const wxPoint at = ListPoint(list, e);
+  if (m_popup && !m_popup->GetRect().Contains(at)) EndEdit();
+  const Cell cell = SubItemHitTest(CPoint(at.x, at.y));
   if (cell.row >= 0 && cell.col > 0) {
     EditSubitem(cell.row, cell.col);
     return;
@@ -106,9 +126,10 @@ bool CEditSubitemListCtrl::EditSubitem(int row, int col) {
                      wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
   m_row = row;
   m_col = col;
-  auto* popup = new wxTextCtrl(ItemArea(list), wxID_ANY, wxString::FromUTF8(GetItemText(row, col)),
-                               wxDefaultPosition, wxDefaultSize,
-                               wxBORDER_SIMPLE | wxTE_PROCESS_ENTER | wxTE_PROCESS_TAB);
+  // A child of the list itself, placed in the list's coordinates as its cell rectangles are.
+  auto* popup =
+      new wxTextCtrl(list, wxID_ANY, wxString::FromUTF8(GetItemText(row, col)), wxDefaultPosition,
+                     wxDefaultSize, wxBORDER_SIMPLE | wxTE_PROCESS_ENTER | wxTE_PROCESS_TAB);
   if (!popup) return false;
   m_popup = popup;
   popup->SetFont(list->GetFont());

@@ -77,7 +77,11 @@ bool CWaveEdit::Read(const std::string& path, int& formatCode, CStringArray* met
   }
   // Files the own reader refuses (RF64, compressed WAVE, other formats) go to the library.
   PROGRESS_CB retry = MakeProgress(EngineString::Reading);
-  return codec_paths::ReadSndFile(*this, path, formatCode, retry, metadata);
+  int64_t declaredFrames = -1;
+  if (!codec_paths::ReadSndFile(*this, path, formatCode, retry, metadata, declaredFrames))
+    return false;
+  if (declaredFrames >= 0) ReportTruncatedFile(path, declaredFrames);
+  return true;
 }
 
 bool CWaveEdit::Write(const std::string& path, int formatCode, const CStringArray* metadata) {

@@ -227,9 +227,30 @@ std::string CWaveEditor::GetUndoTitle(const CUndoState& state) {
   return GetUndoCodeTitle(state.m_code);
 }
 
+void CWaveEditor::BindUndoManager() {
+  if (m_undo.GetAction() == CUndoManager::ACTION_NONE) m_undo.SetOwner(this);
+}
+
+void CWaveEditor::Undo() {
+  BindUndoManager();
+  m_undo.Undo();
+}
+
+void CWaveEditor::Redo() {
+  BindUndoManager();
+  m_undo.Redo();
+}
+
+void CWaveEditor::Record(uint16_t ctrlID, uint16_t code) {
+  // Another window of the document may have been the owner: the step must save this window's
+  // selection, which is the range the edit changes.
+  BindUndoManager();
+  m_undo.NotifyEdit(ctrlID, code);
+}
+
 bool CWaveEditor::Notify(uint16_t ctrlID, uint16_t code) {
   m_saveFailed = false;
-  m_undo.NotifyEdit(ctrlID, code);
+  Record(ctrlID, code);
   if (!m_saveFailed) return true;
   m_undo.DiscardLastEdit();
   m_saveFailed = false;
@@ -390,7 +411,7 @@ bool CWaveEditor::InsertFiles(const std::vector<std::string>& paths) {
 }
 
 void CWaveEditor::EditMetadata(const CStringArray& strings) {
-  m_undo.NotifyEdit(0, UCODE_METADATA);
+  Record(0, UCODE_METADATA);
   m_metadata = strings;
 }
 
@@ -481,7 +502,7 @@ void CWaveEditor::SetChannelMask(uint32_t mask) {
 }
 
 void CWaveEditor::SetSpeakers(uint32_t channelMask) {
-  m_undo.NotifyEdit(0, UCODE_SPEAKERS);
+  Record(0, UCODE_SPEAKERS);
   SetChannelMask(channelMask);
 }
 

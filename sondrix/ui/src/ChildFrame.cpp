@@ -36,6 +36,8 @@ void CChildFrame::ActivateFrame(int nCmdShow) {
 }
 
 void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
+  // Undo and redo, the history bar's jumps too, act through the window the user works in.
+  if (bActivate && m_pView) m_pView->BindUndoManager();
   CMainFrame* main = CMainFrame::Get();
   if (!main) return;
   if (!bActivate) {

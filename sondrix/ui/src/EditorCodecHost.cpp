@@ -45,8 +45,7 @@ bool CEditorCodecHost::GetMP3EncoderSettings(engine::LAME_ENC_SETTINGS& settings
 }
 
 std::string CEditorCodecHost::GetPluginFolder() {
-  const std::string fallback = CWinAppEx::GetAppFolder() + "Plugins";
-  return Store().ReadString("Settings", "PluginFolder").value_or(fallback);
+  return Store().ReadString("Settings", "PluginFolder").value_or(std::string());
 }
 
 std::string CEditorCodecHost::GetLameLibPath() {

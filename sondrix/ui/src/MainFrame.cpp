@@ -24,14 +24,19 @@
 #include "ui/profile.h"
 #include "ui/resources.h"
 
+#include "platform/window_thread.h"
+
 #include <wx/display.h>
 #include <wx/artprov.h>
+#include <wx/control.h>
 #include <wx/aui/aui.h>
 #include <wx/filehistory.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
+
+#include <pthread.h>
 
 #include <algorithm>
 #include <exception>
@@ -310,7 +315,24 @@ int CMainFrame::OnCreate() {
                                 kDocumentHeight, area.GetSize()));
   m_aui->Update();
   CenterWindow();
+  StartPluginScan();
   return 0;
+}
+
+void CMainFrame::StartPluginScan() {
+  // Each library is loaded to read its plug-in's name, a moment per plug-in with a hundred
+  // installed: the window does not wait for it.
+  const std::vector<std::string> folders = CPluginManager::GetPluginFolders();
+  m_pluginScan = std::jthread([this, folders, window = GetSafeHwnd()](std::stop_token stop) {
+    pthread_setname_np(pthread_self(), "PluginScan");
+    std::vector<CPluginManager::CFoundPlugin> found = CPluginManager::FindPlugins(folders, stop);
+    if (stop.stop_requested() || found.empty()) return;
+    // Runs only while the frame's window lives.
+    platform::PostToWindowThread(window, [this, found = std::move(found)] {
+      m_PluginMgr.SetPlugins(found);
+      PostMessage(UWM_INSERT_PLUGIN_MENU);
+    });
+  });
 }
 
 bool CMainFrame::CreateBars() {
@@ -494,6 +516,7 @@ void CMainFrame::OnShowWindow(BOOL bShow, UINT) {
 }
 
 void CMainFrame::OnDestroy() {
+  m_pluginScan = {};  // stops the plug-in search and waits for it
   CPersist::SaveWnd(kSection, this, "MainFrame");
   DestroyRecordControl();
   ClosePlayer();
@@ -608,10 +631,14 @@ LRESULT CMainFrame::OnInsertPluginMenu(WPARAM, LPARAM) {
   wxMenuBar* menus = GetDocumentMenu();
   if (!menus) return 0;
   auto* plugins = new wxMenu;
+  // A plug-in's name is shown as it is: an '&' in it marks no key.
   for (const CPluginManager::CMenuItem& item : m_PluginMgr.GetMenuItems())
-    plugins->Append(ui::WxIdFromCommand(item.CommandId), wxString::FromUTF8(item.Text));
-  // After the Audio menu.
-  if (!menus->Insert(5, plugins, "&Plugin")) {
+    plugins->Append(ui::WxIdFromCommand(item.CommandId),
+                    wxControl::EscapeMnemonics(wxString::FromUTF8(item.Text)));
+  // After the Audio menu; a list found again replaces the one shown.
+  if (menus->GetMenuCount() > 5 && menus->GetMenuLabel(5) == "&Plugin") {
+    delete menus->Replace(5, plugins, "&Plugin");
+  } else if (!menus->Insert(5, plugins, "&Plugin")) {
     delete plugins;
     return 0;
   }

@@ -74,22 +74,25 @@ void RegisterRecordResources() {
       i.style = style;
       t.items.push_back(i);
     };
-    item(K::Custom, CRecordDlg::IDC_METER, "", 7, 7, 186, 48);
-    item(K::Static, CRecordDlg::IDC_CHANNELS_LABEL, "&Channels:", 7, 64, 40, 8);
-    item(K::Edit, CRecordDlg::IDC_CHANNELS, "", 48, 62, 28, 12, ES_NUMBER);
-    item(K::Static, CRecordDlg::IDC_SAMPLE_RATE_LABEL, "Sample &rate:", 82, 64, 54, 8);
-    item(K::ComboBox, CRecordDlg::IDC_SAMPLE_RATE, "", 138, 62, 55, 60, CBS_DROPDOWN);
-    item(K::Static, CRecordDlg::IDC_SAMPLE_SIZE_LABEL, "Sample si&ze:", 82, 80, 54, 8);
-    item(K::ComboBox, CRecordDlg::IDC_SAMPLE_SIZE, "", 138, 78, 55, 60, CBS_DROPDOWNLIST);
-    item(K::Static, CRecordDlg::IDC_STATUS, "STOP", 7, 79, 69, 11, SS_CENTER | WS_BORDER);
-    item(K::Static, IDC_STATIC, "Time:", 7, 97, 30, 8);
-    item(K::Static, CRecordDlg::IDC_ELAPSED, "", 38, 97, 52, 8);
-    item(K::Static, IDC_STATIC, "Size:", 90, 97, 30, 8);
-    item(K::Static, CRecordDlg::IDC_RECORD_SIZE, "", 122, 97, 71, 8);
-    item(K::Static, IDC_STATIC, "Free:", 90, 108, 30, 8);
-    item(K::Static, CRecordDlg::IDC_FREE_SPACE, "", 122, 108, 71, 8);
-    item(K::CheckBox, CRecordDlg::IDC_SYNC_PLAYBACK, "S&ync playback", 7, 108, 80, 10);
-    item(K::CheckBox, CRecordDlg::IDC_OPEN_RECORDING, "&Open recording", 7, 120, 80, 10);
+    // The level meter grows with the dialog, to the right and down (the buttons move down with
+    // the bottom edge; every other control keeps its place): so it lies below the fields, which
+    // it would otherwise cover as soon as the dialog is taller than this.
+    item(K::Static, CRecordDlg::IDC_CHANNELS_LABEL, "&Channels:", 7, 9, 40, 8);
+    item(K::Edit, CRecordDlg::IDC_CHANNELS, "", 48, 7, 28, 12, ES_NUMBER);
+    item(K::Static, CRecordDlg::IDC_SAMPLE_RATE_LABEL, "Sample &rate:", 82, 9, 54, 8);
+    item(K::ComboBox, CRecordDlg::IDC_SAMPLE_RATE, "", 138, 7, 55, 60, CBS_DROPDOWN);
+    item(K::Static, CRecordDlg::IDC_SAMPLE_SIZE_LABEL, "Sample si&ze:", 82, 25, 54, 8);
+    item(K::ComboBox, CRecordDlg::IDC_SAMPLE_SIZE, "", 138, 23, 55, 60, CBS_DROPDOWNLIST);
+    item(K::Static, CRecordDlg::IDC_STATUS, "STOP", 7, 24, 69, 11, SS_CENTER | WS_BORDER);
+    item(K::Static, IDC_STATIC, "Time:", 7, 42, 30, 8);
+    item(K::Static, CRecordDlg::IDC_ELAPSED, "", 38, 42, 52, 8);
+    item(K::Static, IDC_STATIC, "Size:", 90, 42, 30, 8);
+    item(K::Static, CRecordDlg::IDC_RECORD_SIZE, "", 122, 42, 71, 8);
+    item(K::Static, IDC_STATIC, "Free:", 90, 53, 30, 8);
+    item(K::Static, CRecordDlg::IDC_FREE_SPACE, "", 122, 53, 71, 8);
+    item(K::CheckBox, CRecordDlg::IDC_SYNC_PLAYBACK, "S&ync playback", 7, 53, 80, 10);
+    item(K::CheckBox, CRecordDlg::IDC_OPEN_RECORDING, "&Open recording", 7, 65, 80, 10);
+    item(K::Custom, CRecordDlg::IDC_METER, "", 7, 79, 186, 44);
     item(K::Button, IDOK, "Start", 89, 129, 50, 14, BS_DEFPUSHBUTTON);
     item(K::Button, IDCANCEL, "Cancel", 143, 129, 50, 14);
     r.AddDialog(CRecordDlg::IDD, t);
@@ -352,10 +355,12 @@ BOOL CRecordDlg::OnInitDialog() {
     m_bCreateFailed = true;
     return FALSE;
   }
-  CRect window;
-  GetWindowRect(&window);
-  m_MinSize = CSize(window.Width(), window.Height());
-  GetWx()->SetMinSize(wxSize(m_MinSize.cx, m_MinSize.cy));
+  // The smallest size is the template's. Taken inside the frame: before the window is shown the
+  // toolkit may not know its frame yet, and a window size taken now could leave it out.
+  CRect client;
+  GetClientRect(&client);
+  m_MinSize = CSize(client.Width(), client.Height());
+  GetWx()->SetMinClientSize(wxSize(m_MinSize.cx, m_MinSize.cy));
   m_InitialCaption = GetWindowText();
   InitDialogCaption(*this);
   UpdateCaption();
@@ -538,6 +543,7 @@ void CRecordDlg::OnCancel() {
 }
 
 LRESULT CRecordDlg::OnHalfWritten(WPARAM, LPARAM) {
+  m_Capture.AcknowledgeHalfWritten();
   UpdateDisplays();
   return 0;
 }
@@ -626,6 +632,10 @@ void CRecordDlg::UpdateControls() {
 
 void CRecordDlg::OnSize(UINT nType, int cx, int cy) {
   CPersistDlg::OnSize(nType, cx, cy);
+  // The toolkit keeps the smallest size as a window size, counting the frame it knew when it was
+  // set; the frame is known for certain only once the window is on the screen. Set again, the
+  // smallest client size stays the template's whatever frame the window got.
+  if (m_MinSize.cx > 0 && GetWx()) GetWx()->SetMinClientSize(wxSize(m_MinSize.cx, m_MinSize.cy));
   m_Resize.OnSize();
 }
 

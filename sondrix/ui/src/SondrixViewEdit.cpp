@@ -1,5 +1,6 @@
 // The wave view's Edit and Audio menu commands: they collect parameters through the dialogs and
-// run the document's edits through CWaveEditor, which is also the undo manager's owner.
+// run the document's edits through CWaveEditor, which binds the document's undo manager to
+// itself for the steps it records, undoes and redoes.
 #include "sondrix/AppHelpers.h"
 #include "sondrix/ChildFrame.h"
 #include "sondrix/CommandIds.h"
@@ -114,8 +115,12 @@ void CSondrixView::BindEditor() {
     if (CMainFrame* main = CMainFrame::Get()) main->GetPluginManager().GetPluginName(index, name);
     return name;
   });
-  // The document's first view owns its undo steps.
+  // Until a window of the document is activated or edits, its first one stands for it.
   if (!doc->m_UndoMgr.GetOwner()) doc->m_UndoMgr.SetOwner(m_editor.get());
+}
+
+void CSondrixView::BindUndoManager() {
+  if (m_editor) m_editor->BindUndoManager();
 }
 
 void CSondrixView::ReleaseEditor() {
@@ -177,8 +182,8 @@ void CSondrixView::MapEditCommands() {
   const auto doc = [this] { return GetDocument(); };
 
   // --- undo and redo ---
-  map(ID_EDIT_UNDO_STEP, [doc] { doc()->m_UndoMgr.Undo(); });
-  map(ID_EDIT_REDO_STEP, [doc] { doc()->m_UndoMgr.Redo(); });
+  map(ID_EDIT_UNDO_STEP, [this] { m_editor->Undo(); });
+  map(ID_EDIT_REDO_STEP, [this] { m_editor->Redo(); });
   MapUpdateFn(ID_EDIT_UNDO_STEP, [this, doc](CCmdUI* ui) {
     ui->Enable(doc() && doc()->m_UndoMgr.CanUndo());
     if (doc()) ui->SetText(UndoMenuText(doc()->m_UndoMgr.GetUndoTitle()));

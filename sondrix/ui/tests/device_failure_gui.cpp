@@ -1,6 +1,7 @@
 // Editing without a sound device: the player fails to take the wave at every step that hands it
 // the changed audio, and the person is told once, not at every step. Pressing Play tells it
-// again; with the null device chosen nothing is told at all.
+// again; with the null device chosen nothing is told at all. Without a capture device the record
+// dialog does not open.
 #include "running_app_test.h"
 
 #include "platform/audio/audio_device.h"
@@ -97,6 +98,23 @@ TEST_F(DeviceFailureTest, TheFailureIsToldOnceUntilPlayIsPressed) {
   Command(ID_EDIT_REDO_STEP);
   Command(ID_EDIT_UNDO_STEP);
   EXPECT_EQ(DeviceBoxes(boxes), 2u);
+}
+
+// Without a capture device there is nothing to record from: the Record command tells so, and
+// no record dialog opens on nothing.
+TEST_F(DeviceFailureTest, TheRecordDialogDoesNotOpenWithoutACaptureDevice) {
+  platform::audio::StreamConfig capture;
+  capture.direction = platform::audio::Direction::Capture;
+  if (platform::audio::OpenStream(capture)) GTEST_SKIP() << "the default device records here";
+  // Sound activation asks for no file first.
+  Frame().GetOptions().Record.Activation = RECORD_OPTIONS::ACT_SOUND;
+  ASSERT_EQ(Frame().GetOptions().RecordDevice, "") << "the system's default device";
+  platform::ScriptedMessageBoxes boxes;
+  Command(ID_TRANSPORT_RECORD);
+  ui::testing::Spin(100);
+  EXPECT_EQ(Frame().GetRecordDlg(), nullptr);
+  EXPECT_EQ(DeviceBoxes(boxes), 1u);
+  EXPECT_EQ(boxes.Boxes().size(), 1u) << "no other box";
 }
 
 TEST_F(DeviceFailureTest, TheNullDeviceTellsNothing) {

@@ -1,7 +1,8 @@
 // The editor as a person uses it, on a desktop of its own with openbox, driven only by the
 // pointer and the keyboard through the X server: open a file from the File dialog, select with
 // the mouse, delete the selection with its key, undo with Ctrl+Z, save under another name, and
-// run an effect from the Audio menu by its mnemonic. A screenshot is kept at every step.
+// run an effect from the Audio menu by its mnemonic; edit and undo in a second window of the
+// document. A screenshot is kept at every step.
 #include "platform/audio/audio_device.h"
 #include "platform/dialogs.h"
 #include "sondrix/DocManagerEx.h"
@@ -9,6 +10,7 @@
 #include "sondrix/SondrixApp.h"
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
+#include "sondrix/engine/PluginManager.h"
 #include "test_support/temp_folder.h"
 #include "ui/app.h"
 #include "ui/testing.h"
@@ -20,11 +22,18 @@
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace sondrix {
@@ -39,6 +48,9 @@ class RealInputTour : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("XDG_CONFIG_HOME", folder.File("config").c_str(), 1);
+    // The plug-ins are the system's, as on a desktop where nobody set LADSPA_PATH.
+    if (const char* path = std::getenv("LADSPA_PATH")) m_ladspaPath = path;
+    unsetenv("LADSPA_PATH");
     ui::SetRunningApp(&app);
     ASSERT_TRUE(app.InitInstance());
     // No sound device on the test machine: the player plays to the null device, so no box
@@ -57,6 +69,7 @@ class RealInputTour : public ::testing::Test {
     ui::SetRunningApp(nullptr);
     ui::testing::Spin(50);
     unsetenv("XDG_CONFIG_HOME");
+    if (m_ladspaPath) setenv("LADSPA_PATH", m_ladspaPath->c_str(), 1);
   }
   CMainFrame& Frame() { return *app.GetMainFrame(); }
   void Shot(const std::string& name) {
@@ -96,7 +109,50 @@ class RealInputTour : public ::testing::Test {
     return Frame().GetActiveSondrixView();
   }
 
+  // The first window of type T inside `root`.
+  template <class T>
+  static T* FindDescendant(wxWindow* root) {
+    for (wxWindow* child : root->GetChildren()) {
+      if (auto* found = dynamic_cast<T*>(child)) return found;
+      if (T* found = FindDescendant<T>(child)) return found;
+    }
+    return nullptr;
+  }
+  // The modal dialog shown now, null when none is.
+  static wxDialog* ShownDialog() {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* dialog = dynamic_cast<wxDialog*>(w); dialog && dialog->IsModal()) return dialog;
+    return nullptr;
+  }
+  // A modal dialog is on the screen where the window manager placed it.
+  static bool DialogOnScreen() {
+    wxDialog* dialog = ShownDialog();
+    return dialog && !ui_test::ScreenRectOf(dialog).Empty();
+  }
+  // Selects frames `from` to `to` of `view` with the mouse: pressed, moved in steps that the
+  // program sees one by one, released.
+  void DragSelect(CSondrixView* view, double from, double to) {
+    const ui_test::ScreenRect area = ui_test::ScreenRectOf(view);
+    ASSERT_FALSE(area.Empty());
+    const int y = area.y + area.height / 4;
+    const double x1 = area.x + view->GetModel().FrameToX(from);
+    const double x2 = area.x + view->GetModel().FrameToX(to);
+    ASSERT_GT(x1, area.x);
+    ASSERT_LT(x2, area.Right());
+    input.MoveTo(static_cast<int>(x1), y);
+    ui_test::Settle(input);
+    input.Button(1, true);
+    ui_test::Settle(input);
+    for (int step = 1; step <= 8; ++step) {
+      input.MoveTo(static_cast<int>(x1 + (x2 - x1) * step / 8), y);
+      ui_test::Settle(input);
+    }
+    input.Button(1, false);
+    ui_test::Settle(input);
+  }
+
   test_support::TempFolder folder{"sondrix-tour"};
+  std::optional<std::string> m_ladspaPath;
   CSondrixApp app;
   ui_test::RealInput input;
 };
@@ -180,6 +236,78 @@ TEST_F(RealInputTour, OpenSelectDeleteUndoSaveAsAndAnEffect) {
       ui_test::WaitFor([&] { return doc->m_Wave.GetSample(0, 100) != tone.GetSample(0, 100); }));
   EXPECT_EQ(doc->m_Wave.GetSample(0, 100), -tone.GetSample(0, 100));
   Shot("sondrix_tour_6_inverted");
+}
+
+// A second window of a document with a selection of its own: Delete there and Ctrl+Z bring
+// back exactly the audio it deleted, whatever the first window has selected, and Ctrl+S saves
+// the file as it was.
+TEST_F(RealInputTour, UndoInASecondWindowRestoresItsOwnSelection) {
+  ASSERT_TRUE(input.Ready());
+  constexpr int kRate = 8000;
+  CWave tone(1, kRate, 16);
+  tone.SetFrameCount(10 * kRate);
+  for (int f = 0; f < 10 * kRate; ++f) tone.SetSample(0, f, (f * 7) % 60000 - 30000);
+  const std::string path = folder.File("ten seconds.wav");
+  tone.Write(path);
+  CSondrixView* first = Open(path);
+  ASSERT_NE(first, nullptr) << "the file did not open";
+  CSondrixDoc* doc = first->GetDocument();
+
+  // Window > New Window, then Window > Tile Vertically: both windows side by side.
+  input.Key("alt+w");
+  ui_test::Settle(input);
+  input.Key("n");
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return doc->GetViews().size() == 2; })) << "no second window";
+  auto* second = dynamic_cast<CSondrixView*>(doc->GetViews()[1]);
+  ASSERT_NE(second, nullptr);
+  input.Key("alt+w");
+  ui_test::Settle(input);
+  input.Key("v");
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] {
+    const ui_test::ScreenRect a = ui_test::ScreenRectOf(first);
+    const ui_test::ScreenRect b = ui_test::ScreenRectOf(second);
+    return !a.Empty() && !b.Empty() && !a.Intersects(b) && !first->IsFitPending() &&
+           !second->IsFitPending() && first->GetModel().ShowsWholeWave() &&
+           second->GetModel().ShowsWholeWave();
+  })) << "the windows were not tiled";
+  Shot("sondrix_two_windows_1_tiled");
+
+  DragSelect(first, 1 * kRate, 2 * kRate);
+  DragSelect(second, 6 * kRate, 8 * kRate);
+  EXPECT_NEAR(first->GetModel().GetSelStart(), 1 * kRate, 400);
+  EXPECT_NEAR(first->GetModel().GetSelEnd(), 2 * kRate, 400);
+  const double start = second->GetModel().GetSelStart();
+  const double end = second->GetModel().GetSelEnd();
+  EXPECT_NEAR(start, 6 * kRate, 400);
+  EXPECT_NEAR(end, 8 * kRate, 400);
+  Shot("sondrix_two_windows_2_selected");
+
+  input.Key("Delete");
+  ui_test::Settle(input);
+  EXPECT_NEAR(doc->m_Wave.GetFrameCount(), 10 * kRate - (end - start), 1);
+  Shot("sondrix_two_windows_3_deleted");
+  input.Key("ctrl+z");
+  ui_test::Settle(input);
+  EXPECT_EQ(doc->m_Wave.GetFrameCount(), 10 * kRate);
+  Shot("sondrix_two_windows_4_undone");
+
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  input.Key("ctrl+s");
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] {
+    struct stat now {};
+    return ::stat(path.c_str(), &now) == 0 && now.st_ino != before.st_ino;
+  })) << "nothing was saved";
+  CWave saved;
+  saved.Read(path);
+  ASSERT_EQ(saved.GetFrameCount(), 10 * kRate);
+  int32_t differing = 0;
+  for (int f = 0; f < 10 * kRate; ++f)
+    if (saved.GetSample(0, f) != tone.GetSample(0, f)) ++differing;
+  EXPECT_EQ(differing, 0) << "frames differ from the original";
 }
 
 // The keys the menus show beside Options, Metadata and Export open their dialogs.
@@ -326,6 +454,200 @@ TEST_F(RealInputTour, SaveAsWithEachTypeGivesTheNameThatTypesExtension) {
     library.Close();
   }
   EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes().front().request.text;
+}
+
+// Edit > Metadata typed by hand: a click on a value opens an edit box over the cell, Enter or a
+// click elsewhere writes what was typed, Escape in the box drops only that edit (the dialog
+// stays), OK keeps the texts and Ctrl+S saves them into the file.
+TEST_F(RealInputTour, MetadataIsTypedIntoItsCellsAndSaved) {
+  ASSERT_TRUE(input.Ready());
+  CWave tone(1, 8000, 16);
+  tone.SetFrameCount(8000);
+  const std::string path = folder.File("tagged.wav");
+  tone.Write(path);
+  CSondrixView* view = Open(path);
+  ASSERT_NE(view, nullptr) << "the file did not open";
+  CSondrixDoc* doc = view->GetDocument();
+
+  enum { kTitle = 0, kArtist = 3, kComment = 4, kDate = 5 };
+  std::vector<std::string> cells;
+  bool stayedOpen = false;
+  ui_test::WhenReady answer(DialogOnScreen, [&] {
+    wxDialog* dialog = ShownDialog();
+    ui_test::Settle(input);
+    auto* list = FindDescendant<wxListCtrl>(dialog);
+    ASSERT_NE(list, nullptr);
+    // A click on a cell where the screen shows it (the list's cell rectangles count its header).
+    const auto clickCell = [&](int row, int col) {
+      wxRect cell;
+      ASSERT_TRUE(list->GetSubItemRect(row, col, cell));
+      const wxPoint at = list->ClientToScreen(cell.GetPosition());
+      input.Click(at.x + 8, at.y + cell.height / 2);
+      ui_test::Settle(input);
+    };
+    const auto editBox = [&]() -> wxTextCtrl* {
+      return dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
+    };
+    const auto typeInto = [&](int row, const std::string& text) {
+      clickCell(row, 1);
+      ASSERT_TRUE(ui_test::WaitFor([&] { return editBox() != nullptr; }, 3000))
+          << "no edit box opened on row " << row;
+      // The box sits over the cell it edits.
+      wxRect cell;
+      list->GetSubItemRect(row, 1, cell);
+      const ui_test::ScreenRect box = ui_test::ScreenRectOf(editBox());
+      const wxPoint at = list->ClientToScreen(cell.GetPosition());
+      EXPECT_NEAR(box.y, at.y, 2) << "row " << row;
+      EXPECT_NEAR(box.x, at.x, 2) << "row " << row;
+      input.Type(text);
+      ui_test::Settle(input);
+    };
+
+    typeInto(kTitle, "Morning call");
+    ui::testing::Spin(150);
+    ui_test::SaveScreenshot(ui_test::FrameRectOf(dialog), "sondrix_metadata_typing");
+    input.Key("Return");  // writes the cell
+    ui_test::Settle(input);
+    typeInto(kArtist, "Dispatch desk");
+    clickCell(kDate, 0);  // a click elsewhere writes it too
+    typeInto(kComment, "not kept");
+    input.Key("Escape");  // drops this edit only
+    ui_test::Settle(input);
+    stayedOpen = ShownDialog() == dialog && !editBox();
+    for (int row = 0; row < list->GetItemCount(); ++row)
+      cells.push_back(list->GetItemText(row, 1).utf8_string());
+    ui::testing::Spin(150);
+    ui_test::SaveScreenshot(ui_test::FrameRectOf(dialog), "sondrix_metadata_typed");
+    const ui_test::ScreenRect ok = ui_test::ScreenRectOf(dialog->FindWindow(IDOK));
+    input.Click(ok.CentreX(), ok.CentreY());
+    ui_test::Settle(input);
+  });
+  input.Key("shift+m");
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return answer.Done(); })) << "no Metadata dialog";
+  EXPECT_TRUE(stayedOpen) << "Escape in the edit box closed the dialog";
+  ASSERT_EQ(cells.size(), 10u);
+  EXPECT_EQ(cells[kTitle], "Morning call");
+  EXPECT_EQ(cells[kArtist], "Dispatch desk");
+  EXPECT_EQ(cells[kComment], "");
+  ASSERT_TRUE(ui_test::WaitFor([] { return ShownDialog() == nullptr; })) << "OK did not close it";
+  EXPECT_EQ(doc->m_UndoMgr.GetUndoTitle(), "Metadata");
+
+  input.Key("ctrl+s");
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return !doc->IsModified(); })) << "not saved";
+  CWaveEdit saved;
+  int format = 0;
+  CStringArray tags;
+  ASSERT_TRUE(saved.Read(path, format, &tags));
+  ASSERT_GE(tags.size(), 5u);
+  EXPECT_EQ(tags[kTitle], "Morning call");
+  EXPECT_EQ(tags[kArtist], "Dispatch desk");
+  EXPECT_EQ(tags[kComment], "");
+}
+
+// A plug-in installed on the system (Debian's swh-plugins) is reached from the Plugin menu after
+// Audio: its item opens the parameter dialog, OK runs it over the selection as one undo step,
+// and Repeat Last Plugin (Ctrl+L) opens the dialog again with the values used last.
+TEST_F(RealInputTour, AnInstalledPluginRunsFromThePluginMenuAndRepeats) {
+  ASSERT_TRUE(input.Ready());
+  CWave tone(1, 8000, 16);
+  tone.SetFrameCount(16000);
+  for (int f = 0; f < 16000; ++f) tone.SetSample(0, f, (f % 80) * 300 - 12000);
+  const std::string path = folder.File("plugin.wav");
+  tone.Write(path);
+  CSondrixView* view = Open(path);
+  ASSERT_NE(view, nullptr) << "the file did not open";
+  CSondrixDoc* doc = view->GetDocument();
+
+  // The menu comes once the plug-ins are known, one item per plug-in of the system's folders.
+  wxMenuBar* menus = Frame().GetDocumentMenu();
+  ASSERT_TRUE(ui_test::WaitFor(
+      [&] { return menus->GetMenuCount() > 5 && menus->GetMenuLabel(5) == "&Plugin"; }, 30000))
+      << "no Plugin menu";
+  EXPECT_EQ(menus->GetMenuLabel(4), "&Audio");
+  wxMenu* plugins = menus->GetMenu(5);
+  EXPECT_EQ(plugins->GetMenuItemCount(),
+            CPluginManager::FindPlugins(CPluginManager::GetPluginFolders()).size());
+  int amp = -1;
+  for (size_t i = 0; i < plugins->GetMenuItemCount(); ++i)
+    if (plugins->FindItemByPosition(i)->GetItemLabelText() == "Simple amplifier")
+      amp = static_cast<int>(i);
+  ASSERT_GE(amp, 0) << "swh-plugins' amplifier is not listed";
+
+  DragSelect(view, 4000, 8000);
+  const int32_t selStart = static_cast<int32_t>(view->GetModel().GetSelStart());
+  const int32_t selEnd = static_cast<int32_t>(view->GetModel().GetSelEnd());
+  ASSERT_LT(selStart, 6000);
+  ASSERT_GT(selEnd, 6000);
+
+  // The dialog: a gain typed into its row and Enter (OK), or OK clicked as it stands.
+  std::string caption, shownValue;
+  const auto answerDialog = [&](const std::string& typed, const std::string& shot) {
+    return [&, typed, shot] {
+      wxDialog* dialog = ShownDialog();
+      caption = dialog->GetTitle().utf8_string();
+      auto* gain = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(1001));
+      ASSERT_NE(gain, nullptr);
+      shownValue = gain->GetValue().utf8_string();
+      if (!typed.empty()) {
+        const ui_test::ScreenRect box = ui_test::ScreenRectOf(gain);
+        input.Click(box.CentreX(), box.CentreY());
+        ui_test::Settle(input);
+        input.Key("ctrl+a");
+        input.Type(typed);
+        ui_test::Settle(input);
+      }
+      ui::testing::Spin(150);
+      ui_test::SaveScreenshot(ui_test::FrameRectOf(dialog), shot);
+      if (typed.empty()) {
+        const ui_test::ScreenRect ok = ui_test::ScreenRectOf(dialog->FindWindow(IDOK));
+        input.Click(ok.CentreX(), ok.CentreY());
+      } else {
+        input.Key("Return");
+      }
+      ui_test::Settle(input);
+    };
+  };
+  const auto halved = [&] {
+    return std::abs(doc->m_Wave.GetSample(0, 6000) - tone.GetSample(0, 6000) / 2) <= 1;
+  };
+  {
+    ui_test::WhenReady answer(DialogOnScreen, answerDialog("-6.0206", "sondrix_plugin_dialog"));
+    input.Key("alt+p");
+    ui_test::Settle(input);
+    ui::testing::Spin(150);
+    ui_test::SaveScreenshot(ui_test::WorkArea(), "sondrix_plugin_menu");
+    for (int i = 0; i < amp; ++i) input.Key("Down");
+    ui_test::Settle(input);
+    input.Key("Return");
+    ui_test::Settle(input);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return answer.Done(); })) << "no parameter dialog";
+  }
+  EXPECT_EQ(caption, "Simple amplifier");
+  ASSERT_TRUE(ui_test::WaitFor(halved)) << "the effect did not run";
+  for (int f : {1000, selStart - 2, selEnd + 2, 12000})
+    EXPECT_EQ(doc->m_Wave.GetSample(0, f), tone.GetSample(0, f)) << "outside the selection: " << f;
+  EXPECT_EQ(doc->m_UndoMgr.GetUndoTitle(), "Simple amplifier");
+  Shot("sondrix_plugin_applied");
+
+  // One undo step takes it back.
+  input.Key("ctrl+z");
+  ui_test::Settle(input);
+  EXPECT_EQ(doc->m_Wave.GetSample(0, 6000), tone.GetSample(0, 6000));
+  EXPECT_FALSE(doc->m_UndoMgr.CanUndo());
+
+  // Ctrl+L: the same plug-in, its dialog starting from the gain used last.
+  {
+    ui_test::WhenReady answer(DialogOnScreen, answerDialog("", "sondrix_plugin_repeat_dialog"));
+    input.Key("ctrl+l");
+    ui_test::Settle(input);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return answer.Done(); })) << "Ctrl+L opened no dialog";
+  }
+  EXPECT_EQ(caption, "Simple amplifier");
+  EXPECT_EQ(shownValue, "-6.0206");
+  ASSERT_TRUE(ui_test::WaitFor(halved)) << "the repeat did not run";
+  EXPECT_EQ(doc->m_UndoMgr.GetUndoTitle(), "Simple amplifier");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "ui/msgbox.h"
 #include "ui/testing.h"
 #include "ui_test/desktop.h"
+#include "../free_sip_port.h"
 
 namespace dialer::desktop_test {
 
@@ -99,6 +100,7 @@ foundation::ContactRecord Contact(const std::string& fname, const std::string& l
 
 void RunMainWindow(const std::string& campaign, const std::function<void(CDialerDlg&)>& steps) {
   CDialerDlg::RegisterTemplates();
+  testing::UseFreeSipPort();
   CDialerDlg dialog;
   ui::testing::RunSoon([&] {
     [&] {

@@ -75,6 +75,9 @@ class CButton : public CWnd {
   void SetButtonStyle(UINT style, BOOL bRedraw = TRUE);
   // Presses the button: the parent gets BN_CLICKED, as after a click by the user.
   void Click();
+  // Answers WM_GETDLGCODE as buttons do (Enter presses a push button, also one drawn by a class
+  // of its own).
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 class CComboBox : public CWnd {

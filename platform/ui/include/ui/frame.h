@@ -17,6 +17,7 @@ class wxAuiManager;
 class wxAuiNotebook;
 class wxMenuBar;
 class wxStatusBar;
+class wxUpdateUIEvent;
 class CDocument;
 class CView;
 class CMDIChildWnd;
@@ -123,6 +124,8 @@ class CCmdTarget {
   // True when a handler took the command or its command-UI.
   virtual BOOL OnCmdMsg(UINT id);
   virtual BOOL OnUpdateCmdMsg(CCmdUI* ui);
+  // Whether OnCmdMsg has a handler for the command (nothing runs).
+  bool HasCmdHandler(UINT id) const { return m_cmds.count(id) != 0; }
 
   template <class T>
   void MapCmd(UINT id, void (T::*fn)()) {
@@ -182,14 +185,19 @@ class CFrameWnd : public CWnd, public CCmdTarget {
   BOOL RouteCommand(UINT id);
   // Asks the same chain for the command's state.
   void RouteCommandUI(CCmdUI* ui);
+  // Whether RouteCommand would find a handler for the command (nothing runs). Menu items and
+  // tools of commands without one are greyed out.
+  bool CanRouteCommand(UINT id) const;
   // Refreshes the status panes (the frame does it whenever the program becomes idle).
   void UpdateStatusPanes();
 
   virtual CView* GetActiveView() const { return nullptr; }
   virtual CDocument* GetActiveDocument() const;
   virtual void RecalcLayout();
-  // The standard commands of the frame (Exit, tool bar and status bar toggles ...).
+  // The standard commands of the frame (Exit, tool bar and status bar toggles ...), and whether
+  // OnStandardCommand handles the command.
   virtual BOOL OnStandardCommand(UINT id);
+  virtual bool HasStandardCommand(UINT id) const;
 
   // The frame's close: asks the documents to save, then destroys the window.
   void OnClose() override;
@@ -197,6 +205,8 @@ class CFrameWnd : public CWnd, public CCmdTarget {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  protected:
+  // A menu item's or tool's state from the command chain, as the toolkit asks for it.
+  void UpdateCommandItem(wxUpdateUIEvent& e);
   std::unique_ptr<wxAuiManager> m_aui;
   std::vector<UINT> m_indicators;
   std::vector<ACCEL> m_accel;
@@ -266,6 +276,7 @@ class CMDIFrameWnd : public CFrameWnd {
   wxMenuBar* GetDocumentMenu() const { return m_docMenu; }
 
   BOOL OnStandardCommand(UINT id) override;
+  bool HasStandardCommand(UINT id) const override;
 
   wxAuiNotebook* GetClient() const { return m_client; }
 

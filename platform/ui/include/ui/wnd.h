@@ -30,7 +30,7 @@ constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOWMINIMIZED = 2;
 constexpr int SW_SHOWMAXIMIZED = 3;
-constexpr int SW_SHOWNOACTIVATE = 4;
+constexpr int SW_SHOWNOACTIVATE = 4;  // a top-level window shows without taking the focus
 constexpr int SW_SHOW = 5;
 constexpr int SW_MINIMIZE = 6;
 constexpr int SW_RESTORE = 9;
@@ -152,6 +152,8 @@ class CWnd {
     T* self = static_cast<T*>(this);
     m_commandMap[{id, code}] = [self, fn]() { (self->*fn)(); };
   }
+  // Whether the message map has a command handler (MapCommand, MapCommandRange) for the id.
+  bool MapsCommand(UINT id) const;
   // ON_NOTIFY: a WM_NOTIFY code from control id to void Fn(NMHDR*, LRESULT*).
   template <class T>
   void MapNotify(int code, UINT id, void (T::*fn)(NMHDR*, LRESULT*)) {

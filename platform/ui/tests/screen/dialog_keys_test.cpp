@@ -1,5 +1,6 @@
 // Dialogs as a desktop user meets them, with real key presses through the X server and openbox
-// managing the windows: Enter on a disabled default button, Tab over a drop-down list, the arrow
+// managing the windows: Enter on a disabled default button, Escape and Enter taken by the focused
+// control first (a button on a page, a grid's cell editor), Tab over a drop-down list, the arrow
 // keys in a radio group, and the frame's minimize / maximize boxes as the window manager reads
 // them.
 #include "screen_environment.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/choice.h>
+#include <wx/grid.h>
 #include <wx/radiobut.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -93,6 +95,128 @@ TEST(DialogKeys, EnterDoesNothingWhileTheDefaultButtonIsDisabled) {
   EXPECT_TRUE(openAfterEnter);
   EXPECT_EQ(dialog.okRuns, 1);
   EXPECT_EQ(result, IDOK);
+}
+
+enum : int { IDC_BROWSE = 1020, IDC_TABLE };
+
+// A page of a dialog (a child dialog, as option pages are) with a button of its own.
+const DialogTemplate kFolderPageTemplate{
+    "", 120,
+    24, WS_CHILD | WS_VISIBLE,
+    0,  {{DlgItemKind::Button, IDC_BROWSE, "Browse...", 7, 5, 60, 14}}};
+
+class CDlgFolderPage : public CDialog {
+ public:
+  explicit CDlgFolderPage(CWnd* parent) : CDialog(&kFolderPageTemplate, parent) {
+    MapCommand(IDC_BROWSE, &CDlgFolderPage::OnBrowse);
+  }
+  void OnBrowse() { ++browsed; }
+  int browsed = 0;
+};
+
+const DialogTemplate kSheetTemplate{
+    "Options sheet",
+    200,
+    150,
+    WS_CAPTION | WS_SYSMENU,
+    0,
+    {
+        {DlgItemKind::Edit, IDC_NAME, "", 7, 7, 120, 14},
+        {DlgItemKind::Button, IDOK, "OK", 90, 129, 50, 14, BS_DEFPUSHBUTTON},
+        {DlgItemKind::Button, IDCANCEL, "Cancel", 143, 129, 50, 14},
+    }};
+
+// A dialog with an edit, a page holding a button and a grid whose cells are edited in place.
+class CDlgSheet : public CDialog {
+ public:
+  CDlgSheet() : CDialog(&kSheetTemplate, nullptr), m_page(this) {}
+  void CreateControls() override {
+    const CRect r = MapDialogRect(CRect(7, 62, 193, 122));
+    m_grid = new wxGrid(GetWx(), IDC_TABLE, wxPoint(r.left, r.top), wxSize(r.Width(), r.Height()));
+    m_grid->CreateGrid(2, 2);
+    m_grid->SetCellValue(0, 0, "Ann");
+  }
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    m_page.Create(&kFolderPageTemplate, this);
+    m_page.MoveWindow(MapDialogRect(CRect(7, 28, 127, 52)));
+    return TRUE;
+  }
+  void OnOK() override {
+    ++okRuns;
+    CDialog::OnOK();
+  }
+  void OnCancel() override {
+    ++cancelRuns;
+    CDialog::OnCancel();
+  }
+  wxGrid* m_grid = nullptr;
+  CDlgFolderPage m_page;
+  int okRuns = 0;
+  int cancelRuns = 0;
+};
+
+TEST(DialogKeys, TheFocusedControlTakesEscapeAndEnterFirst) {
+  enum class Focus { PageButton, CellEditor, Edit };
+  struct Case {
+    const char* what;
+    Focus focus;
+    const char* typed;
+    int key;
+    bool staysOpen;
+    int browsed, okRuns, cancelRuns;
+    const char* cell;  // the first cell afterwards
+  };
+  const Case cases[] = {
+      {"Enter on a page's button presses it", Focus::PageButton, "", WXK_RETURN, true, 1, 0, 0,
+       "Ann"},
+      {"Escape in the cell editor drops the edit", Focus::CellEditor, "Bob", WXK_ESCAPE, true, 0, 0,
+       0, "Ann"},
+      {"Enter in the cell editor ends the edit", Focus::CellEditor, "Bob", WXK_RETURN, true, 0, 0,
+       0, "Bob"},
+      {"Escape in an edit cancels the dialog", Focus::Edit, "Eve", WXK_ESCAPE, false, 0, 0, 1, ""},
+      {"Enter in an edit presses the default button", Focus::Edit, "Eve", WXK_RETURN, false, 0, 1,
+       0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDlgSheet dialog;
+    // What the dialog shows a moment after the key, while it is still open.
+    bool open = false, editorOpen = false;
+    std::string cell;
+    wxTimer look;
+    look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      if (!dialog.GetWx() || !dialog.GetWx()->IsShown()) return;
+      open = true;
+      editorOpen = dialog.m_grid->IsCellEditControlShown();
+      cell = dialog.m_grid->GetCellValue(0, 0).utf8_string();
+    });
+    RunActive(dialog, [&](wxTopLevelWindow* window) {
+      switch (c.focus) {
+        case Focus::PageButton: window->FindWindow(IDC_BROWSE)->SetFocus(); break;
+        case Focus::Edit: window->FindWindow(IDC_NAME)->SetFocus(); break;
+        case Focus::CellEditor:
+          dialog.m_grid->SetFocus();
+          dialog.m_grid->SetGridCursor(0, 0);
+          dialog.m_grid->EnableCellEditControl();
+          break;
+      }
+      ui::testing::Spin(100);
+      wxUIActionSimulator keyboard;
+      keyboard.Char('a', wxMOD_CONTROL);
+      keyboard.Text(c.typed);
+      ui::testing::Spin(100);
+      // The key may end the dialog: it is handled in the dialog's own loop.
+      Press(c.key, false);
+      look.StartOnce(600);
+    });
+    EXPECT_EQ(open, c.staysOpen);
+    EXPECT_EQ(dialog.m_page.browsed, c.browsed);
+    EXPECT_EQ(dialog.okRuns, c.okRuns);
+    EXPECT_EQ(dialog.cancelRuns, c.cancelRuns);
+    EXPECT_FALSE(editorOpen);
+    EXPECT_EQ(cell, c.cell);
+  }
 }
 
 const DialogTemplate kModeTemplate{

@@ -39,7 +39,7 @@ class CEditSubitemListCtrl : public CListCtrl {
 
   // The cell the edit box moves to from `from` in a list of rows × cols; column 0 is skipped.
   static Cell NextCell(Cell from, int rowStep, int colStep, int rows, int cols);
-  // The cell under a point of the list's item area, or row -1.
+  // The cell under a point in the list's coordinates (those of its cell rectangles), or row -1.
   Cell SubItemHitTest(CPoint point) const;
 
   void PreSubclassWindow() override;

@@ -11,7 +11,7 @@ class CDefaultCodecHost : public ICodecHost {
  public:
   int GetVBREncodingQuality() override { return 40; }
   bool GetMP3EncoderSettings(LAME_ENC_SETTINGS&) override { return true; }
-  std::string GetPluginFolder() override { return GetProgramFolder() + "Plugins"; }
+  std::string GetPluginFolder() override { return {}; }
 };
 }  // namespace
 

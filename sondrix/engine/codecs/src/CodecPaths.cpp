@@ -37,11 +37,12 @@ bool SndFileLibExists() {
 }
 
 bool ReadSndFile(CWaveEdit& wave, const std::string& path, int& formatCode, PROGRESS_CB& progress,
-                 CStringArray* metadata) {
+                 CStringArray* metadata, int64_t& declaredFrames) {
+  declaredFrames = -1;
   CSndFileLib lib;
   if (!lib.Load()) return false;
   try {
-    return lib.Read(path, wave, formatCode, progress, metadata);
+    return lib.Read(path, wave, formatCode, progress, metadata, &declaredFrames);
   } catch (const CUserException&) {
     return false;
   } catch (const CException& e) {

@@ -37,6 +37,9 @@ void AskProgress(PROGRESS_CB& progress, int64_t index, int64_t count) {
     ThrowUserException();
 }
 
+// The first read of a file: what a header claims beyond it is only allocated as frames come.
+constexpr int64_t kFirstReadFrames = 1 << 16;
+
 int64_t ChunkCount(int64_t frames, int64_t framesPerChunk) {
   return frames > 0 ? (frames - 1) / framesPerChunk + 1 : 0;
 }
@@ -237,7 +240,8 @@ void CSndFileLib::PrepareStaging(const SF_INFO& info, const CWave& wave, CWave& 
 }
 
 bool CSndFileLib::Read(const std::string& path, CWave& wave, int& formatCode, PROGRESS_CB& progress,
-                       CStringArray* metadata) {
+                       CStringArray* metadata, int64_t* declaredFrames) {
+  if (declaredFrames) *declaredFrames = -1;
   SF_INFO info{};
   if (!Open(path, SFM_READ, info)) {
     ShowFileError(path, false);
@@ -263,7 +267,6 @@ bool CSndFileLib::Read(const std::string& path, CWave& wave, int& formatCode, PR
   wave.FreeData();
   wave.SetFormat(static_cast<uint32_t>(info.channels), static_cast<uint32_t>(info.samplerate),
                  bits);
-  wave.SetFrameCount(static_cast<int32_t>(info.frames));
   std::vector<int> map(static_cast<size_t>(info.channels));
   if (m_fn->sf_command(m_file, SFC_GET_CHANNEL_MAP_INFO, map.data(),
                        static_cast<int>(map.size() * sizeof(int))) == SF_TRUE)
@@ -276,12 +279,23 @@ bool CSndFileLib::Read(const std::string& path, CWave& wave, int& formatCode, PR
   if (floating) chunkSize = STAGING_CHUNK;
   const int64_t framesPerChunk = std::max<int64_t>(1, chunkSize / wave.GetFrameSize());
   const int64_t chunks = ChunkCount(info.frames, framesPerChunk);
-  int64_t remaining = info.frames;
-  int64_t position = 0;
-  uint8_t* data = wave.GetData().GetData();
-  for (int64_t chunk = 0; chunk < chunks; ++chunk) {
-    AskProgress(progress, chunk, chunks);
-    const int64_t frames = std::min(remaining, framesPerChunk);
+  // The header's frame count is a claim that a damaged or crafted file does not keep: a few
+  // hundred bytes of FLAC can declare a gigabyte. The wave grows by what each read asks for, and
+  // the reads start small and double up to a chunk, so such a file costs memory for what it
+  // holds; a true count costs one read per chunk after the first.
+  int64_t done = 0;
+  int64_t asked = -1;  // the last chunk whose progress was asked
+  while (done < info.frames) {
+    const int64_t chunk = done / framesPerChunk;
+    if (chunk > asked) {
+      AskProgress(progress, chunk, chunks);
+      asked = chunk;
+    }
+    const int64_t frames = std::min({info.frames - done, (chunk + 1) * framesPerChunk - done,
+                                     std::max(done, kFirstReadFrames)});
+    wave.SetFrameCount(static_cast<int32_t>(done + frames));
+    const int64_t position = done * wave.GetFrameSize();
+    uint8_t* data = wave.GetData().GetData();
     sf_count_t got = 0;
     switch (floating ? 0 : wave.GetSampleSize()) {
       case 0: got = ReadFloating(wave, position, frames, floats); break;
@@ -302,12 +316,17 @@ bool CSndFileLib::Read(const std::string& path, CWave& wave, int& formatCode, PR
         got = m_fn->sf_readf_int(m_file, reinterpret_cast<int*>(data + position), frames);
         break;
     }
-    if (got < frames) {
+    done += std::clamp<int64_t>(got, 0, frames);
+    if (got < frames) break;
+  }
+  if (done < info.frames) {
+    // The audio ends (or breaks off) before the count the header declares.
+    wave.SetFrameCount(static_cast<int32_t>(done));
+    if (!declaredFrames) {
       ShowFileError(path, true);
       return false;
     }
-    position += frames * wave.GetFrameSize();
-    remaining -= frames;
+    *declaredFrames = info.frames;
   }
 
   if (metadata) {

@@ -2,7 +2,10 @@
 // own for properties no packaged plug-in has; the plug-in list of the manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <stop_token>
 
 #include "codec_test_host.h"
 #include "sondrix/engine/LadspaPlugin.h"
@@ -147,19 +150,22 @@ TEST_F(LadspaTest, ManagerListsTheFolderAndKeepsParameters) {
   for (const char* name : {"delay.so", "amp.so"})
     std::filesystem::copy_file(kSystemPlugins + name, folder + "/" + name);
   std::filesystem::create_directory(folder + "/sub.so");
-  {
-    CFile readme;
-    readme.Open(folder + "/readme.txt", CFile::modeWrite | CFile::modeCreate);
+  for (const char* name : {"readme.txt", "notes.so"}) {
+    CFile text;
+    text.Open(folder + "/" + name, CFile::modeWrite | CFile::modeCreate);
   }
   codecHost.pluginFolder = folder;
 
   CPluginManager manager;
-  ASSERT_EQ(manager.Scan(), 2);
+  ASSERT_EQ(manager.Scan(), 2) << "only the libraries that give a plug-in";
   std::string name;
   manager.GetEntryName(0, name);
   EXPECT_EQ(name, "amp");
+  // The menu names each by its plug-in's own name.
+  manager.GetPluginName(0, name);
+  EXPECT_EQ(name, "Mono Amplifier");
   manager.GetPluginName(1, name);
-  EXPECT_EQ(name, "delay");
+  EXPECT_EQ(name, "Simple Delay Line");
   EXPECT_EQ(manager.GetMenuItems()[1].CommandId, 0xD001u);
   manager.GetPluginName(7, name);
   EXPECT_EQ(name, "");
@@ -178,6 +184,71 @@ TEST_F(LadspaTest, ManagerListsTheFolderAndKeepsParameters) {
   // The listed library is the plug-in the host loads.
   CLadspaPlugin plugin;
   EXPECT_TRUE(plugin.Create(manager.GetPluginPath(0), 44100));
+}
+
+// Without a "PluginFolder" setting the plug-ins come from LADSPA_PATH's folders, else from the
+// system's LADSPA folders, where Debian installs its plug-in packages.
+TEST_F(LadspaTest, PluginFoldersComeFromTheSettingOrTheLadspaPath) {
+  const char* saved = std::getenv("LADSPA_PATH");
+  const std::string previous = saved ? saved : "";
+  const struct {
+    const char* setting;
+    const char* ladspaPath;  // null: unset
+    std::vector<std::string> folders;
+  } cases[] = {
+      {"/opt/mine", "/a:/b", {"/opt/mine"}},
+      {"", "/a::/b/", {"/a", "/b/"}},
+      {"", ":", {"/usr/local/lib/ladspa", "/usr/lib/ladspa"}},
+      {"", nullptr, {"/usr/local/lib/ladspa", "/usr/lib/ladspa"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + " | " + (c.ladspaPath ? c.ladspaPath : "(unset)"));
+    codecHost.pluginFolder = c.setting;
+    if (c.ladspaPath)
+      setenv("LADSPA_PATH", c.ladspaPath, 1);
+    else
+      unsetenv("LADSPA_PATH");
+    EXPECT_EQ(CPluginManager::GetPluginFolders(), c.folders);
+  }
+  if (saved)
+    setenv("LADSPA_PATH", previous.c_str(), 1);
+  else
+    unsetenv("LADSPA_PATH");
+
+  // Debian's plug-ins are found where the system keeps them.
+  const auto found = CPluginManager::FindPlugins({"/usr/local/lib/ladspa", "/usr/lib/ladspa"});
+  const auto amp =
+      std::find_if(found.begin(), found.end(), [](const auto& p) { return p.Name == "amp_1181"; });
+  ASSERT_NE(amp, found.end());
+  EXPECT_EQ(amp->Text, "Simple amplifier");
+  EXPECT_EQ(amp->Folder, "/usr/lib/ladspa");
+}
+
+// Several folders make one list in the order of the plug-ins' names (letter case aside); a
+// library's file name met again in a later folder is the earlier one's, left out.
+TEST_F(LadspaTest, FoldersMakeOneListAndTheFirstOfANameWins) {
+  const std::string first = Path("first"), second = Path("second");
+  std::filesystem::create_directory(first);
+  std::filesystem::create_directory(second);
+  std::filesystem::copy_file(kSystemPlugins + "inv_1429.so", first + "/inv_1429.so");
+  std::filesystem::copy_file(kSystemPlugins + "amp.so", first + "/mine.so");
+  std::filesystem::copy_file(kSystemPlugins + "delay.so", second + "/mine.so");
+  std::filesystem::copy_file(kSystemPlugins + "sc4_1882.so", second + "/sc4_1882.so");
+
+  const auto found = CPluginManager::FindPlugins({first, Path("absent"), second});
+  std::vector<std::string> texts, paths;
+  for (const auto& p : found) {
+    texts.push_back(p.Text);
+    paths.push_back(p.Folder + "/" + p.Name);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"Inverter", "Mono Amplifier", "SC4"}));
+  EXPECT_EQ(paths,
+            (std::vector<std::string>{first + "/inv_1429", first + "/mine", second + "/sc4_1882"}));
+
+  // A search told to stop lists nothing more.
+  std::stop_source stop;
+  stop.request_stop();
+  EXPECT_TRUE(CPluginManager::FindPlugins({first, second}, stop.get_token()).empty());
 }
 
 }  // namespace

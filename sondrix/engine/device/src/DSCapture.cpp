@@ -46,6 +46,7 @@ bool CDSCapture::Create(platform::HWND owner, const std::string& deviceId) {
   m_deviceId = deviceId;
   m_deviceOpen = true;
   m_owner = owner;
+  m_halfWrittenPending = false;
   return true;
 }
 
@@ -183,7 +184,11 @@ bool CDSCapture::WriteHalf() {
     ReportError(DeviceString::CaptureOverrun);
     return false;
   }
-  if (m_owner) platform::PostMessage(m_owner, UWM_CAPTURE_HALF_WRITTEN, 0, 0);
+  // One message at a time: halves written faster than the owner takes them must not fill its
+  // queue and keep it from its other input (a Stop click among them).
+  if (m_owner && !m_halfWrittenPending.exchange(true) &&
+      !platform::PostMessage(m_owner, UWM_CAPTURE_HALF_WRITTEN, 0, 0))
+    m_halfWrittenPending = false;
   return true;
 }
 

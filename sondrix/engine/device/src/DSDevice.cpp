@@ -29,8 +29,21 @@ std::string ResolveDeviceId(const std::string& deviceId) {
 HRESULT CheckDevice(const CDSDeviceHooks& hooks, audio::Direction direction,
                     const std::string& deviceId) {
   const std::string id = ResolveDeviceId(deviceId);
-  // The default device and the null device always exist (the default may be routed anywhere).
-  if (id == audio::kDefaultDeviceId || id == audio::kNullDeviceId) return DS_OK;
+  if (id == audio::kNullDeviceId) return DS_OK;
+  if (id == audio::kDefaultDeviceId) {
+    // The default device is in no list and may lead nowhere (a machine without a sound card).
+    // Playback takes it on trust: the editor starts and edits without a sound card, and the
+    // player tells of the device when it first takes a wave. A capture is made as the record
+    // dialog opens, and that dialog must not open without a device to record from: so the
+    // capture device is tried.
+    if (direction == audio::Direction::Playback) return DS_OK;
+    audio::StreamConfig trial;
+    trial.deviceId = id;
+    trial.direction = direction;
+    trial.format = {16000, 1, 16};
+    std::unique_ptr<audio::Stream> stream;
+    return OpenDeviceStream(hooks, trial, stream);
+  }
   for (const audio::DeviceInfo& device : hooks.listDevices(direction)) {
     if (device.id == id) return DS_OK;
   }

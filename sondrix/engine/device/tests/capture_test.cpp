@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
@@ -93,6 +94,10 @@ class CaptureTest : public DeviceTest {
  protected:
   void SetUp() override {
     DeviceTest::SetUp();
+    // The owner takes each progress message, as the record dialog does.
+    onPosted = [this](platform::UINT message) {
+      if (message == UWM_CAPTURE_HALF_WRITTEN) capture.AcknowledgeHalfWritten();
+    };
     ASSERT_TRUE(capture.Create(owner, ""));
     // 100 ms halves: 10 device periods of 10 ms each.
     ASSERT_TRUE(capture.SetBufferDuration(100));
@@ -162,6 +167,29 @@ TEST_F(CaptureTest, HalvesAndThePartialHalfEndUpInTheFileWithTheirFrameCount) {
     EXPECT_EQ(wave.GetSampleBits(), c.bits);
     EXPECT_EQ(wave.GetFrameCount(), static_cast<int32_t>(bytes / blockAlign));
   }
+}
+
+// However fast halves are written, at most one progress message waits in the owner's queue: an
+// owner busy for a while finds one message, not thousands that keep it from its other input.
+TEST_F(CaptureTest, AtMostOneProgressMessageWaitsForTheOwner) {
+  ASSERT_TRUE(capture.Record(Path("busy.wav"), 1, 8000, 16));
+  ASSERT_TRUE(capture.Start());
+  const uint32_t half = capture.GetHalfSize();
+  // Six halves while the owner handles nothing.
+  for (uint64_t n = 1; n <= 6; ++n) {
+    ASSERT_TRUE(device.Tick(static_cast<int>(half / device.PeriodBytes())));
+    const uint64_t written = n * half;
+    for (int wait = 0; wait < 10000 && capture.GetBytesWritten() < written; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(capture.GetBytesWritten(), written);
+  }
+  platform::PumpPendingMessages();
+  EXPECT_EQ(CountPosted(UWM_CAPTURE_HALF_WRITTEN), 1);
+  // Taken by the owner: the next half tells again.
+  ASSERT_TRUE(device.Tick(static_cast<int>(half / device.PeriodBytes())));
+  EXPECT_TRUE(PumpUntil([&] { return CountPosted(UWM_CAPTURE_HALF_WRITTEN) == 2; }));
+  ASSERT_TRUE(capture.Close());
+  EXPECT_EQ(capture.GetBytesWritten(), 7u * half);
 }
 
 TEST_F(CaptureTest, StopRightAfterStartKeepsWhatWasCaptured) {
@@ -289,6 +317,22 @@ TEST_F(CaptureTest, DeviceAndFileErrorsAreShownAndReportedToTheOwner) {
       "DirectSound error DSERR_BUFFERLOST: The buffer memory has been lost and must be restored.");
   EXPECT_NE(messages[1].find("missing/take.wav"), std::string::npos) << messages[1];
   EXPECT_EQ(messages[2].rfind("DirectSound error DSERR_NODRIVER:", 0), 0u);
+}
+
+// The system's default device is taken only when it opens: on a machine without a capture
+// device it leads nowhere, and there is nothing to record from.
+TEST_F(CaptureTest, TheDefaultDeviceIsTakenOnlyWhenItOpens) {
+  CFakeDevice absent;
+  absent.openError = "cannot open sound device \"default\": No such file or directory";
+  CDSCapture nowhere(absent.Hooks());
+  EXPECT_FALSE(nowhere.Create(owner, ""));
+  EXPECT_FALSE(nowhere.IsCreated());
+  const std::vector<std::string> messages = host.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("DirectSound error DSERR_NODRIVER:", 0), 0u) << messages[0];
+  // The fixture's device opened: its capture was made, and the trial left no stream open.
+  EXPECT_TRUE(capture.IsCreated());
+  EXPECT_EQ(device.Current(), nullptr);
 }
 
 TEST_F(CaptureTest, ARecordingPastFourGigabytesBecomesRf64WithEveryByteInPlace) {

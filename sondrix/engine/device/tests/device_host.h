@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -67,6 +68,7 @@ class DeviceTest : public ::testing::Test {
                                                  platform::WPARAM wParam,
                                                  platform::LPARAM) -> platform::LRESULT {
       posted.push_back({message, wParam});
+      if (onPosted) onPosted(message);
       return 0;
     });
     ASSERT_NE(owner, 0u);
@@ -87,6 +89,8 @@ class DeviceTest : public ::testing::Test {
   std::string folder;
   platform::HWND owner = 0;
   std::vector<std::pair<platform::UINT, platform::WPARAM>> posted;  // test thread only
+  // What the owner does besides counting as it handles a message.
+  std::function<void(platform::UINT)> onPosted;
 };
 
 }  // namespace sondrix::engine

@@ -4,6 +4,11 @@
 // cursor, selection and channel questions through IWaveEditView; everything here runs on the
 // user-interface thread.
 //
+// Several windows of one document each have an editor over the document's one undo manager.
+// The editor that records a step, undoes or redoes one binds the manager to itself first, so a
+// step holds the selection, cursor and channels of the window that made the edit, and undo and
+// redo show their range in the window the user works in.
+//
 // Ordering rules that keep undo sound:
 // - cut, delete, channel, processing, plug-in and metadata edits record their step before they
 //   change anything; the inserts record theirs afterwards, over the inserted range;
@@ -79,6 +84,12 @@ class CWaveEditor : public engine::CUndoable {
   void RestoreUndoState(const engine::CUndoState& state) override;
   std::string GetUndoTitle(const engine::CUndoState& state) override;
 
+  // Makes this editor the owner of the undo manager, unless an undo or redo is running.
+  void BindUndoManager();
+  // Undoes or redoes one step through this editor's window.
+  void Undo();
+  void Redo();
+
   void SetPluginNamer(PluginNamer namer) { m_pluginNamer = std::move(namer); }
   void SetFileReader(FileReader reader) { m_fileReader = std::move(reader); }
 
@@ -147,6 +158,8 @@ class CWaveEditor : public engine::CUndoable {
   bool EndEdit(bool success, int hint);
 
  private:
+  // Records a step with this editor's window as the one whose situation it saves.
+  void Record(uint16_t ctrlID, uint16_t code);
   // Records a step before an edit: false (and no step) when its audio could not be saved.
   bool Notify(uint16_t ctrlID, uint16_t code);
   void SaveClipboardUndo(engine::CUndoState& state, double selStart, double selEnd);

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace sondrix::engine {
@@ -163,6 +164,9 @@ class CMainFrame : public CMDIFrameWnd {
   void OnUpdateFormatPane(CCmdUI* ui, int& shown, int which);
   LRESULT OnHandleDlgKey(WPARAM wParam, LPARAM lParam);
   LRESULT OnInsertPluginMenu(WPARAM wParam, LPARAM lParam);
+  // Lists the plug-ins of the plug-in folders on a thread of its own; the list and the Plugin
+  // menu come when the search is done.
+  void StartPluginScan();
   void OnFrameKey(class wxKeyEvent& event);
 
   // The Options and Generate commands (MainFrameDialogs.cpp).
@@ -195,6 +199,9 @@ class CMainFrame : public CMDIFrameWnd {
   CResultsBar m_wndResultsBar;
   CSpectrumBar m_wndSpectrumBar;
   std::unique_ptr<CHistorySource> m_historySource;
+
+  // The plug-in search ("PluginScan"), stopped and waited for when the window goes.
+  std::jthread m_pluginScan;
 };
 
 }  // namespace sondrix

@@ -131,7 +131,7 @@ class CRecordDlg : public CPersistDlg {
   int m_SyncPlayback = 0;
   int m_OpenRecording = 1;
   CCtrlResize m_Resize;
-  CSize m_MinSize;
+  CSize m_MinSize;  // the smallest client size: the template's
   std::string m_InitialCaption;
   CRecordLevelCtrl m_Meter;
   bool m_bClosing = false;

@@ -130,6 +130,9 @@ class CSondrixView : public CView {
   // --- edits, clipboard, undo and the Audio menu (SondrixViewEdit.cpp) -------------------------
   // The document's edits through this view; null before the view has its document.
   CWaveEditor* GetEditor() const { return m_editor.get(); }
+  // Binds the document's undo manager to this view's editor (the child frame does so when the
+  // view is activated), so that the history bar's jumps act through this window.
+  void BindUndoManager();
   // Runs plug-in command `command` (0xD000 + index): its parameter dialog, then the plug-in.
   bool ApplyPlugin(UINT command);
 

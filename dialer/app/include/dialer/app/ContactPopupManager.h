@@ -13,11 +13,20 @@
 #include <vector>
 
 #include "dialer/app/contact_windows.h"
+#include "dialer/app/input_activity.h"
 #include "dialer/windows/DlgContactMsg.h"
+#include "platform/messages.h"
 
 class CWnd;
 
 namespace dialer {
+
+class CInputWatch;
+
+// Who opens a contact window: the calls (a number dialled, a call answered or judged), or the
+// person (View/Edit from the grid). A window that opens by itself does not take the keyboard
+// focus from a person typing in another window (InputActivity).
+enum class WindowOpening { ByItself, ForPerson };
 
 // One entry of the popup list.
 struct PopupEntry {
@@ -52,9 +61,10 @@ class CContactPopupManager : public ContactWindows {
   void SetServices(ContactWindowServices services) { services_ = std::move(services); }
 
   // Shows (or, without `show`, only loads) the key's contact; a new window is created the first
-  // time, and shown windows are tiled again.
+  // time, and shown windows are tiled again (windows a person may be working in wait until the
+  // person's hands rest).
   void ShowContact(foundation::CallKey key, const foundation::ContactRecord& record, bool show,
-                   bool withDisposition);
+                   bool withDisposition, WindowOpening opening);
   void BringToFront(foundation::CallKey key);
   bool HasPopup(foundation::CallKey key) const;
   void MarkSaved(foundation::CallKey key);
@@ -64,8 +74,13 @@ class CContactPopupManager : public ContactWindows {
   void RefreshDispositions();
   // Destroys every window at once (the main window is going).
   void DestroyAll();
-  // Lays the first `count` windows out on the desktop.
-  void Tile(int count);
+  // Lays the first `count` windows out on the desktop. While a person's hands are at work in the
+  // program's windows, only `placeNow` (a window that has just opened) and hidden windows move;
+  // the others move once the hands have rested (looked at twice a second).
+  void Tile(int count, CDlgContactMsg* placeNow = nullptr);
+  bool IsTilePending() const { return tilePending_; }
+  // What the person does in the program's windows (fed by the manager's input watch).
+  InputActivity& Activity() { return activity_; }
   int GetCount() const { return list_.GetCount(); }
   CDlgContactMsg* FindWindow(foundation::CallKey key) const;
 
@@ -92,10 +107,18 @@ class CContactPopupManager : public ContactWindows {
   // Calls fn on the window of every entry with the key (every window for key 0 when allowed).
   void ForEach(foundation::CallKey key, bool zeroMeansAll,
                const std::function<void(CDlgContactMsg&)>& fn);
+  // A window the calls open takes the focus only from a person who is not typing.
+  bool TakesFocus(const CDlgContactMsg& window, WindowOpening opening) const;
+  void OnTileTimer();
 
   CWnd* owner_;
   ContactWindowServices services_;
   PopupList list_;
+  InputActivity activity_;
+  std::unique_ptr<CInputWatch> watch_;
+  // The tiling that waits for the person's hands to rest, and the timer that looks.
+  bool tilePending_ = false;
+  platform::HWND tileTimerWindow_ = 0;
   // Removed windows wait here until the event loop runs again.
   std::shared_ptr<std::vector<std::unique_ptr<CDlgContactMsg>>> removed_;
 };

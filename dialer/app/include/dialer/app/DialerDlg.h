@@ -143,11 +143,11 @@ class CDialerDlg : public CDialog,
   CDlgScheduledCallBacks* CallBacksWindow() { return callBacks_.get(); }
   CDlgAgentManager* AgentManager() { return agentManager_.get(); }
   // The keys of calls an answering machine answered; emptied when dialing starts or stops.
-  foundation::CLockedPtrList& MachineAnsweredKeys() { return machineAnsweredKeys_; }
   SingleLineState& SingleLine() { return singleLine_; }
   // Commands (public so tests can run them as the menus and buttons do).
   void OnDialPadButton();
   void OnCallBacksButton();
+  void OnAgents();
   void OnHelpButton();
   // The Options button's popup: the options dialog, or the column chooser.
   void OnOptionsButton();
@@ -289,7 +289,6 @@ class CDialerDlg : public CDialog,
   std::unique_ptr<CDlgScheduledCallBacks> callBacks_;
   std::unique_ptr<CDlgAgentManager> agentManager_;
   std::jthread versionCheck_;
-  foundation::CLockedPtrList machineAnsweredKeys_;
   SingleLineState singleLine_;
   DialingState shownState_ = DialingStopped;
   // Dialing started (from Stopped) or stopped: the answering-machine keys and the single line's

@@ -6,7 +6,9 @@
 // An answered call gets the immediate message and answer detection; a verdict picks the message
 // (machine, human, screening reply) and whether the call is hung up after it; the end writes the
 // result text and the duration to the grid, the contact list and the campaign store (in that
-// order), keeps failed numbers for the redial phase, frees the line and paces on.
+// order), keeps failed numbers for the redial phase, frees the line and paces on. A failed
+// transfer or distribution leaves its call up for the failure prompt: its result is written when
+// the failure is reported, its line freed when the call ends.
 //
 // The single line (the desktop softphone's one call, or a call an outside partner reports) comes
 // with a call and key of 0: it is the current row's call, and what the line table keeps for other
@@ -89,7 +91,6 @@ class CallProgress {
   std::string GetStatusText(int code, foundation::CallKey key);
   CallResultWriter& Results() { return results_; }
   SingleLineState& SingleLine() { return *singleLine_; }
-  bool IsMachineAnswered(foundation::CallKey key) const { return machineAnswered_.count(key) != 0; }
   // The program folder, where "voices/screening_reply.wav" is looked for.
   void SetProgramFolder(const std::string& folder) { programFolder_ = folder; }
 
@@ -123,6 +124,8 @@ class CallProgress {
   bool PlayMessageFile(CallId call, const std::string& path, bool hangUp);
   std::string PresetGreeting() const;
   std::string CallNumber(foundation::CallKey key) const;
+  // The call is being transferred or distributed, or its hand-over failed.
+  bool IsHandedOver(CallId call) const;
   // The single line (single_line_calls.cpp).
   void OnSingleLineConnected();
   void OnSingleLineEnded(int result);
@@ -139,9 +142,10 @@ class CallProgress {
   CallProgressView& view_;
   CallResultWriter results_;
   RecordingNamer recordings_;
-  std::set<foundation::CallKey> machineAnswered_;
   // Calls whose machine message has started: a second greeting end must not start it again.
   std::set<CallId> machineMessageCalls_;
+  // Keys whose hand-over failed while their call stays up: the result is written, the line held.
+  std::set<foundation::CallKey> handOverFailedKeys_;
   std::string programFolder_;
   SingleLineState ownSingleLine_;
   SingleLineState* singleLine_ = &ownSingleLine_;

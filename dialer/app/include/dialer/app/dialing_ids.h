@@ -16,5 +16,7 @@ inline constexpr int IDC_DIAL_NEXT = 1097;
 inline constexpr platform::UINT_PTR kDetectionTimer = 101;
 inline constexpr platform::UINT_PTR kAutoDialTimer = 102;
 inline constexpr platform::UINT_PTR kRedialTimer = 103;
+// The pass has ended and waits for its last calls.
+inline constexpr platform::UINT_PTR kPassEndTimer = 104;
 
 }  // namespace dialer

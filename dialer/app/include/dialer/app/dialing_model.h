@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <set>
 #include <string>
 
 #include "dialer/app/contact_grid_model.h"
@@ -88,8 +89,6 @@ class DialingView {
   // A call was placed for the contact (the contact window opens here).
   virtual void CallPlaced(foundation::CallKey /*key*/,
                           const foundation::ContactRecord& /*record*/) {}
-  // Keeps windows responsive while dialing waits for the last lines to end.
-  virtual void PumpMessagesFor(unsigned ms) { platform::PumpMessagesFor(ms); }
 };
 
 // The shared objects dialing reads and writes.
@@ -108,9 +107,12 @@ class DialingModel {
   static constexpr unsigned kRedialMs = 60;
   static constexpr unsigned kLinesBusyMs = 1000;
   static constexpr unsigned kPausedSleepMs = 3000;
+  // How often the end of a pass looks whether its last calls have ended (each call's end looks
+  // too).
+  static constexpr unsigned kPassEndCheckMs = 1000;
   static constexpr int kMaxLines = 60;
 
-  // `timerWindow` receives WM_TIMER 102 and 103, which its owner hands to OnTimer.
+  // `timerWindow` receives WM_TIMER 102, 103 and 104, which its owner hands to OnTimer.
   DialingModel(platform::HWND timerWindow, DialingShared shared, DialingLines& lines,
                DialingView& view);
   ~DialingModel();
@@ -131,7 +133,7 @@ class DialingModel {
   platform::LRESULT OnDialNextNow(bool hangUpAfterPlayback,
                                   foundation::CallKey key);              // WM_DIAL_NEXT_NOW
   platform::LRESULT OnCallNow(const foundation::ContactRecord& record);  // WM_CALL_NOW
-  // Timers 102 and 103; false for any other timer.
+  // Timers 102, 103 and 104; false for any other timer.
   bool OnTimer(platform::UINT_PTR id);
 
   // --- picking and placing ---
@@ -167,6 +169,12 @@ class DialingModel {
     dispositionsCleared_ = true;
   }
   bool DispositionsCleared() const { return dispositionsCleared_; }
+  // Rows whose current call an answering machine answered: its end is written as the machine's
+  // result. The mark goes when that call ends, however it ends, and every start and stop of
+  // dialing forgets all marks.
+  void MarkMachineAnswered(foundation::CallKey key) { machineAnswered_.insert(key); }
+  // Whether the row's call was answered by a machine; the mark goes.
+  bool TakeMachineAnswered(foundation::CallKey key) { return machineAnswered_.erase(key) != 0; }
   foundation::CallKey RedialFirstKey() const { return redialFirstKey_; }
   int RedialAttempts() const { return redialAttempts_; }
 
@@ -209,6 +217,10 @@ class DialingModel {
   void StartAutomatic();
   // The automatic mode's controls once it stopped: "Start Dialing", the bar hidden.
   void ShowAutomaticStopped();
+  // The pass has run out of numbers: once its last lines are free (or the controller is idle),
+  // every call is hung up and the automatic mode shows stopped.
+  void EndPassWhenLinesFree();
+  void StopWaitingForLastCalls();
   void Pause(bool tellBar);
   void Resume(bool tellBar);
   void AfterTimerDial();
@@ -240,10 +252,10 @@ class DialingModel {
   bool oneOffPending_ = false;
   foundation::CallKey savedRowKey_ = 0;
   bool dispositionsCleared_ = false;
+  std::set<foundation::CallKey> machineAnswered_;
   // The pass is over and its last calls are finishing (the Start button still reads "Stop
-  // Dialing"); a press of it during that wait ends the wait.
+  // Dialing", timer 104 looks each second); a press of it during that wait ends the wait.
   bool finishingPass_ = false;
-  bool stoppedWhileFinishing_ = false;
 };
 
 }  // namespace dialer

@@ -22,6 +22,7 @@ inline constexpr UINT ID_TOOLS_CUSTOMIZE_COLUMNS = 32789;
 inline constexpr UINT ID_TOOLS_CLEAR_DISPOSITIONS = 32788;
 inline constexpr UINT ID_TOOLS_RECORD_GREETING = 32803;
 inline constexpr UINT ID_TOOLS_RESTART_ENGINE = 32805;
+inline constexpr UINT ID_TOOLS_AGENTS = 32807;
 inline constexpr UINT ID_REPORT_WEB = 32786;
 inline constexpr UINT ID_REPORT_CSV = 32787;
 inline constexpr UINT ID_HELP_ONLINE = 32783;

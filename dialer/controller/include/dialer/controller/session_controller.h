@@ -183,6 +183,7 @@ class CSessionController : private ISoftphoneControllerHost {
   void ContinuePromptChain(dialer::sip::CallId call);
   bool PlayPrompt(dialer::sip::CallId call, const std::string& path, std::int32_t purpose);
   void HandOver(dialer::sip::CallId call, char key, const std::string& destination);
+  void TellAgentTheContact(dialer::sip::CallId call, const std::string& destination);
   // Hands the call to `target`: a consultation call joined with it when three-way calling is on,
   // else a blind transfer. How it went comes back as a queued SIP event.
   void PassCallTo(dialer::sip::CallId call, const std::string& target);

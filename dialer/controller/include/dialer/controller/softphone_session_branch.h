@@ -36,14 +36,17 @@
 // HandleWindowMessage.
 //
 // Threads: everything runs on the user-interface thread except the dial thread that MakeCall
-// starts; it works on a copy of the dialled number, resets the softphone client's call state,
-// starts the softphone program and the client's window automation. The program it starts stays
+// starts; it works on a copy of the dialled number, waits for the reset of the softphone client's
+// call state (posted to the user-interface thread by MakeCall: the call table has no lock, and a
+// Stop meanwhile hangs up over it there), then starts the softphone program and the client's
+// window automation. The program it starts stays
 // an unreaped child until it is terminated or the branch shuts down, so killing it can never hit
 // another process that reused its id.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -134,7 +137,9 @@ class SoftphoneSessionBranch {
   void OnCallChanged(int slot, platform::LPARAM what);
   void OnPlaybackFinished();
 
-  // Waits for a dial thread still running (before the next dial and at shutdown).
+  // Waits for a dial thread still running (before the next dial and at shutdown). A reset that
+  // dial still waits for runs here first; one already running further up this thread's stack
+  // is not waited for, and that dial ends without starting the softphone.
   void JoinDialThread();
   bool ExternalAnswered() const { return externalAnswered_; }
   // Found once by the dial thread; settable so that a test can name a stand-in program.
@@ -143,7 +148,8 @@ class SoftphoneSessionBranch {
   int StartedProgram() const { return dialProcess_; }
 
  private:
-  void DialThread(std::string number);
+  struct ChannelReset;
+  void DialThread(std::string number, std::shared_ptr<ChannelReset> reset);
   void HandOver(char key, const std::string& destination);
   unsigned AnswerWaitMs();
 
@@ -156,7 +162,8 @@ class SoftphoneSessionBranch {
   mutable std::mutex pathLock_;  // the dial thread finds the path
   std::string softphonePath_;
   std::thread dialThread_;
-  std::atomic<int> dialProcess_{0};  // the program the dial thread started (0 = none)
+  std::shared_ptr<ChannelReset> reset_;  // the reset the dial thread waits for
+  std::atomic<int> dialProcess_{0};      // the program the dial thread started (0 = none)
 };
 
 }  // namespace dialer::controller

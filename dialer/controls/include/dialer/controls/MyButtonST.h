@@ -13,13 +13,9 @@
 
 namespace dialer::controls {
 
-// Button messages the control answers itself.
-constexpr UINT WM_GETDLGCODE = 0x0087;
+// Button messages the control answers itself (with the kit's WM_GETDLGCODE).
 constexpr UINT BM_GETCHECK = 0x00F0;
 constexpr UINT BM_SETSTYLE = 0x00F4;
-constexpr LRESULT DLGC_DEFPUSHBUTTON = 0x0010;
-constexpr LRESULT DLGC_UNDEFPUSHBUTTON = 0x0020;
-constexpr LRESULT DLGC_BUTTON = 0x2000;
 
 class CMyButtonST : public CWnd {
  public:

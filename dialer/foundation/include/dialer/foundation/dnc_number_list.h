@@ -38,9 +38,11 @@ class DncNumberList {
   // so separators never hide a listed number.
   bool Matches(const std::string& number);
 
-  // Deletes spaces, dots, commas, dashes, underscores and brackets (ASCII, fullwidth and CJK
-  // forms, the ideographic space and the em dash) in place; digits, letters and "+" stay, with
-  // fullwidth digits and the fullwidth plus sign turned into ASCII.
+  // Deletes these separators in place: space, full stop, comma, hyphen-minus, low line,
+  // parentheses, curly and square brackets (ASCII); the ideographic space; the fullwidth full
+  // stop, comma, hyphen-minus, parentheses and curly brackets; the em dash and the black
+  // lenticular brackets. Every other character stays (the fullwidth low line and square brackets
+  // among them); fullwidth digits and the fullwidth plus sign are turned into ASCII.
   static void Normalize(std::string& text);
   static void Normalize(std::u16string& text);
 

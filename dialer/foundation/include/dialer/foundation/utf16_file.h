@@ -62,7 +62,8 @@ class CUTF16File {
 
   // Appends `line` and "\r\n" at the end of the file in the file's own encoding (an empty file
   // gets UTF-16 little-endian with FF FE). When the file's last character is not a line break, a
-  // "\r\n" goes first, so the new line never joins the last one.
+  // "\r\n" goes first, so the new line never joins the last one. A UTF-16 file's odd last byte,
+  // which the reader drops, is written over.
   void AppendLine(const std::string& line);
 
   virtual std::uint64_t Seek(std::int64_t offset, SeekFrom from);

@@ -53,6 +53,8 @@ class CSkypeClient {
 
   bool Attach(platform::HWND notifyWindow, bool flag);
   void Close();
+  // Before every dial, on the user-interface thread (the call table's): hangs up and forgets
+  // every call.
   void ResetCallState();
   void StartWindowAutomation();
   void HangUpAll(bool sendKeys);

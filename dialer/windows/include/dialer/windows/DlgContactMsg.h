@@ -84,7 +84,12 @@ class CDlgContactMsg : public CDialog {
   static void RegisterTemplate();
 
   // --- the popup manager's requests ---
-  void ShowContact(const foundation::ContactRecord& record, bool withDisposition);
+  // Shows the record (unless the settings hide the window). With `takeFocus` the window is shown
+  // and made the foreground window; without it, it shows without taking the keyboard focus from
+  // the window a person is typing in. Either way no field is left with its text selected, so that
+  // typing never replaces a field of a window the program showed.
+  void ShowContact(const foundation::ContactRecord& record, bool withDisposition,
+                   bool takeFocus = true);
   void LoadContact(const foundation::ContactRecord& record);
   void BringToFront();
   void SetCallState(foundation::CallKey key, int state);
@@ -144,6 +149,10 @@ class CDlgContactMsg : public CDialog {
   void FillEdits(const foundation::ContactRecord& record);
   foundation::ContactRecord ReadEdits() const;
   void ShowButtons();
+  // The toolkit selects the whole text of the field that gets the focus when the window maps or
+  // is activated; this puts the caret at the end of such a selection instead, now and for the
+  // next field that gets the focus.
+  void LeaveNoTextSelected();
   void PostAll(const std::vector<ContactPost>& posts);
   // Passes a move of this window (its new rectangle, the edge dragged) on to the docking hosts.
   void ForwardMoving(UINT edge, const CRect& rect);
@@ -153,6 +162,8 @@ class CDlgContactMsg : public CDialog {
   ContactWindowModel m_model;
   platform::HWND m_notify = 0;
   bool m_filling = false;  // edits are being filled by the program, not typed
+  // The window was shown by the program: the first field to get the focus keeps no selection.
+  bool m_unselectOnFocus = false;
   int m_chosenGreeting = -1;
   controls::CLabelEx m_status;
   CComboBox m_greetings;

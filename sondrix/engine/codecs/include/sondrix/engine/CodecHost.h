@@ -24,7 +24,7 @@ class ICodecHost {
   virtual int GetVBREncodingQuality() = 0;
   // Lets the user choose the encoder settings (starting from `settings`); false when cancelled.
   virtual bool GetMP3EncoderSettings(LAME_ENC_SETTINGS& settings) = 0;
-  // The "PluginFolder" setting; default the program folder's "Plugins".
+  // The "PluginFolder" setting, empty when it is not set (the LADSPA folders are searched).
   virtual std::string GetPluginFolder() = 0;
   // The LAME library MP3 export loads: a path, or the soname for the system's copy. Empty when
   // the user did not locate one; the export then ends without a message. Default: the program
@@ -33,7 +33,7 @@ class ICodecHost {
 };
 
 // The installed engine host's codec services, or a default one: quality 40, the default encoder
-// settings accepted as they are, the program folder's "Plugins".
+// settings accepted as they are, no plug-in folder of its own.
 ICodecHost& GetCodecHost();
 
 }  // namespace sondrix::engine

@@ -79,8 +79,12 @@ class CSndFileLib {
   // the ten texts, or size 0 when the file holds none. The wave gets the file's channel mask when
   // its format holds one. Throws CUserException on cancel and CWaveFileException 332 for audio
   // too long for the editor; other failures are shown and answer false.
+  // The frame count of the header is only a claim: the wave grows as frames decode. Audio that
+  // ends before that count is refused with the library's text, unless `declaredFrames` is given:
+  // then what decoded is kept and the count the header declared is stored there (-1 when the
+  // file held all of it).
   bool Read(const std::string& path, CWave& wave, int& formatCode, PROGRESS_CB& progress,
-            CStringArray* metadata);
+            CStringArray* metadata, int64_t* declaredFrames = nullptr);
   // Writes `wave` in `formatCode`; a code without subtype gets the one that suits the wave. A
   // wave with a channel mask written as WAVE becomes WAVE_FORMAT_EXTENSIBLE to keep it.
   bool Write(const std::string& path, const CWave& wave, int formatCode, PROGRESS_CB& progress,

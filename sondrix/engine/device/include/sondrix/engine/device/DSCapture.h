@@ -5,7 +5,9 @@
 // and gets its final header, with the true length, when the recording is closed.
 //
 // Messages to the owner window:
-//   WM_APP + 5, no parameters: a half was written to the file.
+//   WM_APP + 5, no parameters: a half was written to the file. It is not posted again until the
+//   owner, handling it, calls AcknowledgeHalfWritten: at most one waits in the owner's queue,
+//   however fast the halves come.
 //   WM_APP + 6, wParam = string id of the error already shown (0 when it was a device error box
 //   or a file error): the consumer gave up; the owner must stop the recording (Close).
 //
@@ -66,6 +68,9 @@ class CDSCapture : public WObject {
   // Safe to call when nothing is recording.
   bool Close();
 
+  // The owner calls this as it handles WM_APP + 5: the next half written tells it again.
+  void AcknowledgeHalfWritten() { m_halfWrittenPending = false; }
+
   // Audio bytes written to the file so far (read by the record dialog for its display).
   uint64_t GetBytesWritten() const { return m_bytesWritten.load(std::memory_order_relaxed); }
   const WAVEFORMATEX& GetCaptureFormat() const { return m_captureFormat; }
@@ -100,6 +105,8 @@ class CDSCapture : public WObject {
   std::atomic<int32_t> m_startCount{0};
   CFile m_file;
   std::atomic<uint64_t> m_bytesWritten{0};
+  // A WM_APP + 5 is on its way to the owner, who has not yet taken it.
+  std::atomic<bool> m_halfWrittenPending{false};
   WAVEFORMATEX m_captureFormat{};
   // The bytes of one write on their way from the ring to the file.
   std::vector<uint8_t> m_staging;

@@ -29,7 +29,8 @@ struct CDSDeviceHooks {
 // Device ids are the audio layer's stable names; the empty id is the system's default device.
 std::string ResolveDeviceId(const std::string& deviceId);
 
-// Checks that the device exists for the direction: DS_OK or DSERR_NODRIVER.
+// Checks that the device exists for the direction: DS_OK, or the failure's code. A listed device
+// and the null device exist; the default capture device is opened once to see that it does.
 HRESULT CheckDevice(const CDSDeviceHooks& hooks, platform::audio::Direction direction,
                     const std::string& deviceId);
 

@@ -1,0 +1,333 @@
+// A campaign dialled over SIP to real callees on loopback (kamailio, a baresip per number that
+// answers and plays a tone for as long as the number is meant to talk, then hangs up), while a
+// person works the dialer's windows with the mouse and the keyboard on a desktop with openbox:
+// writing notes in one contact window while the other calls are answered and their windows open,
+// close and move; pausing and resuming from the dialing-control bar; and the pass that waits for
+// its last, long call, with the main window still painting and Stop still working.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <wx/toplevel.h>
+
+#include "dialer/app/ContactPopupManager.h"
+#include "dialer/app/dialing_ids.h"
+#include "dialer/controller/line_table.h"
+#include "dialer/foundation/contact_store.h"
+#include "dialer/foundation/cppsqlite3.h"
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer/foundation/window_messages.h"
+#include "dialer/windows/DlgContactMsg.h"
+#include "dialer_desktop.h"
+#include "platform/folders.h"
+#include "siptest/peers.h"
+#include "test_support/loopback_sip_settings.h"
+#include "ui/testing.h"
+
+namespace dialer::desktop_test {
+namespace {
+
+using namespace ::foundation;
+
+// kamailio and a baresip for each number, each talking for its number of seconds.
+class Callees {
+ public:
+  void Add(const std::string& user, double seconds) {
+    // A tone of its own for each callee: the file is named after its pitch.
+    const unsigned hz = 300 + 20 * static_cast<unsigned>(peers_.size());
+    peers_.push_back(std::make_unique<siptest::Baresip>(
+        kam_, user, siptest::MakeToneWav(media_.path(), hz, seconds)));
+  }
+  const siptest::Kamailio& Proxy() const { return kam_; }
+
+ private:
+  siptest::TempDir media_{"dialer-desktop-callees"};
+  siptest::Kamailio kam_;
+  std::vector<std::unique_ptr<siptest::Baresip>> peers_;
+};
+
+// The settings the main window reads when it starts: the account at the test proxy, `lines`
+// lines, no pause between calls and no redial, every answered call taken for a person, no
+// message played and nothing recorded; a contact window shows when its number is dialled.
+void WriteDialerSettings(const siptest::Kamailio& kam, int lines) {
+  std::filesystem::create_directories(platform::GetUserDataFolder());
+  DialerSettings& s = *GetSettings();
+  s.SetFile(platform::GetUserDataFolder() + "confserver.xml");
+  LoadSettings();
+  test_support::UseLoopbackSip(s, siptest::FreePortBlock(3));
+  test_support::UseLoopbackAccount(s, kam.HostPort());
+  s.conntype = 2;
+  s.concurr = lines;
+  s.callinterval = 0;
+  s.redial = 0;
+  s.waitforanswer = 20;
+  s.vad = false;
+  s.voxtrel = false;
+  s.msgimm = false;
+  s.msgtohuman = false;
+  s.leavemsgtotam = false;
+  s.autorec = false;
+  s.donotcall = false;
+  s.countrycode = "";
+  s.popbconn = true;
+  s.donotpopcinfo = false;
+  ASSERT_TRUE(SaveSettings());
+}
+
+struct StoredContact {
+  std::string fname, lname, note;
+  bool operator==(const StoredContact&) const = default;
+};
+
+// The campaign's contacts by phone, as its database holds them.
+std::map<std::string, StoredContact> ReadCampaign(const std::string& database) {
+  std::map<std::string, StoredContact> rows;
+  CppSQLite3DB db;
+  db.open(database);
+  CppSQLite3Query query = db.execQuery("select phone, fname, lname, note from contacts;");
+  for (; !query.eof(); query.nextRow()) {
+    rows[query.getStringField(0)] = {query.getStringField(1), query.getStringField(2),
+                                     query.getStringField(3)};
+  }
+  return rows;
+}
+
+bool Registered(CDialerDlg& dialog) {
+  return ui_test::WaitFor([&] { return dialog.Dialing()->IsEngineReady(); }, 20000);
+}
+
+int LineCount() {
+  controller::CLineTable* lines = controller::GetLineTable();
+  return lines ? lines->GetCount() : 0;
+}
+
+TEST(PersonAndCalls, NotesTypedInOneContactWindowWhileOthersOpenStayThere) {
+  const std::vector<ContactRecord> contacts = {
+      Contact("Ann", "Lee", "2001"),  Contact("Ben", "Ray", "2002"), Contact("Cy", "Orr", "2003"),
+      Contact("Di", "Poe", "2004"),   Contact("Ed", "Fox", "2005"),  Contact("Flo", "Hale", "2006"),
+      Contact("Gus", "Ives", "2007"), Contact("Hal", "Jory", "2008")};
+  Callees callees;
+  callees.Add("2001", 60);  // Ann talks while the person writes
+  for (const ContactRecord& c : contacts) {
+    if (c.phone != "2001") callees.Add(c.phone, 3);
+  }
+  WriteDialerSettings(callees.Proxy(), 3);
+  const std::string campaign = WriteCampaign("typing.tvc", contacts);
+  const std::string sentence = "Spoke with Rene, call again Tuesday after lunch.";
+  std::string database;
+
+  RunMainWindow(campaign, [&](CDialerDlg& dialog) {
+    ui_test::RealInput input;
+    ASSERT_TRUE(input.Ready());
+    ASSERT_TRUE(Registered(dialog)) << "the account did not register at the test proxy";
+    database = GetContactStore()->GetDatabasePath();
+    ClickItem(input, &dialog, IDC_START_DIALING);
+
+    const CallKey ann = dialog.Grid().Model().GetRowKey(1);
+    CContactPopupManager* popups = GetPopupManager();
+    ASSERT_NE(popups, nullptr);
+    CDlgContactMsg* window = nullptr;
+    ASSERT_TRUE(ui_test::WaitFor(
+        [&] {
+          window = popups->FindWindow(ann);
+          return window && window->IsWindowVisible() &&
+                 window->GetDlgItemText(CDlgContactMsg::IDC_STATUS).rfind("Call Connected", 0) == 0;
+        },
+        20000))
+        << "Ann's call was not answered";
+
+    // The person clicks into Ann's notes and writes, a few keys at a time, while the other
+    // numbers are dialled and answered: their windows open, close three seconds after their
+    // calls, and the rest are laid out again.
+    ClickItem(input, window, CDlgContactMsg::IDC_NOTES);
+    std::set<CallKey> openedMeanwhile;
+    for (size_t at = 0; at < sentence.size(); at += 2) {
+      ASSERT_TRUE(input.Type(sentence.substr(at, 2)));
+      ui_test::Settle(input);
+      ui::testing::Spin(350);
+      for (int row = 2; row < dialog.Grid().Model().GetRowCount(); ++row) {
+        const CallKey key = dialog.Grid().Model().GetRowKey(row);
+        CDlgContactMsg* other = popups->FindWindow(key);
+        if (other && other->IsWindowVisible()) openedMeanwhile.insert(key);
+      }
+      if (at == 20) ui_test::SaveScreenshot(ui_test::WorkArea(), "person_typing_" + ScreenTag());
+    }
+    EXPECT_GE(openedMeanwhile.size(), 3u) << "too few windows opened while the person typed";
+    EXPECT_EQ(window->GetDlgItemText(CDlgContactMsg::IDC_NOTES), sentence);
+
+    // Saved, and Ann's call ended by the person: the pass ends once the others have.
+    ClickItem(input, window, CDlgContactMsg::IDC_SAVE_INFO);
+    ClickItem(input, window, CDlgContactMsg::IDC_END_CALL);
+    ASSERT_TRUE(ui_test::WaitFor(
+        [&] { return dialog.Dialing()->Controls().startText == "Start Dialing"; }, 60000))
+        << "the pass did not end";
+  });
+
+  // Every character went into Ann's notes; no other contact changed.
+  ASSERT_FALSE(database.empty());
+  const std::map<std::string, StoredContact> stored = ReadCampaign(database);
+  ASSERT_EQ(stored.size(), contacts.size());
+  for (const ContactRecord& c : contacts) {
+    SCOPED_TRACE(c.phone);
+    const StoredContact expected{c.fname, c.lname, c.phone == "2001" ? sentence : ""};
+    EXPECT_EQ(stored.at(c.phone), expected)
+        << "stored: " << stored.at(c.phone).fname << " / " << stored.at(c.phone).lname << " / "
+        << stored.at(c.phone).note;
+  }
+  DestroySettings();
+}
+
+TEST(PersonAndCalls, BarPauseResumesAndStopEndsTheLongLastCall) {
+  Callees callees;
+  callees.Add("2101", 4);
+  callees.Add("2102", 120);  // the long last call
+  WriteDialerSettings(callees.Proxy(), 2);
+  const std::string campaign = WriteCampaign(
+      "last-call.tvc", {Contact("Ivy", "Kent", "2101"), Contact("Jo", "Lund", "2102")});
+
+  RunMainWindow(campaign, [&](CDialerDlg& dialog) {
+    ui_test::RealInput input;
+    ASSERT_TRUE(input.Ready());
+    ASSERT_TRUE(Registered(dialog)) << "the account did not register at the test proxy";
+    DialingModel& dialing = *dialog.Dialing();
+    CDlgDialingControl& bar = dialog.Bar();
+    ClickItem(input, &dialog, IDC_START_DIALING);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return bar.IsWindowVisible() && LineCount() == 2; }, 20000))
+        << "both numbers were not dialled";
+
+    // The bar's Pause: both buttons read "Resume Dialing", and the bar's next press resumes.
+    ASSERT_TRUE(ui_test::WaitFor([&] { return !ui_test::ScreenRectOf(&bar).Empty(); }));
+    ClickItem(input, &bar, IDC_BAR_PAUSE);
+    ui::testing::Spin(300);
+    EXPECT_EQ(dialing.GetState(), DialingPaused);
+    EXPECT_EQ(bar.GetDlgItemText(IDC_BAR_PAUSE), "Resume Dialing");
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_PAUSE_DIALING), "Resume Dialing");
+    Screenshot(bar.GetWx(), "bar_paused");
+    ClickItem(input, &bar, IDC_BAR_PAUSE);
+    ui::testing::Spin(300);
+    EXPECT_EQ(dialing.GetState(), DialingAutoRunning);
+    EXPECT_EQ(bar.GetDlgItemText(IDC_BAR_PAUSE), "Pause Dialing");
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_PAUSE_DIALING), "Pause Dialing");
+
+    // The short call ends and no number is left: the pass waits for the long call, with the
+    // button still reading "Stop Dialing".
+    const bool waiting = ui_test::WaitFor(
+        [&] {
+          return dialing.GetState() == DialingStopped &&
+                 dialing.Controls().startText == "Stop Dialing" && LineCount() == 1;
+        },
+        30000);
+    if (!waiting) ui_test::SaveScreenshot(ui_test::WorkArea(), "last_call_not_waiting");
+    ASSERT_TRUE(waiting) << "the window did not come back while the last call went on: state "
+                         << dialing.GetState() << ", start button " << dialing.Controls().startText
+                         << ", lines " << LineCount();
+
+    // Meanwhile the main window is painted (its Start button shows more than one colour) and
+    // takes the person's click, on the button's left end, which the remaining contact window
+    // leaves free once the short call's window has closed.
+    const CallKey shortCall = dialog.Grid().Model().GetRowKey(1);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return !GetPopupManager()->HasPopup(shortCall); }));
+    const ui_test::ScreenRect button = ui_test::ScreenRectOfItem(&dialog, IDC_START_DIALING);
+    const ui_test::ScreenRect start{button.x, button.y, button.width / 4, button.height};
+    ASSERT_FALSE(start.Empty());
+    ui::testing::Spin(300);
+    const ui_test::ScreenPixels stopCaption = ui_test::ReadScreen(start);
+    EXPECT_GT(stopCaption.CountColours(), 2u) << "the main window is not painted";
+    Screenshot(dialog.GetWx(), "main_window_waiting_for_last_call");
+    EXPECT_EQ(LineCount(), 1) << "the long call ended before the person could press Stop";
+
+    // Stop, pressed by the person, hangs the long call up and ends the pass.
+    Click(input, start);
+    EXPECT_TRUE(ui_test::WaitFor(
+        [&] {
+          return LineCount() == 0 && dialing.Controls().startText == "Start Dialing" &&
+                 !bar.IsWindowVisible();
+        },
+        20000))
+        << "Stop did not end the last call: lines " << LineCount() << ", start button "
+        << dialing.Controls().startText << ", bar shown " << bar.IsWindowVisible();
+    EXPECT_TRUE(ui_test::WaitFor([&] { return ui_test::ReadScreen(start).rgb != stopCaption.rgb; }))
+        << "the button did not show its new caption";
+  });
+  DestroySettings();
+}
+
+// Three contact windows a person opened from the grid; the person's pointer heads for the middle
+// one's first name while the last one's call is over and it goes. The windows on the screen keep
+// their places while the pointer moves, so the click lands in the field it was aimed at, not in
+// the neighbour that the middle window would have uncovered, and the typing goes there; once the
+// hands have rested, the two windows take their places for two.
+TEST(PersonAndCalls, ContactWindowsKeepTheirPlacesWhileThePointerHeadsForOne) {
+  const std::string campaign = WriteCampaign(
+      "layout.tvc", {Contact("Kim", "Moss", "5550200"), Contact("Lou", "Nash", "5550201"),
+                     Contact("Max", "Odom", "5550202")});
+  RunMainWindow(campaign, [](CDialerDlg& dialog) {
+    ui_test::RealInput input;
+    ASSERT_TRUE(input.Ready());
+    CContactPopupManager* popups = GetPopupManager();
+    ASSERT_NE(popups, nullptr);
+    ContactGridModel& grid = dialog.Grid().Model();
+    std::vector<CDlgContactMsg*> opened;
+    for (int row = 1; row <= 3; ++row) {
+      auto viewEdit = ClickMenuItemWhenShown(input, 1);
+      dialog.SendMessage(WM_GRID_RCLICK, static_cast<WPARAM>(row), 1);
+      ASSERT_TRUE(viewEdit->Done());
+      opened.push_back(popups->FindWindow(grid.GetRowKey(row)));
+      ASSERT_NE(opened.back(), nullptr);
+    }
+    // Laid out from left to right once the person's hands rest.
+    ui_test::ScreenRect left, middle, right;
+    ASSERT_TRUE(ui_test::WaitFor(
+        [&] {
+          left = ui_test::FrameRectOf(opened[0]->GetWx());
+          middle = ui_test::FrameRectOf(opened[1]->GetWx());
+          right = ui_test::FrameRectOf(opened[2]->GetWx());
+          return !left.Empty() && left.x < middle.x && middle.x < right.x;
+        },
+        15000))
+        << "the three windows were not laid out";
+    ui::testing::Spin(500);
+    middle = ui_test::FrameRectOf(opened[1]->GetWx());
+    const ui_test::ScreenRect name =
+        ui_test::ScreenRectOfItem(opened[1], CDlgContactMsg::IDC_FIRST_NAME);
+    ASSERT_FALSE(name.Empty());
+    ui_test::SaveScreenshot(ui_test::WorkArea(), "contact_windows_three_" + ScreenTag());
+
+    // The pointer sets off from the right window towards the middle one's first name; the right
+    // window's call ends on the way and its window goes.
+    const int fromX = right.Right() - 40, toX = name.CentreX(), y = name.CentreY();
+    constexpr int kSteps = 12;
+    for (int step = 0; step <= kSteps; ++step) {
+      input.MoveTo(fromX + (toX - fromX) * step / kSteps, y);
+      ui_test::Settle(input);
+      if (step == kSteps / 3) static_cast<ContactWindows*>(popups)->Remove(grid.GetRowKey(3));
+      ui::testing::Spin(80);
+      EXPECT_EQ(ui_test::FrameRectOf(opened[1]->GetWx()).x, middle.x)
+          << "the window moved under the pointer at step " << step;
+    }
+    ui_test::SaveScreenshot(ui_test::WorkArea(), "contact_windows_pointer_at_work_" + ScreenTag());
+    input.Click(toX, y);
+    input.Key("End");
+    input.Type("ok");
+    ui_test::Settle(input);
+    EXPECT_EQ(opened[1]->GetDlgItemText(CDlgContactMsg::IDC_FIRST_NAME), "Louok");
+    EXPECT_EQ(opened[0]->GetDlgItemText(CDlgContactMsg::IDC_FIRST_NAME), "Kim");
+    EXPECT_EQ(opened[0]->GetDlgItemText(CDlgContactMsg::IDC_LAST_NAME), "Moss");
+
+    // At rest, the two windows take their places.
+    EXPECT_TRUE(ui_test::WaitFor(
+        [&] { return ui_test::FrameRectOf(opened[1]->GetWx()).x != middle.x; }, 15000))
+        << "the windows were not laid out again once the hands rested";
+    ui::testing::Spin(300);
+    ui_test::SaveScreenshot(ui_test::WorkArea(), "contact_windows_laid_out_again_" + ScreenTag());
+    for (int i = 0; i < 2; ++i) opened[i]->SendMessage(WM_CLOSE);
+  });
+}
+
+}  // namespace
+}  // namespace dialer::desktop_test

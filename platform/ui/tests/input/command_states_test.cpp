@@ -1,0 +1,130 @@
+// Menu items and tools of a frame take their state from the commands' handlers: a command that
+// nothing in the frame's command chain handles is greyed out, one whose update handler says so
+// too, and a check an update handler gives shows on a plain tool (pressed) and on a plain menu
+// item (checked), as a person sees them.
+#include "input_windows.h"
+
+#include "ui/frame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include <wx/artprov.h>
+#include <wx/aui/aui.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+
+namespace {
+
+constexpr UINT kHandled = 33001;
+constexpr UINT kUnhandled = 33002;
+constexpr UINT kGreyed = 33003;
+constexpr UINT kLoop = 33004;
+constexpr UINT kRecord = 33005;
+
+class CTransportFrame : public CFrameWnd {
+ public:
+  int OnCreate() override {
+    MapCmdFn(kHandled, [this] { ++handled; });
+    MapCmdFn(kGreyed, [] {});
+    MapUpdateFn(kGreyed, [](CCmdUI* ui) { ui->Enable(FALSE); });
+    MapCmdFn(kLoop, [this] { loop = !loop; });
+    MapUpdateFn(kLoop, [this](CCmdUI* ui) { ui->SetCheck(loop ? 1 : 0); });
+    MapCmdFn(kRecord, [this] { recording = !recording; });
+    MapUpdateFn(kRecord, [this](CCmdUI* ui) { ui->SetCheck(recording ? 1 : 0); });
+
+    m_tools = new wxAuiToolBar(m_wx, wxID_ANY);
+    auto* menu = new wxMenu;
+    for (UINT id : {kHandled, kUnhandled, kGreyed, kLoop, kRecord}) {
+      const int item = ui::WxIdFromCommand(id);
+      m_tools->AddTool(item, wxString(), wxArtProvider::GetBitmap(wxART_TICK_MARK, wxART_TOOLBAR),
+                       wxString::Format("Command %u", id));
+      menu->Append(item, wxString::Format("Command %u", id));
+    }
+    m_tools->Realize();
+    m_aui->AddPane(m_tools, wxAuiPaneInfo().Name("Tools").ToolbarPane().Top());
+    auto* bar = new wxMenuBar;
+    bar->Append(menu, "&Transport");
+    SetMenuBar(bar);
+    return 0;
+  }
+  wxAuiToolBar* Tools() const { return m_tools; }
+  wxMenuItem* Item(UINT id) const { return GetMenuBar()->FindItem(ui::WxIdFromCommand(id)); }
+
+  bool loop = true;
+  bool recording = false;
+  int handled = 0;
+
+ private:
+  wxAuiToolBar* m_tools = nullptr;
+};
+
+TEST(CommandStates, ItemsWithoutAHandlerAreGreyedAndUpdateChecksShow) {
+  ui_test::RealInput input;
+  ASSERT_TRUE(input.Ready());
+  CTransportFrame frame;
+  ASSERT_TRUE(frame.CreateFrame("Transport", CSize(500, 300)));
+  frame.ShowWindow(SW_SHOW);
+  ASSERT_TRUE(input_test::WaitActive(&frame));
+
+  struct Expected {
+    UINT id;
+    bool enabled;
+    bool checked;
+  };
+  const Expected states[] = {{kHandled, true, false},
+                             {kUnhandled, false, false},
+                             {kGreyed, false, false},
+                             {kLoop, true, true},
+                             {kRecord, true, false}};
+  wxAuiToolBar* tools = frame.Tools();
+  // A click on a tool runs its command; the tool bar then shows every command's state.
+  const auto clickTool = [&](UINT id) {
+    const wxRect r = tools->GetToolRect(ui::WxIdFromCommand(id));
+    const ui_test::ScreenRect bar = ui_test::ScreenRectOf(tools);
+    input.MoveTo(bar.x + r.x + r.width / 2, bar.y + r.y + r.height / 2);
+    ui_test::Settle(input);
+    input.Click(bar.x + r.x + r.width / 2, bar.y + r.y + r.height / 2);
+    ui_test::Settle(input);
+  };
+  // The docking manager lays the bar out once the frame is shown.
+  ASSERT_TRUE(ui_test::WaitFor([&] {
+    return tools->GetToolFits(ui::WxIdFromCommand(kHandled)) &&
+           tools->GetToolFits(ui::WxIdFromCommand(kRecord));
+  }));
+  clickTool(kHandled);
+  EXPECT_EQ(frame.handled, 1);
+  for (const Expected& e : states) {
+    const int item = ui::WxIdFromCommand(e.id);
+    EXPECT_EQ(tools->GetToolEnabled(item), e.enabled) << "tool " << e.id;
+    EXPECT_EQ(tools->GetToolToggled(item), e.checked) << "tool " << e.id;
+  }
+  // Record, clicked, is pressed while recording; a greyed tool does nothing.
+  clickTool(kRecord);
+  EXPECT_TRUE(frame.recording);
+  EXPECT_TRUE(tools->GetToolToggled(ui::WxIdFromCommand(kRecord)))
+      << "the Record tool does not look pressed while recording";
+  ui_test::SaveScreenshot(ui_test::FrameRectOf(frame.GetWx()), "command_states_tools");
+
+  // The menu, opened from the keyboard, shows the same states.
+  input.Key("alt+t");
+  ui_test::Settle(input);
+  const auto menuMatches = [&] {
+    wxMenuItem* record = frame.Item(kRecord);
+    wxMenuItem* loop = frame.Item(kLoop);
+    return record && loop && record->IsCheckable() && record->IsChecked() && loop->IsCheckable() &&
+           loop->IsChecked() && !frame.Item(kUnhandled)->IsEnabled() &&
+           !frame.Item(kGreyed)->IsEnabled() && frame.Item(kHandled)->IsEnabled();
+  };
+  EXPECT_TRUE(ui_test::WaitFor(menuMatches, 3000)) << "the menu does not show the commands' states";
+  ui_test::SaveScreenshot(ui_test::ScreenRect{0, 0, 1280, 1024}, "command_states_menu");
+  input.Key("Escape");
+  ui_test::Settle(input);
+  EXPECT_FALSE(frame.Item(kHandled)->IsCheckable()) << "an item never checked became a check item";
+  frame.DestroyWindow();
+  ui::testing::Spin(50);
+}
+
+}  // namespace

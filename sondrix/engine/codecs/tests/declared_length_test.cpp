@@ -1,0 +1,165 @@
+// Files whose headers declare far more audio than they hold: the editor's reader opens what the
+// file holds and costs memory for that much, not for what the header claims, and says that the
+// file is damaged by its name.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "codec_test_host.h"
+#include "sondrix/engine/SndFileLib.h"
+#include "sondrix/engine/WaveEdit.h"
+
+using namespace sondrix::engine;
+
+namespace {
+
+constexpr int kRate = 8000;
+// What every file holds: five seconds of mono audio (an Ogg stream of several pages, whose
+// length the last one's position declares).
+constexpr int32_t kFrames = 5 * kRate;
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+void PutLe(std::string& bytes, size_t at, uint64_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+size_t Find(const std::string& bytes, const char* code) {
+  const size_t at = bytes.find(code);
+  EXPECT_NE(at, std::string::npos) << code;
+  return at;
+}
+
+// FLAC: the total sample count of STREAMINFO (36 bits, big-endian, after rate, channels, bits).
+void DeclareFlacFrames(std::string& bytes, uint64_t frames) {
+  const size_t info = Find(bytes, "fLaC") + 8;
+  bytes[info + 13] = static_cast<char>((bytes[info + 13] & 0xF0) | ((frames >> 32) & 0x0F));
+  for (int i = 0; i < 4; ++i) bytes[info + 14 + i] = static_cast<char>(frames >> (8 * (3 - i)));
+}
+// RIFF WAVE: the size of the data chunk.
+void DeclareWaveDataBytes(std::string& bytes, uint32_t size) {
+  PutLe(bytes, Find(bytes, "data") + 4, size, 4);
+}
+// RF64: the data size and sample count of the ds64 chunk.
+void DeclareRf64Frames(std::string& bytes, uint64_t frames, int frameSize) {
+  const size_t ds64 = Find(bytes, "ds64");
+  PutLe(bytes, ds64 + 16, frames * frameSize, 8);
+  PutLe(bytes, ds64 + 24, frames, 8);
+}
+// Ogg: the granule position (the stream's length in frames) of the last page, whose checksum
+// then has to be made again.
+uint32_t OggCrc(const std::string& page) {
+  uint32_t crc = 0;
+  for (unsigned char byte : page) {
+    crc ^= static_cast<uint32_t>(byte) << 24;
+    for (int bit = 0; bit < 8; ++bit)
+      crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  return crc;
+}
+void DeclareOggFrames(std::string& bytes, uint64_t frames) {
+  const size_t page = bytes.rfind("OggS");
+  ASSERT_NE(page, std::string::npos);
+  PutLe(bytes, page + 6, frames, 8);
+  PutLe(bytes, page + 22, 0, 4);
+  PutLe(bytes, page + 22, OggCrc(bytes.substr(page)), 4);
+}
+
+// The largest resident size the process reached while `run` ran, above the size before, in
+// bytes; -1 where the system does not let the peak be reset.
+int64_t PeakGrowth(const std::function<void()>& run) {
+  const auto peak = []() -> int64_t {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    return -1;
+  };
+  {
+    std::ofstream reset("/proc/self/clear_refs");
+    if (!(reset << "5" << std::flush)) return -1;
+  }
+  const int64_t before = peak();
+  run();
+  return before < 0 ? -1 : peak() - before;
+}
+
+class DeclaredLengthTest : public CodecTest {};
+
+TEST_F(DeclaredLengthTest, HeadersClaimingMoreThanTheFileHoldsOpenWhatItHolds) {
+  const struct Case {
+    const char* name;
+    int formatCode;  // 0: the editor's own RIFF writer and reader
+    std::function<void(std::string&)> declare;
+    bool damagedMessage;  // false where the library itself reads only what the file holds
+    int32_t slack;        // frames a lossy decoder may give beyond what was written
+  } cases[] = {
+      {"huge.flac", SF_FORMAT_FLAC, [](std::string& b) { DeclareFlacFrames(b, 0x3FFFFFF8); }, true,
+       0},
+      {"huge.ogg", SF_FORMAT_OGG, [](std::string& b) { DeclareOggFrames(b, 1ull << 28); }, true,
+       4096},
+      {"huge pcm.wav", 0, [](std::string& b) { DeclareWaveDataBytes(b, 0x7FFFFFF0); }, true, 0},
+      {"huge float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+       [](std::string& b) { DeclareWaveDataBytes(b, 0x7FFFFFF0); }, false, 0},
+      {"huge.rf64", SF_FORMAT_RF64, [](std::string& b) { DeclareRf64Frames(b, 1ull << 29, 2); },
+       false, 0},
+  };
+  CWaveEdit source(1, kRate, 16);
+  source.SetFrameCount(kFrames);
+  for (int32_t f = 0; f < kFrames; ++f) source.SetSample(0, f, (f * 7) % 20000 - 10000);
+  {
+    // The library is loaded once before anything is measured.
+    CSndFileLib lib;
+    ASSERT_TRUE(lib.Load());
+  }
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Path(c.name);
+    ASSERT_TRUE(source.Write(path, c.formatCode, nullptr));
+    std::string bytes = ReadBytes(path);
+    c.declare(bytes);
+    WriteBytes(path, bytes);
+    codecHost.messages.clear();
+
+    CWaveEdit wave;
+    int code = 0;
+    bool read = false;
+    const int64_t growth = PeakGrowth([&] { read = wave.Read(path, code, nullptr); });
+    // What the file holds is a few kilobytes: a megabyte or two is room enough, and anything
+    // sized by the header would take hundreds.
+    if (growth >= 0) {
+      EXPECT_LT(growth, 32 << 20);
+    }
+    const int64_t heldBytes = int64_t{kFrames + c.slack} * wave.GetFrameSize();
+    EXPECT_LE(wave.GetData().GetCapacity(), 4 * heldBytes + (1 << 20));
+    EXPECT_TRUE(read);
+    if (!read) continue;
+    EXPECT_GE(wave.GetFrameCount(), kFrames);
+    EXPECT_LE(wave.GetFrameCount(), kFrames + c.slack);
+    if (c.slack == 0 && wave.GetSampleBits() == 16) {
+      for (int32_t f = 0; f < kFrames; f += 97)
+        ASSERT_EQ(wave.GetSample(0, f), source.GetSample(0, f)) << f;
+    }
+
+    const auto messages = codecHost.Messages();
+    if (c.damagedMessage) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0].rfind(std::string(c.name) + " is damaged: its header says ", 0), 0u)
+          << messages[0];
+    } else {
+      EXPECT_TRUE(messages.empty()) << messages[0];
+    }
+  }
+}
+
+}  // namespace

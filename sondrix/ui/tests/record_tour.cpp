@@ -1,0 +1,334 @@
+// Recording as a person does it, on a desktop of its own with openbox, with the pointer and the
+// keyboard through the X server.
+//
+// The built Sondrix, in its own process, records from ALSA's "null" PCM, which hands over any
+// number of frames at once instead of making its reader wait as a sound card does: the file holds
+// as much audio as the recording lasted, Stop ends it at once, and the program stays idle
+// meanwhile. The record dialog, made larger, opened again and made small, keeps every control
+// clear of the others.
+#include "platform/audio/audio_device.h"
+#include "platform/processes.h"
+#include "sondrix/MainFrame.h"
+#include "sondrix/OptionsInfo.h"
+#include "sondrix/RecordDlg.h"
+#include "sondrix/SondrixApp.h"
+#include "test_support/temp_folder.h"
+#include "ui/app.h"
+#include "ui/profile.h"
+#include "ui/testing.h"
+#include "ui_test/desktop.h"
+#include "ui_test/real_input.h"
+#include "ui_test/screen.h"
+#include "ui_test/waiting.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <wx/window.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sondrix {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const auto* const kDesktop =
+    ::testing::AddGlobalTestEnvironment(new ui_test::DesktopEnvironment(1280, 1024));
+
+// Sets an environment variable for the life of the object.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (m_old)
+      setenv(m_name, m_old->c_str(), 1);
+    else
+      unsetenv(m_name);
+  }
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+// User and system processor seconds the process has used so far; -1 when it is gone.
+double ProcessorSeconds(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  // After the name: state (3), ..., utime (14), stime (15).
+  long long utime = 0, stime = 0;
+  for (int index = 3; index <= 15 && fields >> field; ++index) {
+    if (index == 14) utime = std::stoll(field);
+    if (index == 15) stime = std::stoll(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The seconds of audio a WAVE file's header declares, -1 when it has no complete data chunk.
+double SecondsOfAudio(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0) return -1;
+  uint32_t bytesPerSecond = 0;
+  for (size_t at = 12; at + 8 <= bytes.size();) {
+    uint32_t size = 0;
+    std::memcpy(&size, &bytes[at + 4], 4);
+    if (std::memcmp(&bytes[at], "fmt ", 4) == 0 && at + 20 <= bytes.size()) {
+      std::memcpy(&bytesPerSecond, &bytes[at + 16], 4);
+    } else if (std::memcmp(&bytes[at], "data", 4) == 0) {
+      if (!bytesPerSecond || at + 8 + size > bytes.size()) return -1;
+      return static_cast<double>(size) / bytesPerSecond;
+    }
+    at += 8 + size + (size & 1);
+  }
+  return -1;
+}
+
+// Where a person clicks on one of the record dialog's buttons: the template puts Start at
+// 89..139 and the second button at 143..193 of 200 dialog units across, both at 129..143 of 150
+// down, and they keep their place from the left and the bottom.
+void ButtonPoint(const ui_test::ScreenRect& dialog, bool first, int& x, int& y) {
+  x = dialog.x + dialog.width * (first ? 114 : 168) / 200;
+  y = dialog.Bottom() - dialog.height * 14 / 150;
+}
+
+TEST(RecordProgram, ADeviceThatDoesNotBlockRecordsInRealTimeAndStopsAtOnce) {
+  ui_test::RealInput input;
+  ASSERT_TRUE(input.Ready());
+  const test_support::TempFolder home("sondrix-record-program");
+  const fs::path root = home.Path();
+  // The settings the program finds: ALSA's null PCM records, nothing plays, and the Record
+  // command asks for the file first.
+  {
+    const auto store = ui::ProfileStore::AtPath((root / "config/Sondrix/Sondrix.ini").string());
+    COptionsInfo options = COptionsInfo::Defaults();
+    options.RecordDevice = "null";
+    options.PlayDevice = platform::audio::kNullDeviceId;
+    options.Record.Activation = RECORD_OPTIONS::ACT_PROMPT;
+    options.Store(*store);
+  }
+  const ScopedVariable config("XDG_CONFIG_HOME", (root / "config").string());
+  const ScopedVariable data("XDG_DATA_HOME", (root / "data").string());
+  // The file dialog keeps its settings in memory: no settings daemon here.
+  const ScopedVariable settings("GSETTINGS_BACKEND", "memory");
+  std::vector<std::string> argv(1, (fs::path(TARVIX_BIN_DIR) / "Sondrix").string());
+  const int pid = platform::SpawnProcess(argv);
+  ASSERT_GT(pid, 0);
+  struct Ending {
+    int pid;
+    ~Ending() {
+      kill(pid, SIGTERM);
+      int status = 0;
+      waitpid(pid, &status, 0);
+    }
+  } ending{pid};
+
+  unsigned long frame = 0;
+  ASSERT_TRUE(
+      ui_test::WaitFor([&] { return (frame = ui_test::FindTopLevel("Sondrix")) != 0; }, 30000))
+      << "the program's window did not show";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+
+  // Record (Ctrl+R) asks where to save: the file's path typed into the name field.
+  const fs::path take = root / "take.wav";
+  input.Key("ctrl+r");
+  input.Flush();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  input.Key("ctrl+a");
+  input.Type(take.string());
+  input.Flush();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  input.Key("Return");
+  input.Flush();
+  unsigned long dialog = 0;
+  ASSERT_TRUE(ui_test::WaitFor(
+      [&] { return (dialog = ui_test::FindTopLevel("Record - take.wav")) != 0; }, 10000))
+      << "the record dialog did not open";
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  const ui_test::ScreenRect area = ui_test::ScreenRectOf(dialog);
+  ASSERT_FALSE(area.Empty());
+
+  // Start, about three seconds of recording, Stop: each a click on its button.
+  int x = 0, y = 0;
+  ButtonPoint(area, true, x, y);
+  const double processorBefore = ProcessorSeconds(pid);
+  const Clock::time_point started = Clock::now();
+  ASSERT_TRUE(input.Click(x, y));
+  input.Flush();
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  ui_test::SaveScreenshot(ui_test::FrameRectOf(dialog), "sondrix_record_program_recording");
+  ASSERT_TRUE(input.Click(x, y));
+  input.Flush();
+  const Clock::time_point stopped = Clock::now();
+  // Stop closes the dialog.
+  const bool closed =
+      ui_test::WaitFor([&] { return ui_test::FindTopLevel("Record - take.wav") == 0; }, 20000);
+  const double wall = std::chrono::duration<double>(Clock::now() - started).count();
+  const double processor = ProcessorSeconds(pid) - processorBefore;
+  ASSERT_TRUE(closed) << "Stop did not end the recording";
+  ui_test::SaveScreenshot(ui_test::FrameRectOf(frame), "sondrix_record_program_stopped");
+
+  // The file holds the recording, finished: the audio between the clicks, and no more than half
+  // a second after Stop was pressed.
+  const double clicked = std::chrono::duration<double>(stopped - started).count();
+  const double seconds = SecondsOfAudio(take);
+  EXPECT_GE(seconds, 2.0);
+  EXPECT_LE(seconds, 5.0);
+  EXPECT_LE(seconds, clicked + 0.5) << "the recording went on after Stop";
+  const uintmax_t size = fs::file_size(take);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(fs::file_size(take), size) << "the file still grows";
+  // Recording silence at 32 000 bytes a second is light work.
+  EXPECT_LT(processor, wall / 2) << processor << " s of processor in " << wall << " s";
+}
+
+// The editor in this process, for the record dialog's layout.
+class RecordDialogTour : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", folder.File("config").c_str(), 1);
+    ui::SetRunningApp(&app);
+    ASSERT_TRUE(app.InitInstance());
+    // Our own null device records silence; Sound activation opens the dialog idle, without a
+    // question for a file, and silence never starts a recording.
+    COptionsInfo& options = Frame().GetOptions();
+    const COptionsInfo previous = options;
+    options.RecordDevice = platform::audio::kNullDeviceId;
+    options.PlayDevice = platform::audio::kNullDeviceId;
+    options.FolderPath = folder.File("recordings");
+    options.Record.Activation = RECORD_OPTIONS::ACT_SOUND;
+    Frame().ApplyOptions(previous);
+    auto* window = static_cast<wxTopLevelWindow*>(Frame().GetWx());
+    ASSERT_TRUE(ui_test::WaitFor([window] { return window->IsActive(); }));
+    ui::testing::Spin(200);
+  }
+  void TearDown() override {
+    app.ExitInstance();
+    ui::SetRunningApp(nullptr);
+    ui::testing::Spin(50);
+    unsetenv("XDG_CONFIG_HOME");
+  }
+  CMainFrame& Frame() { return *app.GetMainFrame(); }
+  // Ctrl+R on the editor's window; the dialog once it shows.
+  CRecordDlg* OpenRecordDialog() {
+    input.Key("ctrl+r");
+    ui_test::Settle(input);
+    CRecordDlg* dialog = nullptr;
+    if (!ui_test::WaitFor([&] {
+          dialog = Frame().GetRecordDlg();
+          return dialog && dialog->GetWx() && dialog->GetWx()->IsShownOnScreen() &&
+                 !ui_test::ScreenRectOf(dialog).Empty();
+        }))
+      return nullptr;
+    ui::testing::Spin(300);
+    return dialog;
+  }
+
+  test_support::TempFolder folder{"sondrix-record-tour"};
+  CSondrixApp app;
+  ui_test::RealInput input;
+};
+
+// Every shown control of the dialog lies inside it and clear of every other; the level meter
+// spans most of its width.
+void ExpectClearLayout(CRecordDlg* dialog, const std::string& shot) {
+  SCOPED_TRACE(shot);
+  ui::testing::Spin(300);
+  const ui_test::ScreenRect area = ui_test::ScreenRectOf(dialog);
+  ui_test::SaveScreenshot(ui_test::FrameRectOf(dialog->GetWx()), shot);
+  struct Control {
+    std::string name;
+    ui_test::ScreenRect rect;
+  };
+  std::vector<Control> controls;
+  for (wxWindow* child : dialog->GetWx()->GetChildren()) {
+    if (!child->IsShown()) continue;
+    const std::string name =
+        "\"" + child->GetLabel().utf8_string() + "\" (" + std::to_string(child->GetId()) + ")";
+    const ui_test::ScreenRect rect = ui_test::ScreenRectOf(child);
+    EXPECT_TRUE(area.Contains(rect))
+        << name << " at " << ui_test::ToString(rect) << " outside " << ui_test::ToString(area);
+    controls.push_back({name, rect});
+  }
+  ASSERT_GE(controls.size(), 15u);
+  for (size_t a = 0; a < controls.size(); ++a)
+    for (size_t b = a + 1; b < controls.size(); ++b)
+      EXPECT_FALSE(controls[a].rect.Intersects(controls[b].rect))
+          << controls[a].name << " at " << ui_test::ToString(controls[a].rect) << " covers "
+          << controls[b].name << " at " << ui_test::ToString(controls[b].rect);
+  const ui_test::ScreenRect meter = ui_test::ScreenRectOfItem(dialog, CRecordDlg::IDC_METER);
+  EXPECT_GT(meter.width, area.width * 3 / 4);
+}
+
+TEST_F(RecordDialogTour, ResizedAndOpenedAgainNoControlCoversAnother) {
+  ASSERT_TRUE(input.Ready());
+  CRecordDlg* dialog = OpenRecordDialog();
+  ASSERT_NE(dialog, nullptr) << "the record dialog did not open";
+  const ui_test::ScreenRect first = ui_test::ScreenRectOf(dialog);
+  // Larger, by the frame's bottom right corner.
+  auto dragCorner = [&](int dx, int dy) {
+    const ui_test::ScreenRect outer = ui_test::FrameRectOf(dialog->GetWx());
+    ASSERT_TRUE(input.Drag(outer.Right() - 2, outer.Bottom() - 2, outer.Right() - 2 + dx,
+                           outer.Bottom() - 2 + dy));
+    ui_test::Settle(input);
+  };
+  dragCorner(240, 160);
+  ASSERT_TRUE(ui_test::WaitFor([&] {
+    const ui_test::ScreenRect now = ui_test::ScreenRectOf(dialog);
+    return now.width > first.width + 100 && now.height > first.height + 100;
+  })) << "the drag did not resize the dialog";
+  ExpectClearLayout(dialog, "sondrix_record_dialog_larger");
+  const ui_test::ScreenRect larger = ui_test::ScreenRectOf(dialog);
+
+  // Closed with its Cancel button, opened again: at least as large as it was left (the kit's
+  // placement may still add the window's frame to it).
+  const ui_test::ScreenRect cancel = ui_test::ScreenRectOfItem(dialog, IDCANCEL);
+  ASSERT_TRUE(input.Click(cancel.CentreX(), cancel.CentreY()));
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return Frame().GetRecordDlg() == nullptr; }));
+  dialog = OpenRecordDialog();
+  ASSERT_NE(dialog, nullptr) << "the record dialog did not open again";
+  const ui_test::ScreenRect again = ui_test::ScreenRectOf(dialog);
+  EXPECT_GE(again.width, larger.width - 4) << "the size was kept";
+  EXPECT_GE(again.height, larger.height - 4);
+  ExpectClearLayout(dialog, "sondrix_record_dialog_again");
+
+  // Made as small as it goes: no smaller than when it first opened.
+  dragCorner(-500, -400);
+  ASSERT_TRUE(
+      ui_test::WaitFor([&] { return ui_test::ScreenRectOf(dialog).width < again.width - 100; }));
+  const ui_test::ScreenRect smallest = ui_test::ScreenRectOf(dialog);
+  EXPECT_GE(smallest.width, first.width);
+  EXPECT_GE(smallest.height, first.height);
+  ExpectClearLayout(dialog, "sondrix_record_dialog_smallest");
+
+  const ui_test::ScreenRect cancelAgain = ui_test::ScreenRectOfItem(dialog, IDCANCEL);
+  ASSERT_TRUE(input.Click(cancelAgain.CentreX(), cancelAgain.CentreY()));
+  ui_test::Settle(input);
+  EXPECT_TRUE(ui_test::WaitFor([&] { return Frame().GetRecordDlg() == nullptr; }));
+}
+
+}  // namespace
+}  // namespace sondrix
