@@ -67,6 +67,7 @@ std::intptr_t CFileDialog::DoModal() {
     OnTypeChange();
   });
   m_shown = &dialog;
+  ui::toolkit::HideTips();
   const int answer = dialog.ShowModal();
   m_shown = nullptr;
   if (answer != wxID_OK) return IDCANCEL;
@@ -137,6 +138,7 @@ std::intptr_t CColorDialog::DoModal() {
       data.SetCustomColour(i, ToWxColour((*m_customColours)[static_cast<size_t>(i)]));
   }
   wxColourDialog dialog(ParentOf(m_parent), &data);
+  ui::toolkit::HideTips();
   if (dialog.ShowModal() != wxID_OK) return IDCANCEL;
   const wxColourData& result = dialog.GetColourData();
   m_colour = FromWxColour(result.GetColour());
@@ -156,6 +158,7 @@ std::intptr_t CFontDialog::DoModal() {
   if (m_font.IsOk()) data.SetInitialFont(m_font);
   data.SetColour(ToWxColour(m_colour));
   wxFontDialog dialog(ParentOf(m_parent), data);
+  ui::toolkit::HideTips();
   if (dialog.ShowModal() != wxID_OK) return IDCANCEL;
   m_font = dialog.GetFontData().GetChosenFont();
   m_colour = FromWxColour(dialog.GetFontData().GetColour());

@@ -1,5 +1,6 @@
 #include "ui/menu.h"
 
+#include "toolkit_calls.h"
 #include "ui/resources.h"
 #include "ui/wnd.h"
 
@@ -322,6 +323,8 @@ PopupMenuSession* ActivePopupMenu() {
 UINT_PTR TrackDrawnPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* owner,
                              bool fromKeyboard) {
   if (!menu.GetSafeHmenu() || !owner || !owner->GetWx()) return 0;
+  // The tip of the control that opened the menu would stay above it.
+  toolkit::HideTips();
   auto* popup = new OwnerDrawnPopup(menu, owner->GetWx(), flags);
   if (fromKeyboard) popup->PressKey(WXK_DOWN);
   const UINT_PTR chosen = popup->Run(wxPoint(x, y));

@@ -1,5 +1,6 @@
 #include "message_dialog.h"
 
+#include "toolkit_calls.h"
 #include "ui/msgbox.h"
 
 #include <wx/artprov.h>
@@ -86,6 +87,7 @@ int PresentMessageDialog(wxWindow* parent, const std::string& text, const std::s
     dialog.Relabel(wxID_NO, "&Retry");
     dialog.Relabel(wxID_CANCEL, "&Ignore");
   }
+  ui::toolkit::HideTips();
   const int answer = dialog.ShowModal();
   switch (buttons) {
     case MB_RETRYCANCEL: return answer == wxID_OK ? IDRETRY : IDCANCEL;

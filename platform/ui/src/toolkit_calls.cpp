@@ -21,8 +21,21 @@ struct Calls {
   void (*free)(void*) = nullptr;                       // g_free
   void* (*widgetWindow)(void*) = nullptr;              // gtk_widget_get_window
   int (*mapped)(void*) = nullptr;                      // gtk_widget_get_mapped
-  void (*move)(void*, int, int) = nullptr;              // gtk_window_move
-  void (*gdkMove)(void*, int, int) = nullptr;           // gdk_window_move
+  void (*move)(void*, int, int) = nullptr;             // gtk_window_move
+  void (*gdkMove)(void*, int, int) = nullptr;          // gdk_window_move
+  void (*present)(void*, unsigned) = nullptr;          // gtk_window_present_with_time
+  unsigned (*serverTime)(void*) = nullptr;             // gdk_x11_get_server_time
+  struct List {
+    void* data;
+    List* next;
+    List* prev;
+  };
+  List* (*toplevels)() = nullptr;                        // gtk_window_list_toplevels
+  void (*freeList)(List*) = nullptr;                     // g_list_free
+  unsigned long (*typeFromName)(const char*) = nullptr;  // g_type_from_name
+  int (*instanceIsA)(void*, unsigned long) = nullptr;    // g_type_check_instance_is_a
+  int (*visible)(void*) = nullptr;                       // gtk_widget_get_visible
+  void (*hide)(void*) = nullptr;                         // gtk_widget_hide
 
   Calls() {
     Find(connect, "g_signal_connect_data");
@@ -33,6 +46,14 @@ struct Calls {
     Find(mapped, "gtk_widget_get_mapped");
     Find(move, "gtk_window_move");
     Find(gdkMove, "gdk_window_move");
+    Find(present, "gtk_window_present_with_time");
+    Find(serverTime, "gdk_x11_get_server_time");
+    Find(toplevels, "gtk_window_list_toplevels");
+    Find(freeList, "g_list_free");
+    Find(typeFromName, "g_type_from_name");
+    Find(instanceIsA, "g_type_check_instance_is_a");
+    Find(visible, "gtk_widget_get_visible");
+    Find(hide, "gtk_widget_hide");
   }
 
  private:
@@ -121,6 +142,30 @@ bool PlaceWhenMapped(wxWindow* topLevel, int x, int y) {
   if (void* gdkWindow = Toolkit().widgetWindow(widget); gdkWindow && Toolkit().gdkMove)
     Toolkit().gdkMove(gdkWindow, x, y);
   return WhenMapped(topLevel, [widget, x, y] { Toolkit().move(widget, x, y); });
+}
+
+bool Activate(wxWindow* topLevel) {
+  const Calls& gtk = Toolkit();
+  if (!topLevel || !topLevel->GetHandle() || !gtk.present || !gtk.serverTime || !gtk.widgetWindow)
+    return false;
+  void* gdkWindow = gtk.widgetWindow(topLevel->GetHandle());
+  if (!gdkWindow) return false;
+  gtk.present(topLevel->GetHandle(), gtk.serverTime(gdkWindow));
+  return true;
+}
+
+void HideTips() {
+  const Calls& gtk = Toolkit();
+  if (!gtk.toplevels || !gtk.freeList || !gtk.typeFromName || !gtk.instanceIsA || !gtk.visible ||
+      !gtk.hide)
+    return;
+  // The toolkit's tip window type is registered once the first tip has been shown.
+  const unsigned long tipType = gtk.typeFromName("GtkTooltipWindow");
+  if (tipType == 0) return;
+  Calls::List* all = gtk.toplevels();
+  for (Calls::List* item = all; item; item = item->next)
+    if (gtk.instanceIsA(item->data, tipType) && gtk.visible(item->data)) gtk.hide(item->data);
+  gtk.freeList(all);
 }
 
 }  // namespace ui::toolkit

@@ -20,5 +20,13 @@ std::string FileChooserName(void* chooser);
 // Places the top-level window's frame at the screen point before it is first shown, and again
 // once the window manager has put it on the screen. False when that cannot be done.
 bool PlaceWhenMapped(wxWindow* topLevel, int x, int y);
+// Asks the window manager to make the shown top-level window the active one, stamped with the X
+// server's time now: a request stamped older than the person's last input in another window is
+// refused by a window manager that prevents focus stealing. False when that cannot be asked.
+bool Activate(wxWindow* topLevel);
+// Hides the program's shown tip windows. The toolkit hides a tip when the pointer leaves its
+// control, but not when a menu or a dialog opened by that control takes the pointer: the tip
+// would stay, unpainted, above them.
+void HideTips();
 
 }  // namespace ui::toolkit

@@ -1,6 +1,7 @@
 #include "ui/wnd.h"
 
 #include "dialog_menu_bar.h"
+#include "toolkit_calls.h"
 
 #include "ui/controls.h"
 #include "ui/ddx.h"
@@ -855,8 +856,12 @@ void CWnd::BringWindowToTop() {
 void CWnd::SetForegroundWindow() {
   if (!m_wx) return;
   if (auto* tlw = dynamic_cast<wxTopLevelWindow*>(m_wx); tlw && tlw->IsShown()) {
-    tlw->Raise();
-    tlw->RequestUserAttention(wxUSER_ATTENTION_INFO);
+    // Raising alone restacks the window without making it active, and the window manager may
+    // keep it under the window the person last used: activation goes through the window manager.
+    if (!ui::toolkit::Activate(tlw)) {
+      tlw->Raise();
+      tlw->RequestUserAttention(wxUSER_ATTENTION_INFO);
+    }
   }
   m_wx->SetFocus();
 }

@@ -111,8 +111,8 @@ TEST(DialerProgramWindows, TheMainWindowOpensWhereItWasLeft) {
           return now.x == before.x + dx && now.y == before.y + dy;
         },
         5000))
-        << "the drag did not move the window from " << ToString(before) << " to "
-        << before.x + dx << "," << before.y + dy << ": " << ToString(ui_test::FrameRectOf(window));
+        << "the drag did not move the window from " << ToString(before) << " to " << before.x + dx
+        << "," << before.y + dy << ": " << ToString(ui_test::FrameRectOf(window));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     left = ui_test::FrameRectOf(window);
     ui_test::SaveScreenshot(work, "dialer_program_window_moved");
