@@ -37,11 +37,12 @@ void WriteSettings(const program_test::DialerHome& home) {
   foundation::DestroySettings();
 }
 
-// A point of `window` that `cover` leaves visible: near its corners or the middle of its edges.
+// A point of `window` that `cover` leaves visible: near its corners or the middle of its edges,
+// from the bottom up (the top of a window holds its menu bar, whose click would open a menu).
 bool VisiblePointOf(unsigned long window, unsigned long cover, int& x, int& y) {
   const ui_test::ScreenRect area = ui_test::ScreenRectOf(window);
   const ui_test::ScreenRect covered = ui_test::FrameRectOf(cover);
-  for (int py : {area.y + 10, area.CentreY(), area.Bottom() - 10}) {
+  for (int py : {area.Bottom() - 10, area.CentreY(), area.y + 10}) {
     for (int px : {area.x + 10, area.CentreX(), area.Right() - 10}) {
       if (!covered.Contains(px, py)) {
         x = px;
@@ -199,9 +200,8 @@ TEST(DialerProgramWindows, ACallBackDueAtStartBringsItsWindowAboveTheMainWindow)
 }
 
 // After the person has worked in the main window, a click on what shows of the call-backs window
-// makes it the active window again. Disabled while the fault is open: the click leaves the main
-// window active.
-TEST(DialerProgramWindows, DISABLED_AClickOnTheCallBacksWindowMakesItActiveAgain) {
+// makes it the active window again.
+TEST(DialerProgramWindows, AClickOnTheCallBacksWindowMakesItActiveAgain) {
   ui_test::RealInput input;
   ASSERT_TRUE(input.Ready());
   DueCallBackStart start;

@@ -99,4 +99,49 @@ TEST_F(WindowOrder, ABoxStandsAboveTheWindowWithoutOwnerItWasRaisedFrom) {
   recorder.DestroyWindow();
 }
 
+// A point of the window's client area that `cover` leaves visible, near its corners.
+bool VisiblePointOf(wxWindow* window, wxWindow* cover, int& x, int& y) {
+  const ui_test::ScreenRect area = ui_test::ScreenRectOf(window);
+  const ui_test::ScreenRect covered = ui_test::FrameRectOf(cover);
+  for (int py : {area.Bottom() - 10, area.y + 10}) {
+    for (int px : {area.x + 10, area.Right() - 10}) {
+      if (!covered.Contains(px, py)) {
+        x = px;
+        y = py;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// A window the program brings to the front while the person works in another (a reminder's
+// window when its time comes) becomes the active window above it, owned by the main window or
+// not.
+TEST_F(WindowOrder, AWindowBroughtToTheFrontIsActiveAboveTheWindowThePersonUsed) {
+  for (const bool owned : {true, false}) {
+    SCOPED_TRACE(owned ? "owned by the main window" : "without an owner");
+    CCountingDialog reminder("Reminder", owned ? &main : nullptr);
+    ASSERT_TRUE(reminder.Open());
+    ASSERT_TRUE(input_test::WaitActive(&reminder));
+    // The person clicks in the main window: it is the active one.
+    int x = 0, y = 0;
+    ASSERT_TRUE(VisiblePointOf(main.GetWx(), reminder.GetWx(), x, y));
+    input.Click(x, y);
+    ui_test::Settle(input);
+    ASSERT_TRUE(input_test::WaitActive(&main)) << "a click did not activate the main window";
+
+    reminder.SetForegroundWindow();
+    const unsigned long front = ui_test::XWindowOf(reminder.GetWx());
+    EXPECT_TRUE(ui_test::WaitFor([&] { return ui_test::ActiveWindow() == front; }))
+        << "the window is not the active one";
+    EXPECT_TRUE(ui_test::StackedAbove(front, ui_test::XWindowOf(main.GetWx())))
+        << "the window is behind the main window";
+    ui_test::SaveScreenshot(ui_test::WorkArea(),
+                            std::string("window_order_front_") + (owned ? "owned" : "no_owner"));
+    reminder.DestroyWindow();
+    ui::testing::Spin(100);
+  }
+}
+
 }  // namespace
