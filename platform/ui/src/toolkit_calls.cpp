@@ -1,5 +1,8 @@
 #include "toolkit_calls.h"
 
+#include "ui/menu.h"
+
+#include <wx/dialog.h>
 #include <wx/window.h>
 
 #include <dlfcn.h>
@@ -30,12 +33,22 @@ struct Calls {
     List* next;
     List* prev;
   };
-  List* (*toplevels)() = nullptr;                        // gtk_window_list_toplevels
-  void (*freeList)(List*) = nullptr;                     // g_list_free
-  unsigned long (*typeFromName)(const char*) = nullptr;  // g_type_from_name
-  int (*instanceIsA)(void*, unsigned long) = nullptr;    // g_type_check_instance_is_a
-  int (*visible)(void*) = nullptr;                       // gtk_widget_get_visible
-  void (*hide)(void*) = nullptr;                         // gtk_widget_hide
+  List* (*toplevels)() = nullptr;                                  // gtk_window_list_toplevels
+  void (*freeList)(List*) = nullptr;                               // g_list_free
+  unsigned long (*typeFromName)(const char*) = nullptr;            // g_type_from_name
+  int (*instanceIsA)(void*, unsigned long) = nullptr;              // g_type_check_instance_is_a
+  int (*visible)(void*) = nullptr;                                 // gtk_widget_get_visible
+  void (*hide)(void*) = nullptr;                                   // gtk_widget_hide
+  unsigned (*signalLookup)(const char*, unsigned long) = nullptr;  // g_signal_lookup
+  using EmissionHook = int (*)(void*, unsigned, const void*, void*);
+  unsigned long (*addEmissionHook)(unsigned, unsigned, EmissionHook, void*,
+                                   void (*)(void*)) = nullptr;  // g_signal_add_emission_hook
+  unsigned long (*widgetType)() = nullptr;                      // gtk_widget_get_type
+  void* (*valueObject)(const void*) = nullptr;                  // g_value_get_object
+  void* (*transientFor)(void*) = nullptr;                       // gtk_window_get_transient_for
+  unsigned (*idleAdd)(int (*)(void*), void*) = nullptr;         // g_idle_add
+  void* (*ref)(void*) = nullptr;                                // g_object_ref
+  void (*unref)(void*) = nullptr;                               // g_object_unref
 
   Calls() {
     Find(connect, "g_signal_connect_data");
@@ -54,6 +67,14 @@ struct Calls {
     Find(instanceIsA, "g_type_check_instance_is_a");
     Find(visible, "gtk_widget_get_visible");
     Find(hide, "gtk_widget_hide");
+    Find(signalLookup, "g_signal_lookup");
+    Find(addEmissionHook, "g_signal_add_emission_hook");
+    Find(widgetType, "gtk_widget_get_type");
+    Find(valueObject, "g_value_get_object");
+    Find(transientFor, "gtk_window_get_transient_for");
+    Find(idleAdd, "g_idle_add");
+    Find(ref, "g_object_ref");
+    Find(unref, "g_object_unref");
   }
 
  private:
@@ -154,7 +175,56 @@ bool Activate(wxWindow* topLevel) {
   return true;
 }
 
+namespace {
+
+// Whether the window a tip belongs to is blocked: a modal dialog other than it is open (the
+// newest one takes the input), or a menu is open. Its controls answer no pointer then, and
+// their tips would cover the dialog or the menu.
+bool TipOwnerBlocked(void* ownerWidget) {
+  if (ui::ActivePopupMenu()) return true;
+  wxWindow* newestModal = nullptr;
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* dialog = dynamic_cast<wxDialog*>(w); dialog && dialog->IsModal()) newestModal = w;
+  return newestModal && newestModal->GetHandle() != ownerWidget;
+}
+
+int HideLater(void* tip) {
+  const Calls& gtk = Toolkit();
+  gtk.hide(tip);
+  gtk.unref(tip);
+  return 0;  // once
+}
+
+// Called as any widget is mapped: a tip window of a blocked window goes again at once. The
+// toolkit shows tips for controls of a window a dialog blocks, and hides a tip only when the
+// pointer leaves its control, which a dialog's grab may keep from it.
+int OnWidgetMapped(void*, unsigned, const void* params, void*) {
+  const Calls& gtk = Toolkit();
+  void* widget = gtk.valueObject(params);  // the first parameter: the widget
+  const unsigned long tipType = gtk.typeFromName("GtkTooltipWindow");
+  if (widget && tipType && gtk.instanceIsA(widget, tipType)) {
+    void* owner = gtk.transientFor(widget);
+    // Hidden from the main loop: the toolkit is still showing it.
+    if (owner && TipOwnerBlocked(owner)) gtk.idleAdd(&HideLater, gtk.ref(widget));
+  }
+  return 1;  // stay connected
+}
+
+bool GuardTips() {
+  const Calls& gtk = Toolkit();
+  if (!gtk.signalLookup || !gtk.addEmissionHook || !gtk.widgetType || !gtk.valueObject ||
+      !gtk.transientFor || !gtk.idleAdd || !gtk.ref || !gtk.unref || !gtk.hide ||
+      !gtk.typeFromName || !gtk.instanceIsA)
+    return false;
+  const unsigned mapSignal = gtk.signalLookup("map", gtk.widgetType());
+  return mapSignal != 0 && gtk.addEmissionHook(mapSignal, 0, &OnWidgetMapped, nullptr, nullptr);
+}
+
+}  // namespace
+
 void HideTips() {
+  static const bool guarded = GuardTips();
+  (void)guarded;
   const Calls& gtk = Toolkit();
   if (!gtk.toplevels || !gtk.freeList || !gtk.typeFromName || !gtk.instanceIsA || !gtk.visible ||
       !gtk.hide)

@@ -24,9 +24,10 @@ bool PlaceWhenMapped(wxWindow* topLevel, int x, int y);
 // server's time now: a request stamped older than the person's last input in another window is
 // refused by a window manager that prevents focus stealing. False when that cannot be asked.
 bool Activate(wxWindow* topLevel);
-// Hides the program's shown tip windows. The toolkit hides a tip when the pointer leaves its
-// control, but not when a menu or a dialog opened by that control takes the pointer: the tip
-// would stay, unpainted, above them.
+// Hides the program's shown tip windows, and from the first call on keeps the tips of a window a
+// dialog has disabled, or of any window while a menu is open, from showing. The toolkit hides a
+// tip only when the pointer leaves its control, which a menu's or a dialog's grab keeps from it,
+// and shows tips of disabled controls: they would stand, unpainted, above the dialog or menu.
 void HideTips();
 
 }  // namespace ui::toolkit

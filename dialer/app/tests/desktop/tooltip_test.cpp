@@ -1,6 +1,7 @@
 // The tips of the main window's top buttons: shown while the pointer rests on a button, gone
-// once the button is pressed, and none left over the menu the button opens nor over the dialogs
-// that follow it (the file dialog and the import dialog of "Import CSV file").
+// once the button is pressed, and none over the menu the button opens nor over the dialogs that
+// follow it (the file dialog and the import dialog of "Import CSV file"), also when the pointer
+// comes back to rest on the button while they are up.
 #include <gtest/gtest.h>
 
 #include <wx/toplevel.h>
@@ -62,12 +63,22 @@ TEST(Tooltips, NoTipIsLeftOverTheMenuOrTheDialogATopButtonOpened) {
       ui_test::SaveScreenshot(ui_test::FrameRectOf(dialog.GetWx()),
                               "tooltip_" + std::string(c.name) + "_tip_" + ScreenTag());
 
+      // While the menu or a dialog is up, the pointer moves over the button again (where it
+      // shows) and rests there: the button's window is not the one in use, so no tip shows.
+      auto restOnButton = [&] {
+        input.MoveTo(button.CentreX() + 4, button.CentreY() + 2);
+        input.Flush();
+        ui::testing::Spin(100);
+        input.MoveTo(button.CentreX() + 2, button.CentreY());
+        input.Flush();
+        ui::testing::Spin(1500);
+      };
       std::vector<ui_test::ScreenRect> overMenu, overDialog, overImport;
       bool dialogUp = false, importDone = false;
       ui_test::WhenReady inImport(
           [] { return FindShownWindow("Import Contacts") != nullptr; },
           [&] {
-            ui::testing::Spin(1500);
+            restOnButton();
             overImport = ui_test::ShownTipWindows();
             ui_test::SaveScreenshot(ui_test::WorkArea(),
                                     "tooltip_" + std::string(c.name) + "_import_" + ScreenTag());
@@ -79,7 +90,7 @@ TEST(Tooltips, NoTipIsLeftOverTheMenuOrTheDialogATopButtonOpened) {
           [] { return ui_test::FindTopLevel(kOpenTitle) != 0; },
           [&] {
             dialogUp = true;
-            ui::testing::Spin(500);
+            restOnButton();
             overDialog = ui_test::ShownTipWindows();
             ui_test::SaveScreenshot(ui_test::WorkArea(),
                                     "tooltip_" + std::string(c.name) + "_dialog_" + ScreenTag());
@@ -95,7 +106,7 @@ TEST(Tooltips, NoTipIsLeftOverTheMenuOrTheDialogATopButtonOpened) {
             return menu && !ui_test::ScreenRectOf(menu->Window()).Empty();
           },
           [&] {
-            ui::testing::Spin(500);
+            restOnButton();
             overMenu = ui_test::ShownTipWindows();
             ui::PopupMenuSession* menu = ui::ActivePopupMenu();
             const ui_test::ScreenRect popup = ui_test::ScreenRectOf(menu->Window());
