@@ -306,7 +306,7 @@ TEST_F(CallProgressTest, AVerdictDuringAHandOverNeitherJudgesNorActs) {
       Settle();
       EXPECT_EQ(popups.states[key], ContactConnected);
       EXPECT_EQ(Cell(key, grid.DispositionColumn()), "");
-      EXPECT_FALSE(progress->IsMachineAnswered(key));
+      EXPECT_FALSE(model->IsMachineAnswered(key));
       EXPECT_TRUE(calls.played.empty());
       EXPECT_TRUE(calls.ended.empty());
       EXPECT_TRUE(calls.greetingEndStarted.empty());

@@ -157,11 +157,14 @@ TEST(DialerKeys, EnterPressesTheFocusedTopButtonAndDialPadKey) {
     ASSERT_TRUE(WaitActive(&dialog));
     ClickItem(input, &dialog, IDC_DIAL_PAD_BUTTON);
     ASSERT_TRUE(ui_test::WaitFor([&] { return pad->IsWindowVisible() != FALSE; }));
+    // The pad opens beside the main window without taking the focus; a click on its key "1"
+    // presses it and leaves the focus on it.
+    ClickItem(input, pad, 1136);
     ASSERT_TRUE(WaitActive(pad));
-    pad->GetDlgItem(1136)->SetFocus();  // the key "1"
-    ui_test::Settle(input);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return pad->DisplayText() == "1"; }))
+        << "a click on the dial-pad key did not press it";
     PressKey(input, "Return");
-    EXPECT_EQ(pad->DisplayText(), "1") << "Enter on a focused dial-pad key did not press it";
+    EXPECT_EQ(pad->DisplayText(), "11") << "Enter on a focused dial-pad key did not press it";
     pad->ShowWindow(SW_HIDE);
     EXPECT_TRUE(Shown(dialog));
   });

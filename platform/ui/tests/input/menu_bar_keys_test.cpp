@@ -32,8 +32,10 @@ const DialogTemplate& MenuKeysTemplate() {
 class CMenuDialog : public CDialog {
  public:
   CMenuDialog() : CDialog(&MenuKeysTemplate(), nullptr) {}
+  // Menu commands only: the edit's focus notifications come as commands too (with their code in
+  // the high word), and the menu's opening takes the focus from the edit.
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
-    if (LOWORD(wParam) != IDCANCEL) commands.push_back(LOWORD(wParam));
+    if (HIWORD(wParam) == 0 && LOWORD(wParam) != IDCANCEL) commands.push_back(LOWORD(wParam));
     return CDialog::OnCommand(wParam, lParam);
   }
   std::vector<UINT> commands;

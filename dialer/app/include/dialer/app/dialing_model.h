@@ -175,6 +175,7 @@ class DialingModel {
   void MarkMachineAnswered(foundation::CallKey key) { machineAnswered_.insert(key); }
   // Whether the row's call was answered by a machine; the mark goes.
   bool TakeMachineAnswered(foundation::CallKey key) { return machineAnswered_.erase(key) != 0; }
+  bool IsMachineAnswered(foundation::CallKey key) const { return machineAnswered_.count(key) != 0; }
   foundation::CallKey RedialFirstKey() const { return redialFirstKey_; }
   int RedialAttempts() const { return redialAttempts_; }
 
