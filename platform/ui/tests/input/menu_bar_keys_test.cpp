@@ -32,8 +32,11 @@ const DialogTemplate& MenuKeysTemplate() {
 class CMenuDialog : public CDialog {
  public:
   CMenuDialog() : CDialog(&MenuKeysTemplate(), nullptr) {}
+  // Only the commands of menus (and keys): the edit's focus notices come as commands of its own
+  // id too, whenever the focus has settled, and may land between a step's keys and its command.
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
-    if (LOWORD(wParam) != IDCANCEL) commands.push_back(LOWORD(wParam));
+    if (LOWORD(wParam) != IDCANCEL && HIWORD(wParam) == 0 && lParam == 0)
+      commands.push_back(LOWORD(wParam));
     return CDialog::OnCommand(wParam, lParam);
   }
   std::vector<UINT> commands;
