@@ -13,14 +13,17 @@ wxSize FrameAround(const wxWindow* window) {
   return window->GetSize() - window->GetClientSize();
 }
 
-// The rectangle a window will take once the window manager has framed it. A window shown for the
-// first time does not know its frame yet (the manager tells after mapping it), so its size is
-// the client's and the frame would push it past an edge it was kept inside: until it knows, it
-// counts with its owner's frame, drawn by the same manager.
-CRect WithExpectedFrame(const CRect& rect, const wxWindow* self, const wxWindow* owner) {
-  if (FrameAround(self) != wxSize(0, 0)) return rect;
-  const wxSize frame = FrameAround(owner);
-  return CRect(rect.left, rect.top, rect.right + frame.x, rect.bottom + frame.y);
+// The frame a window's size lacks. A window shown for the first time does not know its frame yet
+// (the manager tells after mapping it, and under load well after the window was placed and moved),
+// so its size is the client's and the frame would push it past an edge it was kept inside: until
+// it knows, it counts with its owner's frame, drawn by the same manager.
+wxSize MissingFrame(const wxWindow* self, const CWnd* owner) {
+  if (!owner || !owner->GetWx() || FrameAround(self) != wxSize(0, 0)) return wxSize(0, 0);
+  return FrameAround(owner->GetWx());
+}
+
+CRect Grown(const CRect& rect, const wxSize& by) {
+  return CRect(rect.left, rect.top, rect.right + by.x, rect.bottom + by.y);
 }
 
 }  // namespace
@@ -54,14 +57,15 @@ void CMagDialog::MoveAttachedDialogs(const CRect& proposed) {
   for (auto& entry : m_attached) {
     CMagDialog* dialog = entry.dialog;
     if (!entry.docked || !dialog->IsWindowVisible()) continue;
-    CRect current;
-    dialog->GetWindowRect(&current);
+    CRect shown;
+    dialog->GetWindowRect(&shown);
+    const CRect current = Grown(shown, MissingFrame(dialog->m_wx, dialog->m_owner));
     const CRect target = dialer::controls::KeepOnWorkArea(
         entry.placement.side,
         dialer::controls::MoveAttached(entry.placement, proposed, current, m_gapX, m_offsetY),
         proposed, GetDesktopWorkArea(dialog->m_owner ? dialog->m_owner : this));
     dialog->m_movingByOwner = true;
-    dialog->MoveWindow(target, TRUE);
+    dialog->MoveWindow(CRect(target.TopLeft(), shown.Size()), TRUE);
     dialog->m_movingByOwner = false;
   }
 }
@@ -98,10 +102,13 @@ void CMagDialog::OnMoving(UINT fwSide, CRect* pRect) {
 
 void CMagDialog::OnWindowPosChanging(WINDOWPOS* pos) {
   if (pos && m_docked && m_owner && m_owner->GetWx() && IsWindowVisible() && !m_movingByOwner) {
-    CRect current, owner;
-    GetWindowRect(&current);
+    CRect shown, owner;
+    GetWindowRect(&shown);
     m_owner->GetWindowRect(&owner);
-    const CRect requested(pos->x, pos->y, pos->x + pos->cx, pos->y + pos->cy);
+    const wxSize missing = MissingFrame(m_wx, m_owner);
+    const CRect current = Grown(shown, missing);
+    const CRect requested =
+        Grown(CRect(pos->x, pos->y, pos->x + pos->cx, pos->y + pos->cy), missing);
     const CRect glued = dialer::controls::KeepOnWorkArea(
         m_side,
         dialer::controls::GlueToOwner(m_side, current, owner, requested, m_gapX, m_offsetY,
@@ -109,8 +116,8 @@ void CMagDialog::OnWindowPosChanging(WINDOWPOS* pos) {
         owner, GetDesktopWorkArea(m_owner));
     pos->x = glued.left;
     pos->y = glued.top;
-    pos->cx = glued.Width();
-    pos->cy = glued.Height();
+    pos->cx = glued.Width() - missing.x;
+    pos->cy = glued.Height() - missing.y;
   }
   m_movingByOwner = false;
 }
@@ -121,7 +128,7 @@ void CMagDialog::OnShowWindow(BOOL bShow, UINT nStatus) {
   CRect shown, owner;
   GetWindowRect(&shown);
   m_owner->GetWindowRect(&owner);
-  const CRect current = WithExpectedFrame(shown, m_wx, m_owner->GetWx());
+  const CRect current = Grown(shown, MissingFrame(m_wx, m_owner));
   const CRect target = dialer::controls::KeepOnWorkArea(
       m_side,
       dialer::controls::PlaceOnShow(m_side, current, owner, m_gapX, m_offsetY, m_offsetAlongSide),
@@ -130,6 +137,22 @@ void CMagDialog::OnShowWindow(BOOL bShow, UINT nStatus) {
   MoveWindow(CRect(target.TopLeft(), shown.Size()), TRUE);
   m_movingByOwner = false;
   m_offsetY = 0;
+}
+
+// The frame the window manager draws around a shown window arrives when it likes, and the
+// window's size grows by it: a docked window kept on the work area without it is kept there again.
+void CMagDialog::OnSize(UINT nType, int cx, int cy) {
+  CDialog::OnSize(nType, cx, cy);
+  if (!m_docked || !m_owner || !m_owner->GetWx() || !IsWindowVisible() || m_movingByOwner) return;
+  CRect shown, owner;
+  GetWindowRect(&shown);
+  m_owner->GetWindowRect(&owner);
+  const CRect kept = dialer::controls::KeepOnWorkArea(
+      m_side, Grown(shown, MissingFrame(m_wx, m_owner)), owner, GetDesktopWorkArea(m_owner));
+  if (kept.TopLeft() == shown.TopLeft()) return;
+  m_movingByOwner = true;
+  MoveWindow(CRect(kept.TopLeft(), shown.Size()), TRUE);
+  m_movingByOwner = false;
 }
 
 }  // namespace dialer::controls

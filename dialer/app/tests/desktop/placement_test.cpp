@@ -20,13 +20,19 @@ namespace {
 
 using namespace ::foundation;
 
-// The window with its frame lies inside the work area.
+// The window with its frame lies inside the work area once it has settled: the window manager has
+// framed it and the toolkit counts with that frame. A window passes through other places on its
+// way (where the manager maps it first, where it is kept before its frame is known), so a look
+// before then can see a place it does not stay at.
 void ExpectInsideWorkArea(wxWindow* window, const std::string& what) {
   const ui_test::ScreenRect work = ui_test::WorkArea();
   ui_test::ScreenRect frame;
   ui_test::WaitFor([&] {
     frame = ui_test::FrameRectOf(window);
-    return work.Contains(frame);
+    const wxRect known = window->GetScreenRect();
+    const bool settled = frame.x == known.x && frame.y == known.y && frame.width == known.width &&
+                         frame.height == known.height;
+    return settled && work.Contains(frame);
   });
   EXPECT_TRUE(work.Contains(frame))
       << what << " at " << ToString(frame) << " off the work area " << ToString(work);

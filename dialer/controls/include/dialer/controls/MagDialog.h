@@ -39,6 +39,7 @@ class CMagDialog : public CDialog {
   void OnMoving(UINT fwSide, CRect* pRect) override;
   void OnWindowPosChanging(WINDOWPOS* pos);
   void OnShowWindow(BOOL bShow, UINT nStatus) override;
+  void OnSize(UINT nType, int cx, int cy) override;
 
   int GetDockSide() const { return m_side; }
   bool IsDocked() const { return m_docked; }
