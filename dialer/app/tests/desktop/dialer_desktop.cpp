@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include <wx/grid.h>
 #include <wx/toplevel.h>
 
 #include "dialer/foundation/contact_store.h"
@@ -138,6 +139,14 @@ bool WaitActive(CWnd* window) {
     auto* top = window->GetWx() ? dynamic_cast<wxTopLevelWindow*>(window->GetWx()) : nullptr;
     return top && top->IsShown() && top->IsActive();
   });
+}
+
+ui_test::ScreenRect CellRect(wxGrid* grid, int row, int column) {
+  const ui_test::ScreenRect window = ui_test::ScreenRectOf(grid->GetGridWindow());
+  const wxRect cell = grid->CellToRect(row, column);
+  int x = 0, y = 0;
+  grid->CalcScrolledPosition(cell.x, cell.y, &x, &y);
+  return {window.x + x, window.y + y, cell.width, cell.height};
 }
 
 void Click(ui_test::RealInput& input, const ui_test::ScreenRect& area, int button) {

@@ -14,6 +14,7 @@
 #include "ui_test/screen.h"
 #include "ui_test/waiting.h"
 
+class wxGrid;
 class wxTopLevelWindow;
 
 namespace dialer::desktop_test {
@@ -40,6 +41,9 @@ wxTopLevelWindow* FindShownWindow(const std::string& caption);
 // Waits until such a window is shown and active.
 wxTopLevelWindow* WaitForActiveWindow(const std::string& caption);
 bool WaitActive(CWnd* window);
+
+// The screen rectangle of a grid cell (rows and columns of the wx grid, from 0).
+ui_test::ScreenRect CellRect(wxGrid* grid, int row, int column);
 
 // A person's steps: the middle of a control clicked, text typed into an edit after a click on
 // it (replacing what it held), a window closed by its close box.

@@ -26,15 +26,6 @@
 namespace dialer::desktop_test {
 namespace {
 
-// The screen rectangle of a cell of the contact grid (rows and columns of the wx grid).
-ui_test::ScreenRect CellRect(wxGrid* grid, int row, int column) {
-  const ui_test::ScreenRect window = ui_test::ScreenRectOf(grid->GetGridWindow());
-  const wxRect cell = grid->CellToRect(row, column);
-  int x = 0, y = 0;
-  grid->CalcScrolledPosition(cell.x, cell.y, &x, &y);
-  return {window.x + x, window.y + y, cell.width, cell.height};
-}
-
 bool Shown(CWnd& window) {
   return window.GetWx() && window.GetWx()->IsShown();
 }

@@ -31,15 +31,6 @@ extern char** environ;
 namespace dialer::desktop_test {
 namespace {
 
-// The screen rectangle of a grid cell (rows and columns of the wx grid, from 0).
-ui_test::ScreenRect CellRect(wxGrid* grid, int row, int column) {
-  const ui_test::ScreenRect window = ui_test::ScreenRectOf(grid->GetGridWindow());
-  const wxRect cell = grid->CellToRect(row, column);
-  int x = 0, y = 0;
-  grid->CalcScrolledPosition(cell.x, cell.y, &x, &y);
-  return {window.x + x, window.y + y, cell.width, cell.height};
-}
-
 void Tour(CDialerDlg& dialog) {
   ui_test::RealInput input;
   ASSERT_TRUE(input.Ready());
