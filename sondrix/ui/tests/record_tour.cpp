@@ -155,7 +155,17 @@ TEST(RecordProgram, ADeviceThatDoesNotBlockRecordsInRealTimeAndStopsAtOnce) {
   const fs::path take = root / "take.wav";
   input.Key("ctrl+r");
   input.Flush();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Typing starts once the file dialog is up and has the keyboard: a slow start (a loaded
+  // machine, a sanitizer build) would lose the keys otherwise.
+  unsigned long chooser = 0;
+  ASSERT_TRUE(ui_test::WaitFor(
+      [&] {
+        chooser = ui_test::FindTopLevel("Save Recording As");
+        return chooser != 0 && ui_test::ActiveWindow() == chooser;
+      },
+      30000))
+      << "the file dialog did not open";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   input.Key("ctrl+a");
   input.Type(take.string());
   input.Flush();

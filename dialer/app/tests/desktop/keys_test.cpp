@@ -4,7 +4,9 @@
 // does the window apply its own meaning (Escape on the main window ends the dialer).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include <wx/choice.h>
 #include <wx/grid.h>
@@ -141,7 +143,14 @@ TEST(DialerKeys, EnterPressesTheFocusedTopButtonAndDialPadKey) {
     PressKey(input, "Return");
     EXPECT_TRUE(ui_test::WaitFor([&] { return callBacks->IsWindowVisible() != FALSE; }, 3000))
         << "Enter on the focused top button did not open the call-backs window";
+    // The window is gone from the screen only once the window manager has let it go; a click
+    // before that may land on it instead of the main window's button.
+    const unsigned long callBacksWindow = ui_test::XWindowOf(callBacks->GetWx());
     callBacks->ShowWindow(SW_HIDE);
+    ASSERT_TRUE(ui_test::WaitFor([&] {
+      const std::vector<unsigned long> stack = ui_test::StackingOrder();
+      return std::find(stack.begin(), stack.end(), callBacksWindow) == stack.end();
+    }));
 
     CDlgDialPad* pad = dialog.DialPad();
     ASSERT_NE(pad, nullptr);
