@@ -141,16 +141,21 @@ TEST(DialerKeys, EnterPressesTheFocusedTopButtonAndDialPadKey) {
     dialog.GetDlgItem(IDC_CALLBACKS_BUTTON)->SetFocus();
     ui_test::Settle(input);
     PressKey(input, "Return");
-    EXPECT_TRUE(ui_test::WaitFor([&] { return callBacks->IsWindowVisible() != FALSE; }, 3000))
-        << "Enter on the focused top button did not open the call-backs window";
-    // The window is gone from the screen only once the window manager has let it go; a click
-    // before that may land on it instead of the main window's button.
-    const unsigned long callBacksWindow = ui_test::XWindowOf(callBacks->GetWx());
-    callBacks->ShowWindow(SW_HIDE);
-    ASSERT_TRUE(ui_test::WaitFor([&] {
+    // The window is on the screen once the window manager stacks it. Hidden before that, it
+    // would still be mapped by the window manager's pending request and taken down a moment
+    // later, so it could flash over the main window's button just as the click below comes.
+    unsigned long callBacksWindow = 0;
+    const auto stacked = [&] {
+      if (!callBacksWindow) callBacksWindow = ui_test::XWindowOf(callBacks->GetWx());
       const std::vector<unsigned long> stack = ui_test::StackingOrder();
-      return std::find(stack.begin(), stack.end(), callBacksWindow) == stack.end();
-    }));
+      return std::find(stack.begin(), stack.end(), callBacksWindow) != stack.end();
+    };
+    ASSERT_TRUE(ui_test::WaitFor(stacked))
+        << "Enter on the focused top button did not open the call-backs window";
+    // Gone from the screen only once the window manager has let it go; a click before that may
+    // land on it instead of the main window's button.
+    callBacks->ShowWindow(SW_HIDE);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return !stacked(); }));
 
     CDlgDialPad* pad = dialog.DialPad();
     ASSERT_NE(pad, nullptr);
