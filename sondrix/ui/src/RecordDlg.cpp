@@ -396,8 +396,13 @@ BOOL CRecordDlg::OnInitDialog() {
 }
 
 void CRecordDlg::CallAfterFormatChange() {
-  // After the focus has moved: the change may show a message box.
-  GetWx()->CallAfter([this] { OnFormatChange(); });
+  // After the focus has moved: the change may show a message box. Closing the dialog moves the
+  // focus too, and the dialog is deleted before its window, which still takes the call; the
+  // call then finds no dialog on the window.
+  wxWindow* window = GetWx();
+  window->CallAfter([window] {
+    if (auto* dialog = dynamic_cast<CRecordDlg*>(CWnd::FromWx(window))) dialog->OnFormatChange();
+  });
 }
 
 void CRecordDlg::UpdateCaption() {
