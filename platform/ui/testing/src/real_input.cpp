@@ -84,7 +84,28 @@ bool RealInput::Button(int button, bool down) {
   if (!m_display || button < 1 || button > 5) return false;
   XTestFakeButtonEvent(m_display, static_cast<unsigned>(button), down ? True : False, CurrentTime);
   Flush();
+  if (!down) WaitUntilButtonIsUp(button);
   return true;
+}
+
+// A window manager that focuses and raises on a click holds the pointer frozen from the press
+// until it has passed the press on to the window; meanwhile the server only queues what comes,
+// and a press queued there behind the release can be lost (a double click then arrives as one
+// click). The server counts the button up only once it has taken the release, so, as a hand
+// never presses again before the button has come up, wait for that.
+void RealInput::WaitUntilButtonIsUp(int button) {
+  const unsigned mask = Button1Mask << (button - 1);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < until) {
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned state = 0;
+    if (!XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY, &x,
+                       &y, &state) ||
+        !(state & mask))
+      return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 bool RealInput::Click(int x, int y, int button) {

@@ -47,6 +47,7 @@ class RealInput {
 
  private:
   bool Press(unsigned keycode, bool down);
+  void WaitUntilButtonIsUp(int button);
   Display* m_display = nullptr;
 };
 
