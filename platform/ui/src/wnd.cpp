@@ -27,8 +27,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -643,11 +645,37 @@ UINT CWnd::IsDlgButtonChecked(int id) const {
   return 0;
 }
 
+namespace {
+// The control that had the focus in each disabled top-level window.
+std::map<wxWindow*, wxWeakRef<wxWindow>>& FocusBeforeDisabling() {
+  static std::map<wxWindow*, wxWeakRef<wxWindow>> focus;
+  return focus;
+}
+}  // namespace
+
 BOOL CWnd::EnableWindow(BOOL bEnable) {
   if (!m_wx) return FALSE;
   const BOOL wasDisabled = m_wx->IsEnabled() ? FALSE : TRUE;
   if ((bEnable != FALSE) != m_wx->IsEnabled()) {
+    // The toolkit takes the focus from a control of a window it disables and gives it to none
+    // when the window is enabled again, so the window's keys went nowhere until the next click
+    // (an operation's progress window disables its frame while it works). The control that had
+    // the focus gets it back once the window is enabled and still active.
+    auto* top = dynamic_cast<wxTopLevelWindow*>(m_wx);
+    if (top && !bEnable) {
+      wxWindow* focus = wxWindow::FindFocus();
+      if (focus && wxGetTopLevelParent(focus) == top) FocusBeforeDisabling()[top] = focus;
+    }
     m_wx->Enable(bEnable != FALSE);
+    if (top && bEnable) {
+      const auto it = FocusBeforeDisabling().find(top);
+      if (it != FocusBeforeDisabling().end()) {
+        wxWindow* focus = it->second.get();
+        FocusBeforeDisabling().erase(it);
+        if (focus && !wxWindow::FindFocus() && top->IsActive() && focus->IsShownOnScreen())
+          focus->SetFocus();
+      }
+    }
     OnEnable(bEnable);
   }
   return wasDisabled;

@@ -34,6 +34,25 @@ TEST(Modality, AModelessWindowOfTheMainWindowTakesClicksTypingAndItsCloseBox) {
   });
 }
 
+// A window disabled while an operation works (its progress window owns the input) and enabled
+// again takes typing in the control that had the focus, without a click.
+TEST(Modality, AWindowEnabledAgainKeepsTypingInTheControlThatHadTheFocus) {
+  CCountingDialog main("Main window", nullptr);
+  ui_test::RealInput input;
+  InsideMainWindow(main, [&] {
+    ASSERT_TRUE(input_test::WaitActive(&main));
+    input_test::TypeInto(input, &main, input_test::IDC_NAME, "Anna");
+    main.EnableWindow(FALSE);
+    ui_test::Settle(input);
+    main.EnableWindow(TRUE);
+    ui_test::Settle(input);
+    input.Key("End");
+    input.Type(" 42");
+    ui_test::Settle(input);
+    EXPECT_EQ(main.Name(), "Anna 42");
+  });
+}
+
 TEST(Modality, AModalDialogTakesInputAndBlocksItsOwner) {
   CCountingDialog main("Main window", nullptr);
   ui_test::RealInput input;
