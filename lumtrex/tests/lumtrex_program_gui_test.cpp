@@ -231,7 +231,7 @@ TEST(LumtrexProgram, TheRunningDialerOpensTheImportedCampaign) {
           std::memcpy(&dialerWindow, mapping->Data(), sizeof dialerWindow);
         return dialerWindow != 0;
       },
-      30000));
+      120000));  // a safety net: a sanitizer build on a loaded machine starts slowly
   ui::testing::Spin(1000);
   ImportSettings named;
   named.SetPath(root + "common/morvane.xml");

@@ -22,8 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
+#include <wx/filedlg.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
@@ -34,7 +36,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <thread>
+#include <vector>
 
 namespace sondrix {
 namespace {
@@ -76,26 +78,62 @@ class RealInputTour : public ::testing::Test {
     ui::testing::Spin(150);
     EXPECT_FALSE(ui_test::SaveScreenshot(ui_test::FrameRectOf(Frame().GetWx()), name).empty());
   }
-  // Presses `chord`, which opens a file dialog, and answers it with `path` as a person types:
-  // the dialog runs its own loop until it closes, so the answer comes from a second keyboard
-  // (its own connection to the server) on a thread of its own.
+  // Presses `chord`, which opens a file dialog, and answers it with `path` as a person does:
+  // types once the dialog is up and has the keyboard, and presses Return once the name field
+  // holds the path. The dialog runs its own loop until it closes, so each step is given to that
+  // loop; on a slow machine (a sanitizer build, a loaded desktop) fixed pauses lost keys.
   void AnswerFileDialog(const std::string& chord, const std::string& path, bool open) {
-    std::thread person([path, open] {
-      ui_test::RealInput keyboard;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-      keyboard.Key(open ? "ctrl+l" : "ctrl+a");  // the location field; the name field
-      keyboard.Flush();
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      keyboard.Type(path);
-      keyboard.Flush();
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      keyboard.Key("Return");
-      keyboard.Flush();
-    });
+    ui_test::WhenReady field([this] { return FileDialogHasTheKeyboard(); },
+                             [&] {
+                               // The location field; the name field, its text all selected.
+                               input.Key(open ? "ctrl+l" : "ctrl+a");
+                               input.Type(path);
+                               input.Flush();
+                             });
+    ui_test::WhenReady answer([&] { return field.Done() && FileDialogPath() == path; },
+                              [&] {
+                                input.Key("Return");
+                                input.Flush();
+                              });
+    // A safety net that turns a hang into a failure: the dialog is cancelled after a minute.
+    const auto pressed = std::chrono::steady_clock::now();
+    std::string heldAtTheEnd;
+    ui_test::WhenReady cancel(
+        [&] {
+          return ShownFileDialog() &&
+                 std::chrono::steady_clock::now() - pressed > std::chrono::minutes(1);
+        },
+        [&] {
+          heldAtTheEnd = FileDialogPath();
+          ShownFileDialog()->EndModal(wxID_CANCEL);
+        });
     input.Key(chord);
     ui_test::Settle(input);
-    person.join();
+    EXPECT_TRUE(ui_test::WaitFor([&] { return answer.Done() && !ShownFileDialog(); }, 60000));
+    EXPECT_FALSE(cancel.Done()) << "the file dialog was not answered; it held \"" << heldAtTheEnd
+                                << "\"";
     ui_test::Settle(input);
+  }
+  // The file dialog shown now, null when none is. The toolkit's chooser is in no list of wx's
+  // windows: it is known from the hook wx calls around every modal dialog.
+  wxFileDialog* ShownFileDialog() {
+    return m_modal.shown.empty() ? nullptr : dynamic_cast<wxFileDialog*>(m_modal.shown.back());
+  }
+  // The file dialog shown now has the keyboard: the window manager made it the active window.
+  // (The chooser's title is the dialog's message.)
+  bool FileDialogHasTheKeyboard() {
+    wxFileDialog* dialog = ShownFileDialog();
+    return dialog &&
+           ui_test::ActiveWindow() == ui_test::FindTopLevel(dialog->GetMessage().utf8_string());
+  }
+  // The path the shown file dialog would answer now.
+  std::string FileDialogPath() {
+    wxFileDialog* dialog = ShownFileDialog();
+    if (!dialog) return {};
+    if (!dialog->HasFlag(wxFD_MULTIPLE)) return dialog->GetPath().utf8_string();
+    wxArrayString paths;
+    dialog->GetPaths(paths);
+    return paths.size() == 1 ? paths[0].utf8_string() : std::string();
   }
 
   // Opens `path` as the recent-files list does and waits until its view shows it.
@@ -153,6 +191,16 @@ class RealInputTour : public ::testing::Test {
 
   test_support::TempFolder folder{"sondrix-tour"};
   std::optional<std::string> m_ladspaPath;
+  // The modal dialogs being shown, the newest last.
+  struct ModalDialogs : wxModalDialogHook {
+    ModalDialogs() { Register(); }
+    int Enter(wxDialog* dialog) override {
+      shown.push_back(dialog);
+      return wxID_NONE;  // shown as usual
+    }
+    void Exit(wxDialog* dialog) override { std::erase(shown, dialog); }
+    std::vector<wxDialog*> shown;
+  } m_modal;
   CSondrixApp app;
   ui_test::RealInput input;
 };

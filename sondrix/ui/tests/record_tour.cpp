@@ -146,8 +146,8 @@ TEST(RecordProgram, ADeviceThatDoesNotBlockRecordsInRealTimeAndStopsAtOnce) {
   } ending{pid};
 
   unsigned long frame = 0;
-  ASSERT_TRUE(
-      ui_test::WaitFor([&] { return (frame = ui_test::FindTopLevel("Sondrix")) != 0; }, 30000))
+  ASSERT_TRUE(ui_test::WaitFor([&] { return (frame = ui_test::FindTopLevel("Sondrix")) != 0; },
+                               ui_test::kProgramStartMs))
       << "the program's window did not show";
   std::this_thread::sleep_for(std::chrono::seconds(1));
 

@@ -27,6 +27,7 @@
 #include "ui_test/desktop.h"
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
+#include "ui_test/waiting.h"
 
 namespace {
 
@@ -229,8 +230,9 @@ TEST(DialerProgramCampaign, ANewUsersCampaignAgainstRecordedGreetings) {
   const std::string log = home.Root() + "dialer.log";
   siptest::Process dialer({home.Program()}, log);
   unsigned long mainWindow = 0;
-  ASSERT_TRUE(siptest::WaitFor(
-      [&] { return (mainWindow = ui_test::FindTopLevel(kMainTitle)) != 0; }, 30000))
+  ASSERT_TRUE(
+      siptest::WaitFor([&] { return (mainWindow = ui_test::FindTopLevel(kMainTitle)) != 0; },
+                       ui_test::kProgramStartMs))
       << siptest::ReadFile(log);
   // Registered: the proxy saw the account's REGISTER.
   ASSERT_TRUE(siptest::WaitFor(

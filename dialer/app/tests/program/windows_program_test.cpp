@@ -20,6 +20,7 @@
 #include "siptest/peers.h"
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
+#include "ui_test/waiting.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ bool VisiblePointOf(unsigned long window, unsigned long cover, int& x, int& y) {
 // Waits for the program's main window; 0 when it did not come.
 unsigned long WaitForMainWindow() {
   unsigned long window = 0;
-  siptest::WaitFor([&] { return (window = ui_test::FindTopLevel(kMainTitle)) != 0; }, 30000);
+  siptest::WaitFor([&] { return (window = ui_test::FindTopLevel(kMainTitle)) != 0; },
+                   ui_test::kProgramStartMs);
   if (window) std::this_thread::sleep_for(std::chrono::seconds(1));  // placed and painted
   return window;
 }
@@ -169,7 +171,7 @@ class DueCallBackStart {
           callBacks_ = ui_test::FindTopLevel(kCallBacksTitle);
           return main_ && callBacks_;
         },
-        30000);
+        ui_test::kProgramStartMs);
   }
   std::string Log() const { return home_.Root() + "dialer.log"; }
   siptest::Process& Dialer() { return *dialer_; }

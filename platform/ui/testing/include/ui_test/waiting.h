@@ -11,6 +11,10 @@ namespace ui_test {
 
 class RealInput;
 
+// How long a test waits for a program it started to show its first window. A safety net only:
+// a ThreadSanitizer build on a loaded machine has taken over 30 s.
+inline constexpr int kProgramStartMs = 120000;
+
 // Lets this program handle the input sent so far: waits until the X server has taken it, then
 // runs the event loop until the toolkit has read every event the server has for it and the loop
 // has been idle for a moment.
