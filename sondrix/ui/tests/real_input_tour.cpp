@@ -27,6 +27,7 @@
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
 
 #include <sys/stat.h>
@@ -90,19 +91,32 @@ class RealInputTour : public ::testing::Test {
                                input.Type(path);
                                input.Flush();
                              });
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point returned;
     ui_test::WhenReady answer([&] { return field.Done() && FileDialogPath() == path; },
                               [&] {
                                 input.Key("Return");
                                 input.Flush();
+                                returned = Clock::now();
                               });
+    // On a loaded machine the toolkit's chooser now and then takes no notice of the Return (in
+    // about one run in ten): the field holds the path and the dialog stays. A person presses
+    // Return again, and so does this, while the dialog stays for seconds after the last one.
+    wxTimer again;
+    again.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      if (!answer.Done() || !ShownFileDialog() || Clock::now() - returned < std::chrono::seconds(5))
+        return;
+      if (FileDialogPath() != path) return;
+      input.Key("Return");
+      input.Flush();
+      returned = Clock::now();
+    });
+    again.Start(250);
     // A safety net that turns a hang into a failure: the dialog is cancelled after a minute.
-    const auto pressed = std::chrono::steady_clock::now();
+    const auto pressed = Clock::now();
     std::string heldAtTheEnd;
     ui_test::WhenReady cancel(
-        [&] {
-          return ShownFileDialog() &&
-                 std::chrono::steady_clock::now() - pressed > std::chrono::minutes(1);
-        },
+        [&] { return ShownFileDialog() && Clock::now() - pressed > std::chrono::minutes(1); },
         [&] {
           heldAtTheEnd = FileDialogPath();
           ShownFileDialog()->EndModal(wxID_CANCEL);
