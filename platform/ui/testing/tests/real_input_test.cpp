@@ -59,6 +59,10 @@ struct TestFrame {
     frame->Show();
     EXPECT_TRUE(ui_test::WaitFor([this] { return frame->IsActive(); }))
         << "the window manager did not activate the window";
+    // The sizer places the controls once the frame has its size, which on a loaded machine can
+    // come after the activation.
+    EXPECT_TRUE(ui_test::WaitFor([this] { return pad->GetSize() == wxSize(200, 100); }))
+        << "the frame was not laid out";
     ui::testing::Spin(100);
   }
   ~TestFrame() { frame->Destroy(); }
