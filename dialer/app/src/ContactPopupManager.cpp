@@ -1,5 +1,9 @@
 #include "dialer/app/ContactPopupManager.h"
 
+#include <wx/toplevel.h>
+
+#include <cstdlib>
+
 #include "InputWatch.h"
 #include "dialer/windows/popup_tile_layout.h"
 #include "ui/frame.h"
@@ -14,6 +18,33 @@ namespace {
 CContactPopupManager* g_popupManager = nullptr;
 constexpr platform::UINT_PTR kTileTimer = 1;
 constexpr unsigned kTileCheckMs = 500;
+// A window's first moment on the screen, in which a click or a key was aimed at what was there
+// before: about a person's reaction time.
+constexpr auto kFirstMoment = std::chrono::milliseconds(500);
+// A window further than this from where the manager put it has been moved by the person; the
+// window manager's own adjustments stay below.
+constexpr int kMovedSlack = 24;
+
+// The position of a top-level window's frame, as MoveWindow gives it.
+std::pair<int, int> PositionOf(const CDlgContactMsg& window) {
+  const wxPoint at = window.GetWx() ? window.GetWx()->GetPosition() : wxPoint();
+  return {at.x, at.y};
+}
+
+bool IsShown(const CDlgContactMsg& window) {
+  return window.GetWx() && window.GetWx()->IsShown();
+}
+
+// Asks for the person's attention for the window, once the current handler has returned (the
+// toolkit handles pending events first) and only while the window is still there.
+void AskForAttention(CallKey key) {
+  ui::RunLater([key] {
+    CContactPopupManager* manager = GetPopupManager();
+    CDlgContactMsg* window = manager ? manager->FindWindow(key) : nullptr;
+    auto* top = window ? dynamic_cast<wxTopLevelWindow*>(window->GetWx()) : nullptr;
+    if (top && top->IsShown()) top->RequestUserAttention(wxUSER_ATTENTION_INFO);
+  });
+}
 }  // namespace
 
 // --- the list -----------------------------------------------------------------------------------
@@ -49,7 +80,8 @@ int PopupList::GetCount() const {
 
 CContactPopupManager::CContactPopupManager(CWnd* owner)
     : owner_(owner),
-      watch_(std::make_unique<CInputWatch>(activity_)),
+      watch_(std::make_unique<CInputWatch>(
+          activity_, [this](wxWindow* topLevel) { return TakesInput(topLevel); })),
       removed_(std::make_shared<std::vector<std::unique_ptr<CDlgContactMsg>>>()) {
   tileTimerWindow_ = platform::CreateMessageWindow(
       [this](platform::HWND, platform::UINT message, platform::WPARAM id, platform::LPARAM) {
@@ -86,6 +118,8 @@ void CContactPopupManager::ForEach(CallKey key, bool zeroMeansAll,
 
 bool CContactPopupManager::TakesFocus(const CDlgContactMsg& window, WindowOpening opening) const {
   if (opening == WindowOpening::ForPerson) return true;
+  // A person working in another program keeps the keyboard there.
+  if (!CInputWatch::ProgramIsActive()) return false;
   return !activity_.IsTyping(InputActivity::Clock::now(), CInputWatch::FocusInTextOutside(&window));
 }
 
@@ -93,7 +127,13 @@ void CContactPopupManager::ShowContact(CallKey key, const ContactRecord& record,
                                        bool withDisposition, WindowOpening opening) {
   auto fill = [&](CDlgContactMsg& window) {
     if (show) {
-      window.ShowContact(record, withDisposition, TakesFocus(window, opening));
+      const bool wasShown = IsShown(window);
+      const bool takesFocus = TakesFocus(window, opening);
+      window.ShowContact(record, withDisposition, takesFocus);
+      if (!wasShown && IsShown(window)) {
+        Placed(window, opening == WindowOpening::ByItself);
+        if (!takesFocus) AskForAttention(key);
+      }
     } else {
       window.LoadContact(record);
     }
@@ -210,6 +250,7 @@ void CContactPopupManager::Remove(CallKey key) {
       continue;
     }
     list_.RemoveAt(i);
+    onScreen_.erase(entry.window);
     if (entry.window) {
       // The request may come from inside the window's own handler: hide it now, destroy and
       // delete it when the event loop runs again.
@@ -226,6 +267,7 @@ void CContactPopupManager::DestroyAll() {
   const int count = list_.GetCount();
   for (int i = 0; i < count; ++i) delete list_.GetAt(i).window;
   list_.RemoveAll();
+  onScreen_.clear();
   removed_->clear();
 }
 
@@ -246,20 +288,70 @@ void CContactPopupManager::Tile(int count, CDlgContactMsg* placeNow) {
       break;
     }
   }
-  const std::vector<TileRect> places = TileContactWindows(
-      count, {area.left, area.top, area.Width(), area.Height()}, size.Width(), size.Height());
-  for (size_t i = 0; i < places.size(); ++i) {
-    const PopupEntry entry = list_.GetAt(static_cast<int>(i));
+  // The windows the person holds stay; the others are laid out around them.
+  std::vector<PopupEntry> others;
+  std::vector<TileRect> held;
+  for (int i = 0; i < count; ++i) {
+    const PopupEntry entry = list_.GetAt(i);
+    if (entry.key != 0 && entry.window && HeldByPerson(*entry.window)) {
+      const wxRect r = entry.window->GetWx()->GetRect();
+      held.push_back({r.x, r.y, r.width, r.height});
+    } else {
+      others.push_back(entry);
+    }
+  }
+  const std::vector<TileRect> places = TileAroundHeldWindows(
+      static_cast<int>(others.size()), held, {area.left, area.top, area.Width(), area.Height()},
+      size.Width(), size.Height());
+  for (size_t i = 0; i < places.size() && i < others.size(); ++i) {
+    const PopupEntry& entry = others[i];
     // Entries without a key or window keep their place but are not moved.
     if (entry.key == 0 || !entry.window) continue;
-    if (!mayMove && entry.window != placeNow && entry.window->IsWindowVisible()) {
+    const bool shown = entry.window->IsWindowVisible();
+    if (!mayMove && entry.window != placeNow && shown) {
       tilePending_ = true;
       continue;
     }
     const TileRect& p = places[i];
     entry.window->MoveWindow(p.left, p.top, p.width, p.height, TRUE);
+    // A window that moves on the screen appears where the person may be about to click.
+    if (shown)
+      Placed(*entry.window, true);
+    else
+      onScreen_[entry.window].placedAt = PositionOf(*entry.window);
   }
   if (tilePending_) platform::SetTimer(tileTimerWindow_, kTileTimer, kTileCheckMs);
+}
+
+void CContactPopupManager::Placed(CDlgContactMsg& window, bool byItself) {
+  OnScreen& state = onScreen_[&window];
+  state.placedAt = PositionOf(window);
+  if (byItself) state.appearedAt = InputActivity::Clock::now();
+}
+
+bool CContactPopupManager::HeldByPerson(CDlgContactMsg& window) {
+  OnScreen& state = onScreen_[&window];
+  if (!state.held && state.placedAt && IsShown(window)) {
+    const auto [x, y] = PositionOf(window);
+    state.held = std::abs(x - state.placedAt->first) > kMovedSlack ||
+                 std::abs(y - state.placedAt->second) > kMovedSlack;
+  }
+  return state.held;
+}
+
+bool CContactPopupManager::TakesInput(wxWindow* topLevel) {
+  const int count = list_.GetCount();
+  for (int i = 0; i < count; ++i) {
+    CDlgContactMsg* window = list_.GetAt(i).window;
+    if (!window || window->GetWx() != topLevel) continue;
+    OnScreen& state = onScreen_[window];
+    if (state.appearedAt && InputActivity::Clock::now() - *state.appearedAt < kFirstMoment) {
+      return false;
+    }
+    state.held = true;
+    return true;
+  }
+  return true;
 }
 
 void CContactPopupManager::OnTileTimer() {

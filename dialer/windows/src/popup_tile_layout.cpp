@@ -25,6 +25,17 @@ int KeepTop(int top, int H, int h) {
   return std::max(0, std::min(top, H - h));
 }
 
+// Whether two windows overlap by more than a quarter of the smaller one: a layout too wide for
+// the work area overlaps its own windows that much, and a frame's width does not count.
+bool Covers(const TileRect& a, const TileRect& b) {
+  const long long across = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
+  const long long down = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
+  if (across <= 0 || down <= 0) return false;
+  const long long smaller = std::min(static_cast<long long>(a.width) * a.height,
+                                     static_cast<long long>(b.width) * b.height);
+  return 4 * across * down > smaller;
+}
+
 }  // namespace
 
 std::vector<TileRect> TileContactWindows(int count, const TileRect& area, int w, int h) {
@@ -55,6 +66,24 @@ std::vector<TileRect> TileContactWindows(int count, const TileRect& area, int w,
     const int y = 100 * row >= H - 100 ? 60 * row : 100 * row;
     places.push_back(at(three[static_cast<size_t>(column)], KeepTop(y, H, h)));
   }
+  return places;
+}
+
+std::vector<TileRect> TileAroundHeldWindows(int count, const std::vector<TileRect>& held,
+                                            const TileRect& area, int w, int h) {
+  if (count <= 0) return {};
+  const int all = count + static_cast<int>(held.size());
+  for (int n = all; n <= kMaxTiledWindows; ++n) {
+    std::vector<TileRect> free;
+    for (const TileRect& place : TileContactWindows(n, area, w, h)) {
+      const bool taken = std::any_of(held.begin(), held.end(),
+                                     [&](const TileRect& window) { return Covers(place, window); });
+      if (!taken) free.push_back(place);
+      if (static_cast<int>(free.size()) == count) return free;
+    }
+  }
+  std::vector<TileRect> places = TileContactWindows(all, area, w, h);
+  if (static_cast<int>(places.size()) > count) places.resize(static_cast<size_t>(count));
   return places;
 }
 

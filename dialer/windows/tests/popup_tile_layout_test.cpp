@@ -85,5 +85,39 @@ TEST(TileContactWindows, EveryWindowLiesInsideTheWorkArea) {
   EXPECT_EQ(TileContactWindows(2, {0, 30, 1920, 1050})[0], (TileRect{464, 290, 496, 530}));
 }
 
+// The windows a person holds keep their places; the others take the free places of the layout
+// for as many windows as it takes.
+TEST(TileAroundHeldWindows, OthersTakeThePlacesNoHeldWindowCovers) {
+  struct Case {
+    const char* what;
+    int count;
+    std::vector<TileRect> held;
+    std::vector<Place> places;
+  };
+  const Case cases[] = {
+      {"nothing held: the usual layout", 2, {}, {{464, 275}, {960, 275}}},
+      {"held where the second of two goes", 1, {{960, 275, 496, 530}}, {{464, 275}}},
+      {"held a frame's width off the first place", 1, {{474, 285, 496, 530}}, {{960, 275}}},
+      {"held in the middle of three", 2, {{712, 275, 496, 530}}, {{216, 275}, {1208, 275}}},
+      {"two held: the layout for four leaves its lower row",
+       2,
+       {{216, 0, 496, 530}, {1208, 0, 496, 530}},
+       {{464, 530}, {960, 530}}},
+      {"held over the whole desktop: the usual places",
+       2,
+       {{0, 0, 1920, 1080}},
+       {{216, 275}, {712, 275}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TileAroundHeldWindows(c.count, c.held, {0, 0, 1920, 1080}), Expected(c.places))
+        << c.what;
+  }
+  EXPECT_TRUE(TileAroundHeldWindows(0, {{464, 275, 496, 530}}, {0, 0, 1920, 1080}).empty());
+  // Where three windows overlap each other on the work area, a place beside the held middle one
+  // that it covers as much is free.
+  EXPECT_EQ(TileAroundHeldWindows(1, {{392, 247, 496, 530}}, {0, 0, 1280, 1024}),
+            Expected({{0, 247}}));
+}
+
 }  // namespace
 }  // namespace dialer

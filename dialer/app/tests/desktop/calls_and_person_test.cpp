@@ -6,7 +6,7 @@
 // its last, long call, with the main window still painting and Stop still working.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,94 +17,19 @@
 
 #include "dialer/app/ContactPopupManager.h"
 #include "dialer/app/dialing_ids.h"
-#include "dialer/controller/line_table.h"
 #include "dialer/foundation/contact_store.h"
-#include "dialer/foundation/cppsqlite3.h"
 #include "dialer/foundation/dialer_settings.h"
 #include "dialer/foundation/window_messages.h"
 #include "dialer/windows/DlgContactMsg.h"
+#include "dialer/windows/popup_tile_layout.h"
+#include "campaign_calls.h"
 #include "dialer_desktop.h"
-#include "platform/folders.h"
-#include "siptest/peers.h"
-#include "test_support/loopback_sip_settings.h"
 #include "ui/testing.h"
 
 namespace dialer::desktop_test {
 namespace {
 
 using namespace ::foundation;
-
-// kamailio and a baresip for each number, each talking for its number of seconds.
-class Callees {
- public:
-  void Add(const std::string& user, double seconds) {
-    // A tone of its own for each callee: the file is named after its pitch.
-    const unsigned hz = 300 + 20 * static_cast<unsigned>(peers_.size());
-    peers_.push_back(std::make_unique<siptest::Baresip>(
-        kam_, user, siptest::MakeToneWav(media_.path(), hz, seconds)));
-  }
-  const siptest::Kamailio& Proxy() const { return kam_; }
-
- private:
-  siptest::TempDir media_{"dialer-desktop-callees"};
-  siptest::Kamailio kam_;
-  std::vector<std::unique_ptr<siptest::Baresip>> peers_;
-};
-
-// The settings the main window reads when it starts: the account at the test proxy, `lines`
-// lines, no pause between calls and no redial, every answered call taken for a person, no
-// message played and nothing recorded; a contact window shows when its number is dialled.
-void WriteDialerSettings(const siptest::Kamailio& kam, int lines) {
-  std::filesystem::create_directories(platform::GetUserDataFolder());
-  DialerSettings& s = *GetSettings();
-  s.SetFile(platform::GetUserDataFolder() + "confserver.xml");
-  LoadSettings();
-  test_support::UseLoopbackSip(s, siptest::FreePortBlock(3));
-  test_support::UseLoopbackAccount(s, kam.HostPort());
-  s.conntype = 2;
-  s.concurr = lines;
-  s.callinterval = 0;
-  s.redial = 0;
-  s.waitforanswer = 20;
-  s.vad = false;
-  s.voxtrel = false;
-  s.msgimm = false;
-  s.msgtohuman = false;
-  s.leavemsgtotam = false;
-  s.autorec = false;
-  s.donotcall = false;
-  s.countrycode = "";
-  s.popbconn = true;
-  s.donotpopcinfo = false;
-  ASSERT_TRUE(SaveSettings());
-}
-
-struct StoredContact {
-  std::string fname, lname, note;
-  bool operator==(const StoredContact&) const = default;
-};
-
-// The campaign's contacts by phone, as its database holds them.
-std::map<std::string, StoredContact> ReadCampaign(const std::string& database) {
-  std::map<std::string, StoredContact> rows;
-  CppSQLite3DB db;
-  db.open(database);
-  CppSQLite3Query query = db.execQuery("select phone, fname, lname, note from contacts;");
-  for (; !query.eof(); query.nextRow()) {
-    rows[query.getStringField(0)] = {query.getStringField(1), query.getStringField(2),
-                                     query.getStringField(3)};
-  }
-  return rows;
-}
-
-bool Registered(CDialerDlg& dialog) {
-  return ui_test::WaitFor([&] { return dialog.Dialing()->IsEngineReady(); }, 20000);
-}
-
-int LineCount() {
-  controller::CLineTable* lines = controller::GetLineTable();
-  return lines ? lines->GetCount() : 0;
-}
 
 TEST(PersonAndCalls, NotesTypedInOneContactWindowWhileOthersOpenStayThere) {
   const std::vector<ContactRecord> contacts = {
@@ -175,6 +100,104 @@ TEST(PersonAndCalls, NotesTypedInOneContactWindowWhileOthersOpenStayThere) {
   for (const ContactRecord& c : contacts) {
     SCOPED_TRACE(c.phone);
     const StoredContact expected{c.fname, c.lname, c.phone == "2001" ? sentence : ""};
+    EXPECT_EQ(stored.at(c.phone), expected)
+        << "stored: " << stored.at(c.phone).fname << " / " << stored.at(c.phone).lname << " / "
+        << stored.at(c.phone).note;
+  }
+  DestroySettings();
+}
+
+// A person opens a contact from the grid and drags its window aside, to where the next contact
+// window would go; starts dialing and, a moment later, clicks into the window's notes and writes
+// while the calls open their windows. The window stays where the person put it, the others are
+// laid out around it, and every key lands in its notes.
+TEST(PersonAndCalls, AContactWindowThePersonMovedKeepsItsPlaceAndTheTyping) {
+  ContactRecord kit = Contact("Kit", "Vale", "2201");
+  kit.callresult = "Sale";  // already called: the pass leaves it out
+  std::vector<ContactRecord> contacts = {kit};
+  for (const char* phone : {"2202", "2203", "2204", "2205", "2206", "2207"}) {
+    contacts.push_back(Contact("Caller", phone, phone));
+  }
+  Callees callees;
+  for (size_t i = 1; i < contacts.size(); ++i) callees.Add(contacts[i].phone, 4);
+  WriteDialerSettings(callees.Proxy(), 3);
+  const std::string campaign = WriteCampaign("moved.tvc", contacts);
+  const std::string sentence = "Wants the blue model, delivery next week.";
+  std::string database;
+
+  RunMainWindow(campaign, [&](CDialerDlg& dialog) {
+    ui_test::RealInput input;
+    ASSERT_TRUE(input.Ready());
+    ASSERT_TRUE(Registered(dialog)) << "the account did not register at the test proxy";
+    database = GetContactStore()->GetDatabasePath();
+    CContactPopupManager* popups = GetPopupManager();
+    ASSERT_NE(popups, nullptr);
+    ContactGridModel& grid = dialog.Grid().Model();
+
+    auto viewEdit = ClickMenuItemWhenShown(input, 1);
+    dialog.SendMessage(WM_GRID_RCLICK, 1, 1);
+    ASSERT_TRUE(viewEdit->Done());
+    CDlgContactMsg* window = popups->FindWindow(grid.GetRowKey(1));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitActive(window));
+
+    // Dragged by its title bar to the place the second of two windows takes.
+    CRect size;
+    window->GetWindowRect(&size);
+    const ui_test::ScreenRect work = ui_test::WorkArea();
+    const TileRect aside = TileContactWindows(2, {work.x, work.y, work.width, work.height},
+                                              size.Width(), size.Height())[1];
+    const ui_test::ScreenRect frame = ui_test::FrameRectOf(window->GetWx());
+    const ui_test::ScreenRect inside = ui_test::ScreenRectOf(window->GetWx());
+    const wxPoint from = window->GetWx()->GetPosition();
+    const int titleX = frame.CentreX(), titleY = (frame.y + inside.y) / 2;
+    ASSERT_TRUE(
+        input.Drag(titleX, titleY, titleX + aside.left - from.x, titleY + aside.top - from.y));
+    ui_test::Settle(input);
+    ASSERT_TRUE(ui_test::WaitFor([&] {
+      const wxPoint at = window->GetWx()->GetPosition();
+      return std::abs(at.x - aside.left) < 40 && std::abs(at.y - aside.top) < 40;
+    })) << "the window was not dragged aside";
+    ui::testing::Spin(300);
+    const ui_test::ScreenRect placed = ui_test::FrameRectOf(window->GetWx());
+    const ui_test::ScreenRect notes = ui_test::ScreenRectOfItem(window, CDlgContactMsg::IDC_NOTES);
+
+    // Start Dialing; a moment later the person clicks into the notes, where the window was put,
+    // and writes, a few keys at a time, while the calls open their windows.
+    ClickItem(input, &dialog, IDC_START_DIALING);
+    ui::testing::Spin(1000);
+    Click(input, notes);
+    std::set<CallKey> openedMeanwhile;
+    for (size_t at = 0; at < sentence.size(); at += 2) {
+      ASSERT_TRUE(input.Type(sentence.substr(at, 2)));
+      ui_test::Settle(input);
+      ui::testing::Spin(300);
+      for (int row = 2; row < grid.GetRowCount(); ++row) {
+        CDlgContactMsg* other = popups->FindWindow(grid.GetRowKey(row));
+        if (other && other->IsWindowVisible()) openedMeanwhile.insert(grid.GetRowKey(row));
+      }
+      if (at == 10) ui_test::SaveScreenshot(work, "person_moved_window_" + ScreenTag());
+    }
+    EXPECT_GE(openedMeanwhile.size(), 2u) << "too few windows opened while the person typed";
+    EXPECT_EQ(window->GetDlgItemText(CDlgContactMsg::IDC_NOTES), sentence);
+    const ui_test::ScreenRect now = ui_test::FrameRectOf(window->GetWx());
+    EXPECT_TRUE(now.x == placed.x && now.y == placed.y)
+        << "the window moved from " << ui_test::ToString(placed) << " to "
+        << ui_test::ToString(now);
+
+    ClickItem(input, window, CDlgContactMsg::IDC_SAVE_INFO);
+    ASSERT_TRUE(ui_test::WaitFor(
+        [&] { return dialog.Dialing()->Controls().startText == "Start Dialing"; }, 60000))
+        << "the pass did not end";
+  });
+
+  // The notes went into Kit's contact only.
+  ASSERT_FALSE(database.empty());
+  const std::map<std::string, StoredContact> stored = ReadCampaign(database);
+  ASSERT_EQ(stored.size(), contacts.size());
+  for (const ContactRecord& c : contacts) {
+    SCOPED_TRACE(c.phone);
+    const StoredContact expected{c.fname, c.lname, c.phone == "2201" ? sentence : ""};
     EXPECT_EQ(stored.at(c.phone), expected)
         << "stored: " << stored.at(c.phone).fname << " / " << stored.at(c.phone).lname << " / "
         << stored.at(c.phone).note;
@@ -261,7 +284,7 @@ TEST(PersonAndCalls, BarPauseResumesAndStopEndsTheLongLastCall) {
 // one's first name while the last one's call is over and it goes. The windows on the screen keep
 // their places while the pointer moves, so the click lands in the field it was aimed at, not in
 // the neighbour that the middle window would have uncovered, and the typing goes there; once the
-// hands have rested, the two windows take their places for two.
+// hands have rested, the window the person works in stays and the other is laid out beside it.
 TEST(PersonAndCalls, ContactWindowsKeepTheirPlacesWhileThePointerHeadsForOne) {
   const std::string campaign = WriteCampaign(
       "layout.tvc", {Contact("Kim", "Moss", "5550200"), Contact("Lou", "Nash", "5550201"),
@@ -319,11 +342,13 @@ TEST(PersonAndCalls, ContactWindowsKeepTheirPlacesWhileThePointerHeadsForOne) {
     EXPECT_EQ(opened[0]->GetDlgItemText(CDlgContactMsg::IDC_FIRST_NAME), "Kim");
     EXPECT_EQ(opened[0]->GetDlgItemText(CDlgContactMsg::IDC_LAST_NAME), "Moss");
 
-    // At rest, the two windows take their places.
-    EXPECT_TRUE(ui_test::WaitFor(
-        [&] { return ui_test::FrameRectOf(opened[1]->GetWx()).x != middle.x; }, 15000))
+    // At rest, the window the person typed into keeps its place, and the other is laid out
+    // beside it.
+    EXPECT_TRUE(ui_test::WaitFor([&] { return !popups->IsTilePending(); }, 15000))
         << "the windows were not laid out again once the hands rested";
     ui::testing::Spin(300);
+    EXPECT_EQ(ui_test::FrameRectOf(opened[1]->GetWx()).x, middle.x);
+    EXPECT_LT(ui_test::FrameRectOf(opened[0]->GetWx()).x, middle.x);
     ui_test::SaveScreenshot(ui_test::WorkArea(), "contact_windows_laid_out_again_" + ScreenTag());
     for (int i = 0; i < 2; ++i) opened[i]->SendMessage(WM_CLOSE);
   });

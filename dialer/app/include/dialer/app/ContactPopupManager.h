@@ -7,8 +7,10 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,14 +20,18 @@
 #include "platform/messages.h"
 
 class CWnd;
+class wxWindow;
 
 namespace dialer {
 
 class CInputWatch;
 
 // Who opens a contact window: the calls (a number dialled, a call answered or judged), or the
-// person (View/Edit from the grid). A window that opens by itself does not take the keyboard
-// focus from a person typing in another window (InputActivity).
+// person (View/Edit from the grid). A window that opens by itself never takes the keyboard from
+// another program (while none of the program's windows is active it shows without activation and
+// asks for attention), nor from a person typing in another of the program's windows
+// (InputActivity); and in its first moment on the screen it takes no key and no click, which were
+// meant for what was there before.
 enum class WindowOpening { ByItself, ForPerson };
 
 // One entry of the popup list.
@@ -74,9 +80,10 @@ class CContactPopupManager : public ContactWindows {
   void RefreshDispositions();
   // Destroys every window at once (the main window is going).
   void DestroyAll();
-  // Lays the first `count` windows out on the desktop. While a person's hands are at work in the
-  // program's windows, only `placeNow` (a window that has just opened) and hidden windows move;
-  // the others move once the hands have rested (looked at twice a second).
+  // Lays the first `count` windows out on the desktop. A window the person has moved, clicked or
+  // typed into keeps its place, and the others are laid out around it. While a person's hands
+  // are at work in the program's windows, only `placeNow` (a window that has just opened) and
+  // hidden windows move; the others move once the hands have rested (looked at twice a second).
   void Tile(int count, CDlgContactMsg* placeNow = nullptr);
   bool IsTilePending() const { return tilePending_; }
   // What the person does in the program's windows (fed by the manager's input watch).
@@ -107,15 +114,33 @@ class CContactPopupManager : public ContactWindows {
   // Calls fn on the window of every entry with the key (every window for key 0 when allowed).
   void ForEach(foundation::CallKey key, bool zeroMeansAll,
                const std::function<void(CDlgContactMsg&)>& fn);
-  // A window the calls open takes the focus only from a person who is not typing.
+  // A window the calls open takes the focus only while the program is active and the person is
+  // not typing.
   bool TakesFocus(const CDlgContactMsg& window, WindowOpening opening) const;
   void OnTileTimer();
+
+  // What the manager knows of a window on the screen: the position it last gave the window (a
+  // different one means the person moved it), whether the person has taken the window over, and
+  // when the window last appeared or moved by itself.
+  struct OnScreen {
+    std::optional<std::pair<int, int>> placedAt;
+    bool held = false;
+    std::optional<InputActivity::Clock::time_point> appearedAt;
+  };
+  // The window is now shown or moved at the position it has; `byItself` unless the person asked.
+  void Placed(CDlgContactMsg& window, bool byItself);
+  // The person has moved the window, clicked or typed into it.
+  bool HeldByPerson(CDlgContactMsg& window);
+  // The input watch's question: a window that has only just appeared takes no key and no click;
+  // any other contact window that takes one is the person's from then on.
+  bool TakesInput(wxWindow* topLevel);
 
   CWnd* owner_;
   ContactWindowServices services_;
   PopupList list_;
   InputActivity activity_;
   std::unique_ptr<CInputWatch> watch_;
+  std::map<const CDlgContactMsg*, OnScreen> onScreen_;
   // The tiling that waits for the person's hands to rest, and the timer that looks.
   bool tilePending_ = false;
   platform::HWND tileTimerWindow_ = 0;

@@ -29,4 +29,13 @@ std::vector<TileRect> TileContactWindows(int count, const TileRect& workArea,
                                          int windowWidth = kContactWindowWidth,
                                          int windowHeight = kContactWindowHeight);
 
+// The places of `count` windows when the windows in `held` keep theirs (a person has moved them
+// or works in them): the places of the layout above, for as many windows as it takes, that no
+// held window covers by more than a quarter, in order.
+// When no layout leaves enough free places, the places of the layout for all the windows.
+std::vector<TileRect> TileAroundHeldWindows(int count, const std::vector<TileRect>& held,
+                                            const TileRect& workArea,
+                                            int windowWidth = kContactWindowWidth,
+                                            int windowHeight = kContactWindowHeight);
+
 }  // namespace dialer
