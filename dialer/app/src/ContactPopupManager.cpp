@@ -132,7 +132,7 @@ void CContactPopupManager::ShowContact(CallKey key, const ContactRecord& record,
       window.ShowContact(record, withDisposition, takesFocus);
       if (!wasShown && IsShown(window)) {
         Placed(window, opening == WindowOpening::ByItself);
-        if (!takesFocus) AskForAttention(key);
+        if (!takesFocus && !CInputWatch::ProgramIsActive()) AskForAttention(key);
       }
     } else {
       window.LoadContact(record);
@@ -314,11 +314,7 @@ void CContactPopupManager::Tile(int count, CDlgContactMsg* placeNow) {
     }
     const TileRect& p = places[i];
     entry.window->MoveWindow(p.left, p.top, p.width, p.height, TRUE);
-    // A window that moves on the screen appears where the person may be about to click.
-    if (shown)
-      Placed(*entry.window, true);
-    else
-      onScreen_[entry.window].placedAt = PositionOf(*entry.window);
+    onScreen_[entry.window].placedAt = PositionOf(*entry.window);
   }
   if (tilePending_) platform::SetTimer(tileTimerWindow_, kTileTimer, kTileCheckMs);
 }

@@ -66,9 +66,11 @@ TEST(PersonAndCalls, NotesTypedInOneContactWindowWhileOthersOpenStayThere) {
         20000))
         << "Ann's call was not answered";
 
-    // The person clicks into Ann's notes and writes, a few keys at a time, while the other
-    // numbers are dialled and answered: their windows open, close three seconds after their
-    // calls, and the rest are laid out again.
+    // The person reads the window, clicks into Ann's notes and writes, a few keys at a time,
+    // while the other numbers are dialled and answered: their windows open, close three seconds
+    // after their calls, and the rest are laid out again. (A window that has just opened takes no
+    // click: the person's reading time is longer than that moment.)
+    ui::testing::Spin(700);
     ClickItem(input, window, CDlgContactMsg::IDC_NOTES);
     std::set<CallKey> openedMeanwhile;
     for (size_t at = 0; at < sentence.size(); at += 2) {

@@ -121,7 +121,7 @@ class CContactPopupManager : public ContactWindows {
 
   // What the manager knows of a window on the screen: the position it last gave the window (a
   // different one means the person moved it), whether the person has taken the window over, and
-  // when the window last appeared or moved by itself.
+  // when the window last appeared by itself.
   struct OnScreen {
     std::optional<std::pair<int, int>> placedAt;
     bool held = false;
