@@ -165,7 +165,10 @@ void KeepFocusAcrossMenus(wxFrame* frame) {
 class MenuTakesTheKeys : public wxEventFilter {
  public:
   explicit MenuTakesTheKeys(wxFrame* frame) : m_frame(frame) {}
-  ~MenuTakesTheKeys() override { Closed(); }
+  // Goes with the frame's handlers, when the frame is no longer whole: only the filter goes.
+  ~MenuTakesTheKeys() override {
+    if (m_open) wxEvtHandler::RemoveFilter(this);
+  }
 
   void Opened() {
     if (m_open) return;
