@@ -6,6 +6,7 @@
 #include <wx/accel.h>
 #include <wx/aui/aui.h>
 #include <wx/aui/auibar.h>
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -156,6 +157,65 @@ void KeepFocusAcrossMenus(wxFrame* frame) {
   });
 }
 
+// An open menu takes the keys first. The toolkit hands a key pressed in a menu opened with the
+// mouse (no item highlighted yet) to the menu bar, and on its way there to the frame's key
+// handlers and key table, before the menu sees it: Escape ran the frame's Escape command
+// (Deselect) and the menu stayed open. While a menu of the frame is open, the frame's windows
+// pass their keys on untouched and its key table is put aside, so the menu takes them.
+class MenuTakesTheKeys : public wxEventFilter {
+ public:
+  explicit MenuTakesTheKeys(wxFrame* frame) : m_frame(frame) {}
+  // Goes with the frame's handlers, when the frame is no longer whole: only the filter goes.
+  ~MenuTakesTheKeys() override {
+    if (m_open) wxEvtHandler::RemoveFilter(this);
+  }
+
+  void Opened() {
+    if (m_open) return;
+    m_open = true;
+    wxEvtHandler::AddFilter(this);
+    m_table = *m_frame->GetAcceleratorTable();
+    m_frame->SetAcceleratorTable(wxNullAcceleratorTable);
+  }
+  void Closed() {
+    if (!m_open) return;
+    m_open = false;
+    wxEvtHandler::RemoveFilter(this);
+    // A table given meanwhile stays.
+    if (!m_frame->GetAcceleratorTable()->IsOk()) m_frame->SetAcceleratorTable(m_table);
+    m_table = wxNullAcceleratorTable;
+  }
+
+  int FilterEvent(wxEvent& event) override {
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_CHAR_HOOK && type != wxEVT_KEY_DOWN && type != wxEVT_CHAR) return Event_Skip;
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    // Not taken here: the toolkit then gives the key to the menu.
+    return window && wxGetTopLevelParent(window) == m_frame ? Event_Ignore : Event_Skip;
+  }
+
+ private:
+  wxFrame* m_frame;
+  wxAcceleratorTable m_table;
+  bool m_open = false;
+};
+
+void GiveKeysToOpenMenus(wxFrame* frame) {
+  auto keys = std::make_shared<MenuTakesTheKeys>(frame);
+  // A submenu opens and closes inside its menu.
+  const auto isTopMenu = [](const wxMenuEvent& e) {
+    return !e.GetMenu() || !e.GetMenu()->GetParent();
+  };
+  frame->Bind(wxEVT_MENU_OPEN, [keys, isTopMenu](wxMenuEvent& e) {
+    e.Skip();
+    if (isTopMenu(e)) keys->Opened();
+  });
+  frame->Bind(wxEVT_MENU_CLOSE, [keys, isTopMenu](wxMenuEvent& e) {
+    e.Skip();
+    if (isTopMenu(e)) keys->Closed();
+  });
+}
+
 }  // namespace
 
 // --- CFrameWnd ------------------------------------------------------------------------------
@@ -187,6 +247,7 @@ BOOL CFrameWnd::CreateFrame(const std::string& title, CSize size) {
     if (m_wx && !m_destroying) UpdateStatusPanes();
   });
   KeepFocusAcrossMenus(frame);
+  GiveKeysToOpenMenus(frame);
   if (OnCreate() == -1) {
     DestroyWindow();
     return FALSE;

@@ -372,6 +372,47 @@ TEST_F(RealInputTour, UndoInASecondWindowRestoresItsOwnSelection) {
   EXPECT_EQ(differing, 0) << "frames differ from the original";
 }
 
+// A menu opened with the mouse takes Escape: the menu closes and the selection, which the
+// frame's Escape clears, stays.
+TEST_F(RealInputTour, EscapeInAMenuOpenedWithTheMouseClosesOnlyTheMenu) {
+  ASSERT_TRUE(input.Ready());
+  CWave tone(1, 8000, 16);
+  tone.SetFrameCount(16000);
+  const std::string path = folder.File("escape.wav");
+  tone.Write(path);
+  CSondrixView* view = Open(path);
+  ASSERT_NE(view, nullptr) << "the file did not open";
+  DragSelect(view, 4000, 8000);
+  ASSERT_TRUE(view->GetModel().HasSelection());
+  int opened = 0, closed = 0;
+  Frame().GetWx()->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
+    e.Skip();
+    ++opened;
+  });
+  Frame().GetWx()->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& e) {
+    e.Skip();
+    ++closed;
+  });
+  // The first title of the menu bar.
+  const ui_test::ScreenRect title =
+      ui_test::ScreenRectOfToolkitPart(Frame().GetWx()->GetLabel().utf8_string(), "GtkMenuItem");
+  ASSERT_FALSE(title.Empty()) << "no menu title on the screen";
+  input.Click(title.CentreX(), title.CentreY());
+  ASSERT_TRUE(ui_test::WaitFor([&] { return opened > closed; })) << "the menu did not open";
+  ui_test::Settle(input);
+  Shot("sondrix_escape_menu_open");
+  input.Key("Escape");
+  ui_test::Settle(input);
+  const bool menuClosed = ui_test::WaitFor([&] { return opened == closed; }, 5000);
+  EXPECT_TRUE(menuClosed) << "Escape left the menu open";
+  EXPECT_TRUE(view->GetModel().HasSelection()) << "Escape in the menu cleared the selection";
+  if (!menuClosed) {
+    const ui_test::ScreenRect area = ui_test::ScreenRectOf(view);
+    input.Click(area.x + area.width / 2, area.y + area.height / 2);
+    ui_test::Settle(input);
+  }
+}
+
 // The keys the menus show beside Options, Metadata and Export open their dialogs.
 TEST_F(RealInputTour, TheMenusKeysOpenTheirDialogs) {
   ASSERT_TRUE(input.Ready());
