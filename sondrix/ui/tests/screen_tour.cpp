@@ -1,6 +1,6 @@
-// What the editor puts on the screen of a desktop of its own with openbox: the cursor line and
-// the selection after a person's clicks, drags, keys and playback, counted from the screen's
-// pixels.
+// What the editor puts on the screen of a desktop of its own with openbox: where its window opens
+// on a first start, and the cursor line and the selection after a person's clicks, drags, keys
+// and playback, counted from the screen's pixels.
 #include "platform/audio/audio_device.h"
 #include "sondrix/MainFrame.h"
 #include "sondrix/SondrixApp.h"
@@ -65,6 +65,7 @@ std::string ToString(const std::vector<ColourRun>& runs) {
 class ScreenTour : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A first start: no settings yet.
     setenv("XDG_CONFIG_HOME", folder.File("config").c_str(), 1);
     ui::SetRunningApp(&app);
     ASSERT_TRUE(app.InitInstance());
@@ -130,6 +131,22 @@ class ScreenTour : public ::testing::Test {
   CSondrixApp app;
   ui_test::RealInput input;
 };
+
+// On a first start (no settings) the window opens in the middle of the work area.
+TEST_F(ScreenTour, AFirstStartOpensTheWindowCentred) {
+  const ui_test::ScreenRect area = ui_test::WorkArea();
+  ui_test::ScreenRect frame;
+  // The window manager's frame is a few pixels larger than the window it holds.
+  const bool centred = ui_test::WaitFor([&] {
+    frame = ui_test::FrameRectOf(Frame().GetWx());
+    return !frame.Empty() && std::abs(frame.CentreX() - area.CentreX()) <= 8 &&
+           std::abs(frame.CentreY() - area.CentreY()) <= 16;
+  });
+  ui_test::SaveScreenshot(area, "sondrix_screen_first_start");
+  EXPECT_TRUE(centred) << "the window is at " << ui_test::ToString(frame) << " on "
+                       << ui_test::ToString(area);
+  EXPECT_TRUE(area.Contains(frame)) << ui_test::ToString(frame);
+}
 
 // Clicks, keys, playback and drags move the cursor and the selection: the screen shows one
 // cursor line where the cursor is and the selection where it is, with nothing left of earlier
