@@ -227,6 +227,7 @@ CFrameWnd::~CFrameWnd() {
 }
 
 BOOL CFrameWnd::CreateFrame(const std::string& title, CSize size) {
+  m_strTitle = title;
   auto* frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(title), wxDefaultPosition,
                             wxSize(size.cx, size.cy));
   Attach(frame);
@@ -591,6 +592,8 @@ void CMDIChildWnd::SetTitle(const std::string& title) {
   const int index = client->GetPageIndex(m_wx);
   if (index != wxNOT_FOUND)
     client->SetPageText(static_cast<size_t>(index), wxString::FromUTF8(title));
+  // A renamed document renames the frame too.
+  m_frame->OnUpdateFrameTitle();
 }
 
 std::string CMDIChildWnd::GetTitle() const {
@@ -714,6 +717,7 @@ void CMDIFrameWnd::RemoveChild(CMDIChildWnd* child) {
   if (!m_destroying) {
     OnPageChanged();
     UpdateMenus();
+    OnUpdateFrameTitle();
   }
 }
 
@@ -725,6 +729,14 @@ void CMDIFrameWnd::OnPageChanged() {
   m_active = now;
   if (old) old->OnMDIActivate(FALSE, now, old);
   if (now) now->OnMDIActivate(TRUE, now, old);
+  OnUpdateFrameTitle();
+}
+
+void CMDIFrameWnd::OnUpdateFrameTitle() {
+  if (!m_wx || m_destroying) return;
+  const CDocument* document = m_active ? m_active->GetActiveDocument() : nullptr;
+  const std::string title = document ? m_strTitle + " - " + document->GetTitle() : m_strTitle;
+  if (m_wx->GetLabel().utf8_string() != title) m_wx->SetLabel(wxString::FromUTF8(title));
 }
 
 void CMDIFrameWnd::MDICascade() {

@@ -190,4 +190,30 @@ TEST(MdiFrame, WindowsOfOneDocumentAreNumbered) {
   EXPECT_EQ(titles(), Titles({"renamed.txt"}));
 }
 
+// The frame's caption names the active document after the program's title, and the title alone
+// while no document is open.
+TEST(MdiFrame, CaptionNamesTheActiveDocument) {
+  Program p;
+  const std::string a = WriteFile("kit_caption_a.txt", "alpha");
+  const std::string b = WriteFile("kit_caption_b.txt", "beta");
+  const auto caption = [&] { return p.frame.GetWindowText(); };
+  EXPECT_EQ(caption(), "Kit");
+  CDocument* docA = p.manager.OpenDocumentFile(a);
+  ASSERT_NE(docA, nullptr);
+  EXPECT_EQ(caption(), "Kit - kit_caption_a.txt");
+  ASSERT_NE(p.manager.OpenDocumentFile(b), nullptr);
+  EXPECT_EQ(caption(), "Kit - kit_caption_b.txt");
+  p.manager.OpenDocumentFile(a);  // activates its window again
+  EXPECT_EQ(caption(), "Kit - kit_caption_a.txt");
+  // A second window of the document: the caption names the document, not the window.
+  EXPECT_TRUE(p.frame.RouteCommand(ID_WINDOW_NEW));
+  EXPECT_EQ(caption(), "Kit - kit_caption_a.txt");
+  docA->SetTitle("renamed.txt");
+  EXPECT_EQ(caption(), "Kit - renamed.txt");
+  EXPECT_TRUE(p.frame.RouteCommand(ID_FILE_CLOSE));
+  EXPECT_EQ(caption(), "Kit - kit_caption_b.txt");
+  EXPECT_TRUE(p.frame.RouteCommand(ID_FILE_CLOSE));
+  EXPECT_EQ(caption(), "Kit");
+}
+
 }  // namespace

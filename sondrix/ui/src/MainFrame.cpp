@@ -315,6 +315,8 @@ int CMainFrame::OnCreate() {
                                 kDocumentHeight, area.GetSize()));
   m_aui->Update();
   CenterWindow();
+  const wxRect place = frame->GetRect();
+  m_firstPlace = CRect(place.x, place.y, place.x + place.width, place.y + place.height);
   StartPluginScan();
   return 0;
 }
@@ -511,7 +513,15 @@ BOOL CMainFrame::DestroyWindow() {
 void CMainFrame::OnShowWindow(BOOL bShow, UINT) {
   if (bShow && !m_bPlacementRestored) {
     m_bPlacementRestored = true;
-    CPersist::LoadWnd(kSection, this, "MainFrame", CPersist::LW_RESTORE_MINIMIZED);
+    // Without a saved placement the frame is placed again now: the toolkit does not hand a place
+    // given before the first show on to the window manager, which put the frame at the top left.
+    // The toolkit takes a move to the place it believes the frame has for no move at all, so the
+    // frame goes one pixel off it first.
+    if (CPersist::LoadWnd(kSection, this, "MainFrame", CPersist::LW_RESTORE_MINIMIZED) == 0) {
+      MoveWindow(m_firstPlace.left + 1, m_firstPlace.top, m_firstPlace.Width(),
+                 m_firstPlace.Height(), FALSE);
+      MoveWindow(m_firstPlace);
+    }
   }
 }
 

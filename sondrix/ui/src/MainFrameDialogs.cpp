@@ -5,6 +5,7 @@
 #include "sondrix/OptionsDlg.h"
 #include "sondrix/ProgressDlg.h"
 #include "sondrix/SondrixDoc.h"
+#include "sondrix/SondrixView.h"
 #include "sondrix/WaveGenDlg.h"
 
 #include "ui/docview.h"
@@ -60,7 +61,13 @@ void CMainFrame::OnAudioGenerate() {
   static_cast<engine::CWave&>(document->m_Wave) = wave;
   // The audio is on no file yet: closing asks to save it.
   document->m_UndoMgr.ForgetSavedPosition();
-  document->UpdateAllViews(nullptr);
+  // The window was made for an empty document: it starts again as an opened document's does
+  // (zoom to fit, ruler unit, channels), and the bars and panels take the new audio.
+  for (CView* view : document->GetViews()) view->OnInitialUpdate();
+  CSondrixView* view = GetActiveSondrixView();
+  if (!view || view->GetDocument() != document) return;
+  view->BindUndoManager();
+  OnActivateView(view);
 }
 
 }  // namespace sondrix

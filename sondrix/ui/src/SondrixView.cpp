@@ -300,10 +300,11 @@ void CSondrixView::InvalidateColumns(int x1, int x2) {
 
 void CSondrixView::SetNow(double frame) {
   if (frame == m_model.GetCursor()) return;
-  // The old cursor column is repainted at once, so that a moving cursor leaves no trail.
+  // The old and the new cursor column are painted together from the wave's picture. A paint
+  // forced at once here never reached the screen with this toolkit (the window's drawing goes
+  // through the next frame of the window system), so each old line stayed.
   const int old = m_model.GetCursorDrawX();
   InvalidateColumns(old, old + 1);
-  if (IsWindow()) UpdateWindow();
   m_model.SetCursor(frame);
   EnsureVisible(frame, false);
   const int now = m_model.GetCursorDrawX();

@@ -8,6 +8,10 @@
 #include "sondrix/ProgressDlg.h"
 #include "sondrix/SondrixApp.h"
 #include "sondrix/SondrixDoc.h"
+#include "sondrix/SondrixView.h"
+#include "sondrix/NavBar.h"
+#include "sondrix/RulerCtrl.h"
+#include "sondrix/WaveGenDlg.h"
 #include "platform/dialogs.h"
 #include "test_support/temp_folder.h"
 #include "ui/app.h"
@@ -168,6 +172,7 @@ TEST_F(EditorTest, StartedWithAWaveFileOpensIt) {
   EXPECT_EQ(doc->m_FormatCode, 0);
   EXPECT_EQ(doc->m_Wave.GetFrameCount(), 44100 * 2);
   EXPECT_NE(editor.Frame().GetActiveSondrixView(), nullptr);
+  EXPECT_EQ(editor.Frame().GetWindowText(), "Sondrix - some.wav");
   // The panes follow the active document whenever the program becomes idle.
   editor.Frame().UpdateStatusPanes();
   EXPECT_EQ(editor.Frame().GetPaneText(2), "Stereo");
@@ -181,6 +186,72 @@ TEST_F(EditorTest, StartedWithAWaveFileOpensIt) {
   EXPECT_EQ(editor.Frame().GetActiveSondrixView(), nullptr);
   editor.Frame().UpdateStatusPanes();
   EXPECT_EQ(editor.Frame().GetPaneText(2), "");
+  EXPECT_EQ(editor.Frame().GetWindowText(), "Sondrix");
+}
+
+// Generated audio is shown as the same audio opened from a file is: the whole wave in the
+// window, the ruler in the time unit, the navigation fields and the format panes filled.
+TEST_F(EditorTest, AGeneratedDocumentIsShownAsAnOpenedOneIs) {
+  Editor editor;
+  ASSERT_TRUE(editor.started);
+  struct Shown {
+    bool wholeWave;
+    double zoom;
+    int rulerUnit;
+    std::string start, end, position, rate, channels;
+    bool operator==(const Shown&) const = default;
+  };
+  const auto shown = [&](CSondrixView* view) {
+    const CWaveViewModel& m = view->GetModel();
+    CNavBar& nav = editor.Frame().GetNavBar();
+    editor.Frame().UpdateStatusPanes();
+    return Shown{m.ShowsWholeWave(),
+                 m.GetZoom(),
+                 view->GetTimeRuler() ? view->GetTimeRuler()->GetUnit() : -1,
+                 nav.GetDlgItemText(CNavBar::IDC_NAV_START),
+                 nav.GetDlgItemText(CNavBar::IDC_NAV_END),
+                 nav.GetDlgItemText(CNavBar::IDC_NAV_POSITION),
+                 editor.Frame().GetPaneText(3),
+                 editor.Frame().GetPaneText(2)};
+  };
+  const auto settled = [&] {
+    CSondrixView* view = editor.Frame().GetActiveSondrixView();
+    if (view) ui::testing::RunUntil([view] { return !view->IsFitPending(); });
+    ui::testing::Spin(50);
+    return view;
+  };
+
+  ui::testing::RunSoon([] {
+    for (wxWindow* window : wxTopLevelWindows)
+      if (auto* dialog = dynamic_cast<CWaveGenDlg*>(CWnd::FromWx(window)))
+        ui::testing::ClickButton(dialog, IDOK);
+  });
+  ASSERT_TRUE(editor.Frame().RouteCommand(ID_AUDIO_GENERATE));
+  CSondrixView* generated = settled();
+  ASSERT_NE(generated, nullptr);
+  auto& wave = generated->GetDocument()->m_Wave;
+  ASSERT_GT(wave.GetFrameCount(), 0);
+  const Shown fromGenerate = shown(generated);
+  ui::testing::ScreenshotOfWindows({&editor.Frame()}, "sondrix_generated");
+
+  const std::string path = (m_dir / "generated.wav").string();
+  ASSERT_TRUE(wave.Write(path, 0, nullptr));
+  ASSERT_NE(editor.Open(path), nullptr);
+  CSondrixView* opened = settled();
+  ASSERT_NE(opened, generated);
+  const Shown fromFile = shown(opened);
+  EXPECT_TRUE(fromFile.wholeWave);
+  EXPECT_EQ(fromFile.rulerUnit, CRulerCtrl::UNIT_TIME);
+  EXPECT_FALSE(fromFile.start.empty());
+  EXPECT_FALSE(fromFile.end.empty());
+  EXPECT_EQ(fromGenerate.wholeWave, fromFile.wholeWave);
+  EXPECT_DOUBLE_EQ(fromGenerate.zoom, fromFile.zoom);
+  EXPECT_EQ(fromGenerate.rulerUnit, fromFile.rulerUnit);
+  EXPECT_EQ(fromGenerate.start, fromFile.start);
+  EXPECT_EQ(fromGenerate.end, fromFile.end);
+  EXPECT_EQ(fromGenerate.position, fromFile.position);
+  EXPECT_EQ(fromGenerate.rate, fromFile.rate);
+  EXPECT_EQ(fromGenerate.channels, fromFile.channels);
 }
 
 TEST_F(EditorTest, StartedWithAMissingFileEnds) {

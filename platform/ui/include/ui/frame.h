@@ -151,8 +151,10 @@ class CFrameWnd : public CWnd, public CCmdTarget {
   ~CFrameWnd() override;
 
   // Creates the top-level window with the caption and the size (placed by the system), then runs
-  // OnCreate; FALSE (and no window) when OnCreate answers -1.
+  // OnCreate; FALSE (and no window) when OnCreate answers -1. The caption is the frame's title,
+  // which a multi-document frame shows before the active document's.
   BOOL CreateFrame(const std::string& title, CSize size);
+  const std::string& GetTitle() const { return m_strTitle; }
   // Creation steps of derived frames; -1 makes the creation fail.
   virtual int OnCreate();
   BOOL DestroyWindow() override;
@@ -211,6 +213,7 @@ class CFrameWnd : public CWnd, public CCmdTarget {
   std::vector<UINT> m_indicators;
   std::vector<ACCEL> m_accel;
   std::vector<wxMenuBar*> m_menuBars;  // every menu bar given, deleted with the frame
+  std::string m_strTitle;
   bool m_destroying = false;
 };
 
@@ -283,6 +286,9 @@ class CMDIFrameWnd : public CFrameWnd {
   // Used by child frames.
   void AddChild(CMDIChildWnd* child, wxWindow* page, const std::string& title);
   void RemoveChild(CMDIChildWnd* child);
+  // The caption: the frame's title, then " - " and the active document's title while a
+  // document window is active (so it follows activation, renames and closing).
+  void OnUpdateFrameTitle();
 
  protected:
   wxAuiNotebook* m_client = nullptr;

@@ -178,6 +178,8 @@ class CMainFrame : public CMDIFrameWnd {
   bool m_genParmsUsed = false;
 
   bool m_bPlacementRestored = false;
+  // Where the frame opens while no placement is saved: centred on the work area.
+  CRect m_firstPlace;
   bool m_bShowChannelBar = true;
   CSondrixView* m_pActiveView = nullptr;
   COptionsInfo m_Options;
