@@ -579,6 +579,12 @@ TEST_F(RealInputTour, SaveAsANameWithAFolderThenAnotherTypeKeepsTheFolder) {
           ChooseFileType(typeList, c.type);
           ui_test::SaveScreenshot(ui_test::FrameRectOf(ui_test::FindTopLevel("Save As")),
                                   "sondrix_save_as_folder_type_chosen");
+          // The name field lists the folder's entries below it as the name changes: a click on
+          // the field closes that list, which would take the keys.
+          const ui_test::ScreenRect field =
+              ui_test::ScreenRectOfToolkitPart("Save As", "GtkFileChooserEntry");
+          input.Click(field.Right() - 10, field.CentreY());
+          ui_test::Settle(input);
           input.Key("alt+s");
           input.Flush();
         });
@@ -762,10 +768,13 @@ TEST_F(RealInputTour, TheStopRecordingQuestionStandsAboveTheRecordDialog) {
                             });
   input.Key("alt+f");
   ui_test::Settle(input);
+  ui::testing::Spin(150);
+  ui_test::SaveScreenshot(ui_test::WorkArea(), "sondrix_file_menu_while_recording");
   input.Key("x");
   ui_test::Settle(input);
-  ASSERT_TRUE(ui_test::WaitFor([&] { return answer.Done() && !ShownDialog(); }))
-      << "Exit asked nothing";
+  const bool asked = ui_test::WaitFor([&] { return answer.Done() && !ShownDialog(); });
+  if (!asked) ui_test::SaveScreenshot(ui_test::WorkArea(), "sondrix_exit_while_recording");
+  ASSERT_TRUE(asked) << "Exit asked nothing; the window " << (Frame().GetWx() ? "stays" : "closed");
   EXPECT_TRUE(above) << "the question stands behind the record dialog";
   EXPECT_TRUE(active) << "the question does not have the keyboard";
   ASSERT_NE(Frame().GetWx(), nullptr) << "No closed the program";
