@@ -770,7 +770,10 @@ TEST_F(RealInputTour, TheStopRecordingQuestionStandsAboveTheRecordDialog) {
   ui_test::Settle(input);
   ui::testing::Spin(150);
   ui_test::SaveScreenshot(ui_test::WorkArea(), "sondrix_file_menu_while_recording");
-  input.Key("x");
+  // Exit, the menu's last item: up from the first.
+  input.Key("Up");
+  ui_test::Settle(input);
+  input.Key("Return");
   ui_test::Settle(input);
   const bool asked = ui_test::WaitFor([&] { return answer.Done() && !ShownDialog(); });
   if (!asked) ui_test::SaveScreenshot(ui_test::WorkArea(), "sondrix_exit_while_recording");
