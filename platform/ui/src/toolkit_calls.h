@@ -1,9 +1,8 @@
 // The few toolkit calls the kit makes beside wx's own, where wx 3.2 leaves a gap: a file
 // chooser's change of type is not reported, the text of its name field cannot be read nor, with
 // a folder in it, written, and a position given before a window is first shown does not reach
-// the window manager. GTK's
-// headers are not installed here: the functions are looked up in the GTK 3 libraries wx has
-// loaded, and every call answers "not done" when one is missing.
+// the window manager. GTK's headers are not installed here: the functions are looked up in the
+// GTK 3 libraries wx has loaded, and every call answers "not done" when one is missing.
 #pragma once
 
 #include <functional>
