@@ -46,6 +46,8 @@ int CWinApp::ExitInstance() {
   return m_exitCode;
 }
 
+void CWinApp::AddToRecentFileList(const std::string&) {}
+
 ui::ProfileStore& CWinApp::Profile() {
   if (!m_profile)
     m_profile = std::make_unique<ui::ProfileStore>(m_pszAppName.empty() ? "tarvix" : m_pszAppName);

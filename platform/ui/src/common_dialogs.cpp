@@ -110,6 +110,11 @@ std::string CFileDialog::GetFileName() const {
 
 bool CFileDialog::SetFileName(const std::string& name) {
   if (!m_shown) return false;
+  // A save dialog's field takes the text as a person would type it, a folder included ("take1"
+  // typed as "~/recordings/take1"); wx takes only a plain name and asserts on a folder.
+  if (!m_bOpenFileDialog && ui::toolkit::SetFileChooserName(m_shown->GetHandle(), name))
+    return true;
+  if (std::filesystem::path(name).has_parent_path()) return false;
   m_shown->SetFilename(wxString::FromUTF8(name));
   return true;
 }

@@ -116,9 +116,10 @@ BOOL CDocument::CanCloseFrame(CMDIChildWnd* frame) {
   return SaveModified();
 }
 
-void CDocument::SetPathName(const std::string& path) {
+void CDocument::SetPathName(const std::string& path, BOOL addToRecent) {
   m_strPathName = path;
   SetTitle(FileNameOf(path));
+  if (CWinApp* app = AfxGetApp(); app && addToRecent) app->AddToRecentFileList(path);
 }
 
 void CDocument::SetTitle(const std::string& title) {

@@ -19,15 +19,16 @@ using Destroy = void (*)(void*, void*);  // (data, closure)
 
 struct Calls {
   unsigned long (*connect)(void*, const char*, Callback, void*, Destroy, int) = nullptr;
-  void (*disconnect)(void*, unsigned long) = nullptr;  // g_signal_handler_disconnect
-  char* (*chooserName)(void*) = nullptr;               // gtk_file_chooser_get_current_name
-  void (*free)(void*) = nullptr;                       // g_free
-  void* (*widgetWindow)(void*) = nullptr;              // gtk_widget_get_window
-  int (*mapped)(void*) = nullptr;                      // gtk_widget_get_mapped
-  void (*move)(void*, int, int) = nullptr;             // gtk_window_move
-  void (*gdkMove)(void*, int, int) = nullptr;          // gdk_window_move
-  void (*present)(void*, unsigned) = nullptr;          // gtk_window_present_with_time
-  unsigned (*serverTime)(void*) = nullptr;             // gdk_x11_get_server_time
+  void (*disconnect)(void*, unsigned long) = nullptr;    // g_signal_handler_disconnect
+  char* (*chooserName)(void*) = nullptr;                 // gtk_file_chooser_get_current_name
+  void (*setChooserName)(void*, const char*) = nullptr;  // gtk_file_chooser_set_current_name
+  void (*free)(void*) = nullptr;                         // g_free
+  void* (*widgetWindow)(void*) = nullptr;                // gtk_widget_get_window
+  int (*mapped)(void*) = nullptr;                        // gtk_widget_get_mapped
+  void (*move)(void*, int, int) = nullptr;               // gtk_window_move
+  void (*gdkMove)(void*, int, int) = nullptr;            // gdk_window_move
+  void (*present)(void*, unsigned) = nullptr;            // gtk_window_present_with_time
+  unsigned (*serverTime)(void*) = nullptr;               // gdk_x11_get_server_time
   struct List {
     void* data;
     List* next;
@@ -54,6 +55,7 @@ struct Calls {
     Find(connect, "g_signal_connect_data");
     Find(disconnect, "g_signal_handler_disconnect");
     Find(chooserName, "gtk_file_chooser_get_current_name");
+    Find(setChooserName, "gtk_file_chooser_set_current_name");
     Find(free, "g_free");
     Find(widgetWindow, "gtk_widget_get_window");
     Find(mapped, "gtk_widget_get_mapped");
@@ -155,6 +157,13 @@ std::string FileChooserName(void* chooser) {
   std::string text = name ? name : "";
   if (name) gtk.free(name);
   return text;
+}
+
+bool SetFileChooserName(void* chooser, const std::string& name) {
+  const Calls& gtk = Toolkit();
+  if (!chooser || !gtk.setChooserName) return false;
+  gtk.setChooserName(chooser, name.c_str());
+  return true;
 }
 
 bool PlaceWhenMapped(wxWindow* topLevel, int x, int y) {

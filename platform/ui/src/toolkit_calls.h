@@ -1,8 +1,8 @@
 // The few toolkit calls the kit makes beside wx's own, where wx 3.2 leaves a gap: a file
-// chooser's change of type is not reported and the text of its name field cannot be read, and a
-// position given before a window is first shown does not reach the window manager. GTK's
-// headers are not installed here: the functions are looked up in the GTK 3 libraries wx has
-// loaded, and every call answers "not done" when one is missing.
+// chooser's change of type is not reported, the text of its name field cannot be read nor, with
+// a folder in it, written, and a position given before a window is first shown does not reach
+// the window manager. GTK's headers are not installed here: the functions are looked up in the
+// GTK 3 libraries wx has loaded, and every call answers "not done" when one is missing.
 #pragma once
 
 #include <functional>
@@ -17,6 +17,9 @@ namespace ui::toolkit {
 bool OnPropertyChange(void* object, const char* property, std::function<void()> changed);
 // The text of a file chooser's name field (save dialogs); empty when it has none.
 std::string FileChooserName(void* chooser);
+// Puts the text into a save dialog's name field as if the person had typed it, a folder in it
+// included. False when that cannot be done.
+bool SetFileChooserName(void* chooser, const std::string& name);
 // Places the top-level window's frame at the screen point before it is first shown, and again
 // once the window manager has put it on the screen. False when that cannot be done.
 bool PlaceWhenMapped(wxWindow* topLevel, int x, int y);

@@ -523,7 +523,9 @@ bool CRecordDlg::Stop(int flags) {
 bool CRecordDlg::ConfirmStop() {
   if (GetState() == RecordState::Idle || Activation() != RECORD_OPTIONS::ACT_PROMPT) return true;
   ShowAndActivate();
-  return AfxMessageBox(LoadString(318), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+  // The dialog's own box: the window manager activates the dialog only later, and a box over the
+  // window active now (the main window, where Exit was chosen) would stand behind the dialog.
+  return MessageBox(LoadString(318), {}, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void CRecordDlg::ShowAndActivate() {

@@ -240,6 +240,10 @@ int CSondrixApp::ExitInstance() {
   return CWinAppEx::ExitInstance();
 }
 
+void CSondrixApp::AddToRecentFileList(const std::string& path) {
+  if (m_mainFrame) m_mainFrame->AddToRecentFileList(path);
+}
+
 void CSondrixApp::WinHelp(unsigned data) {
   // The help is a folder of HTML pages beside the program, opened in the user's browser.
   const std::string folder = GetAppFolder() + m_pszAppName + "-help/";

@@ -2,17 +2,23 @@
 // pointer and the keyboard through the X server: open a file from the File dialog, select with
 // the mouse, delete the selection with its key, undo with Ctrl+Z, save under another name, and
 // run an effect from the Audio menu by its mnemonic; edit and undo in a second window of the
-// document. A screenshot is kept at every step.
+// document; Save As with each type and with a folder in the name; the recent-file list across a
+// restart; the question Exit asks while recording. A screenshot is kept at every step.
 #include "platform/audio/audio_device.h"
 #include "platform/dialogs.h"
 #include "sondrix/DocManagerEx.h"
 #include "sondrix/MainFrame.h"
+#include "sondrix/OptionsInfo.h"
+#include "sondrix/RecordDlg.h"
 #include "sondrix/SondrixApp.h"
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
 #include "sondrix/engine/PluginManager.h"
 #include "test_support/temp_folder.h"
 #include "ui/app.h"
+#include "ui/frame.h"
+#include "ui/msgbox.h"
+#include "ui/profile.h"
 #include "ui/testing.h"
 #include "ui_test/desktop.h"
 #include "ui_test/real_input.h"
@@ -21,8 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/aui/auibook.h>
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
+#include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
@@ -159,6 +167,19 @@ class RealInputTour : public ::testing::Test {
         }))
       return nullptr;
     return Frame().GetActiveSondrixView();
+  }
+
+  // Chooses the file type at `index` in the shown file dialog's type list (at `typeList`) as a
+  // person does: the list opened with a click, the entry chosen by the keys.
+  void ChooseFileType(const ui_test::ScreenRect& typeList, int index) {
+    input.Click(typeList.CentreX(), typeList.CentreY());
+    ui_test::Settle(input);
+    ui::testing::Spin(300);
+    input.Key("Home");
+    for (int step = 0; step < index; ++step) input.Key("Down");
+    input.Key("Return");
+    ui_test::Settle(input);
+    ui::testing::Spin(200);
   }
 
   // The first window of type T inside `root`.
@@ -504,15 +525,7 @@ TEST_F(RealInputTour, SaveAsWithEachTypeGivesTheNameThatTypesExtension) {
           input.Key("ctrl+a");
           input.Type(bare);
           ui_test::Settle(input);
-          // The type: its list opened with a click, the entry chosen by the keys.
-          input.Click(typeList.CentreX(), typeList.CentreY());
-          ui_test::Settle(input);
-          ui::testing::Spin(300);
-          input.Key("Home");
-          for (int step = 0; step < index; ++step) input.Key("Down");
-          input.Key("Return");
-          ui_test::Settle(input);
-          ui::testing::Spin(200);
+          ChooseFileType(typeList, index);
           if (type.m_Code == CSndFileLib::MP3_FORMAT_CODE)
             ui_test::SaveScreenshot(ui_test::FrameRectOf(ui_test::FindTopLevel("Save As")),
                                     "sondrix_save_as_mp3_chosen");
@@ -557,6 +570,260 @@ TEST_F(RealInputTour, SaveAsWithEachTypeGivesTheNameThatTypesExtension) {
     library.Close();
   }
   EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes().front().request.text;
+}
+
+// Save As with a name typed with a folder, then another type chosen in the dialog's list: the
+// name keeps its folder and takes the type's extension, and the file is saved there. The folder
+// is given as a full path and as one below the dialog's folder.
+TEST_F(RealInputTour, SaveAsANameWithAFolderThenAnotherTypeKeepsTheFolder) {
+  ASSERT_TRUE(input.Ready());
+  CSndFileFormatArray types;
+  std::string filter;
+  ASSERT_TRUE(CDocManagerEx::BuildFilter(filter, false, &types));
+  const int aiff = types.FindFormat(SF_FORMAT_AIFF);
+  const int au = types.FindFormat(SF_FORMAT_AU);
+  ASSERT_GE(aiff, 0);
+  ASSERT_GE(au, 0);
+  CWave tone(1, 8000, 16);
+  tone.SetFrameCount(8000);
+  for (int f = 0; f < 8000; ++f) tone.SetSample(0, f, (f % 40) * 600 - 12000);
+  const std::string path = folder.File("folders.wav");
+  tone.Write(path);
+  ASSERT_NE(Open(path), nullptr) << "the file did not open";
+  CSondrixDoc* doc = Frame().GetActiveSondrixView()->GetDocument();
+  std::filesystem::create_directories(folder.File("recordings/takes"));
+  platform::ScriptedMessageBoxes boxes;
+  CSndFileLib library;
+  ASSERT_TRUE(library.Load());
+
+  // The second name is typed while the dialog shows the folder of the first file saved.
+  const struct {
+    std::string typed;
+    int type;
+    std::string saved;
+  } cases[] = {
+      {folder.File("recordings/take1"), aiff, folder.File("recordings/take1.aiff")},
+      {"takes/take2", au, folder.File("recordings/takes/take2.au")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui_test::ScreenRect typeList;
+    ui_test::WhenReady answer(
+        [&] {
+          typeList = ui_test::ScreenRectOfToolkitPart("Save As", "GtkComboBoxText");
+          return !typeList.Empty();
+        },
+        [&] {
+          input.Key("ctrl+a");
+          input.Type(c.typed);
+          ui_test::Settle(input);
+          ChooseFileType(typeList, c.type);
+          ui_test::SaveScreenshot(ui_test::FrameRectOf(ui_test::FindTopLevel("Save As")),
+                                  "sondrix_save_as_folder_type_chosen");
+          // The name field lists the folder's entries below it as the name changes: a click on
+          // the field closes that list, which would take the keys.
+          const ui_test::ScreenRect field =
+              ui_test::ScreenRectOfToolkitPart("Save As", "GtkFileChooserEntry");
+          input.Click(field.Right() - 10, field.CentreY());
+          ui_test::Settle(input);
+          input.Key("alt+s");
+          input.Flush();
+        });
+    input.Key("alt+f");
+    ui_test::Settle(input);
+    input.Key("a");
+    ui_test::Settle(input);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return answer.Done(); })) << "no Save As dialog";
+    ASSERT_TRUE(ui_test::WaitFor([&] { return std::filesystem::exists(c.saved); }))
+        << "no " << c.saved << "; the document is " << doc->GetPathName();
+    EXPECT_EQ(doc->GetPathName(), c.saved);
+    SF_INFO info{};
+    ASSERT_TRUE(library.Open(c.saved, SFM_READ, info)) << library.GetErrorString();
+    EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, types[c.type].m_Code);
+    EXPECT_EQ(info.frames, 8000);
+    library.Close();
+  }
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes().front().request.text;
+}
+
+// The labels of the recent-file entries in the main window's File menu, the newest first.
+std::vector<std::string> RecentFileEntries(CMainFrame& frame) {
+  std::vector<std::string> labels;
+  wxMenuBar* bar = static_cast<wxFrame*>(frame.GetWx())->GetMenuBar();
+  wxMenu* file = bar ? bar->GetMenu(0) : nullptr;
+  for (int i = 0; file && i < 4; ++i)
+    if (wxMenuItem* item = file->FindItem(ui::WxIdFromCommand(ID_FILE_MRU_FILE1) + i))
+      labels.push_back(item->GetItemLabelText().utf8_string());
+  return labels;
+}
+
+// The recent-file list: a file opened from the Open dialog, one opened as a dropped file or the
+// command line opens it, and one saved under a new name each go to the top of the list. Exit
+// keeps the list in the settings; at the next start the File menu shows it and an entry, chosen
+// by its number, opens its file again and moves it to the top.
+TEST_F(RealInputTour, RecentFilesAreKeptAtExitAndOpenAgainFromTheFileMenu) {
+  ASSERT_TRUE(input.Ready());
+  CWave tone(1, 8000, 16);
+  tone.SetFrameCount(4000);
+  const std::string first = folder.File("first.wav");
+  const std::string second = folder.File("second.wav");
+  const std::string copy = folder.File("second copy.wav");
+  tone.Write(first);
+  tone.Write(second);
+
+  AnswerFileDialog("ctrl+o", first, true);
+  ASSERT_TRUE(ui_test::WaitFor([this] {
+    CSondrixView* view = Frame().GetActiveSondrixView();
+    return view && !view->IsFitPending();
+  })) << "the file did not open";
+  ASSERT_NE(Open(second), nullptr) << "the second file did not open";
+  input.Key("alt+f");
+  ui_test::Settle(input);
+  AnswerFileDialog("a", copy, false);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return std::filesystem::exists(copy); }))
+      << "nothing was saved";
+
+  // File > Exit.
+  input.Key("alt+f");
+  ui_test::Settle(input);
+  input.Key("x");
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([this] { return Frame().GetWx() == nullptr; }))
+      << "Exit did not close the window";
+  app.ExitInstance();
+  ui::SetRunningApp(nullptr);
+  {
+    const auto settings = ui::ProfileStore::AtPath(folder.File("config/Sondrix/Sondrix.ini"));
+    const std::string expected[] = {copy, second, first, ""};
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(settings->ReadString("Recent File List", "File" + std::to_string(i + 1))
+                    .value_or(std::string()),
+                expected[i])
+          << "File" << i + 1;
+  }
+
+  // The next start.
+  CSondrixApp again;
+  struct Ending {
+    CSondrixApp& again;
+    CSondrixApp& app;
+    ~Ending() {
+      if (again.GetDocManager()) again.GetDocManager()->CloseAllDocuments(TRUE);
+      again.ExitInstance();
+      ui::SetRunningApp(&app);
+    }
+  } ending{again, app};
+  ui::SetRunningApp(&again);
+  ASSERT_TRUE(again.InitInstance());
+  CMainFrame& frame = *again.GetMainFrame();
+  auto* window = static_cast<wxTopLevelWindow*>(frame.GetWx());
+  ASSERT_TRUE(ui_test::WaitFor([window] { return window->IsActive(); }));
+  const std::vector<std::string> entries = RecentFileEntries(frame);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_TRUE(entries[0].ends_with("second copy.wav")) << entries[0];
+  EXPECT_TRUE(entries[1].ends_with("second.wav")) << entries[1];
+  EXPECT_TRUE(entries[2].ends_with("first.wav")) << entries[2];
+
+  input.Key("alt+f");
+  ui_test::Settle(input);
+  ui::testing::Spin(150);
+  ui_test::SaveScreenshot(ui_test::WorkArea(), "sondrix_recent_files_menu");
+  input.Key("3");
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] {
+    CSondrixView* view = frame.GetActiveSondrixView();
+    return view && view->GetDocument()->GetPathName() == first;
+  })) << "the entry did not open its file";
+  const std::vector<std::string> after = RecentFileEntries(frame);
+  ASSERT_FALSE(after.empty());
+  EXPECT_TRUE(after[0].ends_with("first.wav")) << after[0];
+}
+
+// File > Exit chosen in the main window while the Record dialog records: the question whether
+// to stop stands above the dialog, which has no owner, and has the keyboard; Return answers its
+// default, No, and the recording goes on.
+TEST_F(RealInputTour, TheStopRecordingQuestionStandsAboveTheRecordDialog) {
+  ASSERT_TRUE(input.Ready());
+  // The program's real message boxes, as the running editor shows them.
+  struct RealBoxes {
+    RealBoxes() { ui::InstallDialogPresenters(); }
+    ~RealBoxes() { ui::UninstallDialogPresenters(); }
+  } realBoxes;
+  {
+    const COptionsInfo previous = Frame().GetOptions();
+    Frame().GetOptions().RecordDevice = platform::audio::kNullDeviceId;
+    Frame().GetOptions().Record.Activation = RECORD_OPTIONS::ACT_PROMPT;
+    Frame().ApplyOptions(previous);
+  }
+  // Record asks for the file first.
+  AnswerFileDialog("ctrl+r", folder.File("take.wav"), false);
+  CRecordDlg* dialog = nullptr;
+  ASSERT_TRUE(ui_test::WaitFor([&] {
+    dialog = Frame().GetRecordDlg();
+    return dialog && !ui_test::ScreenRectOf(dialog).Empty();
+  })) << "the record dialog did not open";
+  ui_test::Settle(input);
+  const ui_test::ScreenRect start = ui_test::ScreenRectOfItem(dialog, IDOK);
+  ASSERT_TRUE(input.Click(start.CentreX(), start.CentreY()));
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return dialog->GetState() == RecordState::Recording; }))
+      << "Start did not start recording";
+
+  // Back in the main window: a click on its empty document area, where the dialog leaves it
+  // uncovered.
+  const ui_test::ScreenRect area = ui_test::ScreenRectOf(Frame().GetClient());
+  const ui_test::ScreenRect covered = ui_test::FrameRectOf(dialog->GetWx());
+  int x = -1, y = -1;
+  for (int py : {area.Bottom() - 20, area.y + 20})
+    for (int px : {area.x + 20, area.Right() - 20})
+      if (x < 0 && !covered.Contains(px, py)) x = px, y = py;
+  ASSERT_GE(x, 0) << "the dialog covers the main window";
+  input.Click(x, y);
+  ui_test::Settle(input);
+  auto* main = static_cast<wxTopLevelWindow*>(Frame().GetWx());
+  ASSERT_TRUE(ui_test::WaitFor([main] { return main->IsActive(); }))
+      << "a click did not activate the main window";
+
+  bool above = false, active = false;
+  ui_test::WhenReady answer([] { return ShownDialog() && ui_test::XWindowOf(ShownDialog()); },
+                            [&] {
+                              wxDialog* box = ShownDialog();
+                              const unsigned long question = ui_test::XWindowOf(box);
+                              const unsigned long recorder = ui_test::XWindowOf(dialog->GetWx());
+                              ui_test::WaitFor([&] {
+                                above = ui_test::StackedAbove(question, recorder);
+                                active = ui_test::ActiveWindow() == question;
+                                return above && active;
+                              });
+                              ui::testing::Spin(150);
+                              ui_test::SaveScreenshot(ui_test::WorkArea(),
+                                                      "sondrix_stop_recording_question");
+                              // Keys reach only the active window: a box without them is
+                              // answered No here, so that the test goes on.
+                              if (active) {
+                                input.Key("Return");
+                                input.Flush();
+                              } else {
+                                box->EndModal(wxID_NO);
+                              }
+                            });
+  input.Key("alt+f");
+  ui_test::Settle(input);
+  ui::testing::Spin(150);
+  ui_test::SaveScreenshot(ui_test::WorkArea(), "sondrix_file_menu_while_recording");
+  // Exit, the menu's last item: up from the first.
+  input.Key("Up");
+  ui_test::Settle(input);
+  input.Key("Return");
+  ui_test::Settle(input);
+  const bool asked = ui_test::WaitFor([&] { return answer.Done() && !ShownDialog(); });
+  if (!asked) ui_test::SaveScreenshot(ui_test::WorkArea(), "sondrix_exit_while_recording");
+  ASSERT_TRUE(asked) << "Exit asked nothing; the window " << (Frame().GetWx() ? "stays" : "closed");
+  EXPECT_TRUE(above) << "the question stands behind the record dialog";
+  EXPECT_TRUE(active) << "the question does not have the keyboard";
+  ASSERT_NE(Frame().GetWx(), nullptr) << "No closed the program";
+  EXPECT_EQ(Frame().GetRecordDlg(), dialog);
+  EXPECT_EQ(dialog->GetState(), RecordState::Recording);
 }
 
 // Edit > Metadata typed by hand: a click on a value opens an edit box over the cell, Enter or a

@@ -46,6 +46,9 @@ class CWinApp {
   ui::ProfileStore& Profile();
 
   wxIcon LoadIcon(UINT resourceId) const;
+  // A document was opened or saved under this path: a program with a recent-file list puts it
+  // at its top. Nothing here.
+  virtual void AddToRecentFileList(const std::string& path);
 
   CWnd* m_pMainWnd = nullptr;
   std::string m_pszAppName;

@@ -52,8 +52,8 @@ class CFileDialog {
   // Called while the dialog is shown when the user picks another file type (m_ofn.nFilterIndex
   // holds the new one).
   virtual void OnTypeChange() {}
-  // While the dialog is shown: puts the name into its name field (save dialogs); false when no
-  // dialog is shown.
+  // While the dialog is shown: puts the name into its name field (save dialogs), a folder in it
+  // kept as typed; false when no dialog is shown.
   bool SetFileName(const std::string& name);
 
   OPENFILENAME m_ofn;

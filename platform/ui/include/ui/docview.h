@@ -36,7 +36,9 @@ class CDocument : public CCmdTarget {
   virtual BOOL IsModified() const { return m_bModified; }
   virtual void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified != FALSE; }
   const std::string& GetPathName() const { return m_strPathName; }
-  virtual void SetPathName(const std::string& path);
+  // The document's file from now on; addToRecent: also the top of the application's recent-file
+  // list (a file opened or saved under this name).
+  virtual void SetPathName(const std::string& path, BOOL addToRecent = TRUE);
   const std::string& GetTitle() const { return m_strTitle; }
   virtual void SetTitle(const std::string& title);
   // Gives every window of the document its title: the document's, followed by ":1", ":2" ...

@@ -30,6 +30,8 @@ class CSondrixApp : public CWinAppEx {
 
   BOOL InitInstance() override;
   int ExitInstance() override;
+  // The main frame's File menus list it.
+  void AddToRecentFileList(const std::string& path) override;
   // Opens the help page of the id's topic in the browser, else the contents; message 206 when
   // the help is missing.
   void WinHelp(unsigned data);
