@@ -24,6 +24,7 @@
 #include <wx/menu.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -265,9 +266,10 @@ class MenuStatesTour : public ::testing::Test {
           wrong.push_back(path + ": cannot be opened from the keyboard");
           continue;
         }
-        ui_test::SaveScreenshot(ui_test::WorkArea(), std::string("sondrix_menu_states_") +
-                                                         state.name + "_" +
-                                                         MnemonicOf(item->GetItemLabel()));
+        std::string shot = std::string("sondrix_menu_states_") + state.name + "_" +
+                           MnemonicOf(item->GetItemLabel());
+        std::replace(shot.begin(), shot.end(), ' ', '_');
+        ui_test::SaveScreenshot(ui_test::WorkArea(), shot);
         ui_test::WaitFor([&] { return Mismatches(sub, path, state).empty(); }, 3000);
         for (const std::string& w : Mismatches(sub, path, state)) wrong.push_back(w);
         EXPECT_TRUE(KeyUntil("Escape", sub, false)) << path << " did not close";
