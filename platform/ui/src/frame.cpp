@@ -89,9 +89,10 @@ void RunLater(std::function<void()> fn) {
 
 // --- CCmdTarget -----------------------------------------------------------------------------
 
-BOOL CCmdTarget::OnCmdMsg(UINT id) {
+BOOL CCmdTarget::OnCmdMsg(UINT id, CmdRoute route) {
   auto it = m_cmds.find(id);
   if (it == m_cmds.end()) return FALSE;
+  if (route == CmdRoute::Probe) return TRUE;
   auto fn = it->second;  // the handler may remap or destroy the target
   fn();
   return TRUE;
@@ -368,15 +369,19 @@ BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   return CWnd::OnCommand(wParam, lParam);
 }
 
-BOOL CFrameWnd::RouteCommand(UINT id) {
+BOOL CFrameWnd::RouteCommand(UINT id, CmdRoute route) {
   if (CView* view = GetActiveView()) {
-    if (view->OnCmdMsg(id)) return TRUE;
-    if (CDocument* doc = view->GetDocument(); doc && doc->OnCmdMsg(id)) return TRUE;
-    if (CMDIChildWnd* child = view->GetParentFrame(); child && child->OnCmdMsg(id)) return TRUE;
+    if (view->OnCmdMsg(id, route)) return TRUE;
+    if (CDocument* doc = view->GetDocument(); doc && doc->OnCmdMsg(id, route)) return TRUE;
+    if (CMDIChildWnd* child = view->GetParentFrame(); child && child->OnCmdMsg(id, route))
+      return TRUE;
   }
-  if (OnCmdMsg(id)) return TRUE;
-  if (CWnd::OnCommand(MAKEWPARAM(static_cast<WORD>(id), 0), 0)) return TRUE;
-  return OnStandardCommand(id);
+  if (OnCmdMsg(id, route)) return TRUE;
+  // The frame's message map: MapsCommand asks the maps that OnCommand runs.
+  if (route == CmdRoute::Probe ? MapsCommand(id)
+                               : CWnd::OnCommand(MAKEWPARAM(static_cast<WORD>(id), 0), 0))
+    return TRUE;
+  return OnStandardCommand(id, route);
 }
 
 void CFrameWnd::RouteCommandUI(CCmdUI* ui) {
@@ -431,11 +436,14 @@ void CheckMenuItemLater(wxMenu* menu, int id) {
 }  // namespace
 
 void CFrameWnd::UpdateCommandItem(wxUpdateUIEvent& e) {
+  wxAuiToolBarItem* tool = ToolOf(e);
+  wxMenuItem* item = tool ? nullptr : MenuItemOf(e);
+  // A popup item (the parent of a submenu) stands for no command: nothing changes its state
+  // indirectly, or a submenu whose id has no handler could never be opened.
+  if (item && item->IsSubMenu()) return;
   const UINT id = ui::CommandFromWxId(e.GetId());
   CCmdUI ui(id);
   RouteCommandUI(&ui);
-  wxAuiToolBarItem* tool = ToolOf(e);
-  wxMenuItem* item = tool ? nullptr : MenuItemOf(e);
   if (ui.m_enableSet)
     e.Enable(ui.m_enabled);
   else if (tool || item)
@@ -452,16 +460,6 @@ void CFrameWnd::UpdateCommandItem(wxUpdateUIEvent& e) {
   if (ui.m_textSet) e.SetText(wxString::FromUTF8(ui.m_text));
 }
 
-bool CFrameWnd::CanRouteCommand(UINT id) const {
-  if (CView* view = GetActiveView()) {
-    if (view->HasCmdHandler(id)) return true;
-    if (CDocument* doc = view->GetDocument(); doc && doc->HasCmdHandler(id)) return true;
-    if (CMDIChildWnd* child = view->GetParentFrame(); child && child->HasCmdHandler(id))
-      return true;
-  }
-  return HasCmdHandler(id) || MapsCommand(id) || HasStandardCommand(id);
-}
-
 void CFrameWnd::UpdateStatusPanes() {
   for (size_t i = 0; i < m_indicators.size(); ++i) {
     if (m_indicators[i] == 0) continue;
@@ -476,17 +474,21 @@ void CFrameWnd::RecalcLayout() {
   if (m_aui) m_aui->Update();
 }
 
-BOOL CFrameWnd::OnStandardCommand(UINT id) {
+BOOL CFrameWnd::OnStandardCommand(UINT id, CmdRoute route) {
   CDocManager* manager = AfxGetDocManager();
+  const bool run = route == CmdRoute::Run;
   switch (id) {
-    case ID_APP_EXIT: OnClose(); return TRUE;
+    case ID_APP_EXIT:
+      if (run) OnClose();
+      return TRUE;
     case ID_FILE_OPEN:
-      if (manager) manager->OnFileOpen();
+      if (run && manager) manager->OnFileOpen();
       return manager != nullptr;
     case ID_FILE_NEW:
-      if (manager) manager->OnFileNew();
+      if (run && manager) manager->OnFileNew();
       return manager != nullptr;
     case ID_VIEW_STATUS_BAR: {
+      if (!run) return TRUE;
       auto* frame = static_cast<wxFrame*>(m_wx);
       if (wxStatusBar* bar = frame->GetStatusBar()) {
         bar->Show(!bar->IsShown());
@@ -495,16 +497,6 @@ BOOL CFrameWnd::OnStandardCommand(UINT id) {
       return TRUE;
     }
     default: return FALSE;
-  }
-}
-
-bool CFrameWnd::HasStandardCommand(UINT id) const {
-  switch (id) {
-    case ID_APP_EXIT:
-    case ID_VIEW_STATUS_BAR: return true;
-    case ID_FILE_OPEN:
-    case ID_FILE_NEW: return AfxGetDocManager() != nullptr;
-    default: return false;
   }
 }
 
@@ -783,31 +775,25 @@ void CMDIFrameWnd::UpdateMenus() {
   SetMenuBar(m_children.empty() || !m_docMenu ? m_frameMenu : m_docMenu);
 }
 
-BOOL CMDIFrameWnd::OnStandardCommand(UINT id) {
+BOOL CMDIFrameWnd::OnStandardCommand(UINT id, CmdRoute route) {
+  const bool run = route == CmdRoute::Run;
   switch (id) {
-    case ID_WINDOW_CASCADE: MDICascade(); return TRUE;
-    case ID_WINDOW_TILE_HORZ: MDITile(true); return TRUE;
-    case ID_WINDOW_TILE_VERT: MDITile(false); return TRUE;
+    case ID_WINDOW_CASCADE:
+      if (run) MDICascade();
+      return TRUE;
+    case ID_WINDOW_TILE_HORZ:
+    case ID_WINDOW_TILE_VERT:
+      if (run) MDITile(id == ID_WINDOW_TILE_HORZ);
+      return TRUE;
     case ID_WINDOW_ARRANGE: return TRUE;  // no window is ever minimised inside the client
     case ID_WINDOW_NEW: {
       CDocument* doc = GetActiveDocument();
       CDocTemplate* docTemplate = doc ? doc->GetDocTemplate() : nullptr;
-      if (!docTemplate) return TRUE;
+      if (!run || !docTemplate) return TRUE;
       if (CMDIChildWnd* child = docTemplate->CreateNewFrame(doc))
         docTemplate->InitialUpdateFrame(child, doc);
       return TRUE;
     }
-    default: return CFrameWnd::OnStandardCommand(id);
-  }
-}
-
-bool CMDIFrameWnd::HasStandardCommand(UINT id) const {
-  switch (id) {
-    case ID_WINDOW_CASCADE:
-    case ID_WINDOW_TILE_HORZ:
-    case ID_WINDOW_TILE_VERT:
-    case ID_WINDOW_ARRANGE:
-    case ID_WINDOW_NEW: return true;
-    default: return CFrameWnd::HasStandardCommand(id);
+    default: return CFrameWnd::OnStandardCommand(id, route);
   }
 }

@@ -457,6 +457,12 @@ UINT CMenu::CheckMenuItem(UINT idOrPosition, UINT check) {
   return old;
 }
 
+UINT CMenu::GetMenuState(UINT idOrPosition, UINT flags) const {
+  const int at = FindItem(m_hMenu, idOrPosition, flags);
+  if (at < 0) return static_cast<UINT>(-1);
+  return m_hMenu->items[static_cast<size_t>(at)].flags;
+}
+
 int CMenu::GetMenuItemCount() const {
   return m_hMenu ? static_cast<int>(m_hMenu->items.size()) : -1;
 }

@@ -37,6 +37,8 @@ bool IsEditCommandEnabled(UINT id, const EditCommandContext& c) {
     case ID_EDIT_INSERT_FILES:
     case ID_EDIT_METADATA:
     case ID_FILE_INFO: return true;
+    case ID_EDIT_FIND:
+    case ID_EDIT_FIND_NEXT: return c.frames > 0;
     case ID_EDIT_INSERT_SILENCE:
     case ID_FILE_EXPORT:
     case ID_CONTEXT_INSERT_CHANNEL: return c.hasFormat;

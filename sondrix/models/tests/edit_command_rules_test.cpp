@@ -41,6 +41,8 @@ TEST(EditCommandRules, EnablingByTheDocumentsState) {
       {ID_EDIT_METADATA, true, true, true},
       {ID_FILE_INFO, true, true, true},
       {ID_FILE_EXPORT, false, true, true},
+      {ID_EDIT_FIND, false, true, true},
+      {ID_EDIT_FIND_NEXT, false, true, true},
       // The Audio menu, in menu order; the frame runs Generate and the analysis bars itself.
       {ID_AUDIO_AMPLIFY, false, true, true},
       {ID_AUDIO_EXTRACT, false, true, true},

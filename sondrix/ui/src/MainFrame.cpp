@@ -87,13 +87,15 @@ void AppendCheck(wxMenu* menu, UINT id, const char* text) {
   menu->AppendCheckItem(ui::WxIdFromCommand(id), wxString::FromUTF8(text), Prompt(id));
 }
 
+// Play/Pause is checked while playing, Record while recording: made as check items, they are
+// not replaced by check items while their menu is open (which took the keyboard from it).
 wxMenu* TransportMenu() {
   auto* m = new wxMenu;
-  Append(m, ID_TRANSPORT_PLAY, "&Play/Pause");
+  AppendCheck(m, ID_TRANSPORT_PLAY, "&Play/Pause");
   Append(m, ID_TRANSPORT_STOP, "&Stop");
   Append(m, ID_TRANSPORT_REWIND, "Re&wind");
   AppendCheck(m, ID_TRANSPORT_LOOP, "&Loop");
-  Append(m, ID_TRANSPORT_RECORD, "&Record");
+  AppendCheck(m, ID_TRANSPORT_RECORD, "&Record");
   return m;
 }
 

@@ -89,6 +89,12 @@ inline UINT CommandFromWxId(int id) {
 void RunLater(std::function<void()> fn);
 }  // namespace ui
 
+// How a command goes along a chain of handlers: carried out by the first that has a handler, or
+// only asked whether one would take it (nothing runs). Menus ask so to grey the items of
+// commands that nothing handles: asking the same chain that carries the command out, the two
+// cannot disagree.
+enum class CmdRoute { Run, Probe };
+
 // Command-UI of one command: handlers enable, check or relabel it.
 class CCmdUI {
  public:
@@ -121,11 +127,10 @@ class CCmdTarget {
  public:
   virtual ~CCmdTarget() = default;
 
-  // True when a handler took the command or its command-UI.
-  virtual BOOL OnCmdMsg(UINT id);
+  // True when a handler took the command (with CmdRoute::Probe: would take it; nothing runs) or
+  // its command-UI. An override that handles commands of its own answers the probe for them too.
+  virtual BOOL OnCmdMsg(UINT id, CmdRoute route = CmdRoute::Run);
   virtual BOOL OnUpdateCmdMsg(CCmdUI* ui);
-  // Whether OnCmdMsg has a handler for the command (nothing runs).
-  bool HasCmdHandler(UINT id) const { return m_cmds.count(id) != 0; }
 
   template <class T>
   void MapCmd(UINT id, void (T::*fn)()) {
@@ -183,23 +188,22 @@ class CFrameWnd : public CWnd, public CCmdTarget {
   void SetMessageText(const std::string& text) { SetPaneText(0, text); }
 
   // Runs the command as a menu item would: routed to the active view, its document, this frame
-  // and its standard commands. TRUE when something handled it.
-  BOOL RouteCommand(UINT id);
+  // and its standard commands. TRUE when something handled it; with CmdRoute::Probe, when
+  // something would (nothing runs). A frame that adds stages adds them for both.
+  virtual BOOL RouteCommand(UINT id, CmdRoute route = CmdRoute::Run);
   // Asks the same chain for the command's state.
   void RouteCommandUI(CCmdUI* ui);
   // Whether RouteCommand would find a handler for the command (nothing runs). Menu items and
   // tools of commands without one are greyed out.
-  bool CanRouteCommand(UINT id) const;
+  bool CanRouteCommand(UINT id) { return RouteCommand(id, CmdRoute::Probe) != FALSE; }
   // Refreshes the status panes (the frame does it whenever the program becomes idle).
   void UpdateStatusPanes();
 
   virtual CView* GetActiveView() const { return nullptr; }
   virtual CDocument* GetActiveDocument() const;
   virtual void RecalcLayout();
-  // The standard commands of the frame (Exit, tool bar and status bar toggles ...), and whether
-  // OnStandardCommand handles the command.
-  virtual BOOL OnStandardCommand(UINT id);
-  virtual bool HasStandardCommand(UINT id) const;
+  // The standard commands of the frame (Exit, tool bar and status bar toggles ...).
+  virtual BOOL OnStandardCommand(UINT id, CmdRoute route);
 
   // The frame's close: asks the documents to save, then destroys the window.
   void OnClose() override;
@@ -278,8 +282,7 @@ class CMDIFrameWnd : public CFrameWnd {
   void SetMenus(wxMenuBar* frameMenu, wxMenuBar* documentMenu);
   wxMenuBar* GetDocumentMenu() const { return m_docMenu; }
 
-  BOOL OnStandardCommand(UINT id) override;
-  bool HasStandardCommand(UINT id) const override;
+  BOOL OnStandardCommand(UINT id, CmdRoute route) override;
 
   wxAuiNotebook* GetClient() const { return m_client; }
 

@@ -99,6 +99,8 @@ class CMenu {
   BOOL DeleteMenu(UINT position, UINT flags);
   UINT EnableMenuItem(UINT idOrPosition, UINT enable);
   UINT CheckMenuItem(UINT idOrPosition, UINT check);
+  // The item's flags (MF_GRAYED, MF_CHECKED, MF_POPUP ...); -1 when there is no such item.
+  UINT GetMenuState(UINT idOrPosition, UINT flags) const;
   int GetMenuItemCount() const;
   UINT GetMenuItemID(int position) const;
   // The submenu at the position (kept by this menu), or null.

@@ -1,7 +1,9 @@
 // Menu items and tools of a frame take their state from the commands' handlers: a command that
 // nothing in the frame's command chain handles is greyed out, one whose update handler says so
 // too, and a check an update handler gives shows on a plain tool (pressed) and on a plain menu
-// item (checked), as a person sees them.
+// item (checked), as a person sees them. Whether something handles a command is asked of the
+// routing that carries it out, so every handler it reaches counts, and a submenu's item is never
+// greyed.
 #include "input_windows.h"
 
 #include "ui/frame.h"
@@ -10,6 +12,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
+#include <vector>
 
 #include <wx/artprov.h>
 #include <wx/aui/aui.h>
@@ -123,6 +127,110 @@ TEST(CommandStates, ItemsWithoutAHandlerAreGreyedAndUpdateChecksShow) {
   input.Key("Escape");
   ui_test::Settle(input);
   EXPECT_FALSE(frame.Item(kHandled)->IsCheckable()) << "an item never checked became a check item";
+  frame.DestroyWindow();
+  ui::testing::Spin(50);
+}
+
+constexpr UINT kRewind = 33006;      // taken by the frame's own OnCmdMsg
+constexpr UINT kBarCommand = 33007;  // taken by a stage the frame adds to its routing
+constexpr UINT kFirstMarker = 33010;
+constexpr UINT kLastMarker = 33019;  // taken by a range handler of the frame's message map
+constexpr UINT kNobodys = 33020;     // taken by nothing
+
+// A frame whose commands are taken at every stage of its routing, with a submenu that holds
+// them: Go > More > Rewind, Bar, Marker, Nothing.
+class CRoutingFrame : public CFrameWnd {
+ public:
+  int OnCreate() override {
+    MapCommandRange(kFirstMarker, kLastMarker, &CRoutingFrame::OnMarker);
+    auto* more = new wxMenu;
+    more->Append(ui::WxIdFromCommand(kRewind), "&Rewind");
+    more->Append(ui::WxIdFromCommand(kBarCommand), "&Bar");
+    more->Append(ui::WxIdFromCommand(kFirstMarker + 2), "&Marker");
+    more->Append(ui::WxIdFromCommand(kNobodys), "&Nothing");
+    auto* go = new wxMenu;
+    m_moreItem = go->AppendSubMenu(more, "&More");
+    auto* bar = new wxMenuBar;
+    bar->Append(go, "&Go");
+    SetMenuBar(bar);
+    m_wx->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
+      e.Skip();
+      opened.insert(e.GetMenu());
+    });
+    return 0;
+  }
+  BOOL OnCmdMsg(UINT id, CmdRoute route) override {
+    if (id != kRewind) return CFrameWnd::OnCmdMsg(id, route);
+    if (route == CmdRoute::Run) ++rewound;
+    return TRUE;
+  }
+  BOOL RouteCommand(UINT id, CmdRoute route) override {
+    if (id != kBarCommand) return CFrameWnd::RouteCommand(id, route);
+    if (route == CmdRoute::Run) ++barCommands;
+    return TRUE;
+  }
+  void OnMarker(UINT id) { markers.push_back(id); }
+  wxMenuItem* Item(UINT id) const { return GetMenuBar()->FindItem(ui::WxIdFromCommand(id)); }
+
+  wxMenuItem* m_moreItem = nullptr;
+  std::set<wxMenu*> opened;
+  int rewound = 0;
+  int barCommands = 0;
+  std::vector<UINT> markers;
+};
+
+TEST(CommandStates, EveryStageOfTheRoutingCountsAndASubmenuIsNeverGreyed) {
+  ui_test::RealInput input;
+  ASSERT_TRUE(input.Ready());
+  CRoutingFrame frame;
+  ASSERT_TRUE(frame.CreateFrame("Routing", CSize(500, 300)));
+  frame.ShowWindow(SW_SHOW);
+  ASSERT_TRUE(input_test::WaitActive(&frame));
+  wxMenu* go = frame.GetMenuBar()->GetMenu(0);
+  wxMenu* more = frame.m_moreItem->GetSubMenu();
+
+  // Go > More from the keyboard, as a person reaches a submenu: its item's letter opens it.
+  const auto openMore = [&] {
+    frame.opened.clear();
+    input.Key("alt+g");
+    ui_test::Settle(input);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return frame.opened.count(go) != 0; }))
+        << "the Go menu did not open";
+    input.Key("m");
+    ui_test::Settle(input);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return frame.opened.count(more) != 0; }))
+        << "More cannot be opened: its item is greyed";
+  };
+  openMore();
+  EXPECT_TRUE(frame.m_moreItem->IsEnabled());
+  struct Expected {
+    UINT id;
+    bool enabled;
+  };
+  for (const Expected& e : {Expected{kRewind, true}, Expected{kBarCommand, true},
+                            Expected{kFirstMarker + 2, true}, Expected{kNobodys, false}})
+    EXPECT_EQ(frame.Item(e.id)->IsEnabled(), e.enabled) << "command " << e.id;
+  ui_test::SaveScreenshot(ui_test::ScreenRect{0, 0, 1280, 1024}, "command_states_submenu");
+  // Asking whether each would be taken ran none of them.
+  EXPECT_EQ(frame.rewound, 0);
+  EXPECT_EQ(frame.barCommands, 0);
+  EXPECT_TRUE(frame.markers.empty());
+
+  // Each chosen by its letter runs where the routing takes it, once.
+  input.Key("r");
+  ui_test::Settle(input);
+  EXPECT_TRUE(ui_test::WaitFor([&] { return frame.rewound == 1; }));
+  openMore();
+  input.Key("b");
+  ui_test::Settle(input);
+  EXPECT_TRUE(ui_test::WaitFor([&] { return frame.barCommands == 1; }));
+  openMore();
+  input.Key("m");
+  ui_test::Settle(input);
+  EXPECT_TRUE(ui_test::WaitFor([&] { return frame.markers.size() == 1; }));
+  EXPECT_EQ(frame.markers, std::vector<UINT>{kFirstMarker + 2});
+  EXPECT_EQ(frame.rewound, 1);
+  EXPECT_EQ(frame.barCommands, 1);
   frame.DestroyWindow();
   ui::testing::Spin(50);
 }
