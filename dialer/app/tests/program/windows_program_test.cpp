@@ -177,6 +177,13 @@ class DueCallBackStart {
       record.phone = "5550142";
       EXPECT_TRUE(store.Insert(record, now + 90));
     }
+    // The windows of a program that ran before may stay on the window manager's list a moment
+    // after it ended: they are not this start's.
+    siptest::WaitFor(
+        [] {
+          return !ui_test::FindTopLevel(kMainTitle) && !ui_test::FindTopLevel(kCallBacksTitle);
+        },
+        10000);
     std::string program = home_.Program();
     if (by == StartedBy::Reminder) {
       program = home_.Root() + "program/Norbrel";
@@ -296,7 +303,8 @@ TEST(DialerProgramWindows, TheCallBacksWindowStandsAboveTheMainWindowAtEveryStar
       // The person clicks into the main window: it becomes the active one, below its
       // call-backs window.
       int x = 0, y = 0;
-      ASSERT_TRUE(VisiblePointOf(main, callBacks, x, y)) << "nothing of the main window shows";
+      ASSERT_TRUE(siptest::WaitFor([&] { return VisiblePointOf(main, callBacks, x, y); }, 5000))
+          << "nothing of the main window shows";
       input.Click(x, y);
       input.Flush();
       ASSERT_TRUE(siptest::WaitFor([&] { return ui_test::ActiveWindow() == main; }, 5000))
@@ -313,10 +321,13 @@ TEST(DialerProgramWindows, TheCallBacksWindowStandsAboveTheMainWindowAtEveryStar
           siptest::WaitFor([&] { return ui_test::FindTopLevel(kCallBacksTitle) == 0; }, 10000);
       if (!closed) ui_test::SaveScreenshot(ui_test::WorkArea(), "dialer_program_callbacks_open");
       ASSERT_TRUE(closed) << "the close box did not close the call-backs window";
+      ASSERT_TRUE(siptest::WaitFor([&] { return ui_test::ActiveWindow() == main; }, 5000))
+          << "the main window did not become the active one";
       ClickCallBacksButton(input, main, units);
-      ASSERT_TRUE(siptest::WaitFor(
-          [&] { return ui_test::FindTopLevel(kCallBacksTitle) == callBacks; }, 10000))
-          << "the Call Backs button did not show the call-backs window";
+      const bool shown = siptest::WaitFor(
+          [&] { return ui_test::FindTopLevel(kCallBacksTitle) == callBacks; }, 10000);
+      if (!shown) ui_test::SaveScreenshot(ui_test::WorkArea(), "dialer_program_callbacks_closed");
+      ASSERT_TRUE(shown) << "the Call Backs button did not show the call-backs window";
       EXPECT_TRUE(siptest::WaitFor([&] { return ui_test::StackedAbove(callBacks, main); }, 5000))
           << "the Call Backs button showed the call-backs window behind the main window";
       if (::testing::Test::HasFailure())
