@@ -303,8 +303,13 @@ TEST(DialerProgramWindows, TheCallBacksWindowStandsAboveTheMainWindowAtEveryStar
       // The person clicks into the main window: it becomes the active one, below its
       // call-backs window.
       int x = 0, y = 0;
-      ASSERT_TRUE(siptest::WaitFor([&] { return VisiblePointOf(main, callBacks, x, y); }, 5000))
-          << "nothing of the main window shows";
+      // Below the menu bar, whose click would open a menu.
+      ASSERT_TRUE(siptest::WaitFor(
+          [&] {
+            return VisiblePointOf(main, callBacks, x, y) && y > ui_test::ScreenRectOf(main).y + 40;
+          },
+          5000))
+          << "nothing of the main window shows below its menu bar";
       input.Click(x, y);
       input.Flush();
       ASSERT_TRUE(siptest::WaitFor([&] { return ui_test::ActiveWindow() == main; }, 5000))
@@ -323,9 +328,14 @@ TEST(DialerProgramWindows, TheCallBacksWindowStandsAboveTheMainWindowAtEveryStar
       ASSERT_TRUE(closed) << "the close box did not close the call-backs window";
       ASSERT_TRUE(siptest::WaitFor([&] { return ui_test::ActiveWindow() == main; }, 5000))
           << "the main window did not become the active one";
-      ClickCallBacksButton(input, main, units);
-      const bool shown = siptest::WaitFor(
-          [&] { return ui_test::FindTopLevel(kCallBacksTitle) == callBacks; }, 10000);
+      // On a loaded desktop the picture button now and then takes no notice of a click (its
+      // tip shows, the pointer is on it): the person clicks again.
+      bool shown = false;
+      for (int click = 0; click < 3 && !shown; ++click) {
+        ClickCallBacksButton(input, main, units);
+        shown = siptest::WaitFor(
+            [&] { return ui_test::FindTopLevel(kCallBacksTitle) == callBacks; }, 5000);
+      }
       if (!shown) ui_test::SaveScreenshot(ui_test::WorkArea(), "dialer_program_callbacks_closed");
       ASSERT_TRUE(shown) << "the Call Backs button did not show the call-backs window";
       EXPECT_TRUE(siptest::WaitFor([&] { return ui_test::StackedAbove(callBacks, main); }, 5000))
