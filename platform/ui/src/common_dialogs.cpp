@@ -46,11 +46,19 @@ std::string CFileDialog::WithDefaultExtension(const std::string& path,
   return path + "." + (defaultExt[0] == '.' ? defaultExt.substr(1) : defaultExt);
 }
 
+std::string CFileDialog::FolderToEnter(const std::vector<std::string>& paths) {
+  if (paths.empty()) return {};
+  return std::filesystem::path(paths.front()).parent_path().string();
+}
+
 std::intptr_t CFileDialog::DoModal() {
   long style = m_bOpenFileDialog ? wxFD_OPEN : wxFD_SAVE;
   if (m_bOpenFileDialog && (m_ofn.Flags & OFN_FILEMUSTEXIST)) style |= wxFD_FILE_MUST_EXIST;
   if (m_bOpenFileDialog && (m_ofn.Flags & OFN_ALLOWMULTISELECT)) style |= wxFD_MULTIPLE;
-  if (!(m_ofn.Flags & OFN_NOCHANGEDIR)) style |= wxFD_CHANGE_DIR;
+  // The current folder changes below, to the folder of the file answered, not by the toolkit:
+  // its chooser now and then answers a path typed into its field (Return pressed) before it
+  // knows the file, and wx then changed to the folder of no file, which failed with an error
+  // box ("Changing current directory to "" failed").
   const std::filesystem::path start(m_fileName);
   wxString folder = wxString::FromUTF8(m_ofn.lpstrInitialDir.empty() ? start.parent_path().string()
                                                                      : m_ofn.lpstrInitialDir);
@@ -92,6 +100,12 @@ std::intptr_t CFileDialog::DoModal() {
       path = withExt;
     }
     m_paths.push_back(path);
+  }
+  std::erase(m_paths, std::string());
+  if (m_paths.empty()) return IDCANCEL;  // answered without a file: nothing to open or write
+  if (!(m_ofn.Flags & OFN_NOCHANGEDIR)) {
+    std::error_code ignored;  // a folder that cannot be entered leaves the current one
+    std::filesystem::current_path(FolderToEnter(m_paths), ignored);
   }
   return IDOK;
 }

@@ -130,7 +130,13 @@ bool Connect(void* object, const std::string& signal, Callback callback, bool on
   return true;
 }
 
-// Runs `call` once the shown top-level window is on the screen (at once when it is already).
+}  // namespace
+
+bool IsMapped(wxWindow* topLevel) {
+  const Calls& gtk = Toolkit();
+  return topLevel && topLevel->GetHandle() && gtk.mapped && gtk.mapped(topLevel->GetHandle());
+}
+
 bool WhenMapped(wxWindow* topLevel, std::function<void()> call) {
   const Calls& gtk = Toolkit();
   if (!topLevel || !topLevel->GetHandle() || !gtk.mapped) return false;
@@ -142,8 +148,6 @@ bool WhenMapped(wxWindow* topLevel, std::function<void()> call) {
   return Connect(widget, "map-event", reinterpret_cast<Callback>(&RunEventHandler), true,
                  std::move(call));
 }
-
-}  // namespace
 
 bool OnPropertyChange(void* object, const char* property, std::function<void()> changed) {
   return Connect(object, std::string("notify::") + property,

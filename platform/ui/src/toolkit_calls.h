@@ -1,8 +1,9 @@
 // The few toolkit calls the kit makes beside wx's own, where wx 3.2 leaves a gap: a file
 // chooser's change of type is not reported, the text of its name field cannot be read nor, with
-// a folder in it, written, and a position given before a window is first shown does not reach
-// the window manager. GTK's headers are not installed here: the functions are looked up in the
-// GTK 3 libraries wx has loaded, and every call answers "not done" when one is missing.
+// a folder in it, written, a position given before a window is first shown does not reach the
+// window manager, and whether a shown window is on the screen yet cannot be asked. GTK's headers
+// are not installed here: the functions are looked up in the GTK 3 libraries wx has loaded, and
+// every call answers "not done" when one is missing.
 #pragma once
 
 #include <functional>
@@ -23,6 +24,11 @@ bool SetFileChooserName(void* chooser, const std::string& name);
 // Places the top-level window's frame at the screen point before it is first shown, and again
 // once the window manager has put it on the screen. False when that cannot be done.
 bool PlaceWhenMapped(wxWindow* topLevel, int x, int y);
+// Whether the top-level window is on the screen: the window manager has mapped it.
+bool IsMapped(wxWindow* topLevel);
+// Calls `call` once the shown top-level window is on the screen, at once when it is already.
+// False when that cannot be watched (`call` is then not called).
+bool WhenMapped(wxWindow* topLevel, std::function<void()> call);
 // Asks the window manager to make the shown top-level window the active one, stamped with the X
 // server's time now: a request stamped older than the person's last input in another window is
 // refused by a window manager that prevents focus stealing. False when that cannot be asked.

@@ -52,6 +52,40 @@ wxString FromUtf8(const std::string& s) {
   return wxString::FromUTF8(s);
 }
 
+// A show of an owned top-level window that waits until its owner is on the screen: the command
+// given, and whether the window is then to be brought to the front as well.
+struct ShowAfterOwner {
+  int command = SW_SHOW;
+  bool activate = false;
+};
+
+std::map<wxWindow*, ShowAfterOwner>& ShowsAfterOwner() {
+  static std::map<wxWindow*, ShowAfterOwner> waiting;
+  return waiting;
+}
+
+// The owner of the top-level window while the owner is being shown but is not on the screen yet,
+// else null. The toolkit puts off a window's first show until the window manager has told the
+// size of its frame, where the window was given a size of its own (a main window at the place
+// and size kept from the last run); a window it owns, shown meanwhile, would come first.
+wxWindow* OwnerNotOnScreenYet(wxTopLevelWindow* window) {
+  wxWindow* parent = window->GetParent();
+  wxWindow* owner = parent ? wxGetTopLevelParent(parent) : nullptr;
+  return owner && owner->IsShown() && !ui::toolkit::IsMapped(owner) ? owner : nullptr;
+}
+
+// Shows the window as `ShowWindow` was asked to once its owner is on the screen.
+void ShowWaitingWindow(wxWindow* window) {
+  const auto waiting = ShowsAfterOwner().find(window);
+  if (waiting == ShowsAfterOwner().end()) return;
+  const ShowAfterOwner show = waiting->second;
+  ShowsAfterOwner().erase(waiting);
+  if (CWnd* wnd = CWnd::FromWx(window)) {
+    wnd->ShowWindow(show.command);
+    if (show.activate) wnd->SetForegroundWindow();
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -339,6 +373,7 @@ void CWnd::HandleWxDestroyed() {
   }
   UnregisterHandle();
   m_temporaries.clear();
+  ShowsAfterOwner().erase(m_wx);
   m_wx = nullptr;
   m_ownsWx = false;
 }
@@ -689,6 +724,24 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
   if (!m_wx) return FALSE;
   const BOOL wasVisible = m_wx->IsShown();
   auto* tlw = dynamic_cast<wxTopLevelWindow*>(m_wx);
+  if (tlw && nCmdShow != SW_HIDE) {
+    // A window manager keeps an owned window above its owner only when it knew the owner as it
+    // put the owned window on the screen; otherwise the owner, coming later, stays above it for
+    // good. So an owned window waits for an owner that is not on the screen yet.
+    if (const auto waiting = ShowsAfterOwner().find(tlw); waiting != ShowsAfterOwner().end()) {
+      waiting->second.command = nCmdShow;
+      return wasVisible;
+    }
+    if (wxWindow* owner = OwnerNotOnScreenYet(tlw)) {
+      ShowsAfterOwner()[tlw] = {nCmdShow, false};
+      const bool waits = ui::toolkit::WhenMapped(owner, [window = wxWeakRef<wxWindow>(tlw)] {
+        if (window) ShowWaitingWindow(window.get());
+      });
+      if (waits) return wasVisible;
+      ShowsAfterOwner().erase(tlw);
+    }
+  }
+  if (nCmdShow == SW_HIDE) ShowsAfterOwner().erase(m_wx);
   switch (nCmdShow) {
     case SW_HIDE: m_wx->Hide(); break;
     case SW_SHOWMINIMIZED:
@@ -722,7 +775,8 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
 }
 
 BOOL CWnd::IsWindowVisible() const {
-  return m_wx && m_wx->IsShownOnScreen();
+  // A window whose show waits for its owner counts as shown, as it will be in a moment.
+  return m_wx && (m_wx->IsShownOnScreen() || ShowsAfterOwner().count(m_wx) != 0);
 }
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL bRepaint) {
@@ -883,6 +937,10 @@ void CWnd::BringWindowToTop() {
 
 void CWnd::SetForegroundWindow() {
   if (!m_wx) return;
+  if (const auto waiting = ShowsAfterOwner().find(m_wx); waiting != ShowsAfterOwner().end()) {
+    waiting->second.activate = true;  // once it is shown, after its owner
+    return;
+  }
   if (auto* tlw = dynamic_cast<wxTopLevelWindow*>(m_wx); tlw && tlw->IsShown()) {
     // Raising alone restacks the window without making it active, and the window manager may
     // keep it under the window the person last used: activation goes through the window manager.

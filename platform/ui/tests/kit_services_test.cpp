@@ -132,6 +132,22 @@ TEST(FileDialog, FiltersAndDefaultExtension) {
   EXPECT_EQ(CFileDialog::WithDefaultExtension("/tmp/report", ""), "/tmp/report");
 }
 
+// The folder of the file answered becomes the current one; an answer without a file changes
+// nothing (an empty folder, which no change of folder is tried with).
+TEST(FileDialog, FolderEnteredAfterTheAnswer) {
+  const struct {
+    std::vector<std::string> paths;
+    std::string folder;
+  } cases[] = {
+      {{"/data/campaigns/first.xml"}, "/data/campaigns"},
+      {{"/data/a.csv", "/other/b.csv"}, "/data"},
+      {{"/first.xml"}, "/"},
+      {{"first.xml"}, ""},
+      {{}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CFileDialog::FolderToEnter(c.paths), c.folder);
+}
+
 const DialogTemplate kQuitTemplate{"Main", 100, 40};
 
 TEST(ModalDialog, QuitMessageEndsTheModalLoop) {

@@ -1,14 +1,17 @@
 // Where the built TarvixDialer's windows open. The main window's place between runs: a person
 // drags the window by its title bar, leaves with File > Exit and starts the program again; the
 // window opens where it was left. The call-backs window, when a call-back falls due as the
-// program starts (the reminder starts it for that): above the main window and active, and after
-// the person has worked in the main window, a click on it brings it to the front again.
+// program starts (by hand, or the reminder starts it for that): above the main window and
+// active at every start, above it still while the person works in the main window and when the
+// Call Backs button shows it again, and after the person has worked in the main window, a click
+// on it brings it to the front again.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,6 +21,7 @@
 #include "dialer/foundation/dialer_settings.h"
 #include "dialer_home.h"
 #include "siptest/peers.h"
+#include "test_support/temp_folder.h"
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
 #include "ui_test/waiting.h"
@@ -28,12 +32,14 @@ constexpr const char* kMainTitle = "Tarvix Auto Dialer - Multi-line Edition";
 constexpr const char* kCallBacksTitle = "Scheduled Call Backs";
 
 // The settings of a new user's dialer, with a SIP port of its own: other programs on this
-// machine may hold the usual one.
-void WriteSettings(const program_test::DialerHome& home) {
+// machine may hold the usual one. `windowPos` is the main window's place and size left at the
+// end of an earlier run ("left,top,right,bottom"), empty for none.
+void WriteSettings(const program_test::DialerHome& home, const std::string& windowPos = {}) {
   foundation::DialerSettings* settings = foundation::GetSettings();
   settings->SetFile(home.SettingsFile());
   foundation::LoadSettings();
   settings->sipport = siptest::FreePortBlock(3);
+  if (!windowPos.empty()) settings->pos = windowPos;
   ASSERT_TRUE(foundation::SaveSettings());
   foundation::DestroySettings();
 }
@@ -65,9 +71,11 @@ unsigned long WaitForMainWindow() {
 }
 
 // File > Exit as a person chooses it: a click on the menu bar's first title, then the menu's
-// last item by the keyboard; tried again (after Escape) while the program goes on. Answers the
-// program's exit status, -1 when it did not end.
-int ChooseFileExit(ui_test::RealInput& input, unsigned long window, siptest::Process& dialer) {
+// last item by the keyboard; tried again (after Escape) while the program goes on. `ended` waits
+// at most the given milliseconds for the program's end and answers its exit status, -1 when it
+// did not end; so does this.
+int ChooseFileExit(ui_test::RealInput& input, unsigned long window,
+                   const std::function<int(int)>& ended) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     const ui_test::ScreenRect area = ui_test::ScreenRectOf(window);
     input.Key("Escape");
@@ -79,10 +87,14 @@ int ChooseFileExit(ui_test::RealInput& input, unsigned long window, siptest::Pro
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     input.Key("Return");
     input.Flush();
-    const int status = dialer.Wait(10000);
+    const int status = ended(10000);
     if (status != -1) return status;
   }
   return -1;
+}
+
+int ChooseFileExit(ui_test::RealInput& input, unsigned long window, siptest::Process& dialer) {
+  return ChooseFileExit(input, window, [&dialer](int ms) { return dialer.Wait(ms); });
 }
 
 TEST(DialerProgramWindows, TheMainWindowOpensWhereItWasLeft) {
@@ -134,12 +146,18 @@ TEST(DialerProgramWindows, TheMainWindowOpensWhereItWasLeft) {
   EXPECT_EQ(ChooseFileExit(input, window, dialer), 0) << siptest::ReadFile(log);
 }
 
-// A new user's dialer whose call-back store holds one call-back due in a minute and a half,
-// started as the reminder starts it: the main window and the call-backs window.
+// Who starts the dialer: the person, or the reminder when the call-back falls due.
+enum class StartedBy { Person, Reminder };
+
+// A dialer whose call-back store holds one call-back due in a minute and a half, started by the
+// person or by the reminder (which then runs from the program folder too): the main window and
+// the call-backs window. A new user's, or with the main window's place and size (`windowPos`)
+// left from an earlier run.
 class DueCallBackStart {
  public:
-  DueCallBackStart() {
-    WriteSettings(home_);
+  explicit DueCallBackStart(StartedBy by = StartedBy::Person, const std::string& windowPos = {})
+      : by_(by) {
+    WriteSettings(home_, windowPos);
     // Local time pinned near midday, so that the call-back falls on today whenever the suite
     // runs (the program inherits the zone).
     const char* zone = getenv("TZ");
@@ -159,7 +177,19 @@ class DueCallBackStart {
       record.phone = "5550142";
       EXPECT_TRUE(store.Insert(record, now + 90));
     }
-    dialer_ = std::make_unique<siptest::Process>(std::vector<std::string>{home_.Program()}, Log());
+    // The windows of a program that ran before may stay on the window manager's list a moment
+    // after it ended: they are not this start's.
+    siptest::WaitFor(
+        [] {
+          return !ui_test::FindTopLevel(kMainTitle) && !ui_test::FindTopLevel(kCallBacksTitle);
+        },
+        10000);
+    std::string program = home_.Program();
+    if (by == StartedBy::Reminder) {
+      program = home_.Root() + "program/Norbrel";
+      test_support::PlaceProgram(TARVIX_BIN_DIR "/Norbrel", program);
+    }
+    process_ = std::make_unique<siptest::Process>(std::vector<std::string>{program}, Log());
     if (zone)
       setenv("TZ", saved.c_str(), 1);
     else
@@ -174,16 +204,36 @@ class DueCallBackStart {
         ui_test::kProgramStartMs);
   }
   std::string Log() const { return home_.Root() + "dialer.log"; }
-  siptest::Process& Dialer() { return *dialer_; }
   unsigned long Main() const { return main_; }
   unsigned long CallBacks() const { return callBacks_; }
+  // File > Exit; the dialer's exit status, -1 when it did not end. The reminder's dialer is not
+  // this process's child: its end is its main window's going.
+  int Exit(ui_test::RealInput& input) {
+    if (by_ == StartedBy::Person) return ChooseFileExit(input, main_, *process_);
+    return ChooseFileExit(input, main_, [](int ms) {
+      return siptest::WaitFor([] { return ui_test::FindTopLevel(kMainTitle) == 0; }, ms) ? 0 : -1;
+    });
+  }
 
  private:
+  StartedBy by_;
   program_test::DialerHome home_;
-  std::unique_ptr<siptest::Process> dialer_;
+  std::unique_ptr<siptest::Process> process_;  // the dialer, or the reminder that starts it
   unsigned long main_ = 0;
   unsigned long callBacks_ = 0;
 };
+
+// The main window's Call Backs button, the sixth of the picture buttons along its top, where a
+// person clicks it. The buttons keep their place in the template (262 to 306 dialog units across,
+// 0 to 37 down below the menu bar), whatever the window's size; the call-backs window, 620 x 241
+// units with the same font, tells how large a unit is (`units`: its client area).
+void ClickCallBacksButton(ui_test::RealInput& input, unsigned long main,
+                          const ui_test::ScreenRect& units) {
+  const ui_test::ScreenRect client = ui_test::ScreenRectOf(main);
+  // Below the menu bar, some 20 to 40 pixels high, and well inside the button.
+  input.Click(client.x + units.width * 284 / 620, client.y + units.height * 30 / 241);
+  input.Flush();
+}
 
 TEST(DialerProgramWindows, ACallBackDueAtStartBringsItsWindowAboveTheMainWindow) {
   ui_test::RealInput input;
@@ -198,7 +248,7 @@ TEST(DialerProgramWindows, ACallBackDueAtStartBringsItsWindowAboveTheMainWindow)
       << "the call-backs window opened behind the main window";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ui_test::SaveScreenshot(ui_test::WorkArea(), "dialer_program_callback_due");
-  EXPECT_EQ(ChooseFileExit(input, main, start.Dialer()), 0) << siptest::ReadFile(start.Log());
+  EXPECT_EQ(start.Exit(input), 0) << siptest::ReadFile(start.Log());
 }
 
 // After the person has worked in the main window, a click on what shows of the call-backs window
@@ -222,7 +272,79 @@ TEST(DialerProgramWindows, AClickOnTheCallBacksWindowMakesItActiveAgain) {
       << "a click on the call-backs window did not activate it";
   EXPECT_TRUE(ui_test::StackedAbove(callBacks, main));
   ui_test::SaveScreenshot(ui_test::WorkArea(), "dialer_program_callback_clicked");
-  EXPECT_EQ(ChooseFileExit(input, main, start.Dialer()), 0) << siptest::ReadFile(start.Log());
+  EXPECT_EQ(start.Exit(input), 0) << siptest::ReadFile(start.Log());
+}
+
+// The main window's place and size at the end of an earlier run.
+constexpr const char* kUsedBefore = "60,50,1000,760";
+
+// Ten starts with a call-back due, by the person and by the reminder: each time the call-backs
+// window opens active above the main window, which owns it, and stays above it while the person
+// works in the main window; closed and shown again with the Call Backs button, it is above the
+// main window again. Now and then the main window came onto the screen only after the call-backs
+// window had been brought to the front, and the window manager then stacked it above that window
+// for good: no click raised the call-backs window again.
+TEST(DialerProgramWindows, TheCallBacksWindowStandsAboveTheMainWindowAtEveryStart) {
+  ui_test::RealInput input;
+  ASSERT_TRUE(input.Ready());
+  for (const StartedBy by : {StartedBy::Person, StartedBy::Reminder}) {
+    for (int start = 1; start <= 10; ++start) {
+      SCOPED_TRACE(std::string(by == StartedBy::Person ? "by hand" : "by the reminder") +
+                   ", start " + std::to_string(start));
+      DueCallBackStart due(by, kUsedBefore);
+      const unsigned long main = due.Main(), callBacks = due.CallBacks();
+      ASSERT_TRUE(main && callBacks) << "the main window or the call-backs window did not come\n"
+                                     << siptest::ReadFile(due.Log());
+      EXPECT_TRUE(siptest::WaitFor([&] { return ui_test::ActiveWindow() == callBacks; }, 5000))
+          << "the call-backs window is not the active one";
+      EXPECT_TRUE(siptest::WaitFor([&] { return ui_test::StackedAbove(callBacks, main); }, 5000))
+          << "the call-backs window opened behind the main window";
+
+      // The person clicks into the main window: it becomes the active one, below its
+      // call-backs window.
+      int x = 0, y = 0;
+      // Below the menu bar, whose click would open a menu.
+      ASSERT_TRUE(siptest::WaitFor(
+          [&] {
+            return VisiblePointOf(main, callBacks, x, y) && y > ui_test::ScreenRectOf(main).y + 40;
+          },
+          5000))
+          << "nothing of the main window shows below its menu bar";
+      input.Click(x, y);
+      input.Flush();
+      ASSERT_TRUE(siptest::WaitFor([&] { return ui_test::ActiveWindow() == main; }, 5000))
+          << "a click on the main window did not activate it";
+      EXPECT_TRUE(ui_test::StackedAbove(callBacks, main))
+          << "the main window covers its call-backs window after a click into it";
+
+      // Closed with its close box, and shown again with the Call Backs button.
+      const ui_test::ScreenRect units = ui_test::ScreenRectOf(callBacks);
+      ASSERT_TRUE(ui_test::CloseBoxOf(callBacks, x, y));
+      input.Click(x, y);
+      input.Flush();
+      const bool closed =
+          siptest::WaitFor([&] { return ui_test::FindTopLevel(kCallBacksTitle) == 0; }, 10000);
+      if (!closed) ui_test::SaveScreenshot(ui_test::WorkArea(), "dialer_program_callbacks_open");
+      ASSERT_TRUE(closed) << "the close box did not close the call-backs window";
+      ASSERT_TRUE(siptest::WaitFor([&] { return ui_test::ActiveWindow() == main; }, 5000))
+          << "the main window did not become the active one";
+      // On a loaded desktop the picture button now and then takes no notice of a click (its
+      // tip shows, the pointer is on it): the person clicks again.
+      bool shown = false;
+      for (int click = 0; click < 3 && !shown; ++click) {
+        ClickCallBacksButton(input, main, units);
+        shown = siptest::WaitFor(
+            [&] { return ui_test::FindTopLevel(kCallBacksTitle) == callBacks; }, 5000);
+      }
+      if (!shown) ui_test::SaveScreenshot(ui_test::WorkArea(), "dialer_program_callbacks_closed");
+      ASSERT_TRUE(shown) << "the Call Backs button did not show the call-backs window";
+      EXPECT_TRUE(siptest::WaitFor([&] { return ui_test::StackedAbove(callBacks, main); }, 5000))
+          << "the Call Backs button showed the call-backs window behind the main window";
+      if (::testing::Test::HasFailure())
+        ui_test::SaveScreenshot(ui_test::WorkArea(), "dialer_program_callbacks_behind");
+      EXPECT_EQ(due.Exit(input), 0) << siptest::ReadFile(due.Log());
+    }
+  }
 }
 
 }  // namespace

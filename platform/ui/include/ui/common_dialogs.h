@@ -58,10 +58,12 @@ class CFileDialog {
 
   OPENFILENAME m_ofn;
 
-  // Pure helpers, kept public for tests: the wx wildcard of a filter text, and the name with the
-  // default extension added when it has none.
+  // Pure helpers, kept public for tests: the wx wildcard of a filter text, the name with the
+  // default extension added when it has none, and the folder that becomes the current one after
+  // the dialog answered `paths` (that of the first file; empty, no change, when there is none).
   static std::string WildcardFromFilter(const std::string& filter);
   static std::string WithDefaultExtension(const std::string& path, const std::string& defaultExt);
+  static std::string FolderToEnter(const std::vector<std::string>& paths);
 
  protected:
   BOOL m_bOpenFileDialog;
