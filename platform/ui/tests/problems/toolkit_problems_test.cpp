@@ -17,8 +17,8 @@ struct ProbeRun {
 };
 
 ProbeRun RunProbe(const std::string& arguments) {
-  const std::string command =
-      "timeout 60 " + std::string(TARVIX_BIN_DIR) + "/ui_toolkit_problem_probe " + arguments + " 2>&1";
+  const std::string command = "timeout 60 " + std::string(TARVIX_BIN_DIR) +
+                              "/ui_toolkit_problem_probe " + arguments + " 2>&1";
   ProbeRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
