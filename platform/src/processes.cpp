@@ -39,13 +39,15 @@ std::string ExePathOf(const std::string& pidText) {
 }
 
 // The runtime folder the process uses, read from the environment it started with; nothing when
-// that cannot be read (the process ended, or the kernel hides it).
+// that cannot be read (the process ended, or the kernel hides it) or is empty. A process caught
+// between its exec and the kernel's setting of its new environment shows an empty one: read as
+// "XDG_RUNTIME_DIR unset" it would pass for ours whenever ours is unset.
 std::optional<std::string> RuntimeFolderOf(const std::string& pidText) {
   std::ifstream file("/proc/" + pidText + "/environ", std::ios::binary);
   if (!file) return std::nullopt;
   const std::string environment((std::istreambuf_iterator<char>(file)),
                                 std::istreambuf_iterator<char>());
-  if (file.bad()) return std::nullopt;
+  if (file.bad() || environment.empty()) return std::nullopt;
   const std::string key = "XDG_RUNTIME_DIR=";
   std::optional<std::string> value;
   for (size_t start = 0; start < environment.size();) {

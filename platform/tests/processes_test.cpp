@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -26,10 +27,18 @@ std::string ExeOf(int pid) {
   return error ? std::string() : path.string();
 }
 
+// Whether the child runs `program` with its environment in place: between its exec and the
+// kernel's setting of the new environment, /proc shows the new program with an empty one.
+bool Started(int pid, const std::string& program) {
+  if (ExeOf(pid) != program) return false;
+  std::ifstream environment("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+  return environment.peek() != std::ifstream::traits_type::eof();
+}
+
 TEST(Processes, FindsARunningProgramByItsFileNameInAnyCase) {
   ChildProcess helper(SpawnProcess({HelperPath(), "sleep"}));
   ASSERT_GT(helper.Pid(), 0);
-  ASSERT_TRUE(WaitUntil([&] { return ExeOf(helper.Pid()) == HelperPath(); }));
+  ASSERT_TRUE(WaitUntil([&] { return Started(helper.Pid(), HelperPath()); }));
 
   int pid = 0;
   ASSERT_TRUE(FindProcessByExeName("PLATFORM_TEST_HELPER", pid));
@@ -66,11 +75,11 @@ TEST(Processes, ProcessesOfOtherUsersAreNotSeen) {
     _exit(11);
   }
   ChildProcess other(child);
-  ASSERT_TRUE(WaitUntil([&] { return ExeOf(child) == copy; }));
+  ASSERT_TRUE(WaitUntil([&] { return Started(child, copy); }));
   EXPECT_EQ(FindProcessId(name), 0);
 
   ChildProcess mine(SpawnProcess({copy, "sleep"}));  // the same program as this user is seen
-  ASSERT_TRUE(WaitUntil([&] { return ExeOf(mine.Pid()) == copy; }));
+  ASSERT_TRUE(WaitUntil([&] { return Started(mine.Pid(), copy); }));
   EXPECT_EQ(FindProcessId(name), mine.Pid());
 }
 
@@ -92,7 +101,7 @@ TEST(Processes, OnlyProcessesOfOurRuntimeFolderAreSeen) {
     otherPid = SpawnProcess({copy, "sleep"});
   }
   ChildProcess other(otherPid);
-  ASSERT_TRUE(WaitUntil([&] { return ExeOf(otherPid) == copy; }));
+  ASSERT_TRUE(WaitUntil([&] { return Started(otherPid, copy); }));
   int found = 0;
   EXPECT_FALSE(FindProcessByExeName(name, found)) << "found " << found;
   EXPECT_EQ(FindProcessId(name), 0);
@@ -111,9 +120,30 @@ TEST(Processes, OnlyProcessesOfOurRuntimeFolderAreSeen) {
       env.Unset("XDG_RUNTIME_DIR");
     }
     ChildProcess mine(SpawnProcess({copy, "sleep"}));
-    ASSERT_TRUE(WaitUntil([&] { return ExeOf(mine.Pid()) == copy; }));
+    ASSERT_TRUE(WaitUntil([&] { return Started(mine.Pid(), copy); }));
     EXPECT_EQ(FindProcessId(name), mine.Pid()) << (spelling ? *spelling : "(unset)");
   }
+}
+
+// A process whose environment is empty (started without one, or caught in the middle of its exec)
+// tells nothing of its session, so it is not taken for ours, not even when we have no runtime
+// folder set either.
+TEST(Processes, AProcessWithAnEmptyEnvironmentIsNotOurs) {
+  platform_test::TempFolder temp;
+  const std::string name = "tarvix-no-environment-" + std::to_string(getpid());
+  const std::string copy = temp.Dir() + name;
+  std::filesystem::copy_file(HelperPath(), copy);
+  std::filesystem::permissions(copy, std::filesystem::perms(0755));
+  platform_test::ScopedEnv env;
+  env.Unset("XDG_RUNTIME_DIR");
+
+  ChildProcess bare(SpawnProcess({"env", "-i", copy, "sleep"}));
+  ASSERT_TRUE(WaitUntil([&] { return ExeOf(bare.Pid()) == copy; }));
+  EXPECT_EQ(FindProcessId(name), 0);
+
+  ChildProcess mine(SpawnProcess({copy, "sleep"}));  // the same program with our environment
+  ASSERT_TRUE(WaitUntil([&] { return Started(mine.Pid(), copy); }));
+  EXPECT_EQ(FindProcessId(name), mine.Pid());
 }
 
 TEST(Processes, StartsProgramsByArgumentVector) {

@@ -4,7 +4,9 @@
 #include <thread>
 
 #include "dialer/app/DialerApp.h"
+#include "dialer/controller/speech_session.h"
 #include "dialer/foundation/window_messages.h"
+#include "ui/toolkit_problems.h"
 
 namespace {
 
@@ -29,6 +31,8 @@ void EndOnTerminate() {
 
 int main(int argc, char** argv) {
   EndOnTerminate();
+  // A failed assertion of the toolkit goes to the dialer's log too, beside standard error.
+  ui::SetProblemLog(&dialer::controller::SpeechLog);
   dialer::CDialerApp app;
   return ui::RunApplication(app, argc, argv);
 }

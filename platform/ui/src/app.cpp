@@ -4,6 +4,7 @@
 #include "ui/msgbox.h"
 #include "ui/profile.h"
 #include "ui/resources.h"
+#include "ui/toolkit_problems.h"
 #include "ui/wnd.h"
 
 #include <wx/app.h>
@@ -112,6 +113,7 @@ std::string ApplicationName() {
 
 int RunApplication(CWinApp& app, int argc, char** argv) {
   RunningApp() = &app;
+  ReportToolkitProblems();
   wxApp::SetInstance(new KitApp(app));
   if (!wxEntryStart(argc, argv)) {
     RunningApp() = nullptr;

@@ -3,6 +3,7 @@
 #include "ui/message_port.h"
 #include "ui/msgbox.h"
 #include "ui/screenshot.h"
+#include "ui/toolkit_problems.h"
 #include "ui/wnd.h"
 
 #include <wx/app.h>
@@ -33,6 +34,7 @@ bool StartGui() {
   static int argc = 1;
   static char name[] = "ui-test";
   static char* argv[] = {name, nullptr};
+  ReportToolkitProblems();
   wxApp::SetInstance(new TestApp());
   if (!wxEntryStart(argc, argv)) return false;
   wxTheApp->CallOnInit();

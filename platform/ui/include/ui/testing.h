@@ -12,8 +12,9 @@ class wxWindow;
 
 namespace ui::testing {
 
-// Starts wx with a plain application object and the UI thread's message hook; false without a
-// display. Call once per test program (StopGui at the end).
+// Starts wx with a plain application object and the UI thread's message hook, and reports the
+// toolkit's problems (ui/toolkit_problems.h), which fail the running test in every windowed test
+// program; false without a display. Call once per test program (StopGui at the end).
 bool StartGui();
 void StopGui();
 // Runs the event loop until done() answers true; gives up (answering false) after maxMs so that

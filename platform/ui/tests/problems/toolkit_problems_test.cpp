@@ -1,0 +1,72 @@
+// A problem the toolkit reports never shows a box: a test program fails the test in which it
+// happened, with its text, and a program writes it to standard error and its log and carries on.
+// Both are seen from outside, in the probe program run as a child (a box would keep it from
+// ending: it is given a minute before it counts as hanging).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct ProbeRun {
+  int exitCode = -1;
+  std::string output;  // standard output and standard error
+};
+
+ProbeRun RunProbe(const std::string& arguments) {
+  const std::string command = "timeout 60 " + std::string(TARVIX_BIN_DIR) +
+                              "/ui_toolkit_problem_probe " + arguments + " 2>&1";
+  ProbeRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  while (size_t length = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, length);
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(ToolkitProblems, FailTheTestInWhichTheyHappenWithTheirText) {
+  struct Case {
+    const char* test;
+    bool fails;
+    const char* text;  // what the failure says
+  };
+  const Case cases[] = {
+      {"RaisesAnAssertion", true, "the probe's own assertion"},
+      {"RaisesACriticalMessage", true, "Gtk-CRITICAL **: gtk_widget_show: assertion"},
+      {"RaisesNothing", false, ""},
+  };
+  for (const Case& c : cases) {
+    const ProbeRun run = RunProbe(std::string("--gtest_filter=Probe.") + c.test);
+    SCOPED_TRACE(run.output);
+    EXPECT_EQ(run.exitCode, c.fails ? 1 : 0) << c.test;
+    EXPECT_EQ(Has(run.output, std::string("[  FAILED  ] Probe.") + c.test), c.fails) << c.test;
+    if (c.fails) {
+      EXPECT_TRUE(Has(run.output, std::string("The toolkit reported: ")) && Has(run.output, c.text))
+          << c.test;
+    }
+  }
+}
+
+TEST(ToolkitProblems, AProgramWritesAnAssertionToStandardErrorAndItsLogAndCarriesOn) {
+  const ProbeRun run = RunProbe("program");
+  SCOPED_TRACE(run.output);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(Has(run.output, "carried on"));
+  EXPECT_TRUE(Has(run.output, "program log: "));
+  // Once in the log's line, once more as written to standard error.
+  const std::string text = "the probe program's assertion";
+  const size_t first = run.output.find(text);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(run.output.find(text, first + 1), std::string::npos);
+}
+
+}  // namespace
