@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "sondrix/DocManagerEx.h"
 #include "sondrix/MainFrame.h"
+#include "sondrix/NavBar.h"
 #include "sondrix/SondrixApp.h"
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
@@ -36,6 +37,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -446,11 +448,9 @@ TEST_F(RealInputTour, SaveAsWithEachTypeGivesTheNameThatTypesExtension) {
   for (int index = 0; index < types.GetSize(); ++index) {
     const CSndFileFormat& type = types[index];
     SCOPED_TRACE(type.m_Name);
-    // Types the library does not write from this wave, whatever the name: SD2 only through a
-    // path (the editor writes through a descriptor), WVE and XI only in subtypes the editor does
-    // not choose for 16-bit samples.
-    if (type.m_Code == SF_FORMAT_SD2 || type.m_Code == SF_FORMAT_WVE || type.m_Code == SF_FORMAT_XI)
-      continue;
+    // Types the library does not write from this wave, whatever the name: WVE and XI only in
+    // subtypes the editor does not choose for 16-bit samples.
+    if (type.m_Code == SF_FORMAT_WVE || type.m_Code == SF_FORMAT_XI) continue;
     const std::string bare = "type " + std::to_string(index);
     ui_test::ScreenRect typeList;
     ui_test::WhenReady answer(
@@ -710,6 +710,50 @@ TEST_F(RealInputTour, AnInstalledPluginRunsFromThePluginMenuAndRepeats) {
   EXPECT_EQ(shownValue, "-6.0206");
   ASSERT_TRUE(ui_test::WaitFor(halved)) << "the repeat did not run";
   EXPECT_EQ(doc->m_UndoMgr.GetUndoTitle(), "Simple amplifier");
+}
+
+// A time typed into a field of the navigation bar takes effect on Return, while the field keeps
+// the keyboard: the position moves the cursor, the start and the end make the selection.
+TEST_F(RealInputTour, ReturnInANavigationFieldAppliesIt) {
+  ASSERT_TRUE(input.Ready());
+  CWave tone(1, 44100, 16);
+  tone.SetFrameCount(5 * 44100);
+  const std::string path = folder.File("navigate.wav");
+  tone.Write(path);
+  CSondrixView* view = Open(path);
+  ASSERT_NE(view, nullptr);
+  CNavBar& nav = Frame().GetNavBar();
+  const CWaveViewModel& model = view->GetModel();
+  const struct {
+    int id;
+    const char* typed;
+    std::function<double()> taken;
+    double expected;
+  } fields[] = {
+      {CNavBar::IDC_NAV_POSITION, "0:00:01.5", [&] { return model.GetCursor(); }, 1.5 * 44100},
+      // A start past the end: the selection collapses to it.
+      {CNavBar::IDC_NAV_START, "0:00:02", [&] { return model.GetSelStart(); }, 2 * 44100},
+      {CNavBar::IDC_NAV_END, "0:00:03", [&] { return model.GetSelEnd(); }, 3 * 44100},
+  };
+  for (const auto& field : fields) {
+    SCOPED_TRACE(field.typed);
+    const ui_test::ScreenRect box = ui_test::ScreenRectOfItem(&nav, field.id);
+    ASSERT_FALSE(box.Empty());
+    input.Click(box.CentreX(), box.CentreY());
+    ui_test::Settle(input);
+    wxWindow* edit = nav.GetDlgItem(field.id)->GetWx();
+    ASSERT_EQ(wxWindow::FindFocus(), edit);
+    input.Key("ctrl+a");
+    input.Type(field.typed);
+    ui_test::Settle(input);
+    EXPECT_NE(field.taken(), field.expected) << "taken before Return";
+    input.Key("Return");
+    ui_test::Settle(input);
+    EXPECT_EQ(field.taken(), field.expected);
+    EXPECT_EQ(wxWindow::FindFocus(), edit) << "the field kept the keyboard";
+  }
+  EXPECT_EQ(model.GetSelStart(), 2 * 44100);
+  Shot("sondrix_tour_navigation_fields");
 }
 
 }  // namespace
