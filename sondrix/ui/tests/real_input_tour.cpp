@@ -5,15 +5,19 @@
 // document. A screenshot is kept at every step.
 #include "platform/audio/audio_device.h"
 #include "platform/dialogs.h"
+#include "sondrix/CommandIds.h"
 #include "sondrix/DocManagerEx.h"
 #include "sondrix/MainFrame.h"
 #include "sondrix/NavBar.h"
+#include "sondrix/Persist.h"
 #include "sondrix/SondrixApp.h"
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
+#include "sondrix/WaveGenDlg.h"
 #include "sondrix/engine/PluginManager.h"
 #include "test_support/temp_folder.h"
 #include "ui/app.h"
+#include "ui/shell.h"
 #include "ui/testing.h"
 #include "ui_test/desktop.h"
 #include "ui_test/real_input.h"
@@ -754,6 +758,43 @@ TEST_F(RealInputTour, ReturnInANavigationFieldAppliesIt) {
   }
   EXPECT_EQ(model.GetSelStart(), 2 * 44100);
   Shot("sondrix_tour_navigation_fields");
+}
+
+// File > Exit with an unsaved document, saved through Save As on the way. The place kept for the
+// next start is the frame's, title bar included, as the window manager shows it: the window
+// manager placed the frame at start before the toolkit knew its decorations, so the toolkit
+// holds the client area's origin as the frame's place.
+TEST_F(RealInputTour, AnExitThroughSaveAsKeepsTheFramesPlace) {
+  ASSERT_TRUE(input.Ready());
+  ui::testing::RunSoon([] {
+    for (wxWindow* window : wxTopLevelWindows)
+      if (auto* dialog = dynamic_cast<CWaveGenDlg*>(CWnd::FromWx(window)))
+        ui::testing::ClickButton(dialog, IDOK);
+  });
+  ASSERT_TRUE(Frame().RouteCommand(ID_AUDIO_GENERATE));
+  ASSERT_TRUE(ui_test::WaitFor([this] {
+    CSondrixView* view = Frame().GetActiveSondrixView();
+    return view && !view->IsFitPending();
+  }));
+  ui_test::Settle(input);
+  const ui_test::ScreenRect frame = ui_test::FrameRectOf(Frame().GetWx());
+  ASSERT_FALSE(frame.Empty());
+
+  // File > Exit; "Save changes?" takes its default, Yes (the test program shows no message
+  // boxes), and Save As gets the name.
+  input.Key("alt+f");
+  ui_test::Settle(input);
+  const std::string saved = folder.File("generated.wav");
+  AnswerFileDialog("x", saved, false);
+  ASSERT_TRUE(ui_test::WaitFor([this] { return !Frame().GetWx(); })) << "the editor did not end";
+  EXPECT_TRUE(std::filesystem::exists(saved));
+
+  WINDOWPLACEMENT placement;
+  ASSERT_TRUE(CPersist::GetWndPlacement("Settings", "MainFrame", placement));
+  EXPECT_EQ(placement.rcNormalPosition.left, frame.x);
+  EXPECT_EQ(placement.rcNormalPosition.top, frame.y);
+  EXPECT_EQ(placement.rcNormalPosition.Width(), frame.width);
+  EXPECT_EQ(placement.rcNormalPosition.Height(), frame.height);
 }
 
 }  // namespace
