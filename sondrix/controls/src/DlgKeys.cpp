@@ -11,6 +11,8 @@ namespace sondrix {
 
 namespace {
 
+constexpr WORD kReturnKey = 0x0D;
+
 bool IsLetter(WORD vk) {
   return vk >= 'A' && vk <= 'Z';
 }
@@ -52,6 +54,9 @@ WORD FindAccelerator(const std::vector<ACCEL>& table, WORD vk, BYTE modifiers) {
 
 WORD VirtualKeyFromWx(int wxKey) {
   if (wxKey >= 'a' && wxKey <= 'z') return static_cast<WORD>(wxKey - 'a' + 'A');
+  // Return is in no accelerator table, so the kit maps no virtual key to it; the fields of the
+  // bars take it all the same.
+  if (wxKey == WXK_RETURN || wxKey == WXK_NUMPAD_ENTER) return kReturnKey;
   // Every code the kit maps to a toolkit key maps back.
   for (int vk = 1; vk < 0x100; ++vk)
     if (ui::WxKeyFromVirtualKey(static_cast<WORD>(vk)) == wxKey) return static_cast<WORD>(vk);

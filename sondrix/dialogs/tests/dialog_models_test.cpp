@@ -296,8 +296,21 @@ TEST(ExportFormats, TheChosenSubtypeSurvivesAChangeOfMajorFormatWhenAllowed) {
   sel = formats.FillSubtypes(wav, 2, 44100, SF_FORMAT_FLOAT, 2, allowed);
   EXPECT_EQ(allowed[sel].Code, SF_FORMAT_FLOAT);
   EXPECT_EQ(formats.GetDefaultExtension(flac), ".flac");
-  EXPECT_EQ(formats.GetFilter(flac),
-            formats.GetMajors()[flac].m_Name + " (*.flac)|*.flac|All Files (*.*)|*.*||");
+  // The filter names every extension of the format, as the Save As types do.
+  const struct {
+    int code;
+    const char* patterns;  // as the type names them, then as the dialog matches them
+  } filters[] = {
+      {SF_FORMAT_FLAC, "(*.flac)|*.flac|"},
+      {SF_FORMAT_AIFF, "(*.aiff; *.aifc; *.aif)|*.aiff;*.aifc;*.aif|"},
+      {SF_FORMAT_OGG, "(*.oga; *.ogg)|*.oga;*.ogg|"},
+  };
+  for (const auto& f : filters) {
+    const int major = formats.GetMajors().FindFormat(f.code);
+    ASSERT_GE(major, 0) << f.patterns;
+    EXPECT_EQ(formats.GetFilter(major),
+              formats.GetMajors()[major].m_Name + " " + f.patterns + "All Files (*.*)|*.*||");
+  }
   EXPECT_EQ(CExportFormats::GetEndianCode(2), SF_ENDIAN_BIG);
   EXPECT_EQ(CExportFormats::GetPreferredSubtype(3), SF_FORMAT_PCM_24);
   EXPECT_EQ(CExportFormats::GetPreferredSubtype(8), 0);

@@ -68,8 +68,25 @@ std::string CExportFormats::GetDefaultExtension(int majorIndex) const {
 std::string CExportFormats::GetFilter(int majorIndex) const {
   if (majorIndex < 0 || majorIndex >= m_majors.GetSize()) return {};
   const engine::CSndFileFormat& major = m_majors[majorIndex];
-  const std::string pattern = "*." + major.m_Ext;
-  return major.m_Name + " (" + pattern + ")|" + pattern + "|All Files (*.*)|*.*||";
+  const std::string pattern = GetFormatPattern(major.m_Code, major.m_Ext);
+  return major.m_Name + " (" + GetPatternDisplayForm(pattern) + ")|" + pattern +
+         "|All Files (*.*)|*.*||";
+}
+
+std::string CExportFormats::GetFormatPattern(int majorFormat, const std::string& ext) {
+  std::string pattern = "*." + ext;
+  if (majorFormat == SF_FORMAT_AIFF) pattern += ";*.aifc;*.aif";
+  if (majorFormat == SF_FORMAT_OGG) pattern += ";*.ogg";
+  return pattern;
+}
+
+std::string CExportFormats::GetPatternDisplayForm(const std::string& patterns) {
+  std::string out;
+  for (const char c : patterns) {
+    out += c;
+    if (c == ';') out += ' ';
+  }
+  return out;
 }
 
 }  // namespace sondrix

@@ -328,12 +328,8 @@ bool CWaveEditor::Paste() {
 }
 
 bool CWaveEditor::InsertWave(const CWaveEdit& source, int code) {
-  try {
-    m_wave.CheckFormat(source, CWaveEdit::CF_CHANNELS_BITS | CWaveEdit::CF_SAMPLE_RATE);
-  } catch (const CException& e) {
-    ReportException(e);  // a refusal was shown already; the user's cancel is not reported
-    return false;
-  }
+  // A refusal has been shown; its user exception ends the command without another word.
+  m_wave.CheckFormat(source, CWaveEdit::CF_CHANNELS_BITS | CWaveEdit::CF_SAMPLE_RATE);
   const int hint = m_wave.HasFormat() ? HINT_EDIT : HINT_FIRST_INSERT;
   const int32_t p = GetCursorFrame();
   const int32_t frames = source.GetFrameCount();
@@ -402,11 +398,11 @@ bool CWaveEditor::InsertFiles(const std::vector<std::string>& paths) {
   return ForEachFile(paths, "Inserting...", [&](const std::string& path) {
     try {
       if (!m_fileReader(path, file)) return false;
+      return InsertWave(file, UCODE_INSERT);
     } catch (const CException& e) {
-      ReportException(e);
+      ReportException(e);  // silent for a refused format: the engine has said why
       return false;
     }
-    return InsertWave(file, UCODE_INSERT);
   });
 }
 

@@ -1,5 +1,6 @@
 #include "sondrix/DocManagerEx.h"
 
+#include "sondrix/ExportFormats.h"
 #include "sondrix/Resources.h"
 #include "ui/app.h"
 
@@ -11,10 +12,7 @@ namespace sondrix {
 using namespace engine;
 
 std::string CDocManagerEx::GetFormatPattern(int majorFormat, const std::string& ext) {
-  std::string pattern = "*." + ext;
-  if (majorFormat == 0x20000) pattern += ";*.aifc;*.aif";
-  if (majorFormat == 0x200000) pattern += ";*.ogg";
-  return pattern;
+  return CExportFormats::GetFormatPattern(majorFormat, ext);
 }
 
 std::string CDocManagerEx::GetAllFilesFilter() {
@@ -23,13 +21,8 @@ std::string CDocManagerEx::GetAllFilesFilter() {
 
 namespace {
 
-std::string DisplayForm(std::string patterns) {
-  std::string out;
-  for (char c : patterns) {
-    out += c;
-    if (c == ';') out += ' ';
-  }
-  return out;
+std::string DisplayForm(const std::string& patterns) {
+  return CExportFormats::GetPatternDisplayForm(patterns);
 }
 
 }  // namespace

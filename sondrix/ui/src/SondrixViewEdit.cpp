@@ -18,6 +18,7 @@
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
 
+#include "sondrix/engine/Exceptions.h"
 #include "ui/app.h"
 #include "ui/common_dialogs.h"
 #include "ui/msgbox.h"
@@ -100,6 +101,14 @@ CWaveEdit& Clipboard() {
 
 void Report(bool done, const char* failure) {
   if (!done) AfxMessageBox(failure, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// A paste the engine refused has said why: its user exception ends the command there.
+void ReportPaste(CWaveEditor& editor) {
+  try {
+    Report(editor.Paste(), "Can't paste.");
+  } catch (const CUserException&) {
+  }
 }
 
 }  // namespace
@@ -221,13 +230,13 @@ void CSondrixView::MapEditCommands() {
   map(ID_EDIT_PASTE_AUDIO, [this] {
     if (FocusEditPaste()) return;
     wxBusyCursor wait;
-    Report(m_editor->Paste(), "Can't paste.");
+    ReportPaste(*m_editor);
   });
   MapUpdateFn(ID_EDIT_PASTE_AUDIO, focusUpdate(ID_EDIT_PASTE_AUDIO, &FocusEditUpdatePaste));
   map(ID_CONTEXT_PASTE, [this] {
     UserSetNow(m_model.XToFrame(m_contextPoint.x));
     wxBusyCursor wait;
-    Report(m_editor->Paste(), "Can't paste.");
+    ReportPaste(*m_editor);
   });
 
   // --- inserts and metadata ---

@@ -73,6 +73,8 @@ TEST(DialogKeys, ToolkitKeysMapToVirtualKeys) {
   EXPECT_EQ(VirtualKeyFromWx(WXK_F3), VK_F1 + 2);
   EXPECT_EQ(VirtualKeyFromWx(WXK_SPACE), VK_SPACE);
   EXPECT_EQ(VirtualKeyFromWx('['), VK_OEM_4);
+  EXPECT_EQ(VirtualKeyFromWx(WXK_RETURN), 0x0D);
+  EXPECT_EQ(VirtualKeyFromWx(WXK_NUMPAD_ENTER), 0x0D);
   EXPECT_EQ(VirtualKeyFromWx(WXK_LEFT), 0);
 }
 

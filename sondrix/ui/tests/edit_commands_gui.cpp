@@ -1,5 +1,6 @@
 // The Edit menu's audio commands on an open document: cut, undo, redo and paste through the
 // view's command handlers, with the menu texts and the selection they leave.
+#include "platform/dialogs.h"
 #include "sondrix/CommandIds.h"
 #include "sondrix/EditCommandRules.h"
 #include "sondrix/FindDlg.h"
@@ -84,6 +85,60 @@ TEST_F(EditCommandsGui, CutUndoRedoAndPasteThroughTheView) {
   EXPECT_EQ(view->GetModel().GetSelEnd(), 100);
   EXPECT_EQ(doc->GetUndoTitles(), std::vector<std::string>{"Paste"});  // the redo step went
   EXPECT_FALSE(Update(view, ID_EDIT_REDO_STEP).m_enabled);
+
+  doc->SetModifiedFlag(FALSE);
+  app.GetDocManager()->CloseAllDocuments(TRUE);
+  ui::testing::Spin(50);
+  app.ExitInstance();
+  ui::SetRunningApp(nullptr);
+  ui::testing::Spin(50);
+}
+
+// A paste the formats refuse shows the engine's one message and ends there; a paste at another
+// sample rate asks first and goes on only on OK.
+TEST_F(EditCommandsGui, APasteOfAnotherFormatShowsOneMessage) {
+  CWave source(2, 8000, 16);
+  source.SetFrameCount(1000);
+  const std::string path = folder.File("stereo.wav");
+  source.Write(path);
+
+  CSondrixApp app;
+  ui::SetRunningApp(&app);
+  ASSERT_TRUE(app.InitInstance());
+  ui::testing::Spin(150);
+  ASSERT_TRUE(app.GetDocManager()->OpenDocumentFile(path));
+  CSondrixView* view = app.GetMainFrame()->GetActiveSondrixView();
+  ASSERT_NE(view, nullptr);
+  CSondrixDoc* doc = view->GetDocument();
+
+  const struct {
+    const char* name;
+    uint32_t channels, rate, bits;
+    int answer;
+    std::vector<std::string> boxes;  // how each box begins
+    int32_t frames;                  // the document's frames after the paste
+  } cases[] = {
+      {"mono", 1, 8000, 16, IDOK, {"Formats don't match."}, 1000},
+      {"8-bit", 2, 8000, 8, IDOK, {"Formats don't match."}, 1000},
+      {"another rate, cancelled", 2, 22050, 16, IDCANCEL, {"Sample rates don't match."}, 1000},
+      {"another rate, taken", 2, 22050, 16, IDOK, {"Sample rates don't match."}, 1100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CWaveEdit clip(c.channels, c.rate, c.bits);
+    clip.SetFrameCount(100);
+    clip.Copy(app.m_Clipboard, {0, 100});
+    view->UserSetSelection(0, 0);
+    view->UserSetNow(0);
+    platform::ScriptedMessageBoxes boxes;
+    boxes.Answer(c.answer);
+    ASSERT_TRUE(view->OnCmdMsg(ID_EDIT_PASTE_AUDIO));
+    std::vector<std::string> shown;
+    for (const auto& box : boxes.Boxes())
+      shown.push_back(box.request.text.substr(0, box.request.text.find('\n')));
+    EXPECT_EQ(shown, c.boxes);
+    EXPECT_EQ(doc->m_Wave.GetFrameCount(), c.frames);
+  }
 
   doc->SetModifiedFlag(FALSE);
   app.GetDocManager()->CloseAllDocuments(TRUE);

@@ -6,19 +6,24 @@
 // restart; the question Exit asks while recording. A screenshot is kept at every step.
 #include "platform/audio/audio_device.h"
 #include "platform/dialogs.h"
+#include "sondrix/CommandIds.h"
 #include "sondrix/DocManagerEx.h"
 #include "sondrix/MainFrame.h"
+#include "sondrix/NavBar.h"
 #include "sondrix/OptionsInfo.h"
+#include "sondrix/Persist.h"
 #include "sondrix/RecordDlg.h"
 #include "sondrix/SondrixApp.h"
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
+#include "sondrix/WaveGenDlg.h"
 #include "sondrix/engine/PluginManager.h"
 #include "test_support/temp_folder.h"
 #include "ui/app.h"
 #include "ui/frame.h"
 #include "ui/msgbox.h"
 #include "ui/profile.h"
+#include "ui/shell.h"
 #include "ui/testing.h"
 #include "ui_test/desktop.h"
 #include "ui_test/real_input.h"
@@ -44,6 +49,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -508,11 +514,9 @@ TEST_F(RealInputTour, SaveAsWithEachTypeGivesTheNameThatTypesExtension) {
   for (int index = 0; index < types.GetSize(); ++index) {
     const CSndFileFormat& type = types[index];
     SCOPED_TRACE(type.m_Name);
-    // Types the library does not write from this wave, whatever the name: SD2 only through a
-    // path (the editor writes through a descriptor), WVE and XI only in subtypes the editor does
-    // not choose for 16-bit samples.
-    if (type.m_Code == SF_FORMAT_SD2 || type.m_Code == SF_FORMAT_WVE || type.m_Code == SF_FORMAT_XI)
-      continue;
+    // Types the library does not write from this wave, whatever the name: WVE and XI only in
+    // subtypes the editor does not choose for 16-bit samples.
+    if (type.m_Code == SF_FORMAT_WVE || type.m_Code == SF_FORMAT_XI) continue;
     const std::string bare = "type " + std::to_string(index);
     ui_test::ScreenRect typeList;
     ui_test::WhenReady answer(
@@ -1018,6 +1022,92 @@ TEST_F(RealInputTour, AnInstalledPluginRunsFromThePluginMenuAndRepeats) {
   EXPECT_EQ(shownValue, "-6.0206");
   ASSERT_TRUE(ui_test::WaitFor(halved)) << "the repeat did not run";
   EXPECT_EQ(doc->m_UndoMgr.GetUndoTitle(), "Simple amplifier");
+}
+
+// A time typed into a field of the navigation bar takes effect on Return, while the field keeps
+// the keyboard: the position moves the cursor, the start and the end make the selection.
+TEST_F(RealInputTour, ReturnInANavigationFieldAppliesIt) {
+  ASSERT_TRUE(input.Ready());
+  CWave tone(1, 44100, 16);
+  tone.SetFrameCount(5 * 44100);
+  const std::string path = folder.File("navigate.wav");
+  tone.Write(path);
+  CSondrixView* view = Open(path);
+  ASSERT_NE(view, nullptr);
+  CNavBar& nav = Frame().GetNavBar();
+  const CWaveViewModel& model = view->GetModel();
+  const struct {
+    int id;
+    const char* typed;
+    std::function<double()> taken;
+    double expected;
+  } fields[] = {
+      {CNavBar::IDC_NAV_POSITION, "0:00:01.5", [&] { return model.GetCursor(); }, 1.5 * 44100},
+      // A start past the end: the selection collapses to it.
+      {CNavBar::IDC_NAV_START, "0:00:02", [&] { return model.GetSelStart(); }, 2 * 44100},
+      {CNavBar::IDC_NAV_END, "0:00:03", [&] { return model.GetSelEnd(); }, 3 * 44100},
+  };
+  for (const auto& field : fields) {
+    SCOPED_TRACE(field.typed);
+    const ui_test::ScreenRect box = ui_test::ScreenRectOfItem(&nav, field.id);
+    ASSERT_FALSE(box.Empty());
+    input.Click(box.CentreX(), box.CentreY());
+    ui_test::Settle(input);
+    wxWindow* edit = nav.GetDlgItem(field.id)->GetWx();
+    ASSERT_EQ(wxWindow::FindFocus(), edit);
+    input.Key("ctrl+a");
+    input.Type(field.typed);
+    ui_test::Settle(input);
+    EXPECT_NE(field.taken(), field.expected) << "taken before Return";
+    input.Key("Return");
+    ui_test::Settle(input);
+    EXPECT_EQ(field.taken(), field.expected);
+    EXPECT_EQ(wxWindow::FindFocus(), edit) << "the field kept the keyboard";
+  }
+  EXPECT_EQ(model.GetSelStart(), 2 * 44100);
+  Shot("sondrix_tour_navigation_fields");
+}
+
+// File > Exit with an unsaved document, saved through Save As on the way. The place kept for the
+// next start is the frame's, title bar included, as the window manager shows it: the window
+// manager placed the frame at start before the toolkit knew its decorations, so the toolkit
+// holds the client area's origin as the frame's place.
+// Passes on its own and after any one other test of this program, but stays hanging when run
+// after all of them: disabled until that is understood.
+TEST_F(RealInputTour, DISABLED_AnExitThroughSaveAsKeepsTheFramesPlace) {
+  ASSERT_TRUE(input.Ready());
+  // The generator's defaults, once its dialog is up.
+  const auto generator = []() -> CWaveGenDlg* {
+    for (wxWindow* window : wxTopLevelWindows)
+      if (auto* dialog = dynamic_cast<CWaveGenDlg*>(CWnd::FromWx(window))) return dialog;
+    return nullptr;
+  };
+  ui_test::WhenReady generate([&] { return generator() != nullptr; },
+                              [&] { ui::testing::ClickButton(generator(), IDOK); });
+  ASSERT_TRUE(Frame().RouteCommand(ID_AUDIO_GENERATE));
+  ASSERT_TRUE(ui_test::WaitFor([this] {
+    CSondrixView* view = Frame().GetActiveSondrixView();
+    return view && !view->IsFitPending();
+  }));
+  ui_test::Settle(input);
+  const ui_test::ScreenRect frame = ui_test::FrameRectOf(Frame().GetWx());
+  ASSERT_FALSE(frame.Empty());
+
+  // File > Exit; "Save changes?" takes its default, Yes (the test program shows no message
+  // boxes), and Save As gets the name.
+  input.Key("alt+f");
+  ui_test::Settle(input);
+  const std::string saved = folder.File("generated.wav");
+  AnswerFileDialog("x", saved, false);
+  ASSERT_TRUE(ui_test::WaitFor([this] { return !Frame().GetWx(); })) << "the editor did not end";
+  EXPECT_TRUE(std::filesystem::exists(saved));
+
+  WINDOWPLACEMENT placement;
+  ASSERT_TRUE(CPersist::GetWndPlacement("Settings", "MainFrame", placement));
+  EXPECT_EQ(placement.rcNormalPosition.left, frame.x);
+  EXPECT_EQ(placement.rcNormalPosition.top, frame.y);
+  EXPECT_EQ(placement.rcNormalPosition.Width(), frame.width);
+  EXPECT_EQ(placement.rcNormalPosition.Height(), frame.height);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "sondrix/SondrixDoc.h"
 
 #include "sondrix/engine/EngineHost.h"
+#include "sondrix/engine/Exceptions.h"
 #include "sondrix/engine/HeadlessHost.h"
 #include "test_support/temp_folder.h"
 
@@ -224,10 +225,19 @@ TEST_F(WaveEditor, AFormatMismatchRefusesThePaste) {
   CWaveProcess stereo;
   FillRamp(stereo, 2, 5);
   stereo.Copy(clipboard, {0, 5});
-  EXPECT_FALSE(editor.Paste());
+  // The refusal was shown; the user exception ends the command without a second message.
+  EXPECT_THROW(editor.Paste(), CUserException);
   EXPECT_EQ(wave.GetFrameCount(), 10);
   EXPECT_EQ(undo.GetSize(), 0);
   EXPECT_EQ(host.messages.size(), 1u);
+
+  // A file of that format stops an insert of several files, with the one message.
+  test_support::TempFolder folder("sondrix-insert-refused");
+  const std::string path = folder.File("stereo.wav");
+  stereo.Write(path, 0, nullptr);
+  EXPECT_FALSE(editor.InsertFiles({path, path}));
+  EXPECT_EQ(wave.GetFrameCount(), 10);
+  EXPECT_EQ(host.messages.size(), 2u);
 }
 
 TEST_F(WaveEditor, ThreeInsertedFilesAreThreeUndoSteps) {

@@ -21,6 +21,8 @@ class CAtomicTarget {
   ~CAtomicTarget();
 
   const std::string& GetTempPath() const { return m_temp; }
+  // The file replaced: the one a symbolic link names.
+  const std::string& GetTargetPath() const { return m_target; }
   // Hands the open descriptor of the temporary file to the writer, who closes it; -1 after the
   // first call.
   int ReleaseDescriptor();

@@ -4,6 +4,13 @@
 #include "sondrix/engine/CodecPaths.h"
 
 #include "AtomicTarget.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
 #include "sondrix/engine/Exceptions.h"
 #include "sondrix/engine/LameLib.h"
 #include "sondrix/engine/MadLib.h"
@@ -55,6 +62,34 @@ bool WriteMp3(const CWaveEdit& wave, const std::string& path, const CStringArray
   return ExportMP3(path, wave, metadata);
 }
 
+namespace {
+
+// Where the library keeps the resource fork of a Sound Designer II file, which holds its rate,
+// channels and sample size, on a file system without forks: "._name" beside the file.
+std::string ResourceForkOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t name = slash == std::string::npos ? 0 : slash + 1;
+  return path.substr(0, name) + "._" + path.substr(name);
+}
+
+// Removes the resource fork of an unfinished file, unless it was kept.
+class CForkCleanup {
+ public:
+  explicit CForkCleanup(std::string path) : m_path(std::move(path)) {}
+  CForkCleanup(const CForkCleanup&) = delete;
+  CForkCleanup& operator=(const CForkCleanup&) = delete;
+  ~CForkCleanup() {
+    if (!m_kept) ::unlink(m_path.c_str());
+  }
+  void Keep() { m_kept = true; }
+
+ private:
+  std::string m_path;
+  bool m_kept = false;
+};
+
+}  // namespace
+
 bool WriteSndFile(const CWaveEdit& wave, const std::string& path, int formatCode,
                   PROGRESS_CB& progress, const CStringArray* metadata) {
   CSndFileLib lib;
@@ -62,11 +97,25 @@ bool WriteSndFile(const CWaveEdit& wave, const std::string& path, int formatCode
   try {
     // The file replaces its target only once the library has finished it.
     CAtomicTarget target(path);
-    if (!lib.WriteDescriptor(target.ReleaseDescriptor(), wave, formatCode, progress, metadata))
+    // The library writes the resource fork of SD2 only for a file it opens by name.
+    const bool withFork = (formatCode & SF_FORMAT_TYPEMASK) == SF_FORMAT_SD2;
+    CForkCleanup fork(ResourceForkOf(target.GetTempPath()));
+    if (withFork) {
+      ::close(target.ReleaseDescriptor());
+      if (!lib.Write(target.GetTempPath(), wave, formatCode, progress, metadata)) return false;
+    } else if (!lib.WriteDescriptor(target.ReleaseDescriptor(), wave, formatCode, progress,
+                                    metadata)) {
       return false;
+    }
     if (!lib.Close()) {
       lib.ShowError();
       return false;
+    }
+    if (withFork) {
+      const std::string targetFork = ResourceForkOf(target.GetTargetPath());
+      if (::rename(ResourceForkOf(target.GetTempPath()).c_str(), targetFork.c_str()) != 0)
+        throw CFileException::FromErrno(errno, targetFork);
+      fork.Keep();
     }
     target.Commit();
     return true;

@@ -1,5 +1,7 @@
 #include "sondrix/engine/SndFileLib.h"
 
+#include "StatedLength.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,6 +57,17 @@ bool IsFloatingSubtype(int subtype) {
     case SF_FORMAT_MPEG_LAYER_II:
     case SF_FORMAT_MPEG_LAYER_III: return true;
     default: return false;
+  }
+}
+
+// The frames of one block of a subtype's decoder, 1 for those that decode frame by frame.
+int64_t DecoderBlockFrames(int subtype) {
+  switch (subtype) {
+    case SF_FORMAT_MPEG_LAYER_I: return 384;
+    case SF_FORMAT_MPEG_LAYER_II:
+    case SF_FORMAT_MPEG_LAYER_III: return 1152;
+    case SF_FORMAT_GSM610: return 320;  // a WAVE block holds two GSM frames
+    default: return 1;
   }
 }
 
@@ -319,9 +332,9 @@ bool CSndFileLib::Read(const std::string& path, CWave& wave, int& formatCode, PR
     done += std::clamp<int64_t>(got, 0, frames);
     if (got < frames) break;
   }
-  if (done < info.frames) {
+  wave.SetFrameCount(static_cast<int32_t>(done));
+  if (FallsShortOfItsLength(info.format, info.frames, done)) {
     // The audio ends (or breaks off) before the count the header declares.
-    wave.SetFrameCount(static_cast<int32_t>(done));
     if (!declaredFrames) {
       ShowFileError(path, true);
       return false;
@@ -342,6 +355,11 @@ bool CSndFileLib::Read(const std::string& path, CWave& wave, int& formatCode, PR
     if (!any) metadata->clear();
   }
   return true;
+}
+
+bool FallsShortOfItsLength(int formatCode, int64_t frames, int64_t decoded) {
+  if ((formatCode & kMajorMask) == SF_FORMAT_MPEG) return false;
+  return frames - decoded >= DecoderBlockFrames(formatCode & kSubtypeMask);
 }
 
 sf_count_t CSndFileLib::ReadFloating(CWave& wave, int64_t position, int64_t frames,

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "StatedLength.h"
 #include "codec_test_host.h"
 #include "sondrix/engine/SndFileLib.h"
 #include "sondrix/engine/WaveEdit.h"
@@ -163,3 +164,57 @@ TEST_F(DeclaredLengthTest, HeadersClaimingMoreThanTheFileHoldsOpenWhatItHolds) {
 }
 
 }  // namespace
+
+// MPEG audio states no length: without a Xing header the library estimates one from the bit
+// rate, a little above what decodes. A file whose name does not say MPEG reaches the library
+// and opens without being called damaged.
+TEST_F(DeclaredLengthTest, AnEstimatedLengthIsNoHeadersClaim) {
+  for (const char* name : {"tone.audio", "tone"}) {
+    SCOPED_TRACE(name);
+    const std::string path =
+        MakeWithFfmpeg(name, 44100, 1, 0.1,
+                       {"-c:a", "libmp3lame", "-b:a", "128k", "-write_xing", "0", "-f", "mp3"});
+    SF_INFO info{};
+    {
+      CSndFileLib lib;
+      ASSERT_TRUE(lib.Load());
+      ASSERT_TRUE(lib.Open(path, SFM_READ, info));
+    }
+    ASSERT_EQ(info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_MPEG);
+    codecHost.messages.clear();
+    CWaveEdit wave;
+    int code = 0;
+    ASSERT_TRUE(wave.Read(path, code, nullptr));
+    EXPECT_EQ(code, SF_FORMAT_MPEG);
+    EXPECT_TRUE(codecHost.Messages().empty()) << codecHost.Messages()[0];
+    // The estimate is above what decodes, by less than one block of the decoder.
+    EXPECT_GT(info.frames, wave.GetFrameCount());
+    EXPECT_LT(info.frames - wave.GetFrameCount(), 1152);
+    EXPECT_GE(wave.GetFrameCount(), 4410);
+  }
+}
+
+// Which shortfalls count: only for formats that state their length, and only a whole decoder
+// block or more.
+TEST(DeclaredLength, AShortfallCountsFromOneDecoderBlockWhereTheFormatStatesItsLength) {
+  const struct {
+    int format;
+    int64_t frames, decoded;
+    bool damaged;
+  } cases[] = {
+      {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 40000, 39999, true},
+      {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 40000, 40000, false},
+      {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 1, true},
+      {SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2309, 2304, false},
+      {SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 200000, 2304, false},  // an estimate, no claim
+      {SF_FORMAT_WAV | SF_FORMAT_MPEG_LAYER_III, 2309, 2304, false},
+      {SF_FORMAT_WAV | SF_FORMAT_MPEG_LAYER_III, 2304 + 1152, 2304, true},
+      {SF_FORMAT_WAV | SF_FORMAT_MPEG_LAYER_I, 2304 + 384, 2304, true},
+      {SF_FORMAT_WAV | SF_FORMAT_GSM610, 640 + 319, 640, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << std::hex << c.format << std::dec << " " << c.frames << " " << c.decoded);
+    EXPECT_EQ(FallsShortOfItsLength(c.format, c.frames, c.decoded), c.damaged);
+  }
+}

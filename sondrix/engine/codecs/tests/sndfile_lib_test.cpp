@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,6 +185,46 @@ TEST_F(SndFileLibTest, EditorReadsAndWritesOtherFormatsThroughTheLibrary) {
   ASSERT_EQ(readMetadata.size(), 10u);
   EXPECT_EQ(readMetadata[METADATA_TITLE], "Title");
   EXPECT_TRUE(codecHost.Messages().empty());
+}
+
+// Each format as Save As writes it and File > Open reads it back, twice over the same name: the
+// samples come back, nothing is said, and the folder holds the file and what belongs to it.
+TEST_F(SndFileLibTest, SavedFormatsOpenAgainWithTheirSamples) {
+  const struct {
+    const char* name;
+    int formatCode;
+    std::vector<std::string> files;  // what the folder holds afterwards
+  } cases[] = {
+      {"take.aiff", SF_FORMAT_AIFF, {"take.aiff"}},
+      {"take.caf", SF_FORMAT_CAF, {"take.caf"}},
+      // Sound Designer II keeps its format in a resource fork, "._" and the name beside it.
+      {"take.sd2", SF_FORMAT_SD2, {"._take.sd2", "take.sd2"}},
+  };
+  const CWaveEdit source = MakeWave(2, 16, 30000);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path dir = Path(std::string("saved-") + c.name);
+    std::filesystem::create_directory(dir);
+    const std::string path = (dir / c.name).string();
+    for (int pass = 0; pass < 2; ++pass) {
+      CWaveEdit copy = source;
+      ASSERT_TRUE(copy.Write(path, c.formatCode, nullptr));
+      CWaveEdit back;
+      int code = 0;
+      ASSERT_TRUE(back.Read(path, code, nullptr));
+      EXPECT_EQ(code, c.formatCode);
+      ASSERT_EQ(back.GetData().GetSize(), source.GetData().GetSize());
+      EXPECT_EQ(std::memcmp(back.GetData().GetData(), source.GetData().GetData(),
+                            static_cast<size_t>(source.GetData().GetSize())),
+                0);
+    }
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, c.files);
+  }
+  EXPECT_EQ(codecHost.Messages(), std::vector<std::string>{});
 }
 
 TEST_F(SndFileLibTest, FailedOpenShowsTheLibrarysText) {

@@ -34,9 +34,15 @@ class CExportFormats {
                    std::vector<Subtype>& allowed) const;
   // The subtype a wave is offered first: its own integer width (1 to 4 bytes), else none.
   static int GetPreferredSubtype(int sampleSizeBytes);
-  // The default extension (".flac") and the file-dialog filter of a major format.
+  // The default extension (".flac") and the file-dialog filter of a major format, which names
+  // every extension of the format as the Save As types do.
   std::string GetDefaultExtension(int majorIndex) const;
   std::string GetFilter(int majorIndex) const;
+
+  // "*.ext" followed by the format's other extensions: "*.aiff;*.aifc;*.aif".
+  static std::string GetFormatPattern(int majorFormat, const std::string& ext);
+  // A pattern list as a file dialog's type names it: "*.aiff; *.aifc; *.aif".
+  static std::string GetPatternDisplayForm(const std::string& patterns);
 
  private:
   engine::CSndFileLib m_lib;
