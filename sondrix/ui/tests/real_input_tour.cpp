@@ -1072,9 +1072,7 @@ TEST_F(RealInputTour, ReturnInANavigationFieldAppliesIt) {
 // next start is the frame's, title bar included, as the window manager shows it: the window
 // manager placed the frame at start before the toolkit knew its decorations, so the toolkit
 // holds the client area's origin as the frame's place.
-// Passes on its own and after any one other test of this program, but stays hanging when run
-// after all of them: disabled until that is understood.
-TEST_F(RealInputTour, DISABLED_AnExitThroughSaveAsKeepsTheFramesPlace) {
+TEST_F(RealInputTour, AnExitThroughSaveAsKeepsTheFramesPlace) {
   ASSERT_TRUE(input.Ready());
   // The generator's defaults, once its dialog is up.
   const auto generator = []() -> CWaveGenDlg* {
