@@ -10,11 +10,14 @@
 #include "platform/processes.h"
 #include "sondrix/MainFrame.h"
 #include "sondrix/OptionsInfo.h"
+#include "sondrix/Persist.h"
+#include "sondrix/PluginParamDlg.h"
 #include "sondrix/RecordDlg.h"
 #include "sondrix/SondrixApp.h"
 #include "test_support/temp_folder.h"
 #include "ui/app.h"
 #include "ui/profile.h"
+#include "ui/shell.h"
 #include "ui/testing.h"
 #include "ui_test/desktop.h"
 #include "ui_test/real_input.h"
@@ -33,6 +36,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -338,6 +342,84 @@ TEST_F(RecordDialogTour, ResizedAndOpenedAgainNoControlCoversAnother) {
   ASSERT_TRUE(input.Click(cancelAgain.CentreX(), cancelAgain.CentreY()));
   ui_test::Settle(input);
   EXPECT_TRUE(ui_test::WaitFor([&] { return Frame().GetRecordDlg() == nullptr; }));
+}
+
+// A window that keeps its placement, shown by a person's action and closed again; `whileOpen`
+// runs once it is framed by the window manager.
+struct PersistedWindow {
+  std::string key;  // its entry in the settings
+  std::function<void(const std::function<void(CWnd*)>& whileOpen)> show;
+};
+
+// The frame rectangle the kit gives for a window (what its placement saves), as on the screen.
+ui_test::ScreenRect KitFrameRect(CWnd* window) {
+  const wxRect r = window->GetWx()->GetScreenRect();
+  return {r.x, r.y, r.width, r.height};
+}
+
+bool SameRect(const ui_test::ScreenRect& a, const ui_test::ScreenRect& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+TEST_F(RecordDialogTour, PersistedWindowsComeBackAsTheyWereClosed) {
+  ASSERT_TRUE(input.Ready());
+  auto clickCancel = [&](CWnd* dialog) {
+    const ui_test::ScreenRect cancel = ui_test::ScreenRectOfItem(dialog, IDCANCEL);
+    ASSERT_TRUE(input.Click(cancel.CentreX(), cancel.CentreY()));
+    ui_test::Settle(input);
+  };
+  const std::vector<PersistedWindow> windows = {
+      {"RecordDlg",
+       [&](const std::function<void(CWnd*)>& whileOpen) {
+         CRecordDlg* dialog = OpenRecordDialog();
+         ASSERT_NE(dialog, nullptr) << "the record dialog did not open";
+         whileOpen(dialog);
+         clickCancel(dialog);
+         ASSERT_TRUE(ui_test::WaitFor([&] { return Frame().GetRecordDlg() == nullptr; }));
+       }},
+      {"PluginParamDlg",
+       [&](const std::function<void(CWnd*)>& whileOpen) {
+         std::vector<float> values;
+         CPluginParamDlg dialog("/usr/lib/ladspa/filter.so", 44100, &values, &Frame());
+         ui::testing::RunSoon([&] {
+           ASSERT_TRUE(
+               ui_test::WaitFor([&] { return !ui_test::FrameRectOf(dialog.GetWx()).Empty(); }));
+           whileOpen(&dialog);
+           clickCancel(&dialog);
+         });
+         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+       }},
+  };
+  for (const PersistedWindow& window : windows) {
+    SCOPED_TRACE(window.key);
+    std::optional<ui_test::ScreenRect> closedAt;
+    for (int opening = 1; opening <= 5; ++opening) {
+      SCOPED_TRACE("opening " + std::to_string(opening));
+      ui_test::ScreenRect framed;
+      window.show([&](CWnd* shown) {
+        // Once the window manager has framed it, the kit's frame and the screen's agree.
+        EXPECT_TRUE(ui_test::WaitFor([&] {
+          return SameRect(KitFrameRect(shown), ui_test::FrameRectOf(shown->GetWx()));
+        })) << "kit "
+            << ui_test::ToString(KitFrameRect(shown)) << ", screen "
+            << ui_test::ToString(ui_test::FrameRectOf(shown->GetWx()));
+        ui_test::Settle(input);
+        framed = ui_test::FrameRectOf(shown->GetWx());
+      });
+      if (::testing::Test::HasFatalFailure()) return;
+      if (closedAt) {
+        EXPECT_TRUE(SameRect(framed, *closedAt)) << "opened at " << ui_test::ToString(framed)
+                                                 << ", closed at " << ui_test::ToString(*closedAt);
+      }
+      WINDOWPLACEMENT saved;
+      ASSERT_TRUE(CPersist::GetWndPlacement("Settings", window.key, saved));
+      const CRect& r = saved.rcNormalPosition;
+      const ui_test::ScreenRect savedRect{r.left, r.top, r.Width(), r.Height()};
+      EXPECT_TRUE(SameRect(savedRect, framed))
+          << "saved " << ui_test::ToString(savedRect) << ", shown " << ui_test::ToString(framed);
+      closedAt = framed;
+    }
+  }
 }
 
 }  // namespace
