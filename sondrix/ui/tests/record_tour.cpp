@@ -422,5 +422,44 @@ TEST_F(RecordDialogTour, PersistedWindowsComeBackAsTheyWereClosed) {
   }
 }
 
+// The editor's main window, started and closed five times, comes back where and as large as it
+// was closed.
+TEST(SondrixMainWindow, ComesBackAsItWasClosedAfterEveryStart) {
+  test_support::TempFolder folder{"sondrix-main-placement"};
+  ScopedVariable config("XDG_CONFIG_HOME", folder.File("config"));
+  std::optional<ui_test::ScreenRect> closedAt;
+  for (int start = 1; start <= 5; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    CSondrixApp app;
+    ui::SetRunningApp(&app);
+    ASSERT_TRUE(app.InitInstance());
+    CWnd* frame = app.GetMainFrame();
+    auto* window = static_cast<wxTopLevelWindow*>(frame->GetWx());
+    EXPECT_TRUE(ui_test::WaitFor([&] {
+      return window->IsActive() &&
+             SameRect(KitFrameRect(frame), ui_test::FrameRectOf(frame->GetWx()));
+    })) << "kit "
+        << ui_test::ToString(KitFrameRect(frame)) << ", screen "
+        << ui_test::ToString(ui_test::FrameRectOf(frame->GetWx()));
+    ui::testing::Spin(200);
+    const ui_test::ScreenRect framed = ui_test::FrameRectOf(frame->GetWx());
+    app.ExitInstance();
+    WINDOWPLACEMENT saved;
+    const bool found = CPersist::GetWndPlacement(app.Profile(), "Settings", "MainFrame", saved);
+    ui::SetRunningApp(nullptr);
+    ui::testing::Spin(50);
+    ASSERT_TRUE(found);
+    const CRect& r = saved.rcNormalPosition;
+    const ui_test::ScreenRect savedRect{r.left, r.top, r.Width(), r.Height()};
+    EXPECT_TRUE(SameRect(savedRect, framed))
+        << "saved " << ui_test::ToString(savedRect) << ", shown " << ui_test::ToString(framed);
+    if (closedAt) {
+      EXPECT_TRUE(SameRect(framed, *closedAt)) << "opened at " << ui_test::ToString(framed)
+                                               << ", closed at " << ui_test::ToString(*closedAt);
+    }
+    closedAt = framed;
+  }
+}
+
 }  // namespace
 }  // namespace sondrix
