@@ -9,6 +9,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/processes.h"
 #include "sondrix/MainFrame.h"
+#include "sondrix/MetadataDlg.h"
 #include "sondrix/OptionsInfo.h"
 #include "sondrix/Persist.h"
 #include "sondrix/PluginParamDlg.h"
@@ -368,6 +369,14 @@ TEST_F(RecordDialogTour, PersistedWindowsComeBackAsTheyWereClosed) {
     ASSERT_TRUE(input.Click(cancel.CentreX(), cancel.CentreY()));
     ui_test::Settle(input);
   };
+  auto showModal = [&](CDialog& dialog, const std::function<void(CWnd*)>& whileOpen) {
+    ui::testing::RunSoon([&] {
+      ASSERT_TRUE(ui_test::WaitFor([&] { return !ui_test::FrameRectOf(dialog.GetWx()).Empty(); }));
+      whileOpen(&dialog);
+      clickCancel(&dialog);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  };
   const std::vector<PersistedWindow> windows = {
       {"RecordDlg",
        [&](const std::function<void(CWnd*)>& whileOpen) {
@@ -381,13 +390,13 @@ TEST_F(RecordDialogTour, PersistedWindowsComeBackAsTheyWereClosed) {
        [&](const std::function<void(CWnd*)>& whileOpen) {
          std::vector<float> values;
          CPluginParamDlg dialog("/usr/lib/ladspa/filter.so", 44100, &values, &Frame());
-         ui::testing::RunSoon([&] {
-           ASSERT_TRUE(
-               ui_test::WaitFor([&] { return !ui_test::FrameRectOf(dialog.GetWx()).Empty(); }));
-           whileOpen(&dialog);
-           clickCancel(&dialog);
-         });
-         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+         showModal(dialog, whileOpen);
+       }},
+      {"MetadataDlg",
+       [&](const std::function<void(CWnd*)>& whileOpen) {
+         std::vector<std::string> metadata = {"INAM", "A take"};
+         CMetadataDlg dialog(&metadata, "take.wav", &Frame());
+         showModal(dialog, whileOpen);
        }},
   };
   for (const PersistedWindow& window : windows) {
