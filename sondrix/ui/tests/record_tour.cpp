@@ -317,8 +317,7 @@ TEST_F(RecordDialogTour, ResizedAndOpenedAgainNoControlCoversAnother) {
   ExpectClearLayout(dialog, "sondrix_record_dialog_larger");
   const ui_test::ScreenRect larger = ui_test::ScreenRectOf(dialog);
 
-  // Closed with its Cancel button, opened again: at least as large as it was left (the kit's
-  // placement may still add the window's frame to it).
+  // Closed with its Cancel button, opened again: as large as it was left.
   const ui_test::ScreenRect cancel = ui_test::ScreenRectOfItem(dialog, IDCANCEL);
   ASSERT_TRUE(input.Click(cancel.CentreX(), cancel.CentreY()));
   ui_test::Settle(input);
