@@ -1,8 +1,10 @@
 #include "ui/shell.h"
 
+#include "hidden_placement.h"
 #include "ui/profile.h"
 #include "ui/wnd.h"
 
+#include <wx/app.h>
 #include <wx/display.h>
 #include <wx/gdicmn.h>
 #include <wx/utils.h>
@@ -11,6 +13,7 @@
 #include <wx/toplevel.h>
 
 #include <cstdio>
+#include <unordered_map>
 
 class CTrayIcon::Impl : public wxTaskBarIcon {
  public:
@@ -111,21 +114,101 @@ CWnd* FindTopLevelWindow(const std::string& caption) {
   return nullptr;
 }
 
+namespace ui::detail {
+namespace {
+std::unordered_map<const wxTopLevelWindow*, wxRect>& ShownRects() {
+  static std::unordered_map<const wxTopLevelWindow*, wxRect> rects;
+  return rects;
+}
+}  // namespace
+
+void RememberShownRect(wxTopLevelWindow* window) {
+  if (!window || !window->IsShown() || window->IsMaximized() || window->IsIconized()) return;
+  auto& rects = ShownRects();
+  if (!rects.count(window)) {
+    window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
+      event.Skip();
+      if (event.GetEventObject() == window) ShownRects().erase(window);
+    });
+  }
+  rects[window] = window->GetScreenRect();
+}
+
+std::optional<wxRect> ShownRectOf(const wxTopLevelWindow* window) {
+  if (!window || window->IsShown()) return std::nullopt;
+  const auto& rects = ShownRects();
+  const auto found = rects.find(window);
+  if (found == rects.end()) return std::nullopt;
+  return found->second;
+}
+
+}  // namespace ui::detail
+
 BOOL GetWindowPlacement(const CWnd* window, WINDOWPLACEMENT* placement) {
   auto* tlw = window ? dynamic_cast<wxTopLevelWindow*>(window->GetWx()) : nullptr;
   if (!tlw || !placement) return FALSE;
   placement->showCmd = tlw->IsIconized() ? SW_SHOWMINIMIZED
                                          : (tlw->IsMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-  const wxRect r = tlw->IsMaximized() || tlw->IsIconized() ? tlw->GetRect() : tlw->GetScreenRect();
+  const std::optional<wxRect> hidden = ui::detail::ShownRectOf(tlw);
+  const wxRect r = hidden                                    ? *hidden
+                   : tlw->IsMaximized() || tlw->IsIconized() ? tlw->GetRect()
+                                                             : tlw->GetScreenRect();
   placement->rcNormalPosition = CRect(r.x, r.y, r.x + r.width, r.y + r.height);
   return TRUE;
 }
+
+namespace {
+
+// The window manager frames a shown window and only then tells the size of its frame; the
+// toolkit, which placed the window with a guess of that frame, then keeps the area inside the
+// frame and moves the outer edge by the difference, so a window restored to its saved outer
+// rectangle would come back larger at each opening. This puts the saved rectangle back once, when
+// that happens, and then lets go; a change of the inside area (a person's resize, a maximize)
+// lets go at once.
+class OuterRectKeeper : public wxEvtHandler {
+ public:
+  OuterRectKeeper(wxTopLevelWindow* window, const wxRect& wanted)
+      : m_window(window), m_wanted(wanted), m_inside(window->GetClientSize()) {
+    m_window->Bind(wxEVT_SIZE, &OuterRectKeeper::OnSize, this);
+    m_window->Bind(wxEVT_DESTROY, &OuterRectKeeper::OnDestroy, this);
+  }
+
+ private:
+  void OnSize(wxSizeEvent& event) {
+    event.Skip();
+    if (m_window->GetClientSize() != m_inside) return LetGo();
+    if (m_window->GetSize() == m_wanted.GetSize()) return;
+    m_window->SetSize(m_wanted);
+    LetGo();
+  }
+  void OnDestroy(wxWindowDestroyEvent& event) {
+    event.Skip();
+    if (event.GetEventObject() == m_window) LetGo();
+  }
+  void LetGo() {
+    m_window->Unbind(wxEVT_SIZE, &OuterRectKeeper::OnSize, this);
+    m_window->Unbind(wxEVT_DESTROY, &OuterRectKeeper::OnDestroy, this);
+    if (wxTheApp)
+      wxTheApp->ScheduleForDestruction(this);
+    else
+      delete this;
+  }
+
+  wxTopLevelWindow* m_window;
+  wxRect m_wanted;
+  wxSize m_inside;
+};
+
+}  // namespace
 
 BOOL SetWindowPlacement(CWnd* window, const WINDOWPLACEMENT& placement) {
   auto* tlw = window ? dynamic_cast<wxTopLevelWindow*>(window->GetWx()) : nullptr;
   if (!tlw) return FALSE;
   const CRect r = ui::FitRectInto(placement.rcNormalPosition, GetDesktopWorkArea(window));
-  tlw->SetSize(r.left, r.top, r.Width(), r.Height());
+  const wxRect wanted(r.left, r.top, r.Width(), r.Height());
+  tlw->SetSize(wanted);
+  if (placement.showCmd != SW_SHOWMAXIMIZED && placement.showCmd != SW_SHOWMINIMIZED)
+    new OuterRectKeeper(tlw, wanted);  // it deletes itself
   if (placement.showCmd == SW_SHOWMAXIMIZED)
     tlw->Maximize(true);
   else if (placement.showCmd == SW_SHOWMINIMIZED)

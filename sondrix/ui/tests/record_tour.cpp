@@ -9,12 +9,16 @@
 #include "platform/audio/audio_device.h"
 #include "platform/processes.h"
 #include "sondrix/MainFrame.h"
+#include "sondrix/MetadataDlg.h"
 #include "sondrix/OptionsInfo.h"
+#include "sondrix/Persist.h"
+#include "sondrix/PluginParamDlg.h"
 #include "sondrix/RecordDlg.h"
 #include "sondrix/SondrixApp.h"
 #include "test_support/temp_folder.h"
 #include "ui/app.h"
 #include "ui/profile.h"
+#include "ui/shell.h"
 #include "ui/testing.h"
 #include "ui_test/desktop.h"
 #include "ui_test/real_input.h"
@@ -33,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -312,8 +317,7 @@ TEST_F(RecordDialogTour, ResizedAndOpenedAgainNoControlCoversAnother) {
   ExpectClearLayout(dialog, "sondrix_record_dialog_larger");
   const ui_test::ScreenRect larger = ui_test::ScreenRectOf(dialog);
 
-  // Closed with its Cancel button, opened again: at least as large as it was left (the kit's
-  // placement may still add the window's frame to it).
+  // Closed with its Cancel button, opened again: as large as it was left.
   const ui_test::ScreenRect cancel = ui_test::ScreenRectOfItem(dialog, IDCANCEL);
   ASSERT_TRUE(input.Click(cancel.CentreX(), cancel.CentreY()));
   ui_test::Settle(input);
@@ -338,6 +342,131 @@ TEST_F(RecordDialogTour, ResizedAndOpenedAgainNoControlCoversAnother) {
   ASSERT_TRUE(input.Click(cancelAgain.CentreX(), cancelAgain.CentreY()));
   ui_test::Settle(input);
   EXPECT_TRUE(ui_test::WaitFor([&] { return Frame().GetRecordDlg() == nullptr; }));
+}
+
+// A window that keeps its placement, shown by a person's action and closed again; `whileOpen`
+// runs once it is framed by the window manager.
+struct PersistedWindow {
+  std::string key;  // its entry in the settings
+  std::function<void(const std::function<void(CWnd*)>& whileOpen)> show;
+};
+
+// The frame rectangle the kit gives for a window (what its placement saves), as on the screen.
+ui_test::ScreenRect KitFrameRect(CWnd* window) {
+  const wxRect r = window->GetWx()->GetScreenRect();
+  return {r.x, r.y, r.width, r.height};
+}
+
+bool SameRect(const ui_test::ScreenRect& a, const ui_test::ScreenRect& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+TEST_F(RecordDialogTour, PersistedWindowsComeBackAsTheyWereClosed) {
+  ASSERT_TRUE(input.Ready());
+  auto clickCancel = [&](CWnd* dialog) {
+    const ui_test::ScreenRect cancel = ui_test::ScreenRectOfItem(dialog, IDCANCEL);
+    ASSERT_TRUE(input.Click(cancel.CentreX(), cancel.CentreY()));
+    ui_test::Settle(input);
+  };
+  auto showModal = [&](CDialog& dialog, const std::function<void(CWnd*)>& whileOpen) {
+    ui::testing::RunSoon([&] {
+      ASSERT_TRUE(ui_test::WaitFor([&] { return !ui_test::FrameRectOf(dialog.GetWx()).Empty(); }));
+      whileOpen(&dialog);
+      clickCancel(&dialog);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  };
+  const std::vector<PersistedWindow> windows = {
+      {"RecordDlg",
+       [&](const std::function<void(CWnd*)>& whileOpen) {
+         CRecordDlg* dialog = OpenRecordDialog();
+         ASSERT_NE(dialog, nullptr) << "the record dialog did not open";
+         whileOpen(dialog);
+         clickCancel(dialog);
+         ASSERT_TRUE(ui_test::WaitFor([&] { return Frame().GetRecordDlg() == nullptr; }));
+       }},
+      {"PluginParamDlg",
+       [&](const std::function<void(CWnd*)>& whileOpen) {
+         std::vector<float> values;
+         CPluginParamDlg dialog("/usr/lib/ladspa/filter.so", 44100, &values, &Frame());
+         showModal(dialog, whileOpen);
+       }},
+      {"MetadataDlg",
+       [&](const std::function<void(CWnd*)>& whileOpen) {
+         std::vector<std::string> metadata = {"INAM", "A take"};
+         CMetadataDlg dialog(&metadata, "take.wav", &Frame());
+         showModal(dialog, whileOpen);
+       }},
+  };
+  for (const PersistedWindow& window : windows) {
+    SCOPED_TRACE(window.key);
+    std::optional<ui_test::ScreenRect> closedAt;
+    for (int opening = 1; opening <= 5; ++opening) {
+      SCOPED_TRACE("opening " + std::to_string(opening));
+      ui_test::ScreenRect framed;
+      window.show([&](CWnd* shown) {
+        // Once the window manager has framed it, the kit's frame and the screen's agree.
+        EXPECT_TRUE(ui_test::WaitFor([&] {
+          return SameRect(KitFrameRect(shown), ui_test::FrameRectOf(shown->GetWx()));
+        })) << "kit "
+            << ui_test::ToString(KitFrameRect(shown)) << ", screen "
+            << ui_test::ToString(ui_test::FrameRectOf(shown->GetWx()));
+        ui_test::Settle(input);
+        framed = ui_test::FrameRectOf(shown->GetWx());
+      });
+      if (::testing::Test::HasFatalFailure()) return;
+      if (closedAt) {
+        EXPECT_TRUE(SameRect(framed, *closedAt)) << "opened at " << ui_test::ToString(framed)
+                                                 << ", closed at " << ui_test::ToString(*closedAt);
+      }
+      WINDOWPLACEMENT saved;
+      ASSERT_TRUE(CPersist::GetWndPlacement("Settings", window.key, saved));
+      const CRect& r = saved.rcNormalPosition;
+      const ui_test::ScreenRect savedRect{r.left, r.top, r.Width(), r.Height()};
+      EXPECT_TRUE(SameRect(savedRect, framed))
+          << "saved " << ui_test::ToString(savedRect) << ", shown " << ui_test::ToString(framed);
+      closedAt = framed;
+    }
+  }
+}
+
+// The editor's main window, started and closed five times, comes back where and as large as it
+// was closed.
+TEST(SondrixMainWindow, ComesBackAsItWasClosedAfterEveryStart) {
+  test_support::TempFolder folder{"sondrix-main-placement"};
+  ScopedVariable config("XDG_CONFIG_HOME", folder.File("config"));
+  std::optional<ui_test::ScreenRect> closedAt;
+  for (int start = 1; start <= 5; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    CSondrixApp app;
+    ui::SetRunningApp(&app);
+    ASSERT_TRUE(app.InitInstance());
+    CWnd* frame = app.GetMainFrame();
+    auto* window = static_cast<wxTopLevelWindow*>(frame->GetWx());
+    EXPECT_TRUE(ui_test::WaitFor([&] {
+      return window->IsActive() &&
+             SameRect(KitFrameRect(frame), ui_test::FrameRectOf(frame->GetWx()));
+    })) << "kit "
+        << ui_test::ToString(KitFrameRect(frame)) << ", screen "
+        << ui_test::ToString(ui_test::FrameRectOf(frame->GetWx()));
+    ui::testing::Spin(200);
+    const ui_test::ScreenRect framed = ui_test::FrameRectOf(frame->GetWx());
+    app.ExitInstance();
+    WINDOWPLACEMENT saved;
+    const bool found = CPersist::GetWndPlacement(app.Profile(), "Settings", "MainFrame", saved);
+    ui::SetRunningApp(nullptr);
+    ui::testing::Spin(50);
+    ASSERT_TRUE(found);
+    const CRect& r = saved.rcNormalPosition;
+    const ui_test::ScreenRect savedRect{r.left, r.top, r.Width(), r.Height()};
+    EXPECT_TRUE(SameRect(savedRect, framed))
+        << "saved " << ui_test::ToString(savedRect) << ", shown " << ui_test::ToString(framed);
+    if (closedAt) {
+      EXPECT_TRUE(SameRect(framed, *closedAt)) << "opened at " << ui_test::ToString(framed)
+                                               << ", closed at " << ui_test::ToString(*closedAt);
+    }
+    closedAt = framed;
+  }
 }
 
 }  // namespace
