@@ -176,19 +176,10 @@ class OuterRectKeeper : public wxEvtHandler {
  private:
   void OnSize(wxSizeEvent& event) {
     event.Skip();
-    const wxSize inside = m_window->GetClientSize();
-    if (m_window->GetSize() == m_wanted.GetSize()) {
-      // The outer edge is where it should be; the inside may have shrunk to the frame's real
-      // size (a first show the toolkit put off until the frame was known).
-      m_framedInside = inside;
-      return;
-    }
-    // An inside the window has had since the restore, with another outer edge, is the toolkit's
-    // doing (it may even go back to the inside of its guess after a put-off first show); any
-    // other inside is a person's resize or a maximize.
-    const bool known = inside == m_inside || inside == m_framedInside;
-    if (!known || ++m_putBack > kMostPutBacks) return LetGo();
+    if (m_window->GetClientSize() != m_inside) return LetGo();
+    if (m_window->GetSize() == m_wanted.GetSize()) return;
     m_window->SetSize(m_wanted);
+    LetGo();
   }
   void OnDestroy(wxWindowDestroyEvent& event) {
     event.Skip();
@@ -203,12 +194,9 @@ class OuterRectKeeper : public wxEvtHandler {
       delete this;
   }
 
-  static constexpr int kMostPutBacks = 2;  // a window manager that will not take the size
   wxTopLevelWindow* m_window;
   wxRect m_wanted;
   wxSize m_inside;
-  wxSize m_framedInside;
-  int m_putBack = 0;
 };
 
 }  // namespace
