@@ -1,6 +1,7 @@
 #include "ui/shell.h"
 
 #include "hidden_placement.h"
+#include "toolkit_calls.h"
 #include "ui/profile.h"
 #include "ui/wnd.h"
 
@@ -159,35 +160,29 @@ BOOL GetWindowPlacement(const CWnd* window, WINDOWPLACEMENT* placement) {
 
 namespace {
 
-// The window manager frames a shown window and only then tells the size of its frame; the
-// toolkit, which placed the window with a guess of that frame, then keeps the area inside the
-// frame and moves the outer edge by the difference, so a window restored to its saved outer
-// rectangle would come back larger at each opening. This puts the saved rectangle back once, when
-// that happens, and then lets go; a change of the inside area (a person's resize, a maximize)
-// lets go at once.
-class OuterRectKeeper : public wxEvtHandler {
+// The size of the window manager's frame as wx knows it; none until the window manager has told
+// it for this window. wx starts each window with the frame of the last window of its kind, but
+// once such a window is hidden, the window manager reports no frame for it and wx takes that for
+// its kind: every later window of that kind starts without one.
+wxSize KnownFrameOf(const wxTopLevelWindow* window) {
+  const auto& frame = window->m_decorSize;
+  return wxSize(frame.left + frame.right, frame.top + frame.bottom);
+}
+
+// Watches a top-level window's size events until it lets go, or the window goes.
+class SizeWatcher : public wxEvtHandler {
  public:
-  OuterRectKeeper(wxTopLevelWindow* window, const wxRect& wanted)
-      : m_window(window), m_wanted(wanted), m_inside(window->GetClientSize()) {
-    m_window->Bind(wxEVT_SIZE, &OuterRectKeeper::OnSize, this);
-    m_window->Bind(wxEVT_DESTROY, &OuterRectKeeper::OnDestroy, this);
+  explicit SizeWatcher(wxTopLevelWindow* window) : m_window(window) {
+    m_window->Bind(wxEVT_SIZE, &SizeWatcher::OnSizeEvent, this);
+    m_window->Bind(wxEVT_DESTROY, &SizeWatcher::OnDestroy, this);
   }
 
- private:
-  void OnSize(wxSizeEvent& event) {
-    event.Skip();
-    if (m_window->GetClientSize() != m_inside) return LetGo();
-    if (m_window->GetSize() == m_wanted.GetSize()) return;
-    m_window->SetSize(m_wanted);
-    LetGo();
-  }
-  void OnDestroy(wxWindowDestroyEvent& event) {
-    event.Skip();
-    if (event.GetEventObject() == m_window) LetGo();
-  }
+ protected:
+  // Called at each size event, after wx has handled it.
+  virtual void OnSize() = 0;
   void LetGo() {
-    m_window->Unbind(wxEVT_SIZE, &OuterRectKeeper::OnSize, this);
-    m_window->Unbind(wxEVT_DESTROY, &OuterRectKeeper::OnDestroy, this);
+    m_window->Unbind(wxEVT_SIZE, &SizeWatcher::OnSizeEvent, this);
+    m_window->Unbind(wxEVT_DESTROY, &SizeWatcher::OnDestroy, this);
     if (wxTheApp)
       wxTheApp->ScheduleForDestruction(this);
     else
@@ -195,8 +190,62 @@ class OuterRectKeeper : public wxEvtHandler {
   }
 
   wxTopLevelWindow* m_window;
+
+ private:
+  void OnSizeEvent(wxSizeEvent& event) {
+    event.Skip();
+    OnSize();
+  }
+  void OnDestroy(wxWindowDestroyEvent& event) {
+    event.Skip();
+    if (event.GetEventObject() == m_window) LetGo();
+  }
+};
+
+// A window restored before it is on the screen: wx sets its outer size from the inside one and
+// the frame it knows, and when the window manager then frames the window with another frame, wx
+// keeps the inside and moves the outer edge by the difference, so the window would come back
+// larger at each opening. This puts the saved rectangle back once, when that happens, and then
+// lets go; a change of the inside area (a person's resize, a maximize) lets go at once. Until
+// the frame is known, the inside wx reports means nothing.
+class OuterRectKeeper : public SizeWatcher {
+ public:
+  OuterRectKeeper(wxTopLevelWindow* window, const wxRect& wanted)
+      : SizeWatcher(window), m_wanted(wanted), m_inside(window->GetClientSize()) {}
+
+ private:
+  void OnSize() override {
+    if (KnownFrameOf(m_window) == wxSize()) return;
+    if (m_window->GetClientSize() != m_inside) return LetGo();
+    if (m_window->GetSize() == m_wanted.GetSize()) return;
+    m_window->SetSize(m_wanted);
+    LetGo();
+  }
+
   wxRect m_wanted;
   wxSize m_inside;
+};
+
+// A window restored while the toolkit puts it on the screen, before wx knows its frame (when it
+// shows it): a size given now would ask for an inside as large as the whole window, and a size
+// given again once the frame is known can be lost while the first request is still on its way.
+// So the size is given once, when the frame is known.
+class SizeWhenFramed : public SizeWatcher {
+ public:
+  SizeWhenFramed(wxTopLevelWindow* window, const wxSize& wanted)
+      : SizeWatcher(window), m_wanted(wanted) {}
+
+ private:
+  void OnSize() override {
+    if (KnownFrameOf(m_window) == wxSize()) return;
+    // Not from within the size event: the toolkit is laying the window out.
+    wxTopLevelWindow* window = m_window;
+    const wxSize wanted = m_wanted;
+    m_window->CallAfter([window, wanted] { window->SetSize(wanted); });
+    LetGo();
+  }
+
+  wxSize m_wanted;
 };
 
 }  // namespace
@@ -206,9 +255,15 @@ BOOL SetWindowPlacement(CWnd* window, const WINDOWPLACEMENT& placement) {
   if (!tlw) return FALSE;
   const CRect r = ui::FitRectInto(placement.rcNormalPosition, GetDesktopWorkArea(window));
   const wxRect wanted(r.left, r.top, r.Width(), r.Height());
+  const bool normal =
+      placement.showCmd != SW_SHOWMAXIMIZED && placement.showCmd != SW_SHOWMINIMIZED;
+  if (normal && KnownFrameOf(tlw) == wxSize() && ui::toolkit::IsMapped(tlw)) {
+    tlw->Move(wanted.GetPosition());
+    new SizeWhenFramed(tlw, wanted.GetSize());  // it deletes itself
+    return TRUE;
+  }
   tlw->SetSize(wanted);
-  if (placement.showCmd != SW_SHOWMAXIMIZED && placement.showCmd != SW_SHOWMINIMIZED)
-    new OuterRectKeeper(tlw, wanted);  // it deletes itself
+  if (normal) new OuterRectKeeper(tlw, wanted);  // it deletes itself
   if (placement.showCmd == SW_SHOWMAXIMIZED)
     tlw->Maximize(true);
   else if (placement.showCmd == SW_SHOWMINIMIZED)

@@ -361,10 +361,9 @@ bool SameRect(const ui_test::ScreenRect& a, const ui_test::ScreenRect& b) {
   return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
-// Passes on a quiet machine; on a loaded one the window manager now and then still shows a
-// restored dialog a frame larger than the toolkit last reported it (a race not understood yet):
-// disabled until that is mended, so that the suite stays trustworthy meanwhile.
-TEST_F(RecordDialogTour, DISABLED_PersistedWindowsComeBackAsTheyWereClosed) {
+// Each persisted window, made larger by a person at its first opening and then opened and closed
+// again, comes back each time where and as large as it was closed, and saves what was shown.
+TEST_F(RecordDialogTour, PersistedWindowsComeBackAsTheyWereClosed) {
   ASSERT_TRUE(input.Ready());
   auto clickCancel = [&](CWnd* dialog) {
     const ui_test::ScreenRect cancel = ui_test::ScreenRectOfItem(dialog, IDCANCEL);
@@ -416,6 +415,19 @@ TEST_F(RecordDialogTour, DISABLED_PersistedWindowsComeBackAsTheyWereClosed) {
             << ui_test::ToString(ui_test::FrameRectOf(shown->GetWx()));
         ui_test::Settle(input);
         framed = ui_test::FrameRectOf(shown->GetWx());
+        if (opening == 1 && (shown->GetWx()->GetWindowStyle() & wxRESIZE_BORDER)) {
+          // Larger, by the frame's bottom right corner.
+          ASSERT_TRUE(input.Drag(framed.Right() - 2, framed.Bottom() - 2, framed.Right() + 58,
+                                 framed.Bottom() + 38));
+          ui_test::Settle(input);
+          const ui_test::ScreenRect before = framed;
+          ASSERT_TRUE(ui_test::WaitFor([&] {
+            framed = ui_test::FrameRectOf(shown->GetWx());
+            return framed.width > before.width + 30 && framed.height > before.height + 20 &&
+                   SameRect(KitFrameRect(shown), framed);
+          })) << "the drag did not resize the window: "
+              << ui_test::ToString(framed);
+        }
       });
       if (::testing::Test::HasFatalFailure()) return;
       if (closedAt) {
