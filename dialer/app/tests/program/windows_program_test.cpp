@@ -1,10 +1,10 @@
 // Where the built TarvixDialer's windows open. The main window's place between runs: a person
-// drags the window by its title bar, leaves with File > Exit and starts the program again; the
-// window opens where it was left. The call-backs window, when a call-back falls due as the
-// program starts (by hand, or the reminder starts it for that): above the main window and
-// active at every start, above it still while the person works in the main window and when the
-// Call Backs button shows it again, and after the person has worked in the main window, a click
-// on it brings it to the front again.
+// drags the window by its title bar, leaves with File > Exit and starts the program again, more
+// than once; the window opens each time where it was left, as large as it was. The call-backs
+// window, when a call-back falls due as the program starts (by hand, or the reminder starts it for
+// that): above the main window and active at every start, above it still while the person works in
+// the main window and when the Call Backs button shows it again, and after the person has worked in
+// the main window, a click on it brings it to the front again.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -134,16 +134,19 @@ TEST(DialerProgramWindows, TheMainWindowOpensWhereItWasLeft) {
     ASSERT_EQ(ChooseFileExit(input, window, dialer), 0) << siptest::ReadFile(log);
   }
 
-  siptest::Process dialer({home.Program()}, log);
-  const unsigned long window = WaitForMainWindow();
-  ASSERT_NE(window, 0u) << siptest::ReadFile(log);
-  const ui_test::ScreenRect opened = ui_test::FrameRectOf(window);
-  ui_test::SaveScreenshot(ui_test::WorkArea(), "dialer_program_window_restarted");
-  EXPECT_EQ(opened.x, left.x) << "left at " << ToString(left) << ", opened at " << ToString(opened);
-  EXPECT_EQ(opened.y, left.y) << "left at " << ToString(left) << ", opened at " << ToString(opened);
-  EXPECT_EQ(opened.width, left.width);
-  EXPECT_EQ(opened.height, left.height);
-  EXPECT_EQ(ChooseFileExit(input, window, dialer), 0) << siptest::ReadFile(log);
+  // Started again and left with File > Exit, four times: it opens each time where and as large
+  // as it was left.
+  for (int start = 2; start <= 5; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    siptest::Process dialer({home.Program()}, log);
+    const unsigned long window = WaitForMainWindow();
+    ASSERT_NE(window, 0u) << siptest::ReadFile(log);
+    const ui_test::ScreenRect opened = ui_test::FrameRectOf(window);
+    if (start == 2) ui_test::SaveScreenshot(ui_test::WorkArea(), "dialer_program_window_restarted");
+    EXPECT_EQ(ToString(opened), ToString(left)) << "left at " << ToString(left);
+    ASSERT_EQ(ChooseFileExit(input, window, dialer), 0) << siptest::ReadFile(log);
+    left = opened;
+  }
 }
 
 // Who starts the dialer: the person, or the reminder when the call-back falls due.
