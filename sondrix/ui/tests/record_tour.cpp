@@ -9,11 +9,15 @@
 #include "platform/audio/audio_device.h"
 #include "platform/processes.h"
 #include "sondrix/MainFrame.h"
+#include "sondrix/FrequencyDlg.h"
 #include "sondrix/MetadataDlg.h"
 #include "sondrix/OptionsInfo.h"
 #include "sondrix/Persist.h"
+#include "sondrix/PeakStatsDlg.h"
 #include "sondrix/PluginParamDlg.h"
 #include "sondrix/RecordDlg.h"
+#include "sondrix/RmsStatsDlg.h"
+#include "sondrix/engine/WaveProcess.h"
 #include "sondrix/SondrixApp.h"
 #include "test_support/temp_folder.h"
 #include "ui/app.h"
@@ -33,6 +37,7 @@
 #include <wx/window.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -365,26 +370,42 @@ bool SameRect(const ui_test::ScreenRect& a, const ui_test::ScreenRect& b) {
 // again, comes back each time where and as large as it was closed, and saves what was shown.
 TEST_F(RecordDialogTour, PersistedWindowsComeBackAsTheyWereClosed) {
   ASSERT_TRUE(input.Ready());
-  auto clickCancel = [&](CWnd* dialog) {
-    const ui_test::ScreenRect cancel = ui_test::ScreenRectOfItem(dialog, IDCANCEL);
-    ASSERT_TRUE(input.Click(cancel.CentreX(), cancel.CentreY()));
+  // Closed by a click on its button `id`, or with Escape when it has no button.
+  auto close = [&](CWnd* dialog, int id) {
+    if (id == 0) {
+      ASSERT_TRUE(input.Key("Escape"));
+    } else {
+      const ui_test::ScreenRect button = ui_test::ScreenRectOfItem(dialog, id);
+      ASSERT_FALSE(button.Empty()) << "no button " << id;
+      ASSERT_TRUE(input.Click(button.CentreX(), button.CentreY()));
+    }
     ui_test::Settle(input);
   };
-  auto showModal = [&](CDialog& dialog, const std::function<void(CWnd*)>& whileOpen) {
+  auto showModal = [&](CDialog& dialog, const std::function<void(CWnd*)>& whileOpen,
+                       int closeId = IDCANCEL) {
     ui::testing::RunSoon([&] {
       ASSERT_TRUE(ui_test::WaitFor([&] { return !ui_test::FrameRectOf(dialog.GetWx()).Empty(); }));
       whileOpen(&dialog);
-      clickCancel(&dialog);
+      close(&dialog, closeId);
     });
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.DoModal(), closeId == 0 ? IDCANCEL : closeId);
   };
+  // A second of a tone, for the windows that measure a document's wave.
+  engine::CWaveProcess wave;
+  wave.SetFormat(1, 8000, 16);
+  wave.SetFrameCount(8000);
+  for (int32_t f = 0; f < 8000; ++f)
+    wave.SetSample(0, f, static_cast<int32_t>(8000 * std::sin(f * 2 * 3.14159265 * 440 / 8000)));
+  const engine::CFrameRange all{0, 8000};
+  engine::CWaveProcess::CPeakStats peaks;
+  ASSERT_TRUE(wave.GetPeakStats(all, peaks));
   const std::vector<PersistedWindow> windows = {
       {"RecordDlg",
        [&](const std::function<void(CWnd*)>& whileOpen) {
          CRecordDlg* dialog = OpenRecordDialog();
          ASSERT_NE(dialog, nullptr) << "the record dialog did not open";
          whileOpen(dialog);
-         clickCancel(dialog);
+         close(dialog, IDCANCEL);
          ASSERT_TRUE(ui_test::WaitFor([&] { return Frame().GetRecordDlg() == nullptr; }));
        }},
       {"PluginParamDlg",
@@ -398,6 +419,22 @@ TEST_F(RecordDialogTour, PersistedWindowsComeBackAsTheyWereClosed) {
          std::vector<std::string> metadata = {"INAM", "A take"};
          CMetadataDlg dialog(&metadata, "take.wav", &Frame());
          showModal(dialog, whileOpen);
+       }},
+      {"SpectrumDlg",
+       [&](const std::function<void(CWnd*)>& whileOpen) {
+         CSpectrumDlg dialog(&wave, all, "tone.wav", &Frame());
+         showModal(dialog, whileOpen, IDOK);  // its Close button
+       }},
+      {"PeakStatsDlg",
+       [&](const std::function<void(CWnd*)>& whileOpen) {
+         CPeakStatsDlg dialog(
+             &peaks, &wave, 0, "tone.wav", [](int32_t) {}, &Frame());
+         showModal(dialog, whileOpen, 0);  // no button: closed with Escape
+       }},
+      {"RMSStatsDlg",
+       [&](const std::function<void(CWnd*)>& whileOpen) {
+         CRMSStatsDlg dialog(&wave, all, "tone.wav", &Frame());
+         showModal(dialog, whileOpen, IDOK);
        }},
   };
   for (const PersistedWindow& window : windows) {
