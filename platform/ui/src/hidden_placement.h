@@ -11,6 +11,8 @@ class wxTopLevelWindow;
 
 namespace ui::detail {
 
+// The outer rectangle of a shown window, frame included, where the display server has it now.
+wxRect ShownOuterRect(wxTopLevelWindow* window);
 // Called just before the kit hides a shown top-level window.
 void RememberShownRect(wxTopLevelWindow* window);
 // The rectangle remembered for a window that is hidden now; none for a shown window.

@@ -115,7 +115,32 @@ CWnd* FindTopLevelWindow(const std::string& caption) {
   return nullptr;
 }
 
+namespace {
+
+// The size of the window manager's frame as wx knows it; none until the window manager has told
+// it for this window. wx starts each window with the frame of the last window of its kind, but
+// once such a window is hidden, the window manager reports no frame for it and wx takes that for
+// its kind: every later window of that kind starts without one.
+wxSize KnownFrameOf(const wxTopLevelWindow* window) {
+  const auto& frame = window->m_decorSize;
+  return wxSize(frame.left + frame.right, frame.top + frame.bottom);
+}
+
+}  // namespace
+
 namespace ui::detail {
+
+wxRect ShownOuterRect(wxTopLevelWindow* window) {
+  wxRect r = window->GetScreenRect();
+  // wx keeps the place of the window manager's last report, less the frame it knew then, and
+  // that report can come before the frame is known: the place is asked of the display server.
+  const wxSize frame = KnownFrameOf(window);
+  int x = 0, y = 0;
+  if (frame != wxSize() && ui::toolkit::IsMapped(window) && ui::toolkit::InsideOrigin(window, x, y))
+    r.SetPosition(wxPoint(x - window->m_decorSize.left, y - window->m_decorSize.top));
+  return r;
+}
+
 namespace {
 std::unordered_map<const wxTopLevelWindow*, wxRect>& ShownRects() {
   static std::unordered_map<const wxTopLevelWindow*, wxRect> rects;
@@ -132,7 +157,7 @@ void RememberShownRect(wxTopLevelWindow* window) {
       if (event.GetEventObject() == window) ShownRects().erase(window);
     });
   }
-  rects[window] = window->GetScreenRect();
+  rects[window] = ShownOuterRect(window);
 }
 
 std::optional<wxRect> ShownRectOf(const wxTopLevelWindow* window) {
@@ -153,21 +178,12 @@ BOOL GetWindowPlacement(const CWnd* window, WINDOWPLACEMENT* placement) {
   const std::optional<wxRect> hidden = ui::detail::ShownRectOf(tlw);
   const wxRect r = hidden                                    ? *hidden
                    : tlw->IsMaximized() || tlw->IsIconized() ? tlw->GetRect()
-                                                             : tlw->GetScreenRect();
+                                                             : ui::detail::ShownOuterRect(tlw);
   placement->rcNormalPosition = CRect(r.x, r.y, r.x + r.width, r.y + r.height);
   return TRUE;
 }
 
 namespace {
-
-// The size of the window manager's frame as wx knows it; none until the window manager has told
-// it for this window. wx starts each window with the frame of the last window of its kind, but
-// once such a window is hidden, the window manager reports no frame for it and wx takes that for
-// its kind: every later window of that kind starts without one.
-wxSize KnownFrameOf(const wxTopLevelWindow* window) {
-  const auto& frame = window->m_decorSize;
-  return wxSize(frame.left + frame.right, frame.top + frame.bottom);
-}
 
 // Watches a top-level window's size events until it lets go, or the window goes.
 class SizeWatcher : public wxEvtHandler {
@@ -257,12 +273,21 @@ BOOL SetWindowPlacement(CWnd* window, const WINDOWPLACEMENT& placement) {
   const wxRect wanted(r.left, r.top, r.Width(), r.Height());
   const bool normal =
       placement.showCmd != SW_SHOWMAXIMIZED && placement.showCmd != SW_SHOWMINIMIZED;
+  fprintf(stderr, "WP %s known %d mapped %d shown %d want %d,%d %dx%d\n",
+          tlw->GetTitle().utf8_string().c_str(), KnownFrameOf(tlw) != wxSize(),
+          ui::toolkit::IsMapped(tlw), tlw->IsShown(), wanted.x, wanted.y, wanted.width,
+          wanted.height);
   if (normal && KnownFrameOf(tlw) == wxSize() && ui::toolkit::IsMapped(tlw)) {
+    // The toolkit does not hand a place given now on to the window manager: given again once
+    // the window is on the screen.
     tlw->Move(wanted.GetPosition());
+    ui::toolkit::PlaceWhenMapped(tlw, wanted.x, wanted.y);
     new SizeWhenFramed(tlw, wanted.GetSize());  // it deletes itself
     return TRUE;
   }
   tlw->SetSize(wanted);
+  // A window the toolkit is showing now: the place is given again once it is on the screen.
+  if (normal && ui::toolkit::IsMapped(tlw)) ui::toolkit::PlaceWhenMapped(tlw, wanted.x, wanted.y);
   if (normal) new OuterRectKeeper(tlw, wanted);  // it deletes itself
   if (placement.showCmd == SW_SHOWMAXIMIZED)
     tlw->Maximize(true);

@@ -27,6 +27,8 @@ struct Calls {
   int (*mapped)(void*) = nullptr;                        // gtk_widget_get_mapped
   void (*move)(void*, int, int) = nullptr;               // gtk_window_move
   void (*gdkMove)(void*, int, int) = nullptr;            // gdk_window_move
+  int (*origin)(void*, int*, int*) = nullptr;            // gdk_window_get_origin
+  unsigned (*windowState)(void*) = nullptr;              // gdk_window_get_state
   void (*present)(void*, unsigned) = nullptr;            // gtk_window_present_with_time
   unsigned (*serverTime)(void*) = nullptr;               // gdk_x11_get_server_time
   struct List {
@@ -61,6 +63,8 @@ struct Calls {
     Find(mapped, "gtk_widget_get_mapped");
     Find(move, "gtk_window_move");
     Find(gdkMove, "gdk_window_move");
+    Find(origin, "gdk_window_get_origin");
+    Find(windowState, "gdk_window_get_state");
     Find(present, "gtk_window_present_with_time");
     Find(serverTime, "gdk_x11_get_server_time");
     Find(toplevels, "gtk_window_list_toplevels");
@@ -171,11 +175,31 @@ bool SetFileChooserName(void* chooser, const std::string& name) {
 }
 
 bool PlaceWhenMapped(wxWindow* topLevel, int x, int y) {
-  if (!Toolkit().move || !topLevel) return false;
+  const Calls& gtk = Toolkit();
+  if (!gtk.move || !topLevel || !topLevel->GetHandle()) return false;
   void* widget = topLevel->GetHandle();
-  if (void* gdkWindow = Toolkit().widgetWindow(widget); gdkWindow && Toolkit().gdkMove)
-    Toolkit().gdkMove(gdkWindow, x, y);
-  return WhenMapped(topLevel, [widget, x, y] { Toolkit().move(widget, x, y); });
+  void* gdkWindow = gtk.widgetWindow(widget);
+  if (gdkWindow && gtk.gdkMove) gtk.gdkMove(gdkWindow, x, y);
+  // The toolkit counts a window it has just shown as mapped before the display server has put
+  // it on the screen: the place goes once the server reports it there (it is withdrawn until).
+  constexpr unsigned kWithdrawn = 1;  // GDK_WINDOW_STATE_WITHDRAWN
+  const bool onScreen = gtk.mapped(widget) && gdkWindow && gtk.windowState &&
+                        !(gtk.windowState(gdkWindow) & kWithdrawn);
+  if (onScreen) {
+    gtk.move(widget, x, y);
+    return true;
+  }
+  return Connect(widget, "map-event", reinterpret_cast<Callback>(&RunEventHandler), true,
+                 [widget, x, y] { Toolkit().move(widget, x, y); });
+}
+
+bool InsideOrigin(wxWindow* topLevel, int& x, int& y) {
+  const Calls& gtk = Toolkit();
+  if (!topLevel || !topLevel->GetHandle() || !gtk.widgetWindow || !gtk.origin) return false;
+  void* gdkWindow = gtk.widgetWindow(topLevel->GetHandle());
+  if (!gdkWindow) return false;
+  gtk.origin(gdkWindow, &x, &y);
+  return true;
 }
 
 bool Activate(wxWindow* topLevel) {

@@ -1,7 +1,8 @@
 // The few toolkit calls the kit makes beside wx's own, where wx 3.2 leaves a gap: a file
 // chooser's change of type is not reported, the text of its name field cannot be read nor, with
 // a folder in it, written, a position given before a window is first shown does not reach the
-// window manager, and whether a shown window is on the screen yet cannot be asked. GTK's headers
+// window manager, a window's place on the screen is known only from the window manager's last
+// report, and whether a shown window is on the screen yet cannot be asked. GTK's headers
 // are not installed here: the functions are looked up in the GTK 3 libraries wx has loaded, and
 // every call answers "not done" when one is missing.
 #pragma once
@@ -24,6 +25,10 @@ bool SetFileChooserName(void* chooser, const std::string& name);
 // Places the top-level window's frame at the screen point before it is first shown, and again
 // once the window manager has put it on the screen. False when that cannot be done.
 bool PlaceWhenMapped(wxWindow* topLevel, int x, int y);
+// Where the top-level window's inside (the area within the window manager's frame) is on the
+// screen, as the display server answers now; wx keeps the place of the window manager's last
+// report, which can be older. False when that cannot be asked.
+bool InsideOrigin(wxWindow* topLevel, int& x, int& y);
 // Whether the top-level window is on the screen: the window manager has mapped it.
 bool IsMapped(wxWindow* topLevel);
 // Calls `call` once the shown top-level window is on the screen, at once when it is already.

@@ -55,26 +55,6 @@ CMainFrame*& TheFrame() {
 
 constexpr const char* kSection = "Settings";
 
-// The frame's placement as the window manager shows it, title bar included. The toolkit keeps
-// the frame's place from the window manager's last report, less the decorations it knew of at
-// that moment; the report of the first placing at start can come before the decorations are
-// known, and the place kept is then the client area's origin (a title bar too low) until the
-// frame is moved. The client area's origin on the screen, which the X server answers, less the
-// menu bar and the decorations known by now, is where the frame is.
-WINDOWPLACEMENT FramePlacement(CWnd& frame) {
-  WINDOWPLACEMENT placement;
-  GetWindowPlacement(&frame, &placement);
-#ifdef __WXGTK__
-  auto* window = dynamic_cast<wxFrame*>(frame.GetWx());
-  if (!window || !window->IsShown() || placement.showCmd != SW_SHOWNORMAL) return placement;
-  const wxPoint client = window->ClientToScreen(wxPoint(0, 0));
-  wxMenuBar* menu = window->GetMenuBar();
-  const int menuHeight = menu && menu->IsShown() ? menu->GetSize().y : 0;
-  CRect& r = placement.rcNormalPosition;
-  r.MoveToXY(client.x - window->m_decorSize.left, client.y - menuHeight - window->m_decorSize.top);
-#endif
-  return placement;
-}
 constexpr const char* kBarLayoutEntry = "BarLayout";
 constexpr const char* kClientPane = "MDIClient";
 constexpr int kRecentFiles = 4;
@@ -551,7 +531,7 @@ void CMainFrame::OnShowWindow(BOOL bShow, UINT) {
 
 void CMainFrame::OnDestroy() {
   m_pluginScan = {};  // stops the plug-in search and waits for it
-  CPersist::WriteWndPlacement(kSection, "MainFrame", FramePlacement(*this));
+  CPersist::SaveWnd(kSection, this, "MainFrame");
   DestroyRecordControl();
   ClosePlayer();
   m_Player.Destroy();

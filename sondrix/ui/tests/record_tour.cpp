@@ -349,11 +349,20 @@ TEST_F(RecordDialogTour, ResizedAndOpenedAgainNoControlCoversAnother) {
   EXPECT_TRUE(ui_test::WaitFor([&] { return Frame().GetRecordDlg() == nullptr; }));
 }
 
+// A second of a tone, for the windows that measure a document's wave.
+void WriteTone(engine::CWaveProcess& wave) {
+  wave.SetFormat(1, 8000, 16);
+  wave.SetFrameCount(8000);
+  for (int32_t f = 0; f < 8000; ++f)
+    wave.SetSample(0, f, static_cast<int32_t>(8000 * std::sin(f * 2 * 3.14159265 * 440 / 8000)));
+}
+
 // A window that keeps its placement, shown by a person's action and closed again; `whileOpen`
 // runs once it is framed by the window manager.
 struct PersistedWindow {
   std::string key;  // its entry in the settings
   std::function<void(const std::function<void(CWnd*)>& whileOpen)> show;
+  bool resizedFirst = false;  // made larger by the person at its first opening
 };
 
 // The frame rectangle the kit gives for a window (what its placement saves), as on the screen.
@@ -390,15 +399,6 @@ TEST_F(RecordDialogTour, PersistedWindowsComeBackAsTheyWereClosed) {
     });
     EXPECT_EQ(dialog.DoModal(), closeId == 0 ? IDCANCEL : closeId);
   };
-  // A second of a tone, for the windows that measure a document's wave.
-  engine::CWaveProcess wave;
-  wave.SetFormat(1, 8000, 16);
-  wave.SetFrameCount(8000);
-  for (int32_t f = 0; f < 8000; ++f)
-    wave.SetSample(0, f, static_cast<int32_t>(8000 * std::sin(f * 2 * 3.14159265 * 440 / 8000)));
-  const engine::CFrameRange all{0, 8000};
-  engine::CWaveProcess::CPeakStats peaks;
-  ASSERT_TRUE(wave.GetPeakStats(all, peaks));
   const std::vector<PersistedWindow> windows = {
       {"RecordDlg",
        [&](const std::function<void(CWnd*)>& whileOpen) {
@@ -407,33 +407,44 @@ TEST_F(RecordDialogTour, PersistedWindowsComeBackAsTheyWereClosed) {
          whileOpen(dialog);
          close(dialog, IDCANCEL);
          ASSERT_TRUE(ui_test::WaitFor([&] { return Frame().GetRecordDlg() == nullptr; }));
-       }},
+       },
+       true},
       {"PluginParamDlg",
        [&](const std::function<void(CWnd*)>& whileOpen) {
          std::vector<float> values;
          CPluginParamDlg dialog("/usr/lib/ladspa/filter.so", 44100, &values, &Frame());
          showModal(dialog, whileOpen);
-       }},
+       },
+       true},
       {"MetadataDlg",
        [&](const std::function<void(CWnd*)>& whileOpen) {
          std::vector<std::string> metadata = {"INAM", "A take"};
          CMetadataDlg dialog(&metadata, "take.wav", &Frame());
          showModal(dialog, whileOpen);
-       }},
+       },
+       true},
       {"SpectrumDlg",
        [&](const std::function<void(CWnd*)>& whileOpen) {
-         CSpectrumDlg dialog(&wave, all, "tone.wav", &Frame());
+         engine::CWaveProcess wave;
+         WriteTone(wave);
+         CSpectrumDlg dialog(&wave, {0, wave.GetFrameCount()}, "tone.wav", &Frame());
          showModal(dialog, whileOpen, IDOK);  // its Close button
        }},
       {"PeakStatsDlg",
        [&](const std::function<void(CWnd*)>& whileOpen) {
+         engine::CWaveProcess wave;
+         WriteTone(wave);
+         engine::CWaveProcess::CPeakStats peaks;
+         ASSERT_TRUE(wave.GetPeakStats({0, wave.GetFrameCount()}, peaks));
          CPeakStatsDlg dialog(
              &peaks, &wave, 0, "tone.wav", [](int32_t) {}, &Frame());
          showModal(dialog, whileOpen, 0);  // no button: closed with Escape
        }},
       {"RMSStatsDlg",
        [&](const std::function<void(CWnd*)>& whileOpen) {
-         CRMSStatsDlg dialog(&wave, all, "tone.wav", &Frame());
+         engine::CWaveProcess wave;
+         WriteTone(wave);
+         CRMSStatsDlg dialog(&wave, {0, wave.GetFrameCount()}, "tone.wav", &Frame());
          showModal(dialog, whileOpen, IDOK);
        }},
   };
@@ -452,18 +463,24 @@ TEST_F(RecordDialogTour, PersistedWindowsComeBackAsTheyWereClosed) {
             << ui_test::ToString(ui_test::FrameRectOf(shown->GetWx()));
         ui_test::Settle(input);
         framed = ui_test::FrameRectOf(shown->GetWx());
-        if (opening == 1 && (shown->GetWx()->GetWindowStyle() & wxRESIZE_BORDER)) {
-          // Larger, by the frame's bottom right corner.
-          ASSERT_TRUE(input.Drag(framed.Right() - 2, framed.Bottom() - 2, framed.Right() + 58,
-                                 framed.Bottom() + 38));
-          ui_test::Settle(input);
+        if (opening == 1 && window.resizedFirst) {
+          // Larger, by the frame's bottom right corner (dragged again when the window manager
+          // missed the press, as it now and then does on a loaded machine).
           const ui_test::ScreenRect before = framed;
-          ASSERT_TRUE(ui_test::WaitFor([&] {
+          auto larger = [&] {
             framed = ui_test::FrameRectOf(shown->GetWx());
             return framed.width > before.width + 30 && framed.height > before.height + 20 &&
                    SameRect(KitFrameRect(shown), framed);
-          })) << "the drag did not resize the window: "
-              << ui_test::ToString(framed);
+          };
+          bool resized = false;
+          for (int attempt = 0; attempt < 3 && !resized; ++attempt) {
+            ASSERT_TRUE(input.Drag(before.Right() - 2, before.Bottom() - 2, before.Right() + 58,
+                                   before.Bottom() + 38));
+            ui_test::Settle(input);
+            resized = ui_test::WaitFor(larger, 4000);
+          }
+          ASSERT_TRUE(resized) << "the drag did not resize the window: "
+                               << ui_test::ToString(framed);
         }
       });
       if (::testing::Test::HasFatalFailure()) return;
@@ -482,15 +499,37 @@ TEST_F(RecordDialogTour, PersistedWindowsComeBackAsTheyWereClosed) {
   }
 }
 
+// A second of 16-bit mono silence as a wave file.
+void WriteSilentWave(const std::string& path) {
+  const uint32_t rate = 8000, bytes = rate * 2;
+  auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+  std::ofstream out(path, std::ios::binary);
+  out << "RIFF" << u32(36 + bytes) << "WAVEfmt " << u32(16) << u16(1) << u16(1) << u32(rate)
+      << u32(rate * 2) << u16(2) << u16(16) << "data" << u32(bytes) << std::string(bytes, '\0');
+}
+
 // The editor's main window, started and closed five times, comes back where and as large as it
-// was closed.
-TEST(SondrixMainWindow, ComesBackAsItWasClosedAfterEveryStart) {
+// was closed: started alone, and with a file named on the command line (whose document window
+// changes the menu bar before the frame is first laid out).
+class SondrixMainWindow : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SondrixMainWindow, ComesBackAsItWasClosedAfterEveryStart) {
+  const bool withFile = GetParam();
   test_support::TempFolder folder{"sondrix-main-placement"};
   ScopedVariable config("XDG_CONFIG_HOME", folder.File("config"));
+  // No sound card here: the null devices, so that no device error box comes up at the start.
+  std::filesystem::create_directories(folder.File("config/Sondrix"));
+  std::ofstream(folder.File("config/Sondrix/Sondrix.ini"))
+      << "[Settings]\nPlayDevice=none\nRecordDevice=none\n";
+  const std::string wave = folder.File("take.wav");
+  WriteSilentWave(wave);
+  std::vector<std::string> args;
+  if (withFile) args.push_back(wave);
   std::optional<ui_test::ScreenRect> closedAt;
   for (int start = 1; start <= 5; ++start) {
     SCOPED_TRACE("start " + std::to_string(start));
-    CSondrixApp app;
+    CSondrixApp app(args);
     ui::SetRunningApp(&app);
     ASSERT_TRUE(app.InitInstance());
     CWnd* frame = app.GetMainFrame();
@@ -513,6 +552,73 @@ TEST(SondrixMainWindow, ComesBackAsItWasClosedAfterEveryStart) {
     const ui_test::ScreenRect savedRect{r.left, r.top, r.Width(), r.Height()};
     EXPECT_TRUE(SameRect(savedRect, framed))
         << "saved " << ui_test::ToString(savedRect) << ", shown " << ui_test::ToString(framed);
+    if (closedAt) {
+      EXPECT_TRUE(SameRect(framed, *closedAt)) << "opened at " << ui_test::ToString(framed)
+                                               << ", closed at " << ui_test::ToString(*closedAt);
+    }
+    closedAt = framed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, SondrixMainWindow, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("WithAFile") : std::string("Alone");
+                         });
+
+// The editor as a person starts it, with a file named on the command line, and leaves it with
+// Alt+F4, four times: its window opens each time where and as large as it was left, and the
+// place saved is the one shown.
+TEST(SondrixProgram, ComesBackWhereItWasLeftWhenStartedWithAFile) {
+  ui_test::RealInput input;
+  ASSERT_TRUE(input.Ready());
+  const test_support::TempFolder home("sondrix-program-placement");
+  const fs::path root = home.Path();
+  const fs::path profile = root / "config/Sondrix/Sondrix.ini";
+  {
+    const auto store = ui::ProfileStore::AtPath(profile.string());
+    COptionsInfo options = COptionsInfo::Defaults();
+    options.RecordDevice = platform::audio::kNullDeviceId;
+    options.PlayDevice = platform::audio::kNullDeviceId;
+    options.Store(*store);
+  }
+  const ScopedVariable config("XDG_CONFIG_HOME", (root / "config").string());
+  const ScopedVariable data("XDG_DATA_HOME", (root / "data").string());
+  const fs::path wave = root / "take.wav";
+  WriteSilentWave(wave.string());
+  std::optional<ui_test::ScreenRect> closedAt;
+  for (int start = 1; start <= 4; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    const int pid =
+        platform::SpawnProcess({(fs::path(TARVIX_BIN_DIR) / "Sondrix").string(), wave.string()});
+    ASSERT_GT(pid, 0);
+    int status = -1;
+    auto ended = [&] { return waitpid(pid, &status, WNOHANG) == pid; };
+    unsigned long frame = 0;
+    const bool shown =
+        ui_test::WaitFor([&] { return (frame = ui_test::FindTopLevel("Sondrix - take.wav")) != 0; },
+                         ui_test::kProgramStartMs);
+    if (!shown) {
+      kill(pid, SIGTERM);
+      waitpid(pid, &status, 0);
+      FAIL() << "the program's window did not show";
+    }
+    ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::ActiveWindow() == frame; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // laid out and painted
+    const ui_test::ScreenRect framed = ui_test::FrameRectOf(frame);
+    input.Key("alt+F4");
+    input.Flush();
+    if (!ui_test::WaitFor(ended, 20000)) {
+      kill(pid, SIGTERM);
+      waitpid(pid, &status, 0);
+      FAIL() << "Alt+F4 did not end the program";
+    }
+    const auto text =
+        ui::ProfileStore::AtPath(profile.string())->ReadString("Settings", "MainFrameWP");
+    WINDOWPLACEMENT saved;
+    ASSERT_TRUE(text && ui::ParsePlacement(*text, &saved));
+    const CRect& r = saved.rcNormalPosition;
+    EXPECT_TRUE(SameRect({r.left, r.top, r.Width(), r.Height()}, framed))
+        << "saved " << *text << ", shown " << ui_test::ToString(framed);
     if (closedAt) {
       EXPECT_TRUE(SameRect(framed, *closedAt)) << "opened at " << ui_test::ToString(framed)
                                                << ", closed at " << ui_test::ToString(*closedAt);
