@@ -61,6 +61,31 @@ using namespace engine;
 const auto* const kDesktop =
     ::testing::AddGlobalTestEnvironment(new ui_test::DesktopEnvironment(1280, 1024));
 
+// Counts the menus of a window opening and closing while the watch lives. The frame outlives a
+// test's body and closes its menus once more when the test's documents close (its menu bar is
+// swapped); bound as methods of this handler, the counting goes with the watch, where a lambda
+// holding a test's locals was still called after they were gone.
+class MenuWatch : public wxEvtHandler {
+ public:
+  explicit MenuWatch(wxWindow* window) {
+    window->Bind(wxEVT_MENU_OPEN, &MenuWatch::Opened, this);
+    window->Bind(wxEVT_MENU_CLOSE, &MenuWatch::Closed, this);
+  }
+  bool Open() const { return m_opened > m_closed; }
+
+ private:
+  void Opened(wxMenuEvent& e) {
+    e.Skip();
+    ++m_opened;
+  }
+  void Closed(wxMenuEvent& e) {
+    e.Skip();
+    ++m_closed;
+  }
+  int m_opened = 0;
+  int m_closed = 0;
+};
+
 class RealInputTour : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -411,26 +436,18 @@ TEST_F(RealInputTour, EscapeInAMenuOpenedWithTheMouseClosesOnlyTheMenu) {
   ASSERT_NE(view, nullptr) << "the file did not open";
   DragSelect(view, 4000, 8000);
   ASSERT_TRUE(view->GetModel().HasSelection());
-  int opened = 0, closed = 0;
-  Frame().GetWx()->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
-    e.Skip();
-    ++opened;
-  });
-  Frame().GetWx()->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& e) {
-    e.Skip();
-    ++closed;
-  });
+  const MenuWatch menus(Frame().GetWx());
   // The first title of the menu bar.
   const ui_test::ScreenRect title =
       ui_test::ScreenRectOfToolkitPart(Frame().GetWx()->GetLabel().utf8_string(), "GtkMenuItem");
   ASSERT_FALSE(title.Empty()) << "no menu title on the screen";
   input.Click(title.CentreX(), title.CentreY());
-  ASSERT_TRUE(ui_test::WaitFor([&] { return opened > closed; })) << "the menu did not open";
+  ASSERT_TRUE(ui_test::WaitFor([&] { return menus.Open(); })) << "the menu did not open";
   ui_test::Settle(input);
   Shot("sondrix_escape_menu_open");
   input.Key("Escape");
   ui_test::Settle(input);
-  const bool menuClosed = ui_test::WaitFor([&] { return opened == closed; }, 5000);
+  const bool menuClosed = ui_test::WaitFor([&] { return !menus.Open(); }, 5000);
   EXPECT_TRUE(menuClosed) << "Escape left the menu open";
   EXPECT_TRUE(view->GetModel().HasSelection()) << "Escape in the menu cleared the selection";
   if (!menuClosed) {
