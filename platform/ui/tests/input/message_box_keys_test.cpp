@@ -48,7 +48,7 @@ class MessageBoxKeys : public ::testing::Test {
   // Shows a box of the type and, once it is the active window, lets `act` answer it. A box
   // still open seconds after `act` is ended with no button's answer, so that the test fails
   // instead of hanging.
-  int Answer(UINT type, const std::function<void(wxDialog*)>& act) {
+  int Answer(UINT type, const std::function<void(wxDialog*)>& act, HWND owner = 0) {
     std::chrono::steady_clock::time_point acted;
     ui_test::WhenReady answer(
         [] {
@@ -66,7 +66,7 @@ class MessageBoxKeys : public ::testing::Test {
                  std::chrono::steady_clock::now() - acted > std::chrono::seconds(5);
         },
         [] { ShownBox()->EndModal(wxID_ABORT); });
-    const int result = ::MessageBox(0, "Delete this contact?", kCaption, type);
+    const int result = ::MessageBox(owner, "Delete this contact?", kCaption, type);
     EXPECT_TRUE(answer.Done()) << "the box was not shown as the active window";
     EXPECT_FALSE(giveUp.Done()) << "the box stayed open";
     return result;
@@ -101,6 +101,26 @@ TEST_F(MessageBoxKeys, EscapeAnswersCancelWhereThereIsOneAndNeverYes) {
     });
     EXPECT_EQ(answer, c.answer);
   }
+}
+
+// The Escape a Yes/No box leaves alone does not reach the dialog the box was raised from, where
+// it would cancel the dialog (the dialer's main window would end).
+TEST_F(MessageBoxKeys, EscapeLeftByAYesNoQuestionDoesNotCancelItsDialog) {
+  input_test::CCountingDialog dialog("Contacts", &main);
+  ASSERT_TRUE(dialog.Open());
+  ASSERT_TRUE(input_test::WaitActive(&dialog));
+  const int answer = Answer(
+      MB_YESNO,
+      [this](wxDialog* box) {
+        input.Key("Escape");
+        const ui_test::ScreenRect r = ui_test::ScreenRectOf(box->FindWindow(wxID_NO));
+        input.Click(r.CentreX(), r.CentreY());
+      },
+      dialog.GetSafeHwnd());
+  EXPECT_EQ(answer, IDNO);
+  ui_test::Settle(input);
+  EXPECT_EQ(dialog.closed, 0) << "the Escape cancelled the dialog behind the box";
+  dialog.DestroyWindow();
 }
 
 TEST_F(MessageBoxKeys, TheCloseBoxOfAYesNoQuestionAnswersNo) {
