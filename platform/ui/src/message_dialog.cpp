@@ -41,6 +41,10 @@ class MessageBoxDialog : public wxDialog {
             style & (wxOK | wxCANCEL | wxYES_NO | wxNO_DEFAULT | wxCANCEL_DEFAULT)))
       column->Add(buttons, 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(column);
+    // A question without Cancel has no answer for Escape: the toolkit would press Yes, a
+    // caller's "go ahead", for a key meant to get rid of the box. Its close box (no button's
+    // press then) answers No.
+    if ((style & wxYES_NO) && !(style & wxCANCEL)) SetEscapeId(wxID_NONE);
     // Every button ends the box with its id (Yes and No too, which wx leaves to the caller).
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { EndModal(event.GetId()); });
     SetSizeHints(GetSize(), GetSize());
@@ -93,6 +97,7 @@ int PresentMessageDialog(wxWindow* parent, const std::string& text, const std::s
     case MB_RETRYCANCEL: return answer == wxID_OK ? IDRETRY : IDCANCEL;
     case MB_ABORTRETRYIGNORE:
       return answer == wxID_YES ? IDABORT : (answer == wxID_NO ? IDRETRY : IDIGNORE);
+    case MB_YESNO: return answer == wxID_YES ? IDYES : IDNO;
     default: break;
   }
   switch (answer) {

@@ -1,0 +1,138 @@
+// What Escape and the close box answer in a message box: Cancel where the box has a Cancel
+// button; a Yes/No question keeps Escape from answering it at all (no caller may take a key
+// meant to get rid of the box for Yes), and its close box answers No.
+#include "input_windows.h"
+#include "ui/app.h"
+#include "ui/frame.h"
+#include "ui/msgbox.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr const char* kCaption = "Box keys";
+
+// The shown message box, or null.
+wxDialog* ShownBox() {
+  for (wxWindow* w : wxTopLevelWindows) {
+    auto* box = dynamic_cast<wxDialog*>(w);
+    if (box && box->IsShown() && box->GetTitle().utf8_string() == kCaption) return box;
+  }
+  return nullptr;
+}
+
+class MessageBoxKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(input.Ready());
+    ASSERT_TRUE(main.CreateFrame("Main frame", CSize(640, 480)));
+    main.ShowWindow(SW_SHOW);
+    app.m_pMainWnd = &main;
+    ui::SetRunningApp(&app);
+    ui::InstallDialogPresenters();
+    ASSERT_TRUE(input_test::WaitActive(&main));
+  }
+  void TearDown() override {
+    ui::UninstallDialogPresenters();
+    ui::SetRunningApp(nullptr);
+    main.DestroyWindow();
+    ui::testing::Spin(100);
+  }
+
+  // Shows a box of the type and, once it is the active window, lets `act` answer it. A box
+  // still open seconds after `act` is ended with no button's answer, so that the test fails
+  // instead of hanging.
+  int Answer(UINT type, const std::function<void(wxDialog*)>& act, HWND owner = 0) {
+    std::chrono::steady_clock::time_point acted;
+    ui_test::WhenReady answer(
+        [] {
+          wxDialog* box = ShownBox();
+          return box && box->IsActive();
+        },
+        [&] {
+          act(ShownBox());
+          input.Flush();
+          acted = std::chrono::steady_clock::now();
+        });
+    ui_test::WhenReady giveUp(
+        [&] {
+          return answer.Done() && ShownBox() &&
+                 std::chrono::steady_clock::now() - acted > std::chrono::seconds(5);
+        },
+        [] { ShownBox()->EndModal(wxID_ABORT); });
+    const int result = ::MessageBox(owner, "Delete this contact?", kCaption, type);
+    EXPECT_TRUE(answer.Done()) << "the box was not shown as the active window";
+    EXPECT_FALSE(giveUp.Done()) << "the box stayed open";
+    return result;
+  }
+
+  CWinApp app{"Box keys"};
+  CFrameWnd main;
+  ui_test::RealInput input;
+};
+
+TEST_F(MessageBoxKeys, EscapeAnswersCancelWhereThereIsOneAndNeverYes) {
+  const struct {
+    const char* name;
+    UINT type;
+    int answer;
+  } cases[] = {
+      {"Yes/No", MB_YESNO | MB_ICONQUESTION, IDNO},
+      {"Yes/No, No the default", MB_YESNO | MB_DEFBUTTON2, IDNO},
+      {"Yes/No/Cancel", MB_YESNOCANCEL, IDCANCEL},
+      {"OK/Cancel", MB_OKCANCEL, IDCANCEL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Escape, then a click on No where the box has no Cancel: the click lands on No only if
+    // Escape left the box open.
+    const int answer = Answer(c.type, [this](wxDialog* box) {
+      input.Key("Escape");
+      if (wxWindow* no = box->FindWindow(wxID_NO); no && !box->FindWindow(wxID_CANCEL)) {
+        const ui_test::ScreenRect r = ui_test::ScreenRectOf(no);
+        input.Click(r.CentreX(), r.CentreY());
+      }
+    });
+    EXPECT_EQ(answer, c.answer);
+  }
+}
+
+// The Escape a Yes/No box leaves alone does not reach the dialog the box was raised from, where
+// it would cancel the dialog (the dialer's main window would end).
+TEST_F(MessageBoxKeys, EscapeLeftByAYesNoQuestionDoesNotCancelItsDialog) {
+  input_test::CCountingDialog dialog("Contacts", &main);
+  ASSERT_TRUE(dialog.Open());
+  ASSERT_TRUE(input_test::WaitActive(&dialog));
+  const int answer = Answer(
+      MB_YESNO,
+      [this](wxDialog* box) {
+        input.Key("Escape");
+        const ui_test::ScreenRect r = ui_test::ScreenRectOf(box->FindWindow(wxID_NO));
+        input.Click(r.CentreX(), r.CentreY());
+      },
+      dialog.GetSafeHwnd());
+  EXPECT_EQ(answer, IDNO);
+  ui_test::Settle(input);
+  EXPECT_EQ(dialog.closed, 0) << "the Escape cancelled the dialog behind the box";
+  dialog.DestroyWindow();
+}
+
+TEST_F(MessageBoxKeys, TheCloseBoxOfAYesNoQuestionAnswersNo) {
+  for (const UINT type : {UINT(MB_YESNO), UINT(MB_YESNO | MB_DEFBUTTON2)}) {
+    SCOPED_TRACE(type);
+    const int answer = Answer(type, [this](wxDialog* box) {
+      int x = 0, y = 0;
+      ASSERT_TRUE(ui_test::CloseBoxOf(ui_test::XWindowOf(box), x, y));
+      input.Click(x, y);
+    });
+    EXPECT_EQ(answer, IDNO);
+  }
+}
+
+}  // namespace
