@@ -141,6 +141,8 @@ bool DialogMenuBar::OpenPopup(int position, BarMenuOpening how) {
   UINT_PTR chosen = 0;
   while (popup) {
     m_open = position;
+    // Only the open title is lit, not the one under the pointer, when the keys move on.
+    m_hot = -1;
     Refresh();
     Update();
     const wxPoint at = ClientToScreen(TitleRect(position).GetBottomLeft() + wxPoint(0, 1));
