@@ -209,6 +209,13 @@ bool CDialog::OpenMenuBarPopup(int position) {
   return m_wx && m_menuBar && m_menuBar->OpenPopup(position);
 }
 
+CRect CDialog::MenuBarTitleRect(int position) const {
+  const wxRect title = m_wx && m_menuBar ? m_menuBar->TitleRect(position) : wxRect();
+  if (title.IsEmpty()) return {};
+  const wxPoint at = m_menuBar->ClientToScreen(title.GetPosition());
+  return CRect(at.x, at.y, at.x + title.width, at.y + title.height);
+}
+
 CRect CDialog::MapDialogRect(const CRect& r) const {
   if (!m_wx) return r;
   const wxPoint a = m_wx->ConvertDialogToPixels(wxPoint(r.left, r.top));
@@ -227,7 +234,7 @@ void CDialog::HandleCharHook(wxKeyEvent& event) {
       ((key == WXK_F10 && !event.HasModifiers()) ||
        (event.GetModifiers() == wxMOD_ALT && key < 128 && std::isalpha(key)))) {
     if (key == WXK_F10) {
-      m_menuBar->CallAfter([bar = m_menuBar] { bar->OpenPopup(0, true); });
+      m_menuBar->CallAfter([bar = m_menuBar] { bar->OpenPopup(0, ui::BarMenuOpening::Keyboard); });
       return;
     }
     if (m_menuBar->OpenByLetter(key)) return;

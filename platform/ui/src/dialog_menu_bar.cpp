@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
+#include <utility>
 
 #include "ui/menu.h"
 #include "ui/wnd.h"
@@ -84,9 +85,16 @@ DialogMenuBar::DialogMenuBar(MenuBarDialog* dialog, CWnd* owner, CMenu* menu)
   });
   Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
     const int at = TitleAt(event.GetPosition());
-    // The popup runs its own loop: start it after this click has been handled.
-    if (at >= 0) CallAfter([this, at] { OpenPopup(at); });
+    if (at < 0) return;
+    m_buttonHeld = true;
+    // The popup runs its own loop: start it after this press has been handled. A person's click
+    // usually lasts longer than that, and its release then reaches the popup.
+    CallAfter([this, at] {
+      const bool held = std::exchange(m_buttonHeld, false);
+      OpenPopup(at, held ? BarMenuOpening::ButtonHeld : BarMenuOpening::Click);
+    });
   });
+  Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { m_buttonHeld = false; });
 }
 
 void DialogMenuBar::OnDialogSize(wxSizeEvent& event) {
@@ -127,16 +135,29 @@ int DialogMenuBar::TitleAt(const wxPoint& point) const {
   return -1;
 }
 
-bool DialogMenuBar::OpenPopup(int position, bool fromKeyboard) {
+bool DialogMenuBar::OpenPopup(int position, BarMenuOpening how) {
   CMenu* popup = Menu() ? Menu()->GetSubMenu(position) : nullptr;
-  const wxRect title = TitleRect(position);
-  if (!popup || title.IsEmpty() || m_open >= 0) return false;
-  m_open = position;
-  Refresh();
-  Update();
-  const wxPoint at = ClientToScreen(title.GetBottomLeft() + wxPoint(0, 1));
-  const UINT_PTR chosen =
-      TrackDrawnPopupMenu(*popup, TPM_LEFTALIGN | TPM_RETURNCMD, at.x, at.y, m_owner, fromKeyboard);
+  if (!popup || TitleRect(position).IsEmpty() || m_open >= 0) return false;
+  UINT_PTR chosen = 0;
+  while (popup) {
+    m_open = position;
+    // Only the open title is lit, not the one under the pointer, when the keys move on.
+    m_hot = -1;
+    Refresh();
+    Update();
+    const wxPoint at = ClientToScreen(TitleRect(position).GetBottomLeft() + wxPoint(0, 1));
+    const BarMenuChoice choice = TrackDrawnBarMenu(*popup, at.x, at.y, m_owner, how);
+    chosen = choice.command;
+    popup = nullptr;
+    // Left and Right: the neighbouring title's popup (round the ends; titles without one are
+    // passed over), opened as from the keyboard.
+    const int count = Menu() && choice.step ? Menu()->GetMenuItemCount() : 0;
+    for (int k = 1; k < count && !popup; ++k) {
+      const int next = ((position + k * choice.step) % count + count) % count;
+      if ((popup = Menu()->GetSubMenu(next))) position = next;
+    }
+    how = BarMenuOpening::Keyboard;
+  }
   m_open = -1;
   m_hot = -1;
   Refresh();
@@ -153,7 +174,7 @@ bool DialogMenuBar::OpenByLetter(int letter) {
     const char first =
         title.empty() ? 0 : (title[0] == '&' && title.size() > 1 ? title[1] : title[0]);
     if (std::toupper(static_cast<unsigned char>(first)) == std::toupper(letter)) {
-      CallAfter([this, i] { OpenPopup(i, true); });
+      CallAfter([this, i] { OpenPopup(i, BarMenuOpening::Keyboard); });
       return true;
     }
   }

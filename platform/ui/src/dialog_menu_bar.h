@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "ui/menu.h"
 #include "ui/types.h"
 
-class CMenu;
 class CWnd;
 
 namespace ui {
@@ -44,15 +44,15 @@ void ForgetDialogMenu(const CMenu* menu);
 
 // The bar itself: the titles of the menu's popups; a click on a title (or Alt and the title's
 // first letter, or F10 for the first) shows its popup under it and sends the chosen command to
-// the dialog as WM_COMMAND.
+// the dialog as WM_COMMAND. Left and Right in an open popup open its neighbour.
 class DialogMenuBar : public wxWindow {
  public:
   DialogMenuBar(MenuBarDialog* dialog, CWnd* owner, CMenu* menu);
   // The band's height for the dialog's font.
   static int HeightFor(const wxWindow* dialog);
-  // Shows the popup at the position (0 first) and runs the chosen command; false when there is
-  // no popup there.
-  bool OpenPopup(int position, bool fromKeyboard = false);
+  // Shows the popup at the position (0 first), and its neighbours as Left and Right ask, and
+  // runs the chosen command; false when there is no popup there.
+  bool OpenPopup(int position, BarMenuOpening how = BarMenuOpening::Click);
   // Alt+letter: the first title starting with the letter (any case); false when none does.
   bool OpenByLetter(int letter);
   // The title's rectangle in the bar (empty when out of range).
@@ -71,6 +71,8 @@ class DialogMenuBar : public wxWindow {
   std::vector<wxRect> m_titles;
   int m_hot = -1;
   int m_open = -1;
+  // A press on a title whose release the bar has not seen yet.
+  bool m_buttonHeld = false;
 };
 
 }  // namespace ui

@@ -82,8 +82,11 @@ class OwnerDrawnPopup : public wxPopupTransientWindow,
                         public ui::PopupMenuSession,
                         public wxEventFilter {
  public:
-  OwnerDrawnPopup(CMenu& menu, wxWindow* parent, UINT flags)
-      : wxPopupTransientWindow(parent, wxBORDER_NONE), m_menu(menu), m_flags(flags) {
+  OwnerDrawnPopup(CMenu& menu, wxWindow* parent, UINT flags, bool ofBar = false)
+      : wxPopupTransientWindow(parent, wxBORDER_NONE),
+        m_menu(menu),
+        m_flags(flags),
+        m_ofBar(ofBar) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetCanFocus(true);
     LayOutItems();
@@ -102,6 +105,12 @@ class OwnerDrawnPopup : public wxPopupTransientWindow,
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { Finish(0); });
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) { PressKey(e.GetKeyCode()); });
   }
+
+  // The button that opened the menu is still down: its release, away from the items, leaves the
+  // menu open.
+  void OpenedByHeldButton() { m_heldButton = true; }
+  // The arrow key's step to a neighbouring menu of the bar (0 when none ended the menu).
+  int BarStep() const { return m_barStep; }
 
   UINT_PTR Run(const wxPoint& at) {
     // Keep the menu on the display that holds the point.
@@ -144,6 +153,13 @@ class OwnerDrawnPopup : public wxPopupTransientWindow,
       case WXK_ESCAPE: Finish(0); break;
       case WXK_DOWN: Step(+1); break;
       case WXK_UP: Step(-1); break;
+      case WXK_LEFT:
+      case WXK_RIGHT:
+        if (m_ofBar) {
+          m_barStep = key == WXK_LEFT ? -1 : +1;
+          Finish(0);
+        }
+        break;
       case WXK_RETURN:
       case WXK_NUMPAD_ENTER:
         if (m_highlight >= 0) Choose(m_highlight);
@@ -236,7 +252,10 @@ class OwnerDrawnPopup : public wxPopupTransientWindow,
 
   void Release(const wxPoint& p) {
     const int i = ItemAt(p);
+    const bool ofOpeningPress = m_heldButton;
+    m_heldButton = false;
     if (i < 0) {
+      if (ofOpeningPress) return;
       if (!GetClientRect().Contains(p)) Finish(0);
       return;
     }
@@ -307,6 +326,9 @@ class OwnerDrawnPopup : public wxPopupTransientWindow,
   static constexpr int kBorder = 2;
   CMenu& m_menu;
   UINT m_flags;
+  bool m_ofBar;
+  bool m_heldButton = false;
+  int m_barStep = 0;
   std::vector<wxRect> m_rects;
   int m_highlight = -1;
   UINT_PTR m_result = 0;
@@ -330,6 +352,19 @@ UINT_PTR TrackDrawnPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* owner,
   const UINT_PTR chosen = popup->Run(wxPoint(x, y));
   popup->Destroy();
   return chosen;
+}
+
+BarMenuChoice TrackDrawnBarMenu(CMenu& menu, int x, int y, CWnd* owner, BarMenuOpening how) {
+  if (!menu.GetSafeHmenu() || !owner || !owner->GetWx()) return {};
+  toolkit::HideTips();
+  auto* popup = new OwnerDrawnPopup(menu, owner->GetWx(), TPM_LEFTALIGN | TPM_RETURNCMD, true);
+  if (how == BarMenuOpening::Keyboard) popup->PressKey(WXK_DOWN);
+  if (how == BarMenuOpening::ButtonHeld) popup->OpenedByHeldButton();
+  BarMenuChoice choice;
+  choice.command = popup->Run(wxPoint(x, y));
+  choice.step = popup->BarStep();
+  popup->Destroy();
+  return choice;
 }
 }  // namespace ui
 

@@ -50,6 +50,9 @@ class CDialog : public CWnd {
   // Shows the menu bar's popup at the position (0 first) as a click on its title does, and runs
   // the chosen command; false without a bar or a popup there.
   bool OpenMenuBarPopup(int position);
+  // The menu bar's title at the position on the screen (empty without one there), for tests
+  // that click it.
+  CRect MenuBarTitleRect(int position) const;
 
   // Dialog units to pixels for this dialog's font.
   CRect MapDialogRect(const CRect& rect) const;

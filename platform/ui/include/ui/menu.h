@@ -152,4 +152,17 @@ PopupMenuSession* ActivePopupMenu();
 UINT_PTR TrackDrawnPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* owner,
                              bool fromKeyboard = false);
 
+// How a menu of a drawn menu bar was opened: by a click whose button is already up, by a press
+// whose button is still down (its release is part of the click that opened the menu, not a
+// choice), or from the keyboard (the first item highlighted).
+enum class BarMenuOpening { Click, ButtonHeld, Keyboard };
+// How it ended: the chosen command (0 for none), or the arrow key's step to the previous (-1) or
+// the next (+1) menu of the bar.
+struct BarMenuChoice {
+  UINT_PTR command = 0;
+  int step = 0;
+};
+// Shows a menu of a drawn menu bar at the screen point, as TrackDrawnPopupMenu shows a popup.
+BarMenuChoice TrackDrawnBarMenu(CMenu& menu, int x, int y, CWnd* owner, BarMenuOpening how);
+
 }  // namespace ui

@@ -1,5 +1,6 @@
 // A dialog's menu bar from the keyboard, as a person uses it: Alt and a title's letter (or F10)
-// opens the menu with its first item highlighted, so that Enter runs it and Down moves on.
+// opens the menu with its first item highlighted, so that Enter runs it and Down moves on; Left
+// and Right open the previous and the next menu (round the ends), again at their first item.
 #include "input_windows.h"
 
 #include "ui/menu.h"
@@ -14,12 +15,14 @@ namespace {
 
 constexpr UINT IDR_KEYS_MENU = 4151;
 constexpr UINT ID_NEW = 4251, ID_OPEN = 4252, ID_OPTIONS = 4261, ID_RESTART = 4262;
+constexpr UINT ID_ABOUT = 4271;
 
 const DialogTemplate& MenuKeysTemplate() {
   static const DialogTemplate tmpl = [] {
     ui::GetResources().AddMenu(
         IDR_KEYS_MENU, {{"&File", 0, {{"&New", ID_NEW}, {"&Open", ID_OPEN}}},
-                        {"&Tools", 0, {{"&Options", ID_OPTIONS}, {}, {"&Restart", ID_RESTART}}}});
+                        {"&Tools", 0, {{"&Options", ID_OPTIONS}, {}, {"&Restart", ID_RESTART}}},
+                        {"&Help", 0, {{"&About", ID_ABOUT}}}});
     DialogTemplate t{"Menu keys", 200,
                      80,          WS_CAPTION | WS_SYSMENU,
                      0,           {{DlgItemKind::Edit, 1001, "", 7, 7, 120, 14}}};
@@ -55,7 +58,12 @@ TEST(MenuBarKeys, AMenuOpenedFromTheKeyboardStartsAtItsFirstItem) {
       const Step steps[] = {{"alt+f Return", ID_NEW},
                             {"alt+f Down Return", ID_OPEN},
                             {"alt+t Down Return", ID_RESTART},
-                            {"F10 Return", ID_NEW}};
+                            {"F10 Return", ID_NEW},
+                            {"alt+f Right Return", ID_OPTIONS},
+                            {"alt+t Right Return", ID_ABOUT},
+                            {"alt+f Left Return", ID_ABOUT},
+                            {"alt+h Right Down Return", ID_OPEN},
+                            {"alt+t Down Left Right Down Return", ID_RESTART}};
       for (const Step& step : steps) {
         dialog.commands.clear();
         const std::string keys = step.keys;
