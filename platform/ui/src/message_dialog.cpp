@@ -1,5 +1,6 @@
 #include "message_dialog.h"
 
+#include "owner_on_screen.h"
 #include "toolkit_calls.h"
 #include "ui/msgbox.h"
 
@@ -92,6 +93,9 @@ int PresentMessageDialog(wxWindow* parent, const std::string& text, const std::s
     dialog.Relabel(wxID_CANCEL, "&Ignore");
   }
   ui::toolkit::HideTips();
+  // A box shown while its owner is still coming onto the screen (one a program shows as it
+  // starts) would stay under it, out of sight, while it takes every key and click.
+  detail::WaitForOwnerOnScreen(&dialog);
   const int answer = dialog.ShowModal();
   switch (buttons) {
     case MB_RETRYCANCEL: return answer == wxID_OK ? IDRETRY : IDCANCEL;

@@ -1,6 +1,7 @@
 #include "ui/wnd.h"
 
 #include "dialog_menu_bar.h"
+#include "owner_on_screen.h"
 #include "toolkit_calls.h"
 
 #include "ui/controls.h"
@@ -62,16 +63,6 @@ struct ShowAfterOwner {
 std::map<wxWindow*, ShowAfterOwner>& ShowsAfterOwner() {
   static std::map<wxWindow*, ShowAfterOwner> waiting;
   return waiting;
-}
-
-// The owner of the top-level window while the owner is being shown but is not on the screen yet,
-// else null. The toolkit puts off a window's first show until the window manager has told the
-// size of its frame, where the window was given a size of its own (a main window at the place
-// and size kept from the last run); a window it owns, shown meanwhile, would come first.
-wxWindow* OwnerNotOnScreenYet(wxTopLevelWindow* window) {
-  wxWindow* parent = window->GetParent();
-  wxWindow* owner = parent ? wxGetTopLevelParent(parent) : nullptr;
-  return owner && owner->IsShown() && !ui::toolkit::IsMapped(owner) ? owner : nullptr;
 }
 
 // Shows the window as `ShowWindow` was asked to once its owner is on the screen.
@@ -732,7 +723,7 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
       waiting->second.command = nCmdShow;
       return wasVisible;
     }
-    if (wxWindow* owner = OwnerNotOnScreenYet(tlw)) {
+    if (wxWindow* owner = ui::detail::OwnerNotOnScreenYet(tlw)) {
       ShowsAfterOwner()[tlw] = {nCmdShow, false};
       const bool waits = ui::toolkit::WhenMapped(owner, [window = wxWeakRef<wxWindow>(tlw)] {
         if (window) ShowWaitingWindow(window.get());
