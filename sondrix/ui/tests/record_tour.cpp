@@ -19,6 +19,7 @@
 #include "sondrix/RmsStatsDlg.h"
 #include "sondrix/engine/WaveProcess.h"
 #include "sondrix/SondrixApp.h"
+#include "test_support/scoped_variable.h"
 #include "test_support/temp_folder.h"
 #include "ui/app.h"
 #include "ui/profile.h"
@@ -59,24 +60,7 @@ using Clock = std::chrono::steady_clock;
 const auto* const kDesktop =
     ::testing::AddGlobalTestEnvironment(new ui_test::DesktopEnvironment(1280, 1024));
 
-// Sets an environment variable for the life of the object.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() {
-    if (m_old)
-      setenv(m_name, m_old->c_str(), 1);
-    else
-      unsetenv(m_name);
-  }
-
- private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
+using test_support::ScopedVariable;
 
 // User and system processor seconds the process has used so far; -1 when it is gone.
 double ProcessorSeconds(int pid) {

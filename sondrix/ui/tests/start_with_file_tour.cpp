@@ -4,6 +4,7 @@
 // the keyboard, and once a person answers it the file is open in the main window.
 #include "platform/processes.h"
 #include "sondrix/engine/Wave.h"
+#include "test_support/scoped_variable.h"
 #include "test_support/temp_folder.h"
 #include "ui_test/desktop.h"
 #include "ui_test/real_input.h"
@@ -31,24 +32,7 @@ namespace fs = std::filesystem;
 const auto* const kDesktop =
     ::testing::AddGlobalTestEnvironment(new ui_test::DesktopEnvironment(1280, 1024));
 
-// Sets an environment variable for the life of the object.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() {
-    if (m_old)
-      setenv(m_name, m_old->c_str(), 1);
-    else
-      unsetenv(m_name);
-  }
-
- private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
+using test_support::ScopedVariable;
 
 // The program's two windows the window manager manages: the main window and the box it owns.
 struct MainAndBox {
