@@ -9,6 +9,7 @@
 #include <wx/filedlg.h>
 #include <wx/fontdlg.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -51,6 +52,22 @@ std::string CFileDialog::FolderToEnter(const std::vector<std::string>& paths) {
   return std::filesystem::path(paths.front()).parent_path().string();
 }
 
+std::string CFileDialog::TypedFile(const std::string& typed, const std::string& folderShown) {
+  if (typed.empty()) return {};
+  std::filesystem::path path(typed);
+  if (typed == "~" || typed.rfind("~/", 0) == 0) {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return {};
+    path = std::filesystem::path(home) / typed.substr(typed.size() > 1 ? 2 : 1);
+  } else if (path.is_relative()) {
+    if (folderShown.empty()) return {};
+    path = std::filesystem::path(folderShown) / path;
+  }
+  path = path.lexically_normal();
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error) ? path.string() : std::string();
+}
+
 std::intptr_t CFileDialog::DoModal() {
   long style = m_bOpenFileDialog ? wxFD_OPEN : wxFD_SAVE;
   if (m_bOpenFileDialog && (m_ofn.Flags & OFN_FILEMUSTEXIST)) style |= wxFD_FILE_MUST_EXIST;
@@ -62,6 +79,8 @@ std::intptr_t CFileDialog::DoModal() {
   const std::filesystem::path start(m_fileName);
   wxString folder = wxString::FromUTF8(m_ofn.lpstrInitialDir.empty() ? start.parent_path().string()
                                                                      : m_ofn.lpstrInitialDir);
+  // Declared before the dialog, which its watch below outlives.
+  std::string typedFile;
   wxString title = wxString::FromUTF8(m_ofn.lpstrTitle);
   if (title.empty()) title = m_bOpenFileDialog ? "Open" : "Save As";
   wxFileDialog dialog(ParentOf(m_parent), title, folder,
@@ -74,6 +93,20 @@ std::intptr_t CFileDialog::DoModal() {
     m_ofn.nFilterIndex = static_cast<DWORD>(dialog.GetFilterIndex() + 1);
     OnTypeChange();
   });
+  // A path to an existing file typed into the location field opens it at the first Return. The
+  // toolkit's chooser lets that Return go by now and then (seen where the folder it shows lists
+  // no file of the chosen type) and answers only a second one; it also opens a typed file that
+  // the chosen type hides, as a person who typed the whole name expects.
+  if (m_bOpenFileDialog) {
+    ui::toolkit::OnLocationReturn(
+        dialog.GetHandle(),
+        [&dialog, &typedFile](const std::string& text, const std::string& folder) {
+          typedFile = TypedFile(text, folder);
+          if (typedFile.empty()) return false;  // a folder, or no such file: the chooser answers
+          dialog.EndModal(wxID_OK);
+          return true;
+        });
+  }
   m_shown = &dialog;
   ui::toolkit::HideTips();
   const int answer = dialog.ShowModal();
@@ -81,7 +114,9 @@ std::intptr_t CFileDialog::DoModal() {
   if (answer != wxID_OK) return IDCANCEL;
   m_ofn.nFilterIndex = static_cast<DWORD>(dialog.GetFilterIndex() + 1);
   m_paths.clear();
-  if (style & wxFD_MULTIPLE) {
+  if (!typedFile.empty()) {
+    m_paths.push_back(typedFile);
+  } else if (style & wxFD_MULTIPLE) {
     wxArrayString paths;
     dialog.GetPaths(paths);
     for (const auto& p : paths) m_paths.push_back(p.utf8_string());

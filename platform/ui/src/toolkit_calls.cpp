@@ -52,6 +52,10 @@ struct Calls {
   unsigned (*idleAdd)(int (*)(void*), void*) = nullptr;         // g_idle_add
   void* (*ref)(void*) = nullptr;                                // g_object_ref
   void (*unref)(void*) = nullptr;                               // g_object_unref
+  int (*eventKeyval)(const void*, unsigned*) = nullptr;         // gdk_event_get_keyval
+  void* (*focus)(void*) = nullptr;                              // gtk_window_get_focus
+  const char* (*entryText)(void*) = nullptr;                    // gtk_entry_get_text
+  char* (*chooserFolder)(void*) = nullptr;  // gtk_file_chooser_get_current_folder
 
   Calls() {
     Find(connect, "g_signal_connect_data");
@@ -81,6 +85,10 @@ struct Calls {
     Find(idleAdd, "g_idle_add");
     Find(ref, "g_object_ref");
     Find(unref, "g_object_unref");
+    Find(eventKeyval, "gdk_event_get_keyval");
+    Find(focus, "gtk_window_get_focus");
+    Find(entryText, "gtk_entry_get_text");
+    Find(chooserFolder, "gtk_file_chooser_get_current_folder");
   }
 
  private:
@@ -134,7 +142,49 @@ bool Connect(void* object, const std::string& signal, Callback callback, bool on
   return true;
 }
 
+// A Return watched in a file chooser's location field.
+struct LocationReturn {
+  std::function<bool(const std::string&, const std::string&)> take;
+};
+
+void FreeLocationReturn(void* data, void*) {
+  delete static_cast<LocationReturn*>(data);
+}
+
+// "key-press-event" of the chooser's dialog, before the dialog passes the key to its focus.
+int RunLocationReturn(void* dialog, void* event, void* data) {
+  const Calls& gtk = Toolkit();
+  unsigned key = 0;
+  if (!gtk.eventKeyval(event, &key)) return 0;
+  constexpr unsigned kReturn = 0xff0d, kKeypadEnter = 0xff8d, kIsoEnter = 0xfe34;
+  if (key != kReturn && key != kKeypadEnter && key != kIsoEnter) return 0;
+  void* field = gtk.focus(dialog);
+  const unsigned long fieldType = gtk.typeFromName("GtkFileChooserEntry");
+  if (!field || !fieldType || !gtk.instanceIsA(field, fieldType)) return 0;
+  const char* text = gtk.entryText(field);
+  char* folder = gtk.chooserFolder(dialog);
+  const std::string shown = folder ? folder : "";
+  if (folder) gtk.free(folder);
+  return static_cast<LocationReturn*>(data)->take(text ? text : "", shown) ? 1 : 0;
+}
+
 }  // namespace
+
+bool OnLocationReturn(
+    void* chooserDialog,
+    std::function<bool(const std::string& text, const std::string& folder)> take) {
+  const Calls& gtk = Toolkit();
+  if (!chooserDialog || !gtk.connect || !gtk.eventKeyval || !gtk.focus || !gtk.entryText ||
+      !gtk.chooserFolder || !gtk.typeFromName || !gtk.instanceIsA || !gtk.free)
+    return false;
+  auto watch = std::make_unique<LocationReturn>();
+  watch->take = std::move(take);
+  if (gtk.connect(chooserDialog, "key-press-event", reinterpret_cast<Callback>(&RunLocationReturn),
+                  watch.get(), &FreeLocationReturn, 0) == 0)
+    return false;
+  watch.release();  // the connection owns it now
+  return true;
+}
 
 bool IsMapped(wxWindow* topLevel) {
   const Calls& gtk = Toolkit();

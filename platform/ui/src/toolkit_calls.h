@@ -1,5 +1,6 @@
 // The few toolkit calls the kit makes beside wx's own, where wx 3.2 leaves a gap: a file
-// chooser's change of type is not reported, the text of its name field cannot be read nor, with
+// chooser's change of type is not reported, a path typed into its location field is not always
+// taken at the first Return, the text of its name field cannot be read nor, with
 // a folder in it, written, a position given before a window is first shown does not reach the
 // window manager, a window's place on the screen is known only from the window manager's last
 // report, and whether a shown window is on the screen yet cannot be asked. GTK's headers
@@ -22,6 +23,12 @@ std::string FileChooserName(void* chooser);
 // Puts the text into a save dialog's name field as if the person had typed it, a folder in it
 // included. False when that cannot be done.
 bool SetFileChooserName(void* chooser, const std::string& name);
+// Calls `take` when Return is pressed in the location field of the file chooser's dialog
+// (where a path is typed), with the field's text and the folder the chooser shows (empty when
+// it shows no folder, as in its list of recent files). The key goes no further when `take`
+// answers true. False when that cannot be watched.
+bool OnLocationReturn(void* chooserDialog,
+                      std::function<bool(const std::string& text, const std::string& folder)> take);
 // Places the top-level window's frame at the screen point before it is first shown, and again
 // once the window manager has put it on the screen. False when that cannot be done.
 bool PlaceWhenMapped(wxWindow* topLevel, int x, int y);

@@ -1,5 +1,6 @@
 // Drawing with raster operations, text layout, settings file and window placement, file-dialog
 // helpers, and WM_QUIT unwinding a modal dialog.
+#include "test_support/scoped_variable.h"
 #include "test_support/temp_folder.h"
 #include "ui/common_dialogs.h"
 #include "ui/dialog.h"
@@ -165,3 +166,30 @@ TEST(ModalDialog, QuitMessageEndsTheModalLoop) {
 }
 
 }  // namespace
+
+// A path typed into an open dialog's location field names an existing file, read as the chooser
+// reads it: "~" is the home folder, a relative path is read in the folder shown.
+TEST(FileDialog, TypedPathsThatNameAFile) {
+  const test_support::TempFolder root("typed-file");
+  const std::string north = root.Write("home/campaigns/north.xml", "<campaign/>");
+  const std::string shown = root.File("home/campaigns");
+  const test_support::ScopedVariable home("HOME", root.File("home"));
+  const struct {
+    std::string typed;
+    std::string folderShown;
+    std::string file;
+  } cases[] = {
+      {north, "", north},
+      {north, "/elsewhere", north},
+      {"north.xml", shown, north},
+      {"./sub/../north.xml", shown, north},
+      {"~/campaigns/north.xml", "", north},
+      {"north.xml", "", ""},     // no folder shown (recent files)
+      {"south.xml", shown, ""},  // no such file
+      {shown, "", ""},           // a folder, which the chooser enters
+      {"~/campaigns", "", ""},
+      {"", shown, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CFileDialog::TypedFile(c.typed, c.folderShown), c.file) << c.typed;
+}

@@ -26,6 +26,7 @@
 #include "ui/shell.h"
 #include "ui/testing.h"
 #include "ui_test/desktop.h"
+#include "ui_test/modal_dialogs.h"
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
 #include "ui_test/waiting.h"
@@ -38,7 +39,6 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
-#include <wx/modalhook.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -169,9 +169,7 @@ class RealInputTour : public ::testing::Test {
   }
   // The file dialog shown now, null when none is. The toolkit's chooser is in no list of wx's
   // windows: it is known from the hook wx calls around every modal dialog.
-  wxFileDialog* ShownFileDialog() {
-    return m_modal.shown.empty() ? nullptr : dynamic_cast<wxFileDialog*>(m_modal.shown.back());
-  }
+  wxFileDialog* ShownFileDialog() { return dynamic_cast<wxFileDialog*>(m_modal.Newest()); }
   // The file dialog shown now has the keyboard: the window manager made it the active window.
   // (The chooser's title is the dialog's message.)
   bool FileDialogHasTheKeyboard() {
@@ -257,16 +255,7 @@ class RealInputTour : public ::testing::Test {
 
   test_support::TempFolder folder{"sondrix-tour"};
   std::optional<std::string> m_ladspaPath;
-  // The modal dialogs being shown, the newest last.
-  struct ModalDialogs : wxModalDialogHook {
-    ModalDialogs() { Register(); }
-    int Enter(wxDialog* dialog) override {
-      shown.push_back(dialog);
-      return wxID_NONE;  // shown as usual
-    }
-    void Exit(wxDialog* dialog) override { std::erase(shown, dialog); }
-    std::vector<wxDialog*> shown;
-  } m_modal;
+  ui_test::ModalDialogs m_modal;
   CSondrixApp app;
   ui_test::RealInput input;
 };

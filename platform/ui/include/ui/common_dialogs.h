@@ -60,10 +60,13 @@ class CFileDialog {
 
   // Pure helpers, kept public for tests: the wx wildcard of a filter text, the name with the
   // default extension added when it has none, and the folder that becomes the current one after
-  // the dialog answered `paths` (that of the first file; empty, no change, when there is none).
+  // the dialog answered `paths` (that of the first file; empty, no change, when there is none),
+  // and the existing file a path typed into an open dialog's location field names (empty when
+  // it names none), a relative one read in the folder the dialog shows.
   static std::string WildcardFromFilter(const std::string& filter);
   static std::string WithDefaultExtension(const std::string& path, const std::string& defaultExt);
   static std::string FolderToEnter(const std::vector<std::string>& paths);
+  static std::string TypedFile(const std::string& typed, const std::string& folderShown);
 
  protected:
   BOOL m_bOpenFileDialog;

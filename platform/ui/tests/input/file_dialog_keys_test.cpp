@@ -1,0 +1,128 @@
+// A path typed into an Open dialog's location field and one Return open that file, as a person
+// expects, whether or not the dialog's file type shows it in the list: campaigns and recordings
+// are often named from another program's window, and a dialog that stays open after the Return
+// looks as if it had taken the path.
+#include "input_windows.h"
+#include "ui/app.h"
+#include "ui/common_dialogs.h"
+#include "ui/frame.h"
+#include "ui_test/modal_dialogs.h"
+#include "test_support/scoped_variable.h"
+
+#include <gtest/gtest.h>
+
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class FileDialogKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(input.Ready());
+    ASSERT_TRUE(main.CreateFrame("Main frame", CSize(640, 480)));
+    main.ShowWindow(SW_SHOW);
+    app.m_pMainWnd = &main;
+    ui::SetRunningApp(&app);
+    ASSERT_TRUE(input_test::WaitActive(&main));
+    std::filesystem::create_directories(shown);
+    std::filesystem::create_directories(other);
+  }
+  void TearDown() override {
+    ui::SetRunningApp(nullptr);
+    main.DestroyWindow();
+    ui::testing::Spin(100);
+    std::filesystem::remove_all(root);
+  }
+
+  // Opens the dialog in `shown`, and once it has the keyboard, types `typed` into its location
+  // field and presses Return once. A dialog still open seconds later is cancelled, so that the
+  // test fails instead of waiting for a second Return.
+  std::intptr_t TypeAndReturn(CFileDialog& dialog, const std::string& typed) {
+    std::chrono::steady_clock::time_point returned;
+    ui_test::WhenReady type(
+        [&] {
+          return modals.Newest() && ui_test::ActiveWindow() != 0 &&
+                 ui_test::ActiveWindow() == ui_test::FindTopLevel("Open");
+        },
+        [&] {
+          input.Key("ctrl+l");
+          input.Type(typed);
+          input.Key("Return");
+          input.Flush();
+          returned = std::chrono::steady_clock::now();
+        });
+    ui_test::WhenReady giveUp(
+        [&] {
+          return type.Done() && modals.Newest() &&
+                 std::chrono::steady_clock::now() - returned > std::chrono::seconds(8);
+        },
+        [&] { modals.Newest()->EndModal(wxID_CANCEL); });
+    const std::intptr_t answer = dialog.DoModal();
+    EXPECT_TRUE(type.Done()) << "the dialog never had the keyboard";
+    EXPECT_FALSE(giveUp.Done()) << "\"" << typed << "\" and Return left the dialog open";
+    return answer;
+  }
+
+  std::string File(const std::filesystem::path& folder, const std::string& name) {
+    const std::string path = (folder / name).string();
+    std::ofstream(path) << "<campaign/>\n";
+    return path;
+  }
+
+  // The chooser keeps its settings: in memory here, not in the person's own store.
+  const test_support::ScopedVariable settings{"GSETTINGS_BACKEND", "memory"};
+  CWinApp app{"File dialog keys"};
+  CFrameWnd main;
+  ui_test::RealInput input;
+  ui_test::ModalDialogs modals;
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("file-dialog-keys-" + std::to_string(getpid()));
+  const std::filesystem::path shown = root / "start";
+  const std::filesystem::path other = root / "elsewhere";
+};
+
+TEST_F(FileDialogKeys, ATypedPathAndOneReturnOpenThatFile) {
+  struct Case {
+    const char* what;
+    std::filesystem::path folder;
+    const char* name;
+    bool relative;  // typed as the name alone, in the folder the dialog shows
+    bool named;     // the dialog starts with a file of the folder shown chosen
+  };
+  const Case cases[] = {
+      {"a file of the type, in another folder", other, "north.xml", false, true},
+      {"a file of another type, in another folder", other, "south.tvc", false, true},
+      {"a file of another type, in the folder shown", shown, "east.tvc", true, true},
+      {"a file of the type, in the folder shown", shown, "west.xml", true, true},
+      {"a file of the type, no file chosen at the start", other, "up.xml", false, false},
+      {"a file of another type, no file chosen at the start", other, "down.tvc", false, false},
+      {"a file of another type, no file chosen at the start", root / "a", "down.tvc", false, false},
+      {"a file of another type, no file chosen at the start", root / "b", "down.tvc", false, false},
+      {"a file of another type, no file chosen at the start", root / "c", "down.tvc", false, false},
+  };
+  // The rows run in turn, and a dialog with no file chosen starts in the folder of the file the
+  // row before opened: the last three start in a folder that lists no file of the type, where
+  // the toolkit's chooser took no notice of the first Return.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    File(shown, "campaign.xml");  // the folder shown is not empty
+    std::filesystem::create_directories(c.folder);
+    const std::string path = File(c.folder, c.name);
+    // A name that begins as the typed one does, so that the field offers to complete it.
+    File(c.folder, std::filesystem::path(c.name).stem().string() + "-old" +
+                       std::filesystem::path(c.name).extension().string());
+    CFileDialog dialog(TRUE, "xml", c.named ? (shown / "campaign.xml").string() : "",
+                       OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
+                       "XML Campaign Files|*.xml||", &main);
+    const std::intptr_t answer = TypeAndReturn(dialog, c.relative ? std::string(c.name) : path);
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(dialog.GetPathName(), path);
+    ui_test::Settle(input);
+  }
+}
+
+}  // namespace
