@@ -8,9 +8,9 @@
 #include "ui/frame.h"
 #include "ui_test/modal_dialogs.h"
 #include "test_support/scoped_variable.h"
+#include "test_support/temp_folder.h"
 
 #include <gtest/gtest.h>
-
 
 #include <chrono>
 #include <filesystem>
@@ -19,25 +19,19 @@
 
 namespace {
 
-class FileDialogKeys : public ::testing::Test {
+class FileDialogKeys : public input_test::MainFrameTest {
  protected:
+  FileDialogKeys() : MainFrameTest("File dialog keys") {}
   void SetUp() override {
-    ASSERT_TRUE(input.Ready());
-    ASSERT_TRUE(main.CreateFrame("Main frame", CSize(640, 480)));
-    main.ShowWindow(SW_SHOW);
-    app.m_pMainWnd = &main;
-    ui::SetRunningApp(&app);
-    ASSERT_TRUE(input_test::WaitActive(&main));
+    MainFrameTest::SetUp();
     std::filesystem::create_directories(shown);
     std::filesystem::create_directories(other);
   }
+  // The dialog makes the folder of the file it answered the current one.
   void TearDown() override {
-    ui::SetRunningApp(nullptr);
-    main.DestroyWindow();
-    ui::testing::Spin(100);
-    std::filesystem::remove_all(root);
+    std::filesystem::current_path(startedIn);
+    MainFrameTest::TearDown();
   }
-
   // Opens the dialog in `shown`, and once it has the keyboard, types `typed` into its location
   // field and presses Return once. A dialog still open seconds later is cancelled, so that the
   // test fails instead of waiting for a second Return.
@@ -75,12 +69,10 @@ class FileDialogKeys : public ::testing::Test {
 
   // The chooser keeps its settings: in memory here, not in the person's own store.
   const test_support::ScopedVariable settings{"GSETTINGS_BACKEND", "memory"};
-  CWinApp app{"File dialog keys"};
-  CFrameWnd main;
-  ui_test::RealInput input;
   ui_test::ModalDialogs modals;
-  const std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("file-dialog-keys-" + std::to_string(getpid()));
+  const std::filesystem::path startedIn = std::filesystem::current_path();
+  const test_support::TempFolder folder{"file-dialog-keys"};
+  const std::filesystem::path root = folder.Path();
   const std::filesystem::path shown = root / "start";
   const std::filesystem::path other = root / "elsewhere";
 };
@@ -105,8 +97,8 @@ TEST_F(FileDialogKeys, ATypedPathAndOneReturnOpenThatFile) {
       {"a file of another type, no file chosen at the start", root / "c", "down.tvc", false, false},
   };
   // The rows run in turn, and a dialog with no file chosen starts in the folder of the file the
-  // row before opened: the last three start in a folder that lists no file of the type, where
-  // the toolkit's chooser took no notice of the first Return.
+  // row before opened: the last two start in a folder that lists no file of the type, where the
+  // toolkit's chooser took no notice of the first Return.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     File(shown, "campaign.xml");  // the folder shown is not empty
@@ -116,8 +108,7 @@ TEST_F(FileDialogKeys, ATypedPathAndOneReturnOpenThatFile) {
     File(c.folder, std::filesystem::path(c.name).stem().string() + "-old" +
                        std::filesystem::path(c.name).extension().string());
     CFileDialog dialog(TRUE, "xml", c.named ? (shown / "campaign.xml").string() : "",
-                       OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
-                       "XML Campaign Files|*.xml||", &main);
+                       OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, "XML Campaign Files|*.xml||", &main);
     const std::intptr_t answer = TypeAndReturn(dialog, c.relative ? std::string(c.name) : path);
     EXPECT_EQ(answer, IDOK);
     EXPECT_EQ(dialog.GetPathName(), path);

@@ -3,7 +3,10 @@
 // server.
 #pragma once
 
+#include "ui/app.h"
 #include "ui/dialog.h"
+#include "ui/frame.h"
+#include "ui/msgbox.h"
 #include "ui/testing.h"
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
@@ -56,12 +59,40 @@ class CCountingDialog : public CDialog {
   DialogTemplate m_template;
 };
 
+// A program whose main window is a frame, as the wave editor's is, with the real boxes: shown
+// and active when a test starts.
+class MainFrameTest : public ::testing::Test {
+ protected:
+  explicit MainFrameTest(const char* program) : app(program) {}
+  void SetUp() override;
+  void TearDown() override {
+    ui::UninstallDialogPresenters();
+    ui::SetRunningApp(nullptr);
+    main.DestroyWindow();
+    ui::testing::Spin(100);
+  }
+
+  CWinApp app;
+  CFrameWnd main;
+  ui_test::RealInput input;
+};
+
 // Waits until the window manager has made the window the active one.
 inline bool WaitActive(CWnd* window) {
   return ui_test::WaitFor([window] {
     auto* top = window->GetWx() ? dynamic_cast<wxTopLevelWindow*>(window->GetWx()) : nullptr;
     return top && top->IsActive();
   });
+}
+
+inline void MainFrameTest::SetUp() {
+  ASSERT_TRUE(input.Ready());
+  ASSERT_TRUE(main.CreateFrame("Main frame", CSize(640, 480)));
+  main.ShowWindow(SW_SHOW);
+  app.m_pMainWnd = &main;
+  ui::SetRunningApp(&app);
+  ui::InstallDialogPresenters();
+  ASSERT_TRUE(WaitActive(&main));
 }
 
 inline void ClickItem(ui_test::RealInput& input, CWnd* dialog, int id) {

@@ -27,23 +27,9 @@ wxDialog* ShownBox() {
   return nullptr;
 }
 
-class MessageBoxKeys : public ::testing::Test {
+class MessageBoxKeys : public input_test::MainFrameTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(input.Ready());
-    ASSERT_TRUE(main.CreateFrame("Main frame", CSize(640, 480)));
-    main.ShowWindow(SW_SHOW);
-    app.m_pMainWnd = &main;
-    ui::SetRunningApp(&app);
-    ui::InstallDialogPresenters();
-    ASSERT_TRUE(input_test::WaitActive(&main));
-  }
-  void TearDown() override {
-    ui::UninstallDialogPresenters();
-    ui::SetRunningApp(nullptr);
-    main.DestroyWindow();
-    ui::testing::Spin(100);
-  }
+  MessageBoxKeys() : MainFrameTest("Box keys") {}
 
   // Shows a box of the type and, once it is the active window, lets `act` answer it. A box
   // still open seconds after `act` is ended with no button's answer, so that the test fails
@@ -71,10 +57,6 @@ class MessageBoxKeys : public ::testing::Test {
     EXPECT_FALSE(giveUp.Done()) << "the box stayed open";
     return result;
   }
-
-  CWinApp app{"Box keys"};
-  CFrameWnd main;
-  ui_test::RealInput input;
 };
 
 TEST_F(MessageBoxKeys, EscapeAnswersCancelWhereThereIsOneAndNeverYes) {

@@ -25,27 +25,9 @@ wxTopLevelWindow* ShownWindow(const std::string& title) {
   return nullptr;
 }
 
-// A program whose main window is a frame, as the wave editor's is, with the real boxes.
-class WindowOrder : public ::testing::Test {
+class WindowOrder : public input_test::MainFrameTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(main.CreateFrame("Main frame", CSize(640, 480)));
-    main.ShowWindow(SW_SHOW);
-    app.m_pMainWnd = &main;
-    ui::SetRunningApp(&app);
-    ui::InstallDialogPresenters();
-    ASSERT_TRUE(input_test::WaitActive(&main));
-  }
-  void TearDown() override {
-    ui::UninstallDialogPresenters();
-    ui::SetRunningApp(nullptr);
-    main.DestroyWindow();
-    ui::testing::Spin(100);
-  }
-
-  CWinApp app{"Window order"};
-  CFrameWnd main;
-  ui_test::RealInput input;
+  WindowOrder() : MainFrameTest("Window order") {}
 };
 
 // A box raised from a window without an owner (a recorder's window the main frame does not own)
