@@ -292,6 +292,10 @@ void CDialerDlg::OnImportCampaignFile() {
   const std::string path = ChooseFile({true, "*.xml", "", kCampaignFilter,
                                        OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT});
   if (path.empty()) return;
+  // The file dialog answers a name typed into it whether or not it is there. A name that is not
+  // there (a slip typing it) leaves the open campaign open, as opening does: closing it first
+  // left an empty grid under the old campaign's name.
+  if (!platform::FileExists(path)) return;
   struct stat info {};
   if (stat(path.c_str(), &info) == 0 && !(info.st_mode & S_IWUSR) &&
       chmod(path.c_str(), info.st_mode | S_IWUSR) != 0) {
