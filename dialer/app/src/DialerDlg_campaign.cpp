@@ -4,6 +4,8 @@
 // their threads are display-free (campaign_jobs.h).
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -293,9 +295,12 @@ void CDialerDlg::OnImportCampaignFile() {
                                        OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT});
   if (path.empty()) return;
   // The file dialog answers a name typed into it whether or not it is there. A name that is not
-  // there (a slip typing it) leaves the open campaign open, as opening does: closing it first
-  // left an empty grid under the old campaign's name.
-  if (!platform::FileExists(path)) return;
+  // there (a slip typing it) is reported as Import CSV File reports it, and the open campaign
+  // stays open: closing it first left an empty grid under the old campaign's name.
+  if (!platform::FileExists(path)) {
+    ReportError(path + ": " + std::strerror(ENOENT));
+    return;
+  }
   struct stat info {};
   if (stat(path.c_str(), &info) == 0 && !(info.st_mode & S_IWUSR) &&
       chmod(path.c_str(), info.st_mode | S_IWUSR) != 0) {

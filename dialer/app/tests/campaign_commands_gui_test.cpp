@@ -1,7 +1,7 @@
 // The main window's campaign commands end to end under Xvfb: Import CSV File through the import
 // dialog into the grid, the contact list and a new default campaign file; Export CSV File and
 // Export Campaign File (refusing the open campaign's own file, never doubling rows); Import
-// Campaign File of a name that is not there, which leaves the open campaign; the web
+// Campaign File of a name that is not there, reported, which leaves the open campaign; the web
 // report; the Do-Not-Call reload message; Remove Current Campaign. Screenshot kept.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -115,9 +115,15 @@ TEST(DialerCampaignCommandsTest, ImportExportAndReportThroughTheMainWindowsComma
     EXPECT_FALSE(ui::testing::Screenshot(&dialog, "dialer_imported_campaign").empty());
 
     // Import > Import Campaign File with a name that is not there (a slip typing it into the
-    // file dialog): the open campaign stays open, in the grid and on the campaign line.
+    // file dialog): it is reported, and the open campaign stays open, in the grid and on the
+    // campaign line.
     answer = work + "no-such-campaign.xml";
-    dialog.SendMessage(WM_COMMAND, 32777, 0);
+    {
+      platform::ScriptedMessageBoxes boxes;
+      dialog.SendMessage(WM_COMMAND, 32777, 0);
+      ASSERT_TRUE(ui::testing::RunUntil([&] { return !boxes.Boxes().empty(); }));
+      EXPECT_EQ(boxes.Boxes()[0].request.text, answer + ": No such file or directory");
+    }
     EXPECT_EQ(grid->GetNumberRows(), 3);
     EXPECT_EQ(GetContactList()->GetCount(), 3);
     EXPECT_TRUE(GetContactStore()->HasCampaign());
