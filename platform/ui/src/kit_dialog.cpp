@@ -5,7 +5,9 @@
 namespace ui {
 
 KitDialog::KitDialog(wxWindow* parent, const wxString& caption, long style)
-    : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, style) {}
+    : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, style) {
+  m_leaveLater.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { LeaveMainLoop(); });
+}
 
 int KitDialog::RunAsMainWindow() {
   SetReturnCode(wxID_CANCEL);
@@ -16,6 +18,7 @@ int KitDialog::RunAsMainWindow() {
     wxGUIEventLoop loop;
     m_mainLoop = &loop;
     loop.Run();
+    m_leaveLater.Stop();
     m_mainLoop = nullptr;
   }
   m_runningAsMain = false;
@@ -33,8 +36,21 @@ void KitDialog::EndModal(int code) {
   }
   SetReturnCode(code);
   m_runningAsMain = false;
-  if (m_mainLoop && m_mainLoop->IsRunning()) m_mainLoop->ScheduleExit(code);
+  LeaveMainLoop();
   Hide();
+}
+
+// A loop can be left only while it is the innermost one running (wx's IsRunning). Ended while a
+// dialog's loop runs above it (a dialog the quit message has just ended, still unwinding, or a
+// dialog still open), the main window's loop used to go on with the window hidden, and the
+// program never ended: the request now waits until the loops above have ended.
+void KitDialog::LeaveMainLoop() {
+  if (!m_mainLoop) return;
+  if (m_mainLoop->IsRunning()) {
+    m_mainLoop->ScheduleExit(GetReturnCode());
+    return;
+  }
+  m_leaveLater.StartOnce(20);
 }
 
 }  // namespace ui

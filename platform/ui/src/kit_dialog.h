@@ -7,6 +7,7 @@
 #pragma once
 
 #include <wx/dialog.h>
+#include <wx/timer.h>
 
 class wxGUIEventLoop;
 
@@ -22,8 +23,12 @@ class KitDialog : public wxDialog {
   void EndModal(int code) override;
 
  private:
+  // Ends the main window's loop once it is the loop running.
+  void LeaveMainLoop();
+
   wxGUIEventLoop* m_mainLoop = nullptr;
   bool m_runningAsMain = false;
+  wxTimer m_leaveLater;
 };
 
 }  // namespace ui

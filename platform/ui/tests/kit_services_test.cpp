@@ -13,6 +13,10 @@
 
 #include <sys/stat.h>
 
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+
+#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -163,6 +167,36 @@ TEST(ModalDialog, QuitMessageEndsTheModalLoop) {
   CDialog next(&kQuitTemplate, nullptr);
   ui::testing::RunSoon([&] { next.EndDialog(IDOK); });
   EXPECT_EQ(next.DoModal(), IDOK);
+}
+
+// The session ends (the quit message) while a dialog runs modally above the program's main
+// window: both end, the dialog first. The main window's loop used to go on with the window
+// hidden, and the program never ended.
+TEST(ModalDialog, QuitMessageEndsADialogAndTheMainWindowBelowIt) {
+  CDialog main(&kQuitTemplate, nullptr);
+  CDialog about(&kQuitTemplate, &main);
+  INT_PTR aboutAnswer = -1;
+  std::chrono::steady_clock::time_point aboutEnded;
+  bool forced = false;
+  wxTimer watchdog;
+  watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (aboutAnswer == -1 ||
+        std::chrono::steady_clock::now() - aboutEnded < std::chrono::seconds(5))
+      return;
+    // A safety net that turns a hang into a failure: the loop still running is left.
+    forced = true;
+    watchdog.Stop();
+    if (wxEventLoopBase* active = wxEventLoopBase::GetActive()) active->Exit();
+  });
+  watchdog.Start(100);
+  ui::testing::RunSoon([&] {
+    ui::testing::RunSoon([] { platform::PostQuitMessage(3); });
+    aboutAnswer = about.DoModal();
+    aboutEnded = std::chrono::steady_clock::now();
+  });
+  EXPECT_EQ(main.DoModal(), IDCANCEL);
+  EXPECT_EQ(aboutAnswer, IDCANCEL);
+  EXPECT_FALSE(forced) << "the main window's loop went on after the quit";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // the main window, a click on it brings it to the front again.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -30,6 +31,7 @@ namespace {
 
 constexpr const char* kMainTitle = "Tarvix Auto Dialer - Multi-line Edition";
 constexpr const char* kCallBacksTitle = "Scheduled Call Backs";
+constexpr const char* kAboutTitle = "About Tarvix Auto Dialer";
 
 // The settings of a new user's dialer, with a SIP port of its own: other programs on this
 // machine may hold the usual one. `windowPos` is the main window's place and size left at the
@@ -348,6 +350,42 @@ TEST(DialerProgramWindows, TheCallBacksWindowStandsAboveTheMainWindowAtEveryStar
       EXPECT_EQ(due.Exit(input), 0) << siptest::ReadFile(due.Log());
     }
   }
+}
+
+// The desktop session ends the program (SIGTERM) while the About box stands above the main
+// window: the program ends, as File > Exit ends it, and the next start shows its main window.
+// It used to hide its windows and go on running, and every later start only woke that hidden
+// program.
+TEST(DialerProgramWindows, ASessionEndWhileABoxIsOpenEndsTheProgram) {
+  program_test::DialerHome home;
+  WriteSettings(home);
+  ui_test::RealInput input;
+  ASSERT_TRUE(input.Ready());
+  const std::string log = home.Root() + "dialer.log";
+  {
+    siptest::Process dialer({home.Program()}, log);
+    const unsigned long window = WaitForMainWindow();
+    ASSERT_NE(window, 0u) << siptest::ReadFile(log);
+    // Help > About: the menu bar's first title clicked, Left to the last menu, its last item.
+    const ui_test::ScreenRect area = ui_test::ScreenRectOf(window);
+    input.Click(area.x + 20, area.y + 12);
+    input.Flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    for (const char* key : {"Left", "Up", "Return"}) {
+      input.Key(key);
+      input.Flush();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ASSERT_TRUE(siptest::WaitFor([] { return ui_test::FindTopLevel(kAboutTitle) != 0; }, 10000))
+        << "no About box";
+    ui_test::SaveScreenshot(ui_test::WorkArea(), "dialer_program_about_before_session_end");
+    dialer.Signal(SIGTERM);
+    EXPECT_EQ(dialer.Wait(20000), 0) << "the program went on after the session's end";
+  }
+  siptest::Process again({home.Program()}, log);
+  const unsigned long window = WaitForMainWindow();
+  ASSERT_NE(window, 0u) << "the next start showed no main window: " << siptest::ReadFile(log);
+  EXPECT_EQ(ChooseFileExit(input, window, again), 0) << siptest::ReadFile(log);
 }
 
 }  // namespace
