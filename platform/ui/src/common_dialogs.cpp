@@ -20,6 +20,11 @@ wxWindow* ParentOf(CWnd* wnd) {
   return main ? main->GetWx() : nullptr;
 }
 
+bool CurrentFolderExists() {
+  std::error_code error;
+  return !std::filesystem::current_path(error).empty() && !error;
+}
+
 }  // namespace
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, const std::string& defaultExt,
@@ -79,6 +84,11 @@ std::intptr_t CFileDialog::DoModal() {
   const std::filesystem::path start(m_fileName);
   wxString folder = wxString::FromUTF8(m_ofn.lpstrInitialDir.empty() ? start.parent_path().string()
                                                                      : m_ofn.lpstrInitialDir);
+  // With no folder given the dialog starts in the current one, which another program may have
+  // removed (the folder of the file last opened): wx then showed an error box before the
+  // dialog. It starts in the home folder instead.
+  if (folder.empty() && !CurrentFolderExists())
+    folder = wxString::FromUTF8(std::getenv("HOME") ? std::getenv("HOME") : "/");
   // Declared before the dialog, which its watch below outlives.
   std::string typedFile;
   wxString title = wxString::FromUTF8(m_ofn.lpstrTitle);

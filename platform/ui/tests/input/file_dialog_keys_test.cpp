@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filedlg.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +116,35 @@ TEST_F(FileDialogKeys, ATypedPathAndOneReturnOpenThatFile) {
     EXPECT_EQ(dialog.GetPathName(), path);
     ui_test::Settle(input);
   }
+}
+
+// The folder the program is in (that of the file last opened) removed under it, by another
+// program: the dialog opens as usual, with no error box before it, and takes a typed path.
+TEST_F(FileDialogKeys, AFolderRemovedUnderTheProgramShowsNoErrorBox) {
+  const std::filesystem::path gone = root / "gone";
+  std::filesystem::create_directories(gone);
+  std::filesystem::current_path(gone);
+  std::filesystem::remove(gone);
+  const std::string path = File(other, "north.xml");
+  // A box shown instead of the dialog is answered as a person would, with Return.
+  bool boxShown = false;
+  ui_test::WhenReady answerBox(
+      [&] {
+        wxDialog* shownNow = modals.Newest();
+        const unsigned long active = ui_test::ActiveWindow();
+        return shownNow && !dynamic_cast<wxFileDialog*>(shownNow) && active != 0 &&
+               active != ui_test::FindTopLevel("Main frame");
+      },
+      [&] {
+        boxShown = true;
+        input.Key("Return");
+        input.Flush();
+      });
+  CFileDialog dialog(TRUE, "xml", "", OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
+                     "XML Campaign Files|*.xml||", &main);
+  EXPECT_EQ(TypeAndReturn(dialog, path), IDOK);
+  EXPECT_EQ(dialog.GetPathName(), path);
+  EXPECT_FALSE(boxShown) << "an error box came before the dialog";
 }
 
 }  // namespace
