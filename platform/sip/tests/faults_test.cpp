@@ -200,21 +200,19 @@ TEST(Shutdown, WithASilentRegistrarReturnsPromptly) {
 
 namespace {
 
-// sipp answers every INVITE with an SDP that points the media at `rtpPort` (the test's own
-// sender) with the given direction, then waits for BYE.
-std::string AnswerWithMediaAt(std::uint16_t rtpPort, const std::string& direction = "sendrecv") {
-  return R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
-<scenario name="answer with a given media address">
-  <recv request="INVITE" crlf="true"/>
-  <send><![CDATA[
+// sipp's 200 OK to the request it got last, with an SDP answer: `to` is its To header,
+// `headers` stand before the body's own, `media` is the SDP from its m= line on.
+std::string OkWithSdp(const std::string& to, const std::string& headers, const std::string& media) {
+  return R"(<send><![CDATA[
 SIP/2.0 200 OK
 [last_Via:]
 [last_From:]
-[last_To:];tag=[pid]SIPpTag01[call_number]
+)" + to + R"(
 [last_Call-ID:]
 [last_CSeq:]
 Contact: <sip:sipp@[local_ip]:[local_port];transport=[transport]>
-Content-Type: application/sdp
+)" + headers +
+         R"(Content-Type: application/sdp
 Content-Length: [len]
 
 v=0
@@ -222,15 +220,13 @@ o=- 1 1 IN IP4 127.0.0.1
 s=-
 c=IN IP4 127.0.0.1
 t=0 0
-m=audio )" +
-         std::to_string(rtpPort) +
-         R"( RTP/AVP 0
-a=rtpmap:0 PCMU/8000
-a=)" + direction +
-         R"(
-]]></send>
-  <recv request="ACK"/>
-  <recv request="BYE"/>
+)" + media +
+         R"(]]></send>
+)";
+}
+
+// The end of a scenario: sipp waits for the BYE and answers it.
+const char* const kByeAnswered = R"(<recv request="BYE"/>
   <send><![CDATA[
 SIP/2.0 200 OK
 [last_Via:]
@@ -243,6 +239,19 @@ Content-Length: 0
 ]]></send>
 </scenario>
 )";
+
+// sipp answers every INVITE with an SDP that points the media at `rtpPort` (the test's own
+// sender) with the given direction, then waits for BYE.
+std::string AnswerWithMediaAt(std::uint16_t rtpPort, const std::string& direction = "sendrecv") {
+  return R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="answer with a given media address">
+  <recv request="INVITE" crlf="true"/>
+  )" +
+         OkWithSdp("[last_To:];tag=[pid]SIPpTag01[call_number]", "",
+                   "m=audio " + std::to_string(rtpPort) +
+                       " RTP/AVP 0\na=rtpmap:0 PCMU/8000\na=" + direction + "\n") +
+         R"(  <recv request="ACK"/>
+  )" + kByeAnswered;
 }
 
 // sipp answers with a session timer of 30 s and the given refresher. As refresher we re-INVITE
@@ -251,30 +260,9 @@ Content-Length: 0
 std::string AnswerWithSessionTimer(const std::string& refresher) {
   // The refresh's To already carries the tag the first answer gave.
   auto ok = [&](const std::string& to) {
-    return R"(<send><![CDATA[
-SIP/2.0 200 OK
-[last_Via:]
-[last_From:]
-)" + to + R"(
-[last_Call-ID:]
-[last_CSeq:]
-Contact: <sip:sipp@[local_ip]:[local_port];transport=[transport]>
-Supported: timer
-Require: timer
-Session-Expires: 30;refresher=)" +
-           refresher + R"(
-Content-Type: application/sdp
-Content-Length: [len]
-
-v=0
-o=- 1 1 IN IP4 127.0.0.1
-s=-
-c=IN IP4 127.0.0.1
-t=0 0
-m=audio [media_port] RTP/AVP 0
-a=rtpmap:0 PCMU/8000
-]]></send>
-)";
+    return OkWithSdp(
+        to, "Supported: timer\nRequire: timer\nSession-Expires: 30;refresher=" + refresher + "\n",
+        "m=audio [media_port] RTP/AVP 0\na=rtpmap:0 PCMU/8000\n");
   };
   const std::string refresh = refresher == "uac" ? R"(<recv request="INVITE"/>
 )" + ok("[last_To:]") + R"(<recv request="ACK"/>
@@ -286,19 +274,7 @@ a=rtpmap:0 PCMU/8000
   )" + ok("[last_To:];tag=[pid]SIPpTag01[call_number]") +
          R"(<recv request="ACK"/>
 )" + refresh +
-         R"(<recv request="BYE"/>
-  <send><![CDATA[
-SIP/2.0 200 OK
-[last_Via:]
-[last_From:]
-[last_To:]
-[last_Call-ID:]
-[last_CSeq:]
-Content-Length: 0
-
-]]></send>
-</scenario>
-)";
+         kByeAnswered;
 }
 
 // The port of the first m=audio line of an SDP body.

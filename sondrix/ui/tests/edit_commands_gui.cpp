@@ -23,11 +23,46 @@ namespace sondrix {
 using namespace engine;
 namespace {
 
+// The editor started for each test and ended after it; the test's document is closed unsaved.
 class EditCommandsGui : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1); }
-  void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
+    ui::SetRunningApp(&app);
+    ASSERT_TRUE(app.InitInstance());
+    m_started = true;
+    ui::testing::Spin(150);
+  }
+  void TearDown() override {
+    if (m_started) {
+      if (m_view) m_view->GetDocument()->SetModifiedFlag(FALSE);
+      app.GetDocManager()->CloseAllDocuments(TRUE);
+      ui::testing::Spin(50);
+      app.ExitInstance();
+      ui::SetRunningApp(nullptr);
+      ui::testing::Spin(50);
+    }
+    unsetenv("XDG_CONFIG_HOME");
+  }
+  // Opens `path` and returns the view that shows it, null when none does.
+  CSondrixView* Open(const std::string& path) {
+    if (!app.GetDocManager()->OpenDocumentFile(path)) return nullptr;
+    m_view = app.GetMainFrame()->GetActiveSondrixView();
+    return m_view;
+  }
+  // Opens `path` in a frame of a useful size and waits for the view's first fit.
+  CSondrixView* OpenSized(const std::string& path) {
+    app.GetMainFrame()->GetWx()->SetSize(900, 560);
+    CSondrixView* view = Open(path);
+    if (view) ui::testing::RunUntil([view] { return !view->IsFitPending(); });
+    return view;
+  }
   test_support::TempFolder folder{"sondrix-edit-commands"};
+  CSondrixApp app;
+
+ private:
+  bool m_started = false;
+  CSondrixView* m_view = nullptr;
 };
 
 CCmdUI Update(CSondrixView* view, UINT id) {
@@ -43,15 +78,8 @@ TEST_F(EditCommandsGui, CutUndoRedoAndPasteThroughTheView) {
   const std::string path = folder.File("ramp.wav");
   source.Write(path);
 
-  CSondrixApp app;
-  ui::SetRunningApp(&app);
-  ASSERT_TRUE(app.InitInstance());
-  ui::testing::Spin(150);
-  app.GetMainFrame()->GetWx()->SetSize(900, 560);
-  ASSERT_TRUE(app.GetDocManager()->OpenDocumentFile(path));
-  CSondrixView* view = app.GetMainFrame()->GetActiveSondrixView();
+  CSondrixView* view = OpenSized(path);
   ASSERT_NE(view, nullptr);
-  ui::testing::RunUntil([view] { return !view->IsFitPending(); });
   CSondrixDoc* doc = view->GetDocument();
 
   EXPECT_FALSE(Update(view, ID_EDIT_CUT_AUDIO).m_enabled);  // nothing selected
@@ -85,13 +113,6 @@ TEST_F(EditCommandsGui, CutUndoRedoAndPasteThroughTheView) {
   EXPECT_EQ(view->GetModel().GetSelEnd(), 100);
   EXPECT_EQ(doc->GetUndoTitles(), std::vector<std::string>{"Paste"});  // the redo step went
   EXPECT_FALSE(Update(view, ID_EDIT_REDO_STEP).m_enabled);
-
-  doc->SetModifiedFlag(FALSE);
-  app.GetDocManager()->CloseAllDocuments(TRUE);
-  ui::testing::Spin(50);
-  app.ExitInstance();
-  ui::SetRunningApp(nullptr);
-  ui::testing::Spin(50);
 }
 
 // A paste the formats refuse shows the engine's one message and ends there; a paste at another
@@ -102,12 +123,7 @@ TEST_F(EditCommandsGui, APasteOfAnotherFormatShowsOneMessage) {
   const std::string path = folder.File("stereo.wav");
   source.Write(path);
 
-  CSondrixApp app;
-  ui::SetRunningApp(&app);
-  ASSERT_TRUE(app.InitInstance());
-  ui::testing::Spin(150);
-  ASSERT_TRUE(app.GetDocManager()->OpenDocumentFile(path));
-  CSondrixView* view = app.GetMainFrame()->GetActiveSondrixView();
+  CSondrixView* view = Open(path);
   ASSERT_NE(view, nullptr);
   CSondrixDoc* doc = view->GetDocument();
 
@@ -139,13 +155,6 @@ TEST_F(EditCommandsGui, APasteOfAnotherFormatShowsOneMessage) {
     EXPECT_EQ(shown, c.boxes);
     EXPECT_EQ(doc->m_Wave.GetFrameCount(), c.frames);
   }
-
-  doc->SetModifiedFlag(FALSE);
-  app.GetDocManager()->CloseAllDocuments(TRUE);
-  ui::testing::Spin(50);
-  app.ExitInstance();
-  ui::SetRunningApp(nullptr);
-  ui::testing::Spin(50);
 }
 
 // The Find Clipping command: the dialog's OK searches the whole wave (nothing selected) and the
@@ -160,15 +169,8 @@ TEST_F(EditCommandsGui, FindClippingListsTheClippedSpansInTheResultsBar) {
   const std::string path = folder.File("clipped.wav");
   source.Write(path);
 
-  CSondrixApp app;
-  ui::SetRunningApp(&app);
-  ASSERT_TRUE(app.InitInstance());
-  ui::testing::Spin(150);
-  app.GetMainFrame()->GetWx()->SetSize(900, 560);
-  ASSERT_TRUE(app.GetDocManager()->OpenDocumentFile(path));
-  CSondrixView* view = app.GetMainFrame()->GetActiveSondrixView();
+  CSondrixView* view = OpenSized(path);
   ASSERT_NE(view, nullptr);
-  ui::testing::RunUntil([view] { return !view->IsFitPending(); });
   EXPECT_TRUE(Update(view, ID_AUDIO_FIND_CLIPPING).m_enabled);
 
   bool answered = false;
@@ -187,13 +189,6 @@ TEST_F(EditCommandsGui, FindClippingListsTheClippedSpansInTheResultsBar) {
   EXPECT_EQ(results.GetOwnerView(), view);
   ASSERT_EQ(results.GetTable().GetRowCount(), 1);
   EXPECT_TRUE(app.GetMainFrame()->IsPaneShown("Results"));
-
-  view->GetDocument()->SetModifiedFlag(FALSE);
-  app.GetDocManager()->CloseAllDocuments(TRUE);
-  ui::testing::Spin(50);
-  app.ExitInstance();
-  ui::SetRunningApp(nullptr);
-  ui::testing::Spin(50);
 }
 
 }  // namespace

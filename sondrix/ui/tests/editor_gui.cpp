@@ -13,7 +13,7 @@
 #include "sondrix/RulerCtrl.h"
 #include "sondrix/WaveGenDlg.h"
 #include "platform/dialogs.h"
-#include "test_support/temp_folder.h"
+#include "running_app_test.h"
 #include "ui/app.h"
 #include "ui/testing.h"
 
@@ -33,7 +33,6 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
-#include <optional>
 
 namespace sondrix {
 
@@ -43,18 +42,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh settings folder and working folder per test.
-class EditorTest : public ::testing::Test {
+class EditorTest : public EditorFolderTest {
  protected:
-  void SetUp() override {
-    m_scratch.emplace("sondrix-gui");
-    m_dir = m_scratch->Path();
-    fs::create_directories(m_dir / "config");
-    setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("XDG_CONFIG_HOME");
-    m_scratch.reset();
-  }
+  EditorTest() : EditorFolderTest("sondrix-gui") {}
   // A stereo 16-bit 44.1 kHz tone of `frames` frames.
   std::string WriteWav(const std::string& name, int frames) {
     CWave wave;
@@ -68,30 +58,14 @@ class EditorTest : public ::testing::Test {
     wave.Write(path);
     return path;
   }
-  std::optional<test_support::TempFolder> m_scratch;
-  fs::path m_dir;
 };
 
 // Runs the application's start and end as the program does, inside the test program.
-struct Editor {
-  explicit Editor(std::vector<std::string> args = {}) : app(std::move(args)) {
-    ui::SetRunningApp(&app);
-    started = app.InitInstance() != FALSE;
-    ui::testing::Spin(150);
-  }
-  ~Editor() {
-    if (app.GetDocManager()) app.GetDocManager()->CloseAllDocuments(TRUE);
-    ui::testing::Spin(50);
-    app.ExitInstance();
-    ui::SetRunningApp(nullptr);
-    ui::testing::Spin(50);
-  }
-  CMainFrame& Frame() { return *app.GetMainFrame(); }
+struct Editor : RunningEditor {
+  using RunningEditor::RunningEditor;
   CSondrixDoc* Open(const std::string& path) {
     return dynamic_cast<CSondrixDoc*>(app.GetDocManager()->OpenDocumentFile(path));
   }
-  CSondrixApp app;
-  bool started = false;
 };
 
 std::string ReadAll(const std::string& path) {

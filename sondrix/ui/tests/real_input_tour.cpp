@@ -190,6 +190,10 @@ class RealInputTour : public ::testing::Test {
   // Opens `path` as the recent-files list does and waits until its view shows it.
   CSondrixView* Open(const std::string& path) {
     if (!app.GetDocManager() || !app.GetDocManager()->OpenDocumentFile(path)) return nullptr;
+    return WaitForActiveView();
+  }
+  // Waits until the active view shows its document, fitted to the window; null when none does.
+  CSondrixView* WaitForActiveView() {
     if (!ui_test::WaitFor([this] {
           CSondrixView* view = Frame().GetActiveSondrixView();
           return view && !view->IsFitPending();
@@ -220,6 +224,34 @@ class RealInputTour : public ::testing::Test {
     }
     return nullptr;
   }
+  // Chooses File > Save As by its mnemonics and answers the dialog as a person does: `typed` in
+  // the name field (which has the focus), its text all selected, then the type at `type` chosen in
+  // the type list; `beforeSaving` runs while the dialog is up, then Alt+S saves. False when no
+  // Save As dialog came.
+  bool SaveAsWithType(const std::string& typed, int type,
+                      const std::function<void()>& beforeSaving) {
+    ui_test::ScreenRect typeList;
+    ui_test::WhenReady answer(
+        [&] {
+          typeList = ui_test::ScreenRectOfToolkitPart("Save As", "GtkComboBoxText");
+          return !typeList.Empty();
+        },
+        [&] {
+          input.Key("ctrl+a");
+          input.Type(typed);
+          ui_test::Settle(input);
+          ChooseFileType(typeList, type);
+          beforeSaving();
+          input.Key("alt+s");
+          input.Flush();
+        });
+    input.Key("alt+f");
+    ui_test::Settle(input);
+    input.Key("a");
+    ui_test::Settle(input);
+    return ui_test::WaitFor([&] { return answer.Done(); });
+  }
+
   // The modal dialog shown now, null when none is.
   static wxDialog* ShownDialog() {
     for (wxWindow* w : wxTopLevelWindows)
@@ -231,16 +263,19 @@ class RealInputTour : public ::testing::Test {
     wxDialog* dialog = ShownDialog();
     return dialog && !ui_test::ScreenRectOf(dialog).Empty();
   }
-  // Selects frames `from` to `to` of `view` with the mouse: pressed, moved in steps that the
-  // program sees one by one, released.
+  // Selects frames `from` to `to` of `view` with the mouse.
   void DragSelect(CSondrixView* view, double from, double to) {
     const ui_test::ScreenRect area = ui_test::ScreenRectOf(view);
     ASSERT_FALSE(area.Empty());
-    const int y = area.y + area.height / 4;
     const double x1 = area.x + view->GetModel().FrameToX(from);
     const double x2 = area.x + view->GetModel().FrameToX(to);
     ASSERT_GT(x1, area.x);
     ASSERT_LT(x2, area.Right());
+    Drag(x1, x2, area.y + area.height / 4);
+  }
+  // Drags with the first button along the screen's row `y` from `x1` to `x2`: pressed, moved in
+  // steps that the program sees one by one, released.
+  void Drag(double x1, double x2, int y) {
     input.MoveTo(static_cast<int>(x1), y);
     ui_test::Settle(input);
     input.Button(1, true);
@@ -270,11 +305,8 @@ TEST_F(RealInputTour, OpenSelectDeleteUndoSaveAsAndAnEffect) {
 
   // Open: Ctrl+O and the file's path.
   AnswerFileDialog("ctrl+o", path, true);
-  ASSERT_TRUE(ui_test::WaitFor([this] {
-    CSondrixView* view = Frame().GetActiveSondrixView();
-    return view && !view->IsFitPending();
-  })) << "the file did not open";
-  CSondrixView* view = Frame().GetActiveSondrixView();
+  CSondrixView* view = WaitForActiveView();
+  ASSERT_NE(view, nullptr) << "the file did not open";
   CSondrixDoc* doc = view->GetDocument();
   EXPECT_EQ(doc->m_Wave.GetFrameCount(), 16000);
   Shot("sondrix_tour_1_opened");
@@ -282,18 +314,8 @@ TEST_F(RealInputTour, OpenSelectDeleteUndoSaveAsAndAnEffect) {
   // Select a quarter of the wave with the mouse.
   const ui_test::ScreenRect area = ui_test::ScreenRectOf(view);
   ASSERT_FALSE(area.Empty());
-  const int y = area.y + area.height / 4;
-  // Pressed, moved in steps that the program sees one by one, released.
-  input.MoveTo(area.x + area.width / 4, y);
-  ui_test::Settle(input);
-  input.Button(1, true);
-  ui_test::Settle(input);
-  for (int step = 1; step <= 8; ++step) {
-    input.MoveTo(area.x + area.width / 4 + step * area.width / 32, y);
-    ui_test::Settle(input);
-  }
-  input.Button(1, false);
-  ui_test::Settle(input);
+  const int x = area.x + area.width / 4;
+  Drag(x, x + area.width / 4, area.y + area.height / 4);
   const double start = view->GetModel().GetSelStart();
   const double end = view->GetModel().GetSelEnd();
   EXPECT_NEAR(start, 4000, 400);
@@ -474,9 +496,7 @@ TEST_F(RealInputTour, TheMenusKeysOpenTheirDialogs) {
     std::string title;
     ui_test::WhenReady answer(
         [&] {
-          for (wxWindow* w : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<wxDialog*>(w); dialog && dialog->IsModal())
-              shown = dialog;
+          shown = ShownDialog();
           return shown != nullptr;
         },
         [&] {
@@ -490,11 +510,8 @@ TEST_F(RealInputTour, TheMenusKeysOpenTheirDialogs) {
     ui_test::Settle(input);
     ASSERT_TRUE(ui_test::WaitFor([&] { return answer.Done(); })) << "no dialog opened";
     EXPECT_NE(title.find(c.title), std::string::npos) << title;
-    EXPECT_TRUE(ui_test::WaitFor([&] {
-      for (wxWindow* w : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<wxDialog*>(w); dialog && dialog->IsModal()) return false;
-      return true;
-    })) << "Escape did not close the dialog";
+    EXPECT_TRUE(ui_test::WaitFor([] { return ShownDialog() == nullptr; }))
+        << "Escape did not close the dialog";
   }
 }
 
@@ -523,43 +540,24 @@ TEST_F(RealInputTour, SaveAsWithEachTypeGivesTheNameThatTypesExtension) {
     // Types the library does not write from this wave, whatever the name: WVE and XI only in
     // subtypes the editor does not choose for 16-bit samples.
     if (type.m_Code == SF_FORMAT_WVE || type.m_Code == SF_FORMAT_XI) continue;
+    // The name without an extension.
     const std::string bare = "type " + std::to_string(index);
-    ui_test::ScreenRect typeList;
-    ui_test::WhenReady answer(
-        [&] {
-          typeList = ui_test::ScreenRectOfToolkitPart("Save As", "GtkComboBoxText");
-          return !typeList.Empty();
-        },
-        [&] {
-          // The name without an extension, in the name field (which has the focus).
-          input.Key("ctrl+a");
-          input.Type(bare);
-          ui_test::Settle(input);
-          ChooseFileType(typeList, index);
-          if (type.m_Code == CSndFileLib::MP3_FORMAT_CODE)
-            ui_test::SaveScreenshot(ui_test::FrameRectOf(ui_test::FindTopLevel("Save As")),
-                                    "sondrix_save_as_mp3_chosen");
-          input.Key("alt+s");
-          input.Flush();
-        });
     // A type whose encoder has settings asks for them once the name is chosen: its defaults.
     std::string settingsTitle;
     ui_test::WhenReady encoderSettings(
         [&] {
-          for (wxWindow* w : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<wxDialog*>(w); dialog && dialog->IsModal())
-              settingsTitle = dialog->GetTitle().utf8_string();
+          if (wxDialog* dialog = ShownDialog()) settingsTitle = dialog->GetTitle().utf8_string();
           return !settingsTitle.empty();
         },
         [&] {
           input.Key("Return");
           input.Flush();
         });
-    input.Key("alt+f");
-    ui_test::Settle(input);
-    input.Key("a");
-    ui_test::Settle(input);
-    ASSERT_TRUE(ui_test::WaitFor([&] { return answer.Done(); })) << "no Save As dialog";
+    ASSERT_TRUE(SaveAsWithType(bare, index, [&] {
+      if (type.m_Code == CSndFileLib::MP3_FORMAT_CODE)
+        ui_test::SaveScreenshot(ui_test::FrameRectOf(ui_test::FindTopLevel("Save As")),
+                                "sondrix_save_as_mp3_chosen");
+    })) << "no Save As dialog";
     const std::string saved = folder.File(bare + "." + type.m_Ext);
     const bool written = ui_test::WaitFor([&] { return std::filesystem::exists(saved); });
     EXPECT_TRUE(written) << "no " << saved << "; " << doc->GetPathName()
@@ -617,33 +615,16 @@ TEST_F(RealInputTour, SaveAsANameWithAFolderThenAnotherTypeKeepsTheFolder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    ui_test::ScreenRect typeList;
-    ui_test::WhenReady answer(
-        [&] {
-          typeList = ui_test::ScreenRectOfToolkitPart("Save As", "GtkComboBoxText");
-          return !typeList.Empty();
-        },
-        [&] {
-          input.Key("ctrl+a");
-          input.Type(c.typed);
-          ui_test::Settle(input);
-          ChooseFileType(typeList, c.type);
-          ui_test::SaveScreenshot(ui_test::FrameRectOf(ui_test::FindTopLevel("Save As")),
-                                  "sondrix_save_as_folder_type_chosen");
-          // The name field lists the folder's entries below it as the name changes: a click on
-          // the field closes that list, which would take the keys.
-          const ui_test::ScreenRect field =
-              ui_test::ScreenRectOfToolkitPart("Save As", "GtkFileChooserEntry");
-          input.Click(field.Right() - 10, field.CentreY());
-          ui_test::Settle(input);
-          input.Key("alt+s");
-          input.Flush();
-        });
-    input.Key("alt+f");
-    ui_test::Settle(input);
-    input.Key("a");
-    ui_test::Settle(input);
-    ASSERT_TRUE(ui_test::WaitFor([&] { return answer.Done(); })) << "no Save As dialog";
+    ASSERT_TRUE(SaveAsWithType(c.typed, c.type, [&] {
+      ui_test::SaveScreenshot(ui_test::FrameRectOf(ui_test::FindTopLevel("Save As")),
+                              "sondrix_save_as_folder_type_chosen");
+      // The name field lists the folder's entries below it as the name changes: a click on the
+      // field closes that list, which would take the keys.
+      const ui_test::ScreenRect field =
+          ui_test::ScreenRectOfToolkitPart("Save As", "GtkFileChooserEntry");
+      input.Click(field.Right() - 10, field.CentreY());
+      ui_test::Settle(input);
+    })) << "no Save As dialog";
     ASSERT_TRUE(ui_test::WaitFor([&] { return std::filesystem::exists(c.saved); }))
         << "no " << c.saved << "; the document is " << doc->GetPathName();
     EXPECT_EQ(doc->GetPathName(), c.saved);
@@ -682,10 +663,7 @@ TEST_F(RealInputTour, RecentFilesAreKeptAtExitAndOpenAgainFromTheFileMenu) {
   tone.Write(second);
 
   AnswerFileDialog("ctrl+o", first, true);
-  ASSERT_TRUE(ui_test::WaitFor([this] {
-    CSondrixView* view = Frame().GetActiveSondrixView();
-    return view && !view->IsFitPending();
-  })) << "the file did not open";
+  ASSERT_NE(WaitForActiveView(), nullptr) << "the file did not open";
   ASSERT_NE(Open(second), nullptr) << "the second file did not open";
   input.Key("alt+f");
   ui_test::Settle(input);
@@ -1089,10 +1067,7 @@ TEST_F(RealInputTour, AnExitThroughSaveAsKeepsTheFramesPlace) {
   ui_test::WhenReady generate([&] { return generator() != nullptr; },
                               [&] { ui::testing::ClickButton(generator(), IDOK); });
   ASSERT_TRUE(Frame().RouteCommand(ID_AUDIO_GENERATE));
-  ASSERT_TRUE(ui_test::WaitFor([this] {
-    CSondrixView* view = Frame().GetActiveSondrixView();
-    return view && !view->IsFitPending();
-  }));
+  ASSERT_NE(WaitForActiveView(), nullptr);
   ui_test::Settle(input);
   const ui_test::ScreenRect frame = ui_test::FrameRectOf(Frame().GetWx());
   ASSERT_FALSE(frame.Empty());

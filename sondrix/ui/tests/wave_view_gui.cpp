@@ -8,7 +8,7 @@
 #include "sondrix/SondrixApp.h"
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
-#include "test_support/temp_folder.h"
+#include "running_app_test.h"
 #include "ui/app.h"
 #include "ui/testing.h"
 
@@ -21,7 +21,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 
 namespace sondrix {
 
@@ -30,18 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WaveViewTest : public ::testing::Test {
+class WaveViewTest : public EditorFolderTest {
  protected:
-  void SetUp() override {
-    m_scratch.emplace("sondrix-view");
-    m_dir = m_scratch->Path();
-    fs::create_directories(m_dir / "config");
-    setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("XDG_CONFIG_HOME");
-    m_scratch.reset();
-  }
+  WaveViewTest() : EditorFolderTest("sondrix-view") {}
   // Stereo 16-bit 44.1 kHz: a swelling tone on the left, a steady lower one on the right.
   std::string WriteStereo(int frames) {
     CWave wave(2, 44100, 16);
@@ -55,24 +45,9 @@ class WaveViewTest : public ::testing::Test {
     wave.Write(path);
     return path;
   }
-  std::optional<test_support::TempFolder> m_scratch;
-  fs::path m_dir;
 };
 
-struct Editor {
-  Editor() {
-    ui::SetRunningApp(&app);
-    started = app.InitInstance() != FALSE;
-    ui::testing::Spin(150);
-  }
-  ~Editor() {
-    if (app.GetDocManager()) app.GetDocManager()->CloseAllDocuments(TRUE);
-    ui::testing::Spin(50);
-    app.ExitInstance();
-    ui::SetRunningApp(nullptr);
-    ui::testing::Spin(50);
-  }
-  CMainFrame& Frame() { return *app.GetMainFrame(); }
+struct Editor : RunningEditor {
   // Opens the file in a frame of a useful size and waits for the first fit.
   CSondrixView* Open(const std::string& path) {
     Frame().GetWx()->SetSize(900, 560);
@@ -83,8 +58,6 @@ struct Editor {
     ui::testing::Spin(300);
     return view;
   }
-  CSondrixApp app;
-  bool started = false;
 };
 
 // Sends the view a mouse event as the toolkit would deliver it.
