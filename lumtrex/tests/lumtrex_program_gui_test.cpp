@@ -81,6 +81,22 @@ CListCtrl* ListOf(CDialog* dialog, int id) {
   return list ? dynamic_cast<CListCtrl*>(CWnd::FromWx(list)) : nullptr;
 }
 
+// In the column dialog of the table (who, tel): maps who to First Name and tel to Phone Number,
+// then OK. `fieldsShown`, when given, gets the table's columns as the dialog first lists them.
+void MapNameAndPhone(CDialog* columns, std::vector<std::string>* fieldsShown = nullptr) {
+  CListCtrl* fields = ListOf(columns, IDC_LIST_TABLE_FIELDS);
+  CListCtrl* predefined = ListOf(columns, IDC_LIST_PREDEFINED);
+  ASSERT_TRUE(fields && predefined);
+  if (fieldsShown) *fieldsShown = Rows(*fields);
+  ClickRow(*fields, 0);      // who
+  ClickRow(*predefined, 0);  // First Name
+  ui::testing::ClickButton(columns, IDC_BUTTON_MAP);
+  ClickRow(*fields, 0);      // tel
+  ClickRow(*predefined, 1);  // Phone Number
+  ui::testing::ClickButton(columns, IDC_BUTTON_MAP);
+  ui::testing::ClickButton(columns, IDOK);
+}
+
 TEST(LumtrexProgram, ConnectNowImportsTheChosenColumnsAndTheDialerIsTold) {
   TestFolder folder;
   setenv("HOME", folder.Path().c_str(), 1);
@@ -120,19 +136,8 @@ TEST(LumtrexProgram, ConnectNowImportsTheChosenColumnsAndTheDialerIsTold) {
       ASSERT_NE(list, nullptr);
       tablesShown = Rows(*list);
       ClickRow(*list, 0);
-      WhenShown("Specify the corresponding relation", [&](CDialog* columns) {
-        CListCtrl* fields = ListOf(columns, IDC_LIST_TABLE_FIELDS);
-        CListCtrl* predefined = ListOf(columns, IDC_LIST_PREDEFINED);
-        ASSERT_TRUE(fields && predefined);
-        columnsShown = Rows(*fields);
-        ClickRow(*fields, 0);      // who
-        ClickRow(*predefined, 0);  // First Name
-        ui::testing::ClickButton(columns, IDC_BUTTON_MAP);
-        ClickRow(*fields, 0);      // tel
-        ClickRow(*predefined, 1);  // Phone Number
-        ui::testing::ClickButton(columns, IDC_BUTTON_MAP);
-        ui::testing::ClickButton(columns, IDOK);
-      });
+      WhenShown("Specify the corresponding relation",
+                [&](CDialog* columns) { MapNameAndPhone(columns, &columnsShown); });
       ui::testing::ClickButton(tables, IDOK);
     });
     ui::testing::ClickButton(&dialog, IDC_BUTTON_CONNECT);
@@ -247,18 +252,8 @@ TEST(LumtrexProgram, TheRunningDialerOpensTheImportedCampaign) {
     ui::testing::SetText(&dialog, IDC_EDIT_PASSWORD, lumtrex_test::kPassword);
     WhenShown("Select a table from the database", [&](CDialog* tables) {
       ClickRow(*ListOf(tables, IDC_LIST_TABLES), 0);
-      WhenShown("Specify the corresponding relation", [&](CDialog* columns) {
-        CListCtrl* fields = ListOf(columns, IDC_LIST_TABLE_FIELDS);
-        CListCtrl* predefined = ListOf(columns, IDC_LIST_PREDEFINED);
-        ASSERT_TRUE(fields && predefined);
-        ClickRow(*fields, 0);      // who
-        ClickRow(*predefined, 0);  // First Name
-        ui::testing::ClickButton(columns, IDC_BUTTON_MAP);
-        ClickRow(*fields, 0);      // tel
-        ClickRow(*predefined, 1);  // Phone Number
-        ui::testing::ClickButton(columns, IDC_BUTTON_MAP);
-        ui::testing::ClickButton(columns, IDOK);
-      });
+      WhenShown("Specify the corresponding relation",
+                [&](CDialog* columns) { MapNameAndPhone(columns); });
       ui::testing::ClickButton(tables, IDOK);
     });
     ui::testing::ClickButton(&dialog, IDC_BUTTON_CONNECT);

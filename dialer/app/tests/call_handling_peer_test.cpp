@@ -7,16 +7,9 @@
 
 #include <filesystem>
 
-#include "dialer/app/call_progress.h"
-#include "dialer/app/main_window_timers.h"
-#include "dialer/app/session_dialing_lines.h"
 #include "dialer/controller/call_messages.h"
-#include "dialer/controller/line_table.h"
-#include "dialer/controller/session_controller.h"
-#include "dialing_fixture.h"
-#include "peer_registration.h"
+#include "peer_campaign.h"
 #include "siptest/peers.h"
-#include "test_support/loopback_sip_settings.h"
 
 namespace dialer {
 
@@ -94,18 +87,12 @@ TEST(CallHandlingPeerTest, CampaignResultsPromptsAndRecordings) {
   }
   siptest::SippCallee busy(kam, "1004", siptest::SippCallee::RejectingScenario(486, "Busy Here"));
 
+  testing::DialThroughTestProxy(kam);
   DialerSettings& s = *GetSettings();
-  test_support::UseLoopbackSip(s, siptest::FreePortBlock(3));
-  test_support::UseLoopbackAccount(s, kam.HostPort());
-  s.voxtrel = false;
   s.waitforanswer = 6;
-  s.conntype = 2;
   s.concurr = 2;
-  s.callinterval = 0;
   s.redial = 0;
   s.donotcall = true;
-  s.countrycode = "";
-  s.customize = false;
   s.vad = true;
   s.threshold = 2;
   s.detectbeep = true;
@@ -124,72 +111,27 @@ TEST(CallHandlingPeerTest, CampaignResultsPromptsAndRecordings) {
   fs::create_directories(records);
   s.recfolder = records;
 
-  testing::TempFolder folder;
-  ContactGridModel grid;
-  grid.SetupColumns(false, "");
-  ContactList contacts;
-  ContactStore store;
-  store.Open(folder.File("peers.xml"));
-  PendingCallList pending;
-  DncNumberList dnc;
-  dnc.AddNumber("2025550111");
-  auto add = [&](const std::string& name, const std::string& phone) {
-    ContactRecord record;
-    record.fname = name;
-    record.phone = phone;
-    record.key = grid.AddContactRow(record);
-    contacts.Append(record);
-    store.Insert(record);
-    return record.key;
-  };
-  const CallKey kHuman = add("human", "1002");
-  const CallKey kMachine = add("voicemail", "1003");
-  const CallKey kSilent = add("never answers", "1005");
-  const CallKey kListed = add("do not call", "2025550111");
-  const CallKey kInvalid = add("nobody", "1090");
-  const CallKey kBusy = add("busy", "1004");
+  testing::PeerCampaign campaign("peers.xml");
+  campaign.dnc.AddNumber("2025550111");
+  const CallKey kHuman = campaign.AddContact("human", "1002");
+  const CallKey kMachine = campaign.AddContact("voicemail", "1003");
+  const CallKey kSilent = campaign.AddContact("never answers", "1005");
+  const CallKey kListed = campaign.AddContact("do not call", "2025550111");
+  const CallKey kInvalid = campaign.AddContact("nobody", "1090");
+  const CallKey kBusy = campaign.AddContact("busy", "1004");
 
-  CSessionController controller;
-  std::unique_ptr<DialingModel> model;
-  std::unique_ptr<CallProgress> progress;
-  platform::HWND window = platform::CreateMessageWindow(
-      [&](platform::HWND, platform::UINT message, platform::WPARAM w, platform::LPARAM l) {
-        platform::LRESULT result = 0;
-        if (message == platform::WM_TIMER) {
-          RouteMainWindowTimer(w, progress.get(), nullptr, model.get());
-        } else if (progress) {
-          progress->HandleMessage(message, w, l, result);
-        }
-        return result;
-      });
-  ASSERT_TRUE(controller.Init(window));
-  ASSERT_TRUE(testing::RegisterAtTestProxy(controller));
-
-  SessionDialingLines lines(controller, *GetLineTable());
-  testing::RecordingView dialingView;
-  model = std::make_unique<DialingModel>(
-      window, DialingShared{&grid, &contacts, &store, &pending, &dnc, GetSettings()}, lines,
-      dialingView);
-  SessionCallControl calls(controller);
-  ContactWindows noWindows;
-  OrderCheckingView view(grid, contacts);
-  progress = std::make_unique<CallProgress>(
-      window, CallProgressShared{&grid, &contacts, &store, GetSettings(), GetLineTable()}, calls,
-      *model, noWindows, view);
-  model->SetEngineReady(true);
-  model->OnStartDialing();
-  ASSERT_EQ(model->GetState(), DialingAutoRunning);
-  ASSERT_TRUE(siptest::WaitFor(
-      [&] {
-        platform::PumpMessagesFor(5);
-        return model->GetState() == DialingStopped && GetLineTable()->GetCount() == 0;
-      },
-      50000))
+  OrderCheckingView view(campaign.grid, campaign.contacts);
+  testing::PeerCallHandling main(campaign);
+  ASSERT_TRUE(main.controller.Init(main.window));
+  ASSERT_TRUE(testing::RegisterAtTestProxy(main.controller));
+  main.StartDialing(view);
+  ASSERT_EQ(main.model->GetState(), DialingAutoRunning);
+  ASSERT_TRUE(testing::PumpUntil([&] { return main.PassOver(); }, 50000))
       << human.Output() << machine.Output() << busy.Output();
 
   auto storedResult = [&](CallKey key) {
     CppSQLite3Query query;
-    if (!store.SelectAll(query)) return std::string("<no query>");
+    if (!campaign.store.SelectAll(query)) return std::string("<no query>");
     for (; !query.eof(); query.nextRow()) {
       ContactRecord record;
       ContactStore::ReadRow(query, record);
@@ -208,9 +150,9 @@ TEST(CallHandlingPeerTest, CampaignResultsPromptsAndRecordings) {
   for (const auto& [key, text] : expected) {
     SCOPED_TRACE(text);
     std::string cell;
-    grid.GetTextByKey(key, grid.DispositionColumn(), cell);
+    campaign.grid.GetTextByKey(key, campaign.grid.DispositionColumn(), cell);
     ContactRecord record;
-    ASSERT_TRUE(contacts.FindByKey(key, record));
+    ASSERT_TRUE(campaign.contacts.FindByKey(key, record));
     EXPECT_EQ(cell, text);
     EXPECT_EQ(record.callresult, text);
     EXPECT_EQ(storedResult(key), text);
@@ -218,7 +160,7 @@ TEST(CallHandlingPeerTest, CampaignResultsPromptsAndRecordings) {
   EXPECT_TRUE(view.listWrittenFirst.empty())
       << "the contact list had the result before the grid: " << view.listWrittenFirst.front();
   std::string duration;
-  grid.GetTextByKey(kHuman, grid.DurationColumn(), duration);
+  campaign.grid.GetTextByKey(kHuman, campaign.grid.DurationColumn(), duration);
   EXPECT_EQ(duration.size(), 8u) << duration;
 
   // The human heard the human prompt; the machine got its message after the beep had stopped.
@@ -240,11 +182,6 @@ TEST(CallHandlingPeerTest, CampaignResultsPromptsAndRecordings) {
   for (const std::string& name : recordings) {
     EXPECT_TRUE(name.rfind("1002_", 0) == 0 || name.rfind("1003_", 0) == 0) << name;
   }
-
-  progress.reset();
-  model.reset();
-  controller.Shutdown();
-  platform::DestroyMessageWindow(window);
 }
 
 }  // namespace

@@ -9,10 +9,8 @@
 #include "dialer/controller/line_table.h"
 #include "dialer/controller/session_controller.h"
 #include "dialer/foundation/window_messages.h"
-#include "dialing_fixture.h"
-#include "peer_registration.h"
+#include "peer_campaign.h"
 #include "siptest/peers.h"
-#include "test_support/loopback_sip_settings.h"
 
 namespace dialer {
 
@@ -39,45 +37,22 @@ TEST(CampaignRunPeerTest, SixRowsTwoLinesOneRedial) {
   const std::string wav = siptest::MakeToneWav(media.path(), 440, 3.0);
   siptest::Baresip callee(kam, "1002", wav);
 
+  testing::DialThroughTestProxy(kam);
   DialerSettings& s = *GetSettings();
-  test_support::UseLoopbackSip(s, siptest::FreePortBlock(3));
-  test_support::UseLoopbackAccount(s, kam.HostPort());
-  s.voxtrel = false;
   s.vad = false;
   s.waitforanswer = 20;
-  s.conntype = 2;
   s.concurr = 2;
-  s.callinterval = 0;
   s.redial = 1;
   s.donotcall = true;
-  s.countrycode = "";
-  s.customize = false;
 
-  testing::TempFolder folder;
-  ContactGridModel grid;
-  grid.SetupColumns(false, "");
-  ContactList contacts;
-  ContactStore store;
-  store.Open(folder.File("peers.xml"));
-  PendingCallList pending;
-  DncNumberList dnc;
-  dnc.AddNumber("2025550111");
-  auto add = [&](const std::string& name, const std::string& phone, const std::string& result) {
-    ContactRecord record;
-    record.fname = name;
-    record.phone = phone;
-    record.callresult = result;
-    record.key = grid.AddContactRow(record);
-    contacts.Append(record);
-    store.Insert(record);
-    return record.key;
-  };
-  add("empty", "", "");
-  CallKey listed = add("listed", "2025550111", "");
-  add("done", "1002", "Busy");
-  CallKey d = add("nobody", "1090", "");
-  CallKey e = add("answers", "1002", "");
-  CallKey f = add("nobody either", "1091", "");
+  testing::PeerCampaign campaign("peers.xml");
+  campaign.dnc.AddNumber("2025550111");
+  campaign.AddContact("empty", "");
+  CallKey listed = campaign.AddContact("listed", "2025550111");
+  campaign.AddContact("done", "1002", "Busy");
+  CallKey d = campaign.AddContact("nobody", "1090");
+  CallKey e = campaign.AddContact("answers", "1002");
+  CallKey f = campaign.AddContact("nobody either", "1091");
 
   CSessionController controller;
   std::unique_ptr<DialingModel> model;
@@ -99,16 +74,14 @@ TEST(CampaignRunPeerTest, SixRowsTwoLinesOneRedial) {
 
   RecordedSessionLines lines(controller, *GetLineTable());
   testing::RecordingView view;
-  model = std::make_unique<DialingModel>(
-      window, DialingShared{&grid, &contacts, &store, &pending, &dnc, GetSettings()}, lines, view);
+  model = std::make_unique<DialingModel>(window, campaign.Shared(), lines, view);
   model->SetEngineReady(true);
   model->OnStartDialing();
   ASSERT_EQ(model->GetState(), DialingAutoRunning);
 
   bool sawRedial = false;
-  bool stopped = siptest::WaitFor(
+  bool stopped = testing::PumpUntil(
       [&] {
-        platform::PumpMessagesFor(5);
         sawRedial = sawRedial || model->GetState() == DialingRedial;
         return model->GetState() == DialingStopped;
       },
@@ -120,13 +93,13 @@ TEST(CampaignRunPeerTest, SixRowsTwoLinesOneRedial) {
   for (const auto& call : lines.dialled) order.push_back(call.first);
   EXPECT_EQ(order, (std::vector<CallKey>{d, e, f, d, f}));
   EXPECT_EQ(lines.dialled[1].second, "1002");
-  EXPECT_EQ(grid.GetCellText(2, grid.DispositionColumn()), "DNC Number");
+  EXPECT_EQ(campaign.grid.GetCellText(2, campaign.grid.DispositionColumn()), "DNC Number");
   ContactRecord record;
-  ASSERT_TRUE(contacts.FindByKey(listed, record));
+  ASSERT_TRUE(campaign.contacts.FindByKey(listed, record));
   EXPECT_EQ(record.callresult, "DNC Number");
-  ASSERT_TRUE(contacts.FindByKey(e, record));
+  ASSERT_TRUE(campaign.contacts.FindByKey(e, record));
   EXPECT_EQ(record.callresult, BuiltInDisposition(CallSucceeded).title);
-  EXPECT_EQ(pending.GetCount(), 0);
+  EXPECT_EQ(campaign.pending.GetCount(), 0);
   EXPECT_EQ(std::count(ends.begin(), ends.end(), kCallResultFinished), 1);
 
   model.reset();

@@ -64,7 +64,34 @@ class RecordingView : public DialingView {
   void ClearDispositions() override { clearDispositions(); }
 };
 
-class DialingFixture : public ::testing::Test {
+// What a campaign is made of without a display: the grid model, the contact list, the campaign
+// store (opened by whoever owns it) in a temporary folder, and the redial and Do-Not-Call lists.
+struct CampaignParts {
+  // Adds a contact to the grid, the list and the store, as a loaded campaign has it.
+  foundation::CallKey AddContact(const std::string& name, const std::string& phone,
+                                 const std::string& result = "") {
+    foundation::ContactRecord record;
+    record.fname = name;
+    record.phone = phone;
+    record.callresult = result;
+    record.key = grid.AddContactRow(record);
+    contacts.Append(record);
+    store.Insert(record);
+    return record.key;
+  }
+  DialingShared Shared() {
+    return DialingShared{&grid, &contacts, &store, &pending, &dnc, foundation::GetSettings()};
+  }
+
+  TempFolder folder;
+  ContactGridModel grid;
+  foundation::ContactList contacts;
+  foundation::ContactStore store;
+  foundation::PendingCallList pending;
+  foundation::DncNumberList dnc;
+};
+
+class DialingFixture : public ::testing::Test, protected CampaignParts {
  protected:
   void SetUp() override {
     foundation::DialerSettings& settings = *foundation::GetSettings();
@@ -86,28 +113,13 @@ class DialingFixture : public ::testing::Test {
           if (otherTimer) otherTimer(w);
           return platform::LRESULT{0};
         });
-    model = std::make_unique<DialingModel>(
-        window, DialingShared{&grid, &contacts, &store, &pending, &dnc, foundation::GetSettings()},
-        lines, view);
+    model = std::make_unique<DialingModel>(window, Shared(), lines, view);
     model->SetEngineReady(true);
   }
   void TearDown() override {
     model.reset();
     platform::DestroyMessageWindow(window);
     EXPECT_TRUE(storeErrors.empty()) << storeErrors.front();
-  }
-
-  // Adds a contact to the grid, the list and the store, as a loaded campaign has it.
-  foundation::CallKey AddContact(const std::string& name, const std::string& phone,
-                                 const std::string& result = "") {
-    foundation::ContactRecord record;
-    record.fname = name;
-    record.phone = phone;
-    record.callresult = result;
-    record.key = grid.AddContactRow(record);
-    contacts.Append(record);
-    store.Insert(record);
-    return record.key;
   }
 
   // Runs the window's messages and timers until done() holds (false after the bound).
@@ -141,12 +153,6 @@ class DialingFixture : public ::testing::Test {
     return "<no row>";
   }
 
-  TempFolder folder;
-  ContactGridModel grid;
-  foundation::ContactList contacts;
-  foundation::ContactStore store;
-  foundation::PendingCallList pending;
-  foundation::DncNumberList dnc;
   HeldLines lines;
   RecordingView view;
   std::vector<std::string> storeErrors;

@@ -5,16 +5,9 @@
 // campaign of that one contact, so the pass ends while the failed call is still up.
 #include <gtest/gtest.h>
 
-#include "dialer/app/call_progress.h"
-#include "dialer/app/main_window_timers.h"
-#include "dialer/app/session_dialing_lines.h"
-#include "dialer/controller/line_table.h"
-#include "dialer/controller/session_controller.h"
 #include "dialer/foundation/shared_lists.h"
-#include "dialing_fixture.h"
-#include "peer_registration.h"
+#include "peer_campaign.h"
 #include "siptest/peers.h"
-#include "test_support/loopback_sip_settings.h"
 
 namespace dialer {
 
@@ -60,22 +53,16 @@ TEST(FailedTransferPeerTest, TheCalleeHearsTheWholeFailurePromptAndTheCallStaysU
       0);
   siptest::Baresip callee(kam, "1002", quiet);
 
+  testing::DialThroughTestProxy(kam);
   DialerSettings& s = *GetSettings();
-  test_support::UseLoopbackSip(s, siptest::FreePortBlock(3));
-  test_support::UseLoopbackAccount(s, kam.HostPort());
-  s.voxtrel = false;
   s.vad = false;
   s.msgimm = false;
   s.autorec = false;
   s.hangupnokey = false;
   s.waitforanswer = 10;
-  s.conntype = 2;
   s.concurr = 1;
-  s.callinterval = 0;
   s.redial = 0;
   s.donotcall = false;
-  s.countrycode = "";
-  s.customize = false;
   s.transfercall = true;
   s.ttspecified = true;
   s.ttavaiable = false;
@@ -89,78 +76,30 @@ TEST(FailedTransferPeerTest, TheCalleeHearsTheWholeFailurePromptAndTheCallStaysU
   s.fgreetingpath = siptest::MakeToneWav(media.path(), kFailedHz, kFailedSeconds);
   GetTransferRuleList()->Add("2", "1009");  // nobody is registered as 1009
 
-  testing::TempFolder folder;
-  ContactGridModel grid;
-  grid.SetupColumns(false, "");
-  ContactList contacts;
-  ContactStore store;
-  store.Open(folder.File("transfer.xml"));
-  PendingCallList pending;
-  DncNumberList dnc;
-  ContactRecord record;
-  record.fname = "Ann";
-  record.phone = "1002";
-  record.key = grid.AddContactRow(record);
-  contacts.Append(record);
-  store.Insert(record);
-  const CallKey key = record.key;
+  testing::PeerCampaign campaign("transfer.xml");
+  const CallKey key = campaign.AddContact("Ann", "1002");
 
-  CSessionController controller;
-  std::unique_ptr<DialingModel> model;
-  std::unique_ptr<CallProgress> progress;
-  platform::HWND window = platform::CreateMessageWindow(
-      [&](platform::HWND, platform::UINT message, platform::WPARAM w, platform::LPARAM l) {
-        platform::LRESULT result = 0;
-        if (message == platform::WM_TIMER) {
-          RouteMainWindowTimer(w, progress.get(), nullptr, model.get());
-        } else if (progress) {
-          progress->HandleMessage(message, w, l, result);
-        }
-        return result;
-      });
-  ASSERT_TRUE(controller.Init(window));
-  ASSERT_TRUE(testing::RegisterAtTestProxy(controller));
-
-  SessionDialingLines lines(controller, *GetLineTable());
-  testing::RecordingView dialingView;
-  model = std::make_unique<DialingModel>(
-      window, DialingShared{&grid, &contacts, &store, &pending, &dnc, GetSettings()}, lines,
-      dialingView);
-  SessionCallControl calls(controller);
-  ContactWindows noWindows;
   CallProgressView view;
-  progress = std::make_unique<CallProgress>(
-      window, CallProgressShared{&grid, &contacts, &store, GetSettings(), GetLineTable()}, calls,
-      *model, noWindows, view);
-  model->SetEngineReady(true);
-  model->OnStartDialing();
-  ASSERT_EQ(model->GetState(), DialingAutoRunning);
+  testing::PeerCallHandling main(campaign);
+  ASSERT_TRUE(main.controller.Init(main.window));
+  ASSERT_TRUE(testing::RegisterAtTestProxy(main.controller));
+  main.StartDialing(view);
+  ASSERT_EQ(main.model->GetState(), DialingAutoRunning);
 
   // The callee answers and presses 2.
-  auto pump = [](const std::function<bool()>& done, int ms) {
-    return siptest::WaitFor(
-        [&] {
-          platform::PumpMessagesFor(5);
-          return done();
-        },
-        ms);
-  };
-  ASSERT_TRUE(
-      pump([&] { return GetLineTable()->GetStatus(GetLineTable()->GetCall(key)) == LineConnected; },
-           15000))
+  ASSERT_TRUE(testing::PumpUntil(
+      [&] { return GetLineTable()->GetStatus(GetLineTable()->GetCall(key)) == LineConnected; },
+      15000))
       << callee.Output();
   callee.SendKeys("2");
 
   // The pass ends when the call has ended: the callee hangs up at the end of its file.
-  ASSERT_TRUE(
-      pump([&] { return model->GetState() == DialingStopped && GetLineTable()->GetCount() == 0; },
-           40000))
-      << callee.Output();
+  ASSERT_TRUE(testing::PumpUntil([&] { return main.PassOver(); }, 40000)) << callee.Output();
   ContactRecord stored;
-  ASSERT_TRUE(contacts.FindByKey(key, stored));
+  ASSERT_TRUE(campaign.contacts.FindByKey(key, stored));
   EXPECT_EQ(stored.callresult, "Call Transfer Failed (Pressed 2) (Not Found)");
   std::string cell;
-  grid.GetTextByKey(key, grid.DispositionColumn(), cell);
+  campaign.grid.GetTextByKey(key, campaign.grid.DispositionColumn(), cell);
   EXPECT_EQ(cell, stored.callresult);
 
   // The callee heard the start prompt, then the whole failure prompt, and the call went on after
@@ -176,11 +115,6 @@ TEST(FailedTransferPeerTest, TheCalleeHearsTheWholeFailurePromptAndTheCallStaysU
   EXPECT_GT(failed.first, start.first);
   EXPECT_GE(failed.heard, kFailedSeconds - 0.3) << "the failure prompt was cut off";
   EXPECT_GE(length, failed.last + 2.0) << "the call ended with the failure prompt";
-
-  progress.reset();
-  model.reset();
-  controller.Shutdown();
-  platform::DestroyMessageWindow(window);
 }
 
 }  // namespace

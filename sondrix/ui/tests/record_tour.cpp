@@ -19,6 +19,7 @@
 #include "sondrix/RmsStatsDlg.h"
 #include "sondrix/engine/WaveProcess.h"
 #include "sondrix/SondrixApp.h"
+#include "test_support/process_time.h"
 #include "test_support/scoped_variable.h"
 #include "test_support/temp_folder.h"
 #include "ui/app.h"
@@ -46,7 +47,6 @@
 #include <functional>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,24 +60,8 @@ using Clock = std::chrono::steady_clock;
 const auto* const kDesktop =
     ::testing::AddGlobalTestEnvironment(new ui_test::DesktopEnvironment(1280, 1024));
 
+using test_support::ProcessorSeconds;
 using test_support::ScopedVariable;
-
-// User and system processor seconds the process has used so far; -1 when it is gone.
-double ProcessorSeconds(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t close = text.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  // After the name: state (3), ..., utime (14), stime (15).
-  long long utime = 0, stime = 0;
-  for (int index = 3; index <= 15 && fields >> field; ++index) {
-    if (index == 14) utime = std::stoll(field);
-    if (index == 15) stime = std::stoll(field);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 // The seconds of audio a WAVE file's header declares, -1 when it has no complete data chunk.
 double SecondsOfAudio(const fs::path& path) {

@@ -44,13 +44,9 @@ TEST(PersonAndCalls, NotesTypedInOneContactWindowWhileOthersOpenStayThere) {
   WriteDialerSettings(callees.Proxy(), 3);
   const std::string campaign = WriteCampaign("typing.tvc", contacts);
   const std::string sentence = "Spoke with Rene, call again Tuesday after lunch.";
-  std::string database;
 
-  RunMainWindow(campaign, [&](CDialerDlg& dialog) {
-    ui_test::RealInput input;
-    ASSERT_TRUE(input.Ready());
-    ASSERT_TRUE(Registered(dialog)) << "the account did not register at the test proxy";
-    database = GetContactStore()->GetDatabasePath();
+  const std::string database = RunDialingMainWindow(campaign, [&](CDialerDlg& dialog,
+                                                                  ui_test::RealInput& input) {
     ClickItem(input, &dialog, IDC_START_DIALING);
 
     const CallKey ann = dialog.Grid().Model().GetRowKey(1);
@@ -72,40 +68,20 @@ TEST(PersonAndCalls, NotesTypedInOneContactWindowWhileOthersOpenStayThere) {
     // click: the person's reading time is longer than that moment.)
     ui::testing::Spin(700);
     ClickItem(input, window, CDlgContactMsg::IDC_NOTES);
-    std::set<CallKey> openedMeanwhile;
-    for (size_t at = 0; at < sentence.size(); at += 2) {
-      ASSERT_TRUE(input.Type(sentence.substr(at, 2)));
-      ui_test::Settle(input);
-      ui::testing::Spin(350);
-      for (int row = 2; row < dialog.Grid().Model().GetRowCount(); ++row) {
-        const CallKey key = dialog.Grid().Model().GetRowKey(row);
-        CDlgContactMsg* other = popups->FindWindow(key);
-        if (other && other->IsWindowVisible()) openedMeanwhile.insert(key);
-      }
-      if (at == 20) ui_test::SaveScreenshot(ui_test::WorkArea(), "person_typing_" + ScreenTag());
-    }
-    EXPECT_GE(openedMeanwhile.size(), 3u) << "too few windows opened while the person typed";
+    PersonTyping typing(input, dialog, /*firstRow=*/2);  // Ann's own window left out
+    typing.ScreenshotAt(20, "person_typing");
+    ASSERT_TRUE(typing.Type(sentence, /*keysAtOnce=*/2, /*pauseMs=*/350));
+    EXPECT_GE(typing.Opened().size(), 3u) << "too few windows opened while the person typed";
     EXPECT_EQ(window->GetDlgItemText(CDlgContactMsg::IDC_NOTES), sentence);
 
     // Saved, and Ann's call ended by the person: the pass ends once the others have.
     ClickItem(input, window, CDlgContactMsg::IDC_SAVE_INFO);
     ClickItem(input, window, CDlgContactMsg::IDC_END_CALL);
-    ASSERT_TRUE(ui_test::WaitFor(
-        [&] { return dialog.Dialing()->Controls().startText == "Start Dialing"; }, 60000))
-        << "the pass did not end";
+    ASSERT_TRUE(PassEnded(dialog)) << "the pass did not end";
   });
 
   // Every character went into Ann's notes; no other contact changed.
-  ASSERT_FALSE(database.empty());
-  const std::map<std::string, StoredContact> stored = ReadCampaign(database);
-  ASSERT_EQ(stored.size(), contacts.size());
-  for (const ContactRecord& c : contacts) {
-    SCOPED_TRACE(c.phone);
-    const StoredContact expected{c.fname, c.lname, c.phone == "2001" ? sentence : ""};
-    EXPECT_EQ(stored.at(c.phone), expected)
-        << "stored: " << stored.at(c.phone).fname << " / " << stored.at(c.phone).lname << " / "
-        << stored.at(c.phone).note;
-  }
+  ExpectStoredNotes(database, contacts, {{"2001", sentence}});
   DestroySettings();
 }
 
@@ -125,85 +101,63 @@ TEST(PersonAndCalls, AContactWindowThePersonMovedKeepsItsPlaceAndTheTyping) {
   WriteDialerSettings(callees.Proxy(), 3);
   const std::string campaign = WriteCampaign("moved.tvc", contacts);
   const std::string sentence = "Wants the blue model, delivery next week.";
-  std::string database;
 
-  RunMainWindow(campaign, [&](CDialerDlg& dialog) {
-    ui_test::RealInput input;
-    ASSERT_TRUE(input.Ready());
-    ASSERT_TRUE(Registered(dialog)) << "the account did not register at the test proxy";
-    database = GetContactStore()->GetDatabasePath();
-    CContactPopupManager* popups = GetPopupManager();
-    ASSERT_NE(popups, nullptr);
-    ContactGridModel& grid = dialog.Grid().Model();
+  const std::string database =
+      RunDialingMainWindow(campaign, [&](CDialerDlg& dialog, ui_test::RealInput& input) {
+        CContactPopupManager* popups = GetPopupManager();
+        ASSERT_NE(popups, nullptr);
+        ContactGridModel& grid = dialog.Grid().Model();
 
-    auto viewEdit = ClickMenuItemWhenShown(input, 1);
-    dialog.SendMessage(WM_GRID_RCLICK, 1, 1);
-    ASSERT_TRUE(viewEdit->Done());
-    CDlgContactMsg* window = popups->FindWindow(grid.GetRowKey(1));
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitActive(window));
+        auto viewEdit = ClickMenuItemWhenShown(input, 1);
+        dialog.SendMessage(WM_GRID_RCLICK, 1, 1);
+        ASSERT_TRUE(viewEdit->Done());
+        CDlgContactMsg* window = popups->FindWindow(grid.GetRowKey(1));
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(WaitActive(window));
 
-    // Dragged by its title bar to the place the second of two windows takes.
-    CRect size;
-    window->GetWindowRect(&size);
-    const ui_test::ScreenRect work = ui_test::WorkArea();
-    const TileRect aside = TileContactWindows(2, {work.x, work.y, work.width, work.height},
-                                              size.Width(), size.Height())[1];
-    const ui_test::ScreenRect frame = ui_test::FrameRectOf(window->GetWx());
-    const ui_test::ScreenRect inside = ui_test::ScreenRectOf(window->GetWx());
-    const wxPoint from = window->GetWx()->GetPosition();
-    const int titleX = frame.CentreX(), titleY = (frame.y + inside.y) / 2;
-    ASSERT_TRUE(
-        input.Drag(titleX, titleY, titleX + aside.left - from.x, titleY + aside.top - from.y));
-    ui_test::Settle(input);
-    ASSERT_TRUE(ui_test::WaitFor([&] {
-      const wxPoint at = window->GetWx()->GetPosition();
-      return std::abs(at.x - aside.left) < 40 && std::abs(at.y - aside.top) < 40;
-    })) << "the window was not dragged aside";
-    ui::testing::Spin(300);
-    const ui_test::ScreenRect placed = ui_test::FrameRectOf(window->GetWx());
-    const ui_test::ScreenRect notes = ui_test::ScreenRectOfItem(window, CDlgContactMsg::IDC_NOTES);
+        // Dragged by its title bar to the place the second of two windows takes.
+        CRect size;
+        window->GetWindowRect(&size);
+        const ui_test::ScreenRect work = ui_test::WorkArea();
+        const TileRect aside = TileContactWindows(2, {work.x, work.y, work.width, work.height},
+                                                  size.Width(), size.Height())[1];
+        const ui_test::ScreenRect frame = ui_test::FrameRectOf(window->GetWx());
+        const ui_test::ScreenRect inside = ui_test::ScreenRectOf(window->GetWx());
+        const wxPoint from = window->GetWx()->GetPosition();
+        const int titleX = frame.CentreX(), titleY = (frame.y + inside.y) / 2;
+        ASSERT_TRUE(
+            input.Drag(titleX, titleY, titleX + aside.left - from.x, titleY + aside.top - from.y));
+        ui_test::Settle(input);
+        ASSERT_TRUE(ui_test::WaitFor([&] {
+          const wxPoint at = window->GetWx()->GetPosition();
+          return std::abs(at.x - aside.left) < 40 && std::abs(at.y - aside.top) < 40;
+        })) << "the window was not dragged aside";
+        ui::testing::Spin(300);
+        const ui_test::ScreenRect placed = ui_test::FrameRectOf(window->GetWx());
+        const ui_test::ScreenRect notes =
+            ui_test::ScreenRectOfItem(window, CDlgContactMsg::IDC_NOTES);
 
-    // Start Dialing; a moment later the person clicks into the notes, where the window was put,
-    // and writes, a few keys at a time, while the calls open their windows.
-    ClickItem(input, &dialog, IDC_START_DIALING);
-    ui::testing::Spin(1000);
-    Click(input, notes);
-    std::set<CallKey> openedMeanwhile;
-    for (size_t at = 0; at < sentence.size(); at += 2) {
-      ASSERT_TRUE(input.Type(sentence.substr(at, 2)));
-      ui_test::Settle(input);
-      ui::testing::Spin(300);
-      for (int row = 2; row < grid.GetRowCount(); ++row) {
-        CDlgContactMsg* other = popups->FindWindow(grid.GetRowKey(row));
-        if (other && other->IsWindowVisible()) openedMeanwhile.insert(grid.GetRowKey(row));
-      }
-      if (at == 10) ui_test::SaveScreenshot(work, "person_moved_window_" + ScreenTag());
-    }
-    EXPECT_GE(openedMeanwhile.size(), 2u) << "too few windows opened while the person typed";
-    EXPECT_EQ(window->GetDlgItemText(CDlgContactMsg::IDC_NOTES), sentence);
-    const ui_test::ScreenRect now = ui_test::FrameRectOf(window->GetWx());
-    EXPECT_TRUE(now.x == placed.x && now.y == placed.y)
-        << "the window moved from " << ui_test::ToString(placed) << " to "
-        << ui_test::ToString(now);
+        // Start Dialing; a moment later the person clicks into the notes, where the window was put,
+        // and writes, a few keys at a time, while the calls open their windows.
+        ClickItem(input, &dialog, IDC_START_DIALING);
+        ui::testing::Spin(1000);
+        Click(input, notes);
+        PersonTyping typing(input, dialog, /*firstRow=*/2);  // Kit's own window left out
+        typing.ScreenshotAt(10, "person_moved_window");
+        ASSERT_TRUE(typing.Type(sentence, /*keysAtOnce=*/2, /*pauseMs=*/300));
+        EXPECT_GE(typing.Opened().size(), 2u) << "too few windows opened while the person typed";
+        EXPECT_EQ(window->GetDlgItemText(CDlgContactMsg::IDC_NOTES), sentence);
+        const ui_test::ScreenRect now = ui_test::FrameRectOf(window->GetWx());
+        EXPECT_TRUE(now.x == placed.x && now.y == placed.y)
+            << "the window moved from " << ui_test::ToString(placed) << " to "
+            << ui_test::ToString(now);
 
-    ClickItem(input, window, CDlgContactMsg::IDC_SAVE_INFO);
-    ASSERT_TRUE(ui_test::WaitFor(
-        [&] { return dialog.Dialing()->Controls().startText == "Start Dialing"; }, 60000))
-        << "the pass did not end";
-  });
+        ClickItem(input, window, CDlgContactMsg::IDC_SAVE_INFO);
+        ASSERT_TRUE(PassEnded(dialog)) << "the pass did not end";
+      });
 
   // The notes went into Kit's contact only.
-  ASSERT_FALSE(database.empty());
-  const std::map<std::string, StoredContact> stored = ReadCampaign(database);
-  ASSERT_EQ(stored.size(), contacts.size());
-  for (const ContactRecord& c : contacts) {
-    SCOPED_TRACE(c.phone);
-    const StoredContact expected{c.fname, c.lname, c.phone == "2201" ? sentence : ""};
-    EXPECT_EQ(stored.at(c.phone), expected)
-        << "stored: " << stored.at(c.phone).fname << " / " << stored.at(c.phone).lname << " / "
-        << stored.at(c.phone).note;
-  }
+  ExpectStoredNotes(database, contacts, {{"2201", sentence}});
   DestroySettings();
 }
 
@@ -215,10 +169,7 @@ TEST(PersonAndCalls, BarPauseResumesAndStopEndsTheLongLastCall) {
   const std::string campaign = WriteCampaign(
       "last-call.tvc", {Contact("Ivy", "Kent", "2101"), Contact("Jo", "Lund", "2102")});
 
-  RunMainWindow(campaign, [&](CDialerDlg& dialog) {
-    ui_test::RealInput input;
-    ASSERT_TRUE(input.Ready());
-    ASSERT_TRUE(Registered(dialog)) << "the account did not register at the test proxy";
+  RunDialingMainWindow(campaign, [&](CDialerDlg& dialog, ui_test::RealInput& input) {
     DialingModel& dialing = *dialog.Dialing();
     CDlgDialingControl& bar = dialog.Bar();
     ClickItem(input, &dialog, IDC_START_DIALING);

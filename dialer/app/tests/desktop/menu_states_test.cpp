@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,12 +14,9 @@
 #include "dialer/app/DlgDialingControl.h"
 #include "dialer/app/dialing_ids.h"
 #include "dialer/app/main_window_resources.h"
-#include "dialer/controller/line_table.h"
 #include "dialer/foundation/dialer_settings.h"
+#include "campaign_calls.h"
 #include "dialer_desktop.h"
-#include "platform/folders.h"
-#include "siptest/peers.h"
-#include "test_support/loopback_sip_settings.h"
 #include "ui/menu.h"
 #include "ui/testing.h"
 
@@ -39,37 +35,6 @@ struct DialerState {
 bool ButtonEnabled(int id, const DialerState& s) {
   if (id == IDC_PAUSE_DIALING) return s.dialing;  // Pause, or Resume while paused
   return true;  // Start Dialing (Stop Dialing while a pass is on) and the buttons along the top
-}
-
-// The settings the main window reads when it starts: the account at the test proxy, two lines,
-// every answered call taken for a person, nothing played or recorded.
-void WriteDialerSettings(const siptest::Kamailio& kam) {
-  std::filesystem::create_directories(platform::GetUserDataFolder());
-  DialerSettings& s = *GetSettings();
-  s.SetFile(platform::GetUserDataFolder() + "confserver.xml");
-  LoadSettings();
-  test_support::UseLoopbackSip(s, siptest::FreePortBlock(3));
-  test_support::UseLoopbackAccount(s, kam.HostPort());
-  s.conntype = 2;
-  s.concurr = 2;
-  s.callinterval = 0;
-  s.redial = 0;
-  s.waitforanswer = 20;
-  s.vad = false;
-  s.voxtrel = false;
-  s.msgimm = false;
-  s.msgtohuman = false;
-  s.leavemsgtotam = false;
-  s.autorec = false;
-  s.donotcall = false;
-  s.countrycode = "";
-  s.popbconn = false;
-  ASSERT_TRUE(SaveSettings());
-}
-
-int LineCount() {
-  controller::CLineTable* lines = controller::GetLineTable();
-  return lines ? lines->GetCount() : 0;
 }
 
 // Opens each menu of the bar with Alt and its title's first letter and reads its items while it
@@ -140,20 +105,15 @@ void Audit(ui_test::RealInput& input, CDialerDlg& dialog, const DialerState& sta
 }
 
 TEST(MenuStates, EveryMenuItemAndButtonFollowsItsRuleIdleDialingAndPaused) {
-  siptest::TempDir media("dialer-menu-states");
-  siptest::Kamailio kam;
   // Two callees that talk until the test is done.
-  siptest::Baresip ann(kam, "2201", siptest::MakeToneWav(media.path(), 300, 120));
-  siptest::Baresip ben(kam, "2202", siptest::MakeToneWav(media.path(), 320, 120));
-  WriteDialerSettings(kam);
+  Callees callees;
+  callees.Add("2201", 120);
+  callees.Add("2202", 120);
+  WriteDialerSettings(callees.Proxy(), 2, /*contactWindows=*/false);
   const std::string campaign = WriteCampaign(
       "menu-states.tvc", {Contact("Ann", "Lee", "2201"), Contact("Ben", "Ray", "2202")});
 
-  RunMainWindow(campaign, [&](CDialerDlg& dialog) {
-    ui_test::RealInput input;
-    ASSERT_TRUE(input.Ready());
-    ASSERT_TRUE(ui_test::WaitFor([&] { return dialog.Dialing()->IsEngineReady(); }, 20000))
-        << "the account did not register at the test proxy";
+  RunDialingMainWindow(campaign, [&](CDialerDlg& dialog, ui_test::RealInput& input) {
     Audit(input, dialog, {"idle", false, false});
 
     ClickItem(input, &dialog, IDC_START_DIALING);

@@ -24,6 +24,7 @@
 #include "dialer/foundation/dialer_settings.h"
 #include "dialer_home.h"
 #include "siptest/peers.h"
+#include "test_support/process_time.h"
 #include "ui_test/desktop.h"
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
@@ -246,7 +247,7 @@ TEST(DialerProgramCampaign, ANewUsersCampaignAgainstRecordedGreetings) {
   ASSERT_FALSE(window.Empty());
   ui_test::SaveScreenshot(window, "dialer_program_before_start");
   const auto started = Clock::now();
-  const double cpuAtStart = program_test::ProcessorSeconds(dialer.pid());
+  const double cpuAtStart = test_support::ProcessorSeconds(dialer.pid());
   ASSERT_TRUE(input.Click(window.x + window.width / 4, window.Bottom() - 58));
   input.Flush();
   ASSERT_TRUE(siptest::WaitFor([&] { return ui_test::FindTopLevel(kBarTitle) != 0; }, 10000))
@@ -256,7 +257,7 @@ TEST(DialerProgramCampaign, ANewUsersCampaignAgainstRecordedGreetings) {
   const bool ended =
       siptest::WaitFor([&] { return ui_test::FindTopLevel(kBarTitle) == 0; }, 300000);
   const double passSeconds = std::chrono::duration<double>(Clock::now() - started).count();
-  const double cpuSeconds = program_test::ProcessorSeconds(dialer.pid()) - cpuAtStart;
+  const double cpuSeconds = test_support::ProcessorSeconds(dialer.pid()) - cpuAtStart;
   ASSERT_TRUE(ended) << "the pass did not end in five minutes";
   // The contact windows close three seconds after their calls.
   std::this_thread::sleep_for(std::chrono::seconds(5));

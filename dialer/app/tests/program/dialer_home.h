@@ -26,7 +26,4 @@ class DialerHome {
   std::string root_;
 };
 
-// User and system processor seconds the process has used so far; -1 when it is gone.
-double ProcessorSeconds(int pid);
-
 }  // namespace program_test
