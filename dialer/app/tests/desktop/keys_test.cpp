@@ -19,6 +19,7 @@
 #include "dialer/options/transfer_page_model.h"
 #include "dialer/windows/DlgDialPad.h"
 #include "dialer/windows/DlgScheduledCallBacks.h"
+#include "../free_sip_port.h"
 #include "dialer_desktop.h"
 #include "platform/folders.h"
 #include "ui/controls.h"
@@ -178,6 +179,9 @@ TEST(DialerKeys, EnterPressesTheFocusedTopButtonAndDialPadKey) {
 TEST(DialerKeys, EscapeOnTheMainWindowEndsTheDialer) {
   const std::string campaign = WriteCampaign("leave.tvc", {Contact("Ann", "Lee", "5550100")});
   CDialerDlg::RegisterTemplates();
+  // A port of its own: another program on this machine may hold the usual one, and its "port
+  // occupied" box would stand in the way of the key.
+  testing::UseFreeSipPort();
   CDialerDlg dialog;
   // A window that ignored the key is ended otherwise, so that the test goes on.
   wxTimer giveUp;
