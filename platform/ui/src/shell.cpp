@@ -273,10 +273,6 @@ BOOL SetWindowPlacement(CWnd* window, const WINDOWPLACEMENT& placement) {
   const wxRect wanted(r.left, r.top, r.Width(), r.Height());
   const bool normal =
       placement.showCmd != SW_SHOWMAXIMIZED && placement.showCmd != SW_SHOWMINIMIZED;
-  fprintf(stderr, "WP %s known %d mapped %d shown %d want %d,%d %dx%d\n",
-          tlw->GetTitle().utf8_string().c_str(), KnownFrameOf(tlw) != wxSize(),
-          ui::toolkit::IsMapped(tlw), tlw->IsShown(), wanted.x, wanted.y, wanted.width,
-          wanted.height);
   if (normal && KnownFrameOf(tlw) == wxSize() && ui::toolkit::IsMapped(tlw)) {
     // The toolkit does not hand a place given now on to the window manager: given again once
     // the window is on the screen.
