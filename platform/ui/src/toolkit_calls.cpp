@@ -168,7 +168,21 @@ int RunLocationReturn(void* dialog, void* event, void* data) {
   return static_cast<LocationReturn*>(data)->take(text ? text : "", shown) ? 1 : 0;
 }
 
+// "configure-event" of a top-level window, after wx's own handler has seen it: answered as handled
+// while the window is not shown, so that the toolkit takes no size from it.
+int EndSizeReportWhileHidden(void* widget, void*, void*) {
+  return Toolkit().visible(widget) ? 0 : 1;
+}
+
 }  // namespace
+
+bool IgnoreSizeReportsWhileHidden(wxWindow* topLevel) {
+  const Calls& gtk = Toolkit();
+  if (!topLevel || !topLevel->GetHandle() || !gtk.connect || !gtk.visible) return false;
+  return gtk.connect(topLevel->GetHandle(), "configure-event",
+                     reinterpret_cast<Callback>(&EndSizeReportWhileHidden), nullptr, nullptr,
+                     0) != 0;
+}
 
 bool OnLocationReturn(
     void* chooserDialog,

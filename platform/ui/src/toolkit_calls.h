@@ -2,10 +2,10 @@
 // chooser's change of type is not reported, a path typed into its location field is not always
 // taken at the first Return, the text of its name field cannot be read nor, with
 // a folder in it, written, a position given before a window is first shown does not reach the
-// window manager, a window's place on the screen is known only from the window manager's last
-// report, and whether a shown window is on the screen yet cannot be asked. GTK's headers
-// are not installed here: the functions are looked up in the GTK 3 libraries wx has loaded, and
-// every call answers "not done" when one is missing.
+// window manager, a window is laid out at its placeholder size at its first show, a window's place
+// on the screen is known only from the window manager's last report, and whether a shown window is
+// on the screen yet cannot be asked. GTK's headers are not installed here: the functions are looked
+// up in the GTK 3 libraries wx has loaded, and every call answers "not done" when one is missing.
 #pragma once
 
 #include <functional>
@@ -36,6 +36,13 @@ bool PlaceWhenMapped(wxWindow* topLevel, int x, int y);
 // screen, as the display server answers now; wx keeps the place of the window manager's last
 // report, which can be older. False when that cannot be asked.
 bool InsideOrigin(wxWindow* topLevel, int& x, int& y);
+// Keeps the toolkit from taking a size the window manager reports while the top-level window is
+// not shown. wx realizes a window it shows for the first time at a placeholder size of 2 x 1
+// pixels and asks the window manager for the size of its frame; openbox answers with a report of
+// that placeholder size, which the toolkit would otherwise lay the window out at as it shows it:
+// narrower than its menu bar, which it then refuses with a critical message. False when that
+// cannot be watched.
+bool IgnoreSizeReportsWhileHidden(wxWindow* topLevel);
 // Whether the top-level window is on the screen: the window manager has mapped it.
 bool IsMapped(wxWindow* topLevel);
 // Calls `call` once the shown top-level window is on the screen, at once when it is already.

@@ -69,10 +69,11 @@ std::string FieldText(const LogField* fields, size_t count, const char* key) {
   return {};
 }
 
-// The one critical message the toolkit gives where we cannot avoid it. wx 3.2 shows a top-level
+// A critical message the toolkit gives for a top-level window the kit does not watch (it keeps
+// its own windows from it: ui::toolkit::IgnoreSizeReportsWhileHidden). wx 3.2 shows a top-level
 // window first under a window manager that tells frame sizes only after realizing it at a
-// placeholder size of 2 x 1 pixels; a menu bar (its items side by side) cannot be given less than
-// their width, so GTK says, once per frame:
+// placeholder size of 2 x 1 pixels, which openbox reports back; laid out at that size, a menu bar
+// (its items side by side) cannot be given less than their width, so GTK says, once per frame:
 //   gtk_distribute_natural_allocation: assertion 'extra_space >= 0' failed
 // It is passed over only while a top-level window that is not mapped has that placeholder size;
 // the same message from a control given less room than it needs still counts.

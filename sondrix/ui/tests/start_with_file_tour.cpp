@@ -1,7 +1,8 @@
 // The built Sondrix started with a file on a machine whose sound device does not open, on a
 // desktop of its own with openbox: opening the file tells of the device in a box while the main
 // window is still coming onto the screen. The box stands above the main window, painted and with
-// the keyboard, and once a person answers it the file is open in the main window.
+// the keyboard, and once a person answers it the file is open in the main window. Started alone
+// on a fresh home, the program writes no toolkit complaint to its standard error.
 #include "platform/processes.h"
 #include "sondrix/engine/Wave.h"
 #include "test_support/scoped_variable.h"
@@ -13,14 +14,18 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -115,6 +120,74 @@ TEST(StartWithFile, TheDeviceBoxStandsAboveTheMainWindowAndTheFileOpensOnceItIsA
       << "the file did not open after the box was answered";
   EXPECT_TRUE(ui_test::WaitFor([] { return ui_test::StackingOrder().size() == 1; }))
       << "the box did not go";
+}
+
+// Starts the program with its standard error written to `log`.
+int SpawnWithStandardError(const std::vector<std::string>& argv, const fs::path& log) {
+  const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (file < 0) return 0;
+  // The child takes this process's standard error as it is at the start.
+  const int saved = dup(STDERR_FILENO);
+  dup2(file, STDERR_FILENO);
+  close(file);
+  const int pid = platform::SpawnProcess(argv);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  return pid;
+}
+
+// The lines of the text in which the toolkit complains: a call it refused, or a warning.
+std::string ToolkitComplaints(const std::string& text) {
+  std::istringstream lines(text);
+  std::string complaints;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("-CRITICAL **") != std::string::npos ||
+        line.find("Gtk-WARNING **") != std::string::npos)
+      complaints += line + "\n";
+  return complaints;
+}
+
+TEST(StartOnAFreshHome, TheMainWindowShowsAndTheProgramEndsWithoutAToolkitComplaint) {
+  ui_test::RealInput input;
+  ASSERT_TRUE(input.Ready());
+  const test_support::TempFolder home("sondrix-fresh-home");
+  const fs::path root = home.Path();
+  const ScopedVariable homeFolder("HOME", root.string());
+  const ScopedVariable config("XDG_CONFIG_HOME", (root / ".config").string());
+  const ScopedVariable data("XDG_DATA_HOME", (root / ".local/share").string());
+  // No settings daemon here: the toolkit's own settings stay in memory.
+  const ScopedVariable settings("GSETTINGS_BACKEND", "memory");
+  const fs::path log = root / "standard-error.txt";
+  const int pid = SpawnWithStandardError({(fs::path(TARVIX_BIN_DIR) / "Sondrix").string()}, log);
+  ASSERT_GT(pid, 0);
+  int status = -1;
+  auto ended = [&] { return waitpid(pid, &status, WNOHANG) == pid; };
+  struct Ending {
+    int pid;
+    bool done = false;
+    ~Ending() {
+      if (done) return;
+      kill(pid, SIGTERM);
+      int status = 0;
+      waitpid(pid, &status, 0);
+    }
+  } ending{pid};
+
+  unsigned long frame = 0;
+  ASSERT_TRUE(ui_test::WaitFor([&] { return (frame = ui_test::FindTopLevel("Sondrix")) != 0; },
+                               ui_test::kProgramStartMs))
+      << "the main window did not show";
+  ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::ActiveWindow() == frame; }))
+      << "the main window did not get the keyboard";
+  // Alt+F4 as a person leaves it: the program ends by itself.
+  input.Key("alt+F4");
+  input.Flush();
+  ASSERT_TRUE(ui_test::WaitFor(ended, 20000)) << "Alt+F4 did not end the program";
+  ending.done = true;
+
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(ToolkitComplaints(text), "") << "standard error:\n" << text;
 }
 
 }  // namespace
