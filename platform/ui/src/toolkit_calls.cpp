@@ -168,20 +168,42 @@ int RunLocationReturn(void* dialog, void* event, void* data) {
   return static_cast<LocationReturn*>(data)->take(text ? text : "", shown) ? 1 : 0;
 }
 
+// Whether a top-level window has been on the screen yet.
+struct FirstShow {
+  bool done = false;
+};
+
+void NoteFirstShow(void*, void* data) {
+  static_cast<FirstShow*>(data)->done = true;
+}
+
+void FreeFirstShow(void* data, void*) {
+  delete static_cast<FirstShow*>(data);
+}
+
 // "configure-event" of a top-level window, after wx's own handler has seen it: answered as handled
-// while the window is not shown, so that the toolkit takes no size from it.
-int EndSizeReportWhileHidden(void* widget, void*, void*) {
-  return Toolkit().visible(widget) ? 0 : 1;
+// until the window is first shown, so that the toolkit takes no size from it.
+int EndSizeReportBeforeFirstShow(void* widget, void*, void* data) {
+  return static_cast<FirstShow*>(data)->done || Toolkit().visible(widget) ? 0 : 1;
 }
 
 }  // namespace
 
-bool IgnoreSizeReportsWhileHidden(wxWindow* topLevel) {
+bool IgnoreSizeReportsBeforeFirstShow(wxWindow* topLevel) {
   const Calls& gtk = Toolkit();
   if (!topLevel || !topLevel->GetHandle() || !gtk.connect || !gtk.visible) return false;
-  return gtk.connect(topLevel->GetHandle(), "configure-event",
-                     reinterpret_cast<Callback>(&EndSizeReportWhileHidden), nullptr, nullptr,
-                     0) != 0;
+  void* widget = topLevel->GetHandle();
+  auto firstShow = std::make_unique<FirstShow>();
+  if (gtk.connect(widget, "map", reinterpret_cast<Callback>(&NoteFirstShow), firstShow.get(),
+                  nullptr, 0) == 0)
+    return false;
+  // The second connection owns the flag: both go with the window.
+  if (gtk.connect(widget, "configure-event",
+                  reinterpret_cast<Callback>(&EndSizeReportBeforeFirstShow), firstShow.get(),
+                  &FreeFirstShow, 0) == 0)
+    return false;
+  firstShow.release();
+  return true;
 }
 
 bool OnLocationReturn(

@@ -36,13 +36,13 @@ bool PlaceWhenMapped(wxWindow* topLevel, int x, int y);
 // screen, as the display server answers now; wx keeps the place of the window manager's last
 // report, which can be older. False when that cannot be asked.
 bool InsideOrigin(wxWindow* topLevel, int& x, int& y);
-// Keeps the toolkit from taking a size the window manager reports while the top-level window is
-// not shown. wx realizes a window it shows for the first time at a placeholder size of 2 x 1
+// Keeps the toolkit from taking a size the window manager reports before the top-level window is
+// first shown. wx realizes a window it shows for the first time at a placeholder size of 2 x 1
 // pixels and asks the window manager for the size of its frame; openbox answers with a report of
 // that placeholder size, which the toolkit would otherwise lay the window out at as it shows it:
 // narrower than its menu bar, which it then refuses with a critical message. False when that
 // cannot be watched.
-bool IgnoreSizeReportsWhileHidden(wxWindow* topLevel);
+bool IgnoreSizeReportsBeforeFirstShow(wxWindow* topLevel);
 // Whether the top-level window is on the screen: the window manager has mapped it.
 bool IsMapped(wxWindow* topLevel);
 // Calls `call` once the shown top-level window is on the screen, at once when it is already.

@@ -70,7 +70,7 @@ std::string FieldText(const LogField* fields, size_t count, const char* key) {
 }
 
 // A critical message the toolkit gives for a top-level window the kit does not watch (it keeps
-// its own windows from it: ui::toolkit::IgnoreSizeReportsWhileHidden). wx 3.2 shows a top-level
+// its own windows from it: ui::toolkit::IgnoreSizeReportsBeforeFirstShow). wx 3.2 shows a top-level
 // window first under a window manager that tells frame sizes only after realizing it at a
 // placeholder size of 2 x 1 pixels, which openbox reports back; laid out at that size, a menu bar
 // (its items side by side) cannot be given less than their width, so GTK says, once per frame:

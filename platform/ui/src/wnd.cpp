@@ -132,7 +132,7 @@ void CWnd::BindWindow(wxWindow* window, bool paintsItself) {
   window->PushEventHandler(m_hook);
   m_hWnd = ui::port::RegisterWindow(
       [this](UINT msg, WPARAM w, LPARAM l) { return WindowProc(msg, w, l); });
-  if (window->IsTopLevel()) ui::toolkit::IgnoreSizeReportsWhileHidden(window);
+  if (window->IsTopLevel()) ui::toolkit::IgnoreSizeReportsBeforeFirstShow(window);
 
   CWndHook* hook = m_hook;
   if (paintsItself) {
