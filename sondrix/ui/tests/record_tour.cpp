@@ -6,6 +6,7 @@
 // as much audio as the recording lasted, Stop ends it at once, and the program stays idle
 // meanwhile. The record dialog, made larger, opened again and made small, keeps every control
 // clear of the others.
+#include "editor_process.h"
 #include "platform/audio/audio_device.h"
 #include "platform/processes.h"
 #include "sondrix/MainFrame.h"
@@ -114,14 +115,7 @@ TEST(RecordProgram, ADeviceThatDoesNotBlockRecordsInRealTimeAndStopsAtOnce) {
   std::vector<std::string> argv(1, (fs::path(TARVIX_BIN_DIR) / "Sondrix").string());
   const int pid = platform::SpawnProcess(argv);
   ASSERT_GT(pid, 0);
-  struct Ending {
-    int pid;
-    ~Ending() {
-      kill(pid, SIGTERM);
-      int status = 0;
-      waitpid(pid, &status, 0);
-    }
-  } ending{pid};
+  EditorProcess editor(pid);
 
   unsigned long frame = 0;
   ASSERT_TRUE(ui_test::WaitFor([&] { return (frame = ui_test::FindTopLevel("Sondrix")) != 0; },

@@ -3,6 +3,7 @@
 // window is still coming onto the screen. The box stands above the main window, painted and with
 // the keyboard, and once a person answers it the file is open in the main window. Started alone
 // on a fresh home, the program writes no toolkit complaint to its standard error.
+#include "editor_process.h"
 #include "platform/processes.h"
 #include "sondrix/engine/Wave.h"
 #include "test_support/scoped_variable.h"
@@ -81,14 +82,7 @@ TEST(StartWithFile, TheDeviceBoxStandsAboveTheMainWindowAndTheFileOpensOnceItIsA
   const int pid =
       platform::SpawnProcess({(fs::path(TARVIX_BIN_DIR) / "Sondrix").string(), tone.string()});
   ASSERT_GT(pid, 0);
-  struct Ending {
-    int pid;
-    ~Ending() {
-      kill(pid, SIGTERM);
-      int status = 0;
-      waitpid(pid, &status, 0);
-    }
-  } ending{pid};
+  EditorProcess editor(pid);
 
   // The box comes while the file is being opened, after the main window was asked onto the
   // screen: both are there, the box on top of the main window and given the keyboard.
@@ -160,18 +154,7 @@ TEST(StartOnAFreshHome, TheMainWindowShowsAndTheProgramEndsWithoutAToolkitCompla
   const fs::path log = root / "standard-error.txt";
   const int pid = SpawnWithStandardError({(fs::path(TARVIX_BIN_DIR) / "Sondrix").string()}, log);
   ASSERT_GT(pid, 0);
-  int status = -1;
-  auto ended = [&] { return waitpid(pid, &status, WNOHANG) == pid; };
-  struct Ending {
-    int pid;
-    bool done = false;
-    ~Ending() {
-      if (done) return;
-      kill(pid, SIGTERM);
-      int status = 0;
-      waitpid(pid, &status, 0);
-    }
-  } ending{pid};
+  EditorProcess editor(pid);
 
   unsigned long frame = 0;
   ASSERT_TRUE(ui_test::WaitFor([&] { return (frame = ui_test::FindTopLevel("Sondrix")) != 0; },
@@ -182,8 +165,8 @@ TEST(StartOnAFreshHome, TheMainWindowShowsAndTheProgramEndsWithoutAToolkitCompla
   // Alt+F4 as a person leaves it: the program ends by itself.
   input.Key("alt+F4");
   input.Flush();
-  ASSERT_TRUE(ui_test::WaitFor(ended, 20000)) << "Alt+F4 did not end the program";
-  ending.done = true;
+  ASSERT_TRUE(ui_test::WaitFor([&] { return editor.Ended(); }, 20000))
+      << "Alt+F4 did not end the program";
 
   std::ifstream in(log);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
