@@ -14,8 +14,10 @@ size_t Utf8CharLength(unsigned char lead) {
   return 1;
 }
 
+// A carriage return is quoted so that it stays in its field (exported notes keep theirs); a line
+// feed is not, since it ends the row for every reader.
 bool NeedsQuotes(std::string_view field) {
-  return field.find_first_of(",\"\r\n") != std::string_view::npos;
+  return field.find_first_of(",\"\r") != std::string_view::npos;
 }
 
 }  // namespace
@@ -73,10 +75,13 @@ bool CCSVFile::ReadRow(std::vector<std::string>& fields) {
       bool closed = false;
       while (!closed) {
         if (pos >= line.size()) {
-          // The quoted field goes on in the next line, with the break it was written with.
+          // Files with a byte-order mark break lines at a carriage return too: one alone is part
+          // of the field, and the field goes on in the next line. A line feed ends the row, so a
+          // quote that is never closed takes the rest of its own line and no more.
           std::string next;
           std::string lineBreak = LastLineBreak();
-          if (lineBreak.empty() || !ReadString(next)) break;
+          if (lineBreak.empty() || lineBreak.find('\n') != std::string::npos || !ReadString(next))
+            break;
           field += lineBreak;
           line = std::move(next);
           pos = 0;

@@ -174,6 +174,50 @@ TEST(ImportMappingTest, AccentsSurviveInUtf8AndInAnsiFiles) {
   }
 }
 
+// A stray double quote in the second of 500 rows (a last name typed as "Lee) costs that row its
+// columns and nothing more: every row is a contact, in the preview and read on from the file.
+TEST(ImportMappingTest, AStrayQuoteSpoilsOnlyItsOwnRow) {
+  std::string text = "First,Last,Phone,Notes\r\n";
+  for (int i = 1; i <= 500; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string last = i == 2 ? "\"Lee" + n : "Lee" + n;
+    text += "Ann" + n + "," + last + ",555-" + std::string(4 - n.size(), '0') + n + ",note " + n +
+            "\r\n";
+  }
+  std::string utf16 = "\xFF\xFE";
+  for (char c : text) utf16 += {c, '\0'};
+  const test_support::TempFolder folder("contact-import");
+  for (const auto& [name, bytes] : {std::pair{"unmarked", text}, std::pair{"UTF-16", utf16}}) {
+    const std::string path = folder.Write(std::string(name) + ".csv", bytes);
+    for (size_t previewRows : {kPreviewDataRows, size_t{1}}) {
+      SCOPED_TRACE(std::string(name) + ", preview of " + std::to_string(previewRows));
+      const CsvPreview preview = ReadCsvPreview(path, previewRows);
+      const ImportMapping mapping = GuessMapping(preview.header);
+      ContactList contacts;
+      int appended = AppendImportedRows(preview.rows, mapping, true, contacts);
+      if (preview.moreInFile)
+        appended += AppendImportedFileRows(path, preview.rows.size(), mapping, true, contacts);
+      EXPECT_EQ(appended, 500);
+      ASSERT_EQ(contacts.GetCount(), 500);
+      ContactRecord second, last;
+      contacts.GetAt(1, second);
+      contacts.GetAt(499, last);
+      EXPECT_EQ(second.lname, "Lee2,555-0002,note 2");
+      EXPECT_EQ(second.phone, "");
+      EXPECT_EQ(last.fname + " " + last.lname + " " + last.phone + " " + last.note,
+                "Ann500 Lee500 555-0500 note 500");
+      size_t longest = 0;
+      for (int i = 0; i < contacts.GetCount(); ++i) {
+        ContactRecord r;
+        contacts.GetAt(i, r);
+        for (const std::string* field : {&r.fname, &r.lname, &r.phone, &r.note, &r.others})
+          longest = std::max(longest, field->size());
+      }
+      EXPECT_LE(longest, std::string("Lee2,555-0002,note 2").size());
+    }
+  }
+}
+
 TEST(PreviewGridModelTest, ColumnsRootAndDataRows) {
   PreviewGridModel grid;
   grid.InitializeGrid({"Name", "Phone", "call disposition", "DURATION"});
