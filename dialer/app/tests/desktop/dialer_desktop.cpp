@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <wx/grid.h>
@@ -155,9 +156,31 @@ void Click(ui_test::RealInput& input, const ui_test::ScreenRect& area, int butto
   ui_test::Settle(input);
 }
 
+namespace {
+
+// The window stacked above the dialog's at the point, empty when none is: a click there reaches
+// that window, not the dialog.
+std::string WindowAbove(CWnd* dialog, int x, int y) {
+  const std::vector<unsigned long> stack = ui_test::StackingOrder();
+  const auto own = std::find(stack.begin(), stack.end(), ui_test::XWindowOf(dialog->GetWx()));
+  if (own == stack.end()) return {};
+  for (auto above = own + 1; above != stack.end(); ++above) {
+    if (!ui_test::FrameRectOf(*above).Contains(x, y)) continue;
+    for (wxWindow* top : wxTopLevelWindows)
+      if (ui_test::XWindowOf(top) == *above) return "\"" + top->GetLabel().ToStdString() + "\"";
+    return "of another program";
+  }
+  return {};
+}
+
+}  // namespace
+
 void ClickItem(ui_test::RealInput& input, CWnd* dialog, int id, int button) {
   const ui_test::ScreenRect r = ui_test::ScreenRectOfItem(dialog, id);
   ASSERT_FALSE(r.Empty()) << "item " << id << " is not on the screen";
+  // A person clicks only what is in sight.
+  const std::string above = WindowAbove(dialog, r.CentreX(), r.CentreY());
+  ASSERT_TRUE(above.empty()) << "item " << id << " is under the window " << above;
   Click(input, r, button);
 }
 

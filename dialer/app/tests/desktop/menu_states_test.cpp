@@ -134,6 +134,22 @@ TEST(MenuStates, EveryMenuItemAndButtonFollowsItsRuleIdleDialingAndPaused) {
     ui_test::Settle(input);
     ASSERT_TRUE(WaitActive(&dialog));
     Audit(input, dialog, {"paused", true, true});
+
+    // Stopped while paused from the bar: the pass ends, its calls are hung up, and everything
+    // is as before the start. (The main window's own "Stop Dialing" may be out of reach: the
+    // contact windows of the calls stay above the main window and can cover it, while the bar
+    // stays above every window.)
+    ClickItem(input, &bar, IDC_BAR_STOP);
+    ASSERT_TRUE(ui_test::WaitFor(
+        [&] {
+          return dialog.Dialing()->GetState() == DialingStopped &&
+                 dialog.Dialing()->Controls().startText == "Start Dialing" && LineCount() == 0;
+        },
+        10000))
+        << "Stop Dialing did not stop the paused pass: state " << dialog.Dialing()->GetState()
+        << ", start button \"" << dialog.Dialing()->Controls().startText << "\", " << LineCount()
+        << " lines";
+    Audit(input, dialog, {"stopped", false, false});
   });
   DestroySettings();
 }
