@@ -240,6 +240,23 @@ bool CloseBoxOf(unsigned long xWindow, int& px, int& py) {
   return true;
 }
 
+bool ResizeCornerOf(unsigned long xWindow, int& px, int& py) {
+  DisplayPtr x = OpenDisplay();
+  if (!x || !xWindow) return false;
+  const ScreenRect area = AreaOf(x.get(), xWindow);
+  // left, right, top, bottom
+  const std::vector<long> extents =
+      LongProperty(x.get(), xWindow, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  if (area.Empty() || extents.size() != 4 || extents[1] <= 0 || extents[3] <= 0) return false;
+  px = area.Right() + static_cast<int>(extents[1]) / 2;
+  py = area.Bottom() + static_cast<int>(extents[3]) / 2;
+  return true;
+}
+
+bool ResizeCornerOf(wxWindow* window, int& px, int& py) {
+  return ResizeCornerOf(XWindowOf(window), px, py);
+}
+
 ScreenRect WorkArea() {
   DisplayPtr x = OpenDisplay();
   if (!x) return {};
