@@ -247,9 +247,13 @@ bool ResizeCornerOf(unsigned long xWindow, int& px, int& py) {
   // left, right, top, bottom
   const std::vector<long> extents =
       LongProperty(x.get(), xWindow, "_NET_FRAME_EXTENTS", XA_CARDINAL);
-  if (area.Empty() || extents.size() != 4 || extents[1] <= 0 || extents[3] <= 0) return false;
-  px = area.Right() + static_cast<int>(extents[1]) / 2;
-  py = area.Bottom() + static_cast<int>(extents[3]) / 2;
+  if (area.Empty() || extents.size() != 4) return false;
+  // Inside a border the window manager draws (openbox: one pixel at the right, its handle below);
+  // a few pixels out where it draws none, into the border for resizing it keeps invisible
+  // around the window (metacity, mutter), which the extents leave out.
+  auto into = [](long border) { return border > 0 ? static_cast<int>(border) / 2 : 3; };
+  px = area.Right() + into(extents[1]);
+  py = area.Bottom() + into(extents[3]);
   return true;
 }
 
