@@ -33,6 +33,7 @@
 #include "platform/processes.h"
 #include "platform/window_handle_exchange.h"
 #include "siptest/peers.h"
+#include "test_support/program_output.h"
 #include "test_support/temp_folder.h"
 #include "test_folder.h"
 #include "ui/screenshot.h"
@@ -217,7 +218,9 @@ TEST(LumtrexProgram, TheRunningDialerOpensTheImportedCampaign) {
     ASSERT_TRUE(foundation::SaveSettings());
     foundation::DestroySettings();
   }
-  const int dialer = platform::SpawnProcess({root + "program/TarvixDialer"});
+  // Declared before the dialer's guard below: checked once the dialer has ended.
+  const test_support::ProgramOutput output(root + "dialer-output.txt", "TarvixDialer");
+  const int dialer = test_support::StartProgram({root + "program/TarvixDialer"}, output);
   ASSERT_GT(dialer, 0);
   // A test that stops early takes the dialer with it.
   struct EndDialer {

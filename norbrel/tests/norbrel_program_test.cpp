@@ -19,8 +19,8 @@
 #include "dialer/foundation/window_messages.h"
 #include "platform/messages.h"
 #include "platform/named_objects.h"
-#include "platform/processes.h"
 #include "platform/window_handle_exchange.h"
+#include "test_support/program_output.h"
 #include "test_support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -86,9 +86,11 @@ class NorbrelProgram : public ::testing::Test {
     fs::remove(Db());
     fs::remove(RangeFile());
     Exec(kCreateCallbacks);
+    output_.emplace((World::root / "norbrel-output.txt").string(), "Norbrel");
   }
   void TearDown() override {
     for (int pid : pids_) Stop(pid);
+    output_.reset();  // fails the test with each toolkit complaint the programs wrote
   }
   static fs::path Db() { return World::root / "data" / "Tarvix" / "callbacks.db"; }
   static fs::path RangeFile() { return World::root / "data" / "Tarvix" / "cbtrange.xml"; }
@@ -108,7 +110,8 @@ class NorbrelProgram : public ::testing::Test {
         Local(std::time(nullptr) + seconds) + "', 'Ann', '')");
   }
   int Start() {
-    const int pid = platform::SpawnProcess({(World::root / "bin" / "Norbrel").string()});
+    const int pid =
+        test_support::StartProgram({(World::root / "bin" / "Norbrel").string()}, *output_);
     EXPECT_GT(pid, 0);
     pids_.push_back(pid);
     return pid;
@@ -160,6 +163,7 @@ class NorbrelProgram : public ::testing::Test {
     return window;
   }
   std::vector<int> pids_;
+  std::optional<test_support::ProgramOutput> output_;  // where the started programs write
 };
 
 TEST_F(NorbrelProgram, StartsTheDialerForADueCallbackAndPublishesItsWindow) {

@@ -4,7 +4,6 @@
 // folder starts cleanly and ends through Exit.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -33,6 +32,7 @@
 #include "platform/folders.h"
 #include "platform/named_objects.h"
 #include "platform/window_handle_exchange.h"
+#include "test_support/program_output.h"
 #include "test_support/temp_folder.h"
 #include "ui/menu.h"
 #include "ui/shell.h"
@@ -100,22 +100,11 @@ unsigned ModeOf(const std::string& path) {
   return stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
 }
 
-// Starts the built dialer with the environment given; stderr goes to a file.
-pid_t StartDialer(const std::vector<std::string>& env, const std::string& errorFile) {
-  std::string program = DialerEnvironment::Root() + "program/TarvixDialer";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  std::vector<char*> argv = {program.data(), nullptr};
-  std::vector<std::string> copies = env;
-  std::vector<char*> envp;
-  for (std::string& entry : copies) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return error == 0 ? pid : 0;
+// Starts the built dialer with the environment given; its standard output and error go to
+// `output`'s file, checked for toolkit complaints.
+pid_t StartDialer(const std::vector<std::string>& env, const test_support::ProgramOutput& output) {
+  return test_support::StartProgram({DialerEnvironment::Root() + "program/TarvixDialer"}, output,
+                                    env);
 }
 
 std::vector<std::string> InheritedEnvironment() {
@@ -205,8 +194,9 @@ TEST(DialerMainWindowTest, ShowsTheCampaignHidesToTheTrayComesBackAndExitsWithAB
     EXPECT_FALSE(dialog.IsWindowVisible());
 
     // A second start finds the window through its published id, shows it and ends at once.
-    pid_t second =
-        StartDialer(InheritedEnvironment(), DialerEnvironment::Root() + "second-start.err");
+    const test_support::ProgramOutput secondOutput(DialerEnvironment::Root() + "second-start.err",
+                                                   "The second TarvixDialer");
+    pid_t second = StartDialer(InheritedEnvironment(), secondOutput);
     ASSERT_GT(second, 0);
     EXPECT_EQ(WaitForExit(second, 20000), 0);
     EXPECT_TRUE(ui::testing::RunUntil([&] { return dialog.IsWindowVisible() != FALSE; }, 5000));
@@ -333,6 +323,7 @@ TEST(DialerProgramTest, StartsOnAFreshHomeAndEndsThroughExit) {
   env.push_back("HOME=" + home);
   env.push_back("TARVIX_COMMON_DATA=" + home + "common/");
   const std::string errors = home + "stderr.txt";
+  const test_support::ProgramOutput output(errors, "TarvixDialer");
   // The main windows of earlier tests in this process published their ids in the same mapping:
   // only a new id is the started dialer's.
   auto publishedId = [] {
@@ -343,7 +334,7 @@ TEST(DialerProgramTest, StartsOnAFreshHomeAndEndsThroughExit) {
     return id;
   };
   const platform::HWND earlier = publishedId();
-  pid_t pid = StartDialer(env, errors);
+  pid_t pid = StartDialer(env, output);
   ASSERT_GT(pid, 0);
 
   // The main window's id appears in "QUVALNotifyMessage" once the window exists.

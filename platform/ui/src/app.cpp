@@ -1,5 +1,6 @@
 #include "ui/app.h"
 
+#include "display_backend.h"
 #include "ui/message_port.h"
 #include "ui/msgbox.h"
 #include "ui/profile.h"
@@ -114,6 +115,7 @@ std::string ApplicationName() {
 int RunApplication(CWinApp& app, int argc, char** argv) {
   RunningApp() = &app;
   ReportToolkitProblems();
+  PreferTheXServer();
   wxApp::SetInstance(new KitApp(app));
   if (!wxEntryStart(argc, argv)) {
     RunningApp() = nullptr;

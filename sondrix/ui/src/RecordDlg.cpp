@@ -398,8 +398,10 @@ BOOL CRecordDlg::OnInitDialog() {
 void CRecordDlg::CallAfterFormatChange() {
   // After the focus has moved: the change may show a message box. Closing the dialog moves the
   // focus too, and the dialog is deleted before its window, which still takes the call; the
-  // call then finds no dialog on the window.
+  // call then finds no dialog on the window. While the window is being destroyed (the editor
+  // closing with the dialog open) it has left the dialog already: nothing to change then.
   wxWindow* window = GetWx();
+  if (!window) return;
   window->CallAfter([window] {
     if (auto* dialog = dynamic_cast<CRecordDlg*>(CWnd::FromWx(window))) dialog->OnFormatChange();
   });

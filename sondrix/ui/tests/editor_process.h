@@ -1,15 +1,28 @@
-// The built editor started by a test as a program of its own: ended with SIGTERM when the object
-// goes, unless it has ended by itself by then.
+// The built editor started by a test as a program of its own, with its standard output and error
+// written to a file of the test's: ended with SIGTERM when the object goes, unless it has ended by
+// itself by then, and then the running test fails with each toolkit complaint the program wrote.
 #pragma once
+
+#include "test_support/program_output.h"
 
 #include <signal.h>
 #include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace sondrix {
 
 class EditorProcess {
  public:
-  explicit EditorProcess(int pid) : m_pid(pid) {}
+  // Starts bin/Sondrix with `arguments`, writing to `outputFile`.
+  EditorProcess(const std::vector<std::string>& arguments, const std::string& outputFile)
+      : m_output(outputFile, "Sondrix") {
+    std::vector<std::string> argv{(std::filesystem::path(TARVIX_BIN_DIR) / "Sondrix").string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    m_pid = test_support::StartProgram(argv, m_output);
+  }
   ~EditorProcess() {
     if (m_pid <= 0 || Ended()) return;
     kill(m_pid, SIGTERM);
@@ -19,14 +32,19 @@ class EditorProcess {
   EditorProcess(const EditorProcess&) = delete;
   EditorProcess& operator=(const EditorProcess&) = delete;
 
+  // The process id, 0 when the program could not be started.
+  int Pid() const { return m_pid; }
   // Whether the program has ended, asked now without waiting.
   bool Ended() {
     if (!m_ended && m_pid > 0 && waitpid(m_pid, &m_status, WNOHANG) == m_pid) m_ended = true;
     return m_ended;
   }
+  // What the program has written, and the check of it for toolkit complaints so far.
+  test_support::ProgramOutput& Output() { return m_output; }
 
  private:
-  int m_pid;
+  test_support::ProgramOutput m_output;  // checked once the program has gone
+  int m_pid = 0;
   int m_status = 0;
   bool m_ended = false;
 };

@@ -8,7 +8,6 @@
 // clear of the others.
 #include "editor_process.h"
 #include "platform/audio/audio_device.h"
-#include "platform/processes.h"
 #include "sondrix/MainFrame.h"
 #include "sondrix/FrequencyDlg.h"
 #include "sondrix/MetadataDlg.h"
@@ -112,10 +111,9 @@ TEST(RecordProgram, ADeviceThatDoesNotBlockRecordsInRealTimeAndStopsAtOnce) {
   const ScopedVariable data("XDG_DATA_HOME", (root / "data").string());
   // The file dialog keeps its settings in memory: no settings daemon here.
   const ScopedVariable settings("GSETTINGS_BACKEND", "memory");
-  std::vector<std::string> argv(1, (fs::path(TARVIX_BIN_DIR) / "Sondrix").string());
-  const int pid = platform::SpawnProcess(argv);
+  EditorProcess editor({}, (root / "output.txt").string());
+  const int pid = editor.Pid();
   ASSERT_GT(pid, 0);
-  EditorProcess editor(pid);
 
   unsigned long frame = 0;
   ASSERT_TRUE(ui_test::WaitFor([&] { return (frame = ui_test::FindTopLevel("Sondrix")) != 0; },
@@ -271,9 +269,9 @@ TEST_F(RecordDialogTour, ResizedAndOpenedAgainNoControlCoversAnother) {
   const ui_test::ScreenRect first = ui_test::ScreenRectOf(dialog);
   // Larger, by the frame's bottom right corner.
   auto dragCorner = [&](int dx, int dy) {
-    const ui_test::ScreenRect outer = ui_test::FrameRectOf(dialog->GetWx());
-    ASSERT_TRUE(input.Drag(outer.Right() - 2, outer.Bottom() - 2, outer.Right() - 2 + dx,
-                           outer.Bottom() - 2 + dy));
+    int x = 0, y = 0;
+    ASSERT_TRUE(ui_test::ResizeCornerOf(dialog->GetWx(), x, y)) << "the frame has no corner";
+    ASSERT_TRUE(input.Drag(x, y, x + dx, y + dy));
     ui_test::Settle(input);
   };
   dragCorner(240, 160);
@@ -309,6 +307,25 @@ TEST_F(RecordDialogTour, ResizedAndOpenedAgainNoControlCoversAnother) {
   ASSERT_TRUE(input.Click(cancelAgain.CentreX(), cancelAgain.CentreY()));
   ui_test::Settle(input);
   EXPECT_TRUE(ui_test::WaitFor([&] { return Frame().GetRecordDlg() == nullptr; }));
+}
+
+// The editor closes (as the desktop session's end closes it) while the record dialog is open with
+// the keyboard in one of its format fields: the field loses the focus as the dialog goes, and the
+// program ends without a crash. It used to end with a segmentation fault, also after any test of
+// this fixture that failed with the dialog open.
+TEST_F(RecordDialogTour, TheEditorClosesWhileAFormatFieldOfTheRecordDialogHasTheKeyboard) {
+  ASSERT_TRUE(input.Ready());
+  CRecordDlg* dialog = OpenRecordDialog();
+  ASSERT_NE(dialog, nullptr) << "the record dialog did not open";
+  const ui_test::ScreenRect field = ui_test::ScreenRectOfItem(dialog, CRecordDlg::IDC_CHANNELS);
+  ASSERT_FALSE(field.Empty());
+  ASSERT_TRUE(input.Click(field.CentreX(), field.CentreY()));
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] {
+    const wxWindow* focus = wxWindow::FindFocus();
+    return focus && focus->GetId() == CRecordDlg::IDC_CHANNELS;
+  })) << "the field did not get the keyboard";
+  // The fixture's end closes the editor with the dialog open.
 }
 
 // A second of a tone, for the windows that measure a document's wave.
@@ -429,6 +446,8 @@ TEST_F(RecordDialogTour, PersistedWindowsComeBackAsTheyWereClosed) {
           // Larger, by the frame's bottom right corner (dragged again when the window manager
           // missed the press, as it now and then does on a loaded machine).
           const ui_test::ScreenRect before = framed;
+          int x = 0, y = 0;
+          ASSERT_TRUE(ui_test::ResizeCornerOf(shown->GetWx(), x, y)) << "the frame has no corner";
           auto larger = [&] {
             framed = ui_test::FrameRectOf(shown->GetWx());
             return framed.width > before.width + 30 && framed.height > before.height + 20 &&
@@ -436,8 +455,7 @@ TEST_F(RecordDialogTour, PersistedWindowsComeBackAsTheyWereClosed) {
           };
           bool resized = false;
           for (int attempt = 0; attempt < 3 && !resized; ++attempt) {
-            ASSERT_TRUE(input.Drag(before.Right() - 2, before.Bottom() - 2, before.Right() + 58,
-                                   before.Bottom() + 38));
+            ASSERT_TRUE(input.Drag(x, y, x + 60, y + 40));
             ui_test::Settle(input);
             resized = ui_test::WaitFor(larger, 4000);
           }
@@ -550,30 +568,20 @@ TEST(SondrixProgram, ComesBackWhereItWasLeftWhenStartedWithAFile) {
   std::optional<ui_test::ScreenRect> closedAt;
   for (int start = 1; start <= 4; ++start) {
     SCOPED_TRACE("start " + std::to_string(start));
-    const int pid =
-        platform::SpawnProcess({(fs::path(TARVIX_BIN_DIR) / "Sondrix").string(), wave.string()});
-    ASSERT_GT(pid, 0);
-    int status = -1;
-    auto ended = [&] { return waitpid(pid, &status, WNOHANG) == pid; };
+    EditorProcess editor({wave.string()}, (root / "output.txt").string());
+    ASSERT_GT(editor.Pid(), 0);
     unsigned long frame = 0;
-    const bool shown =
+    ASSERT_TRUE(
         ui_test::WaitFor([&] { return (frame = ui_test::FindTopLevel("Sondrix - take.wav")) != 0; },
-                         ui_test::kProgramStartMs);
-    if (!shown) {
-      kill(pid, SIGTERM);
-      waitpid(pid, &status, 0);
-      FAIL() << "the program's window did not show";
-    }
+                         ui_test::kProgramStartMs))
+        << "the program's window did not show";
     ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::ActiveWindow() == frame; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // laid out and painted
     const ui_test::ScreenRect framed = ui_test::FrameRectOf(frame);
     input.Key("alt+F4");
     input.Flush();
-    if (!ui_test::WaitFor(ended, 20000)) {
-      kill(pid, SIGTERM);
-      waitpid(pid, &status, 0);
-      FAIL() << "Alt+F4 did not end the program";
-    }
+    ASSERT_TRUE(ui_test::WaitFor([&] { return editor.Ended(); }, 20000))
+        << "Alt+F4 did not end the program";
     const auto text =
         ui::ProfileStore::AtPath(profile.string())->ReadString("Settings", "MainFrameWP");
     WINDOWPLACEMENT saved;

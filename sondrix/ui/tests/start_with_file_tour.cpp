@@ -2,9 +2,9 @@
 // desktop of its own with openbox: opening the file tells of the device in a box while the main
 // window is still coming onto the screen. The box stands above the main window, painted and with
 // the keyboard, and once a person answers it the file is open in the main window. Started alone
-// on a fresh home, the program writes no toolkit complaint to its standard error.
+// on a fresh home, the program writes no toolkit complaint to its standard error; so it does in a
+// Wayland session that offers an X server too, where it opens its window on the X server.
 #include "editor_process.h"
-#include "platform/processes.h"
 #include "sondrix/engine/Wave.h"
 #include "test_support/scoped_variable.h"
 #include "test_support/temp_folder.h"
@@ -15,18 +15,12 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,10 +73,8 @@ TEST(StartWithFile, TheDeviceBoxStandsAboveTheMainWindowAndTheFileOpensOnceItIsA
     for (int f = 0; f < 16000; ++f) wave.SetSample(0, f, (f % 80) * 400 - 16000);
     wave.Write(tone.string());
   }
-  const int pid =
-      platform::SpawnProcess({(fs::path(TARVIX_BIN_DIR) / "Sondrix").string(), tone.string()});
-  ASSERT_GT(pid, 0);
-  EditorProcess editor(pid);
+  EditorProcess editor({tone.string()}, (root / "output.txt").string());
+  ASSERT_GT(editor.Pid(), 0);
 
   // The box comes while the file is being opened, after the main window was asked onto the
   // screen: both are there, the box on top of the main window and given the keyboard.
@@ -116,31 +108,6 @@ TEST(StartWithFile, TheDeviceBoxStandsAboveTheMainWindowAndTheFileOpensOnceItIsA
       << "the box did not go";
 }
 
-// Starts the program with its standard error written to `log`.
-int SpawnWithStandardError(const std::vector<std::string>& argv, const fs::path& log) {
-  const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (file < 0) return 0;
-  // The child takes this process's standard error as it is at the start.
-  const int saved = dup(STDERR_FILENO);
-  dup2(file, STDERR_FILENO);
-  close(file);
-  const int pid = platform::SpawnProcess(argv);
-  dup2(saved, STDERR_FILENO);
-  close(saved);
-  return pid;
-}
-
-// The lines of the text in which the toolkit complains: a call it refused, or a warning.
-std::string ToolkitComplaints(const std::string& text) {
-  std::istringstream lines(text);
-  std::string complaints;
-  for (std::string line; std::getline(lines, line);)
-    if (line.find("-CRITICAL **") != std::string::npos ||
-        line.find("Gtk-WARNING **") != std::string::npos)
-      complaints += line + "\n";
-  return complaints;
-}
-
 TEST(StartOnAFreshHome, TheMainWindowShowsAndTheProgramEndsWithoutAToolkitComplaint) {
   ui_test::RealInput input;
   ASSERT_TRUE(input.Ready());
@@ -151,10 +118,8 @@ TEST(StartOnAFreshHome, TheMainWindowShowsAndTheProgramEndsWithoutAToolkitCompla
   const ScopedVariable data("XDG_DATA_HOME", (root / ".local/share").string());
   // No settings daemon here: the toolkit's own settings stay in memory.
   const ScopedVariable settings("GSETTINGS_BACKEND", "memory");
-  const fs::path log = root / "standard-error.txt";
-  const int pid = SpawnWithStandardError({(fs::path(TARVIX_BIN_DIR) / "Sondrix").string()}, log);
-  ASSERT_GT(pid, 0);
-  EditorProcess editor(pid);
+  EditorProcess editor({}, (root / "output.txt").string());
+  ASSERT_GT(editor.Pid(), 0);
 
   unsigned long frame = 0;
   ASSERT_TRUE(ui_test::WaitFor([&] { return (frame = ui_test::FindTopLevel("Sondrix")) != 0; },
@@ -168,9 +133,47 @@ TEST(StartOnAFreshHome, TheMainWindowShowsAndTheProgramEndsWithoutAToolkitCompla
   ASSERT_TRUE(ui_test::WaitFor([&] { return editor.Ended(); }, 20000))
       << "Alt+F4 did not end the program";
 
-  std::ifstream in(log);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(ToolkitComplaints(text), "") << "standard error:\n" << text;
+  editor.Output().Check();
+}
+
+// A Wayland session (GNOME's, KDE's) offers the X server too (XWayland), with both
+// WAYLAND_DISPLAY and DISPLAY set for the programs it starts: the editor opens its window on the
+// X server, where a window can be placed, and writes no toolkit complaint.
+TEST(StartInAWaylandSession, TheWindowOpensOnTheXServerWithoutAToolkitComplaint) {
+  ui_test::RealInput input;
+  ASSERT_TRUE(input.Ready());
+  const test_support::TempFolder home("sondrix-wayland-session");
+  const fs::path root = home.Path();
+  fs::create_directories(root / "runtime");
+  fs::permissions(root / "runtime", fs::perms::owner_all);
+  ui_test::ChildProgram compositor;
+  const std::string wayland =
+      ui_test::StartHeadlessWayland(compositor, (root / "runtime").string());
+  ASSERT_FALSE(wayland.empty()) << "the Wayland compositor (weston) did not start";
+  const ScopedVariable session("WAYLAND_DISPLAY", wayland);
+  const ScopedVariable sessionType("XDG_SESSION_TYPE", "wayland");
+  const ScopedVariable runtime("XDG_RUNTIME_DIR", (root / "runtime").string());
+  const ScopedVariable homeFolder("HOME", root.string());
+  const ScopedVariable config("XDG_CONFIG_HOME", (root / ".config").string());
+  const ScopedVariable data("XDG_DATA_HOME", (root / ".local/share").string());
+  const ScopedVariable settings("GSETTINGS_BACKEND", "memory");
+  EditorProcess editor({}, (root / "output.txt").string());
+  ASSERT_GT(editor.Pid(), 0);
+
+  unsigned long frame = 0;
+  // Half the usual wait for a start: on Wayland the window never comes here, and the test is
+  // given two minutes.
+  ASSERT_TRUE(ui_test::WaitFor([&] { return (frame = ui_test::FindTopLevel("Sondrix")) != 0; },
+                               ui_test::kProgramStartMs / 2))
+      << "the main window did not open on the X server:\n"
+      << editor.Output().Text();
+  ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::ActiveWindow() == frame; }))
+      << "the main window did not get the keyboard";
+  input.Key("alt+F4");
+  input.Flush();
+  ASSERT_TRUE(ui_test::WaitFor([&] { return editor.Ended(); }, 20000))
+      << "Alt+F4 did not end the program";
+  editor.Output().Check();
 }
 
 }  // namespace

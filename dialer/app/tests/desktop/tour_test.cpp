@@ -5,11 +5,11 @@
 // session of the same user.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <optional>
 
 #include <wx/button.h>
 #include <wx/grid.h>
@@ -24,6 +24,7 @@
 #include "dialer/windows/DlgScheduledCallBacks.h"
 #include "dialer_desktop.h"
 #include "platform/processes.h"
+#include "test_support/program_output.h"
 #include "ui_test/desktop.h"
 
 extern char** environ;
@@ -169,13 +170,9 @@ class DialerOfAnotherSession {
     env.push_back("XDG_RUNTIME_DIR=" + root_ + "runtime");
     env.push_back("TARVIX_COMMON_DATA=" + root_ + "common/");
     env.push_back("DISPLAY=" + display_);
-    std::vector<char*> envp;
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string program = std::string(TARVIX_BIN_DIR) + "/TarvixDialer";
-    char* argv[] = {program.data(), nullptr};
-    if (posix_spawn(&dialer_, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
-      dialer_ = 0;
+    output_.emplace(root_ + "output.txt", "The other session's TarvixDialer or Norbrel");
+    dialer_ =
+        test_support::StartProgram({std::string(TARVIX_BIN_DIR) + "/TarvixDialer"}, *output_, env);
   }
   ~DialerOfAnotherSession() {
     const int reminder = Find("Norbrel");
@@ -184,6 +181,7 @@ class DialerOfAnotherSession {
       waitpid(dialer_, nullptr, 0);
     }
     if (reminder > 0) kill(reminder, SIGKILL);
+    output_.reset();  // checked while the file is still there
     server_.Stop();
     std::error_code ignored;
     if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
@@ -212,6 +210,7 @@ class DialerOfAnotherSession {
   std::string root_;
   std::string display_;
   ui_test::ChildProgram server_;
+  std::optional<test_support::ProgramOutput> output_;
   pid_t dialer_ = 0;
 };
 

@@ -228,7 +228,7 @@ TEST(DialerProgramCampaign, ANewUsersCampaignAgainstRecordedGreetings) {
 
   ui_test::RealInput input;
   ASSERT_TRUE(input.Ready());
-  const std::string log = home.Root() + "dialer.log";
+  const std::string log = home.Log();
   siptest::Process dialer({home.Program()}, log);
   unsigned long mainWindow = 0;
   ASSERT_TRUE(

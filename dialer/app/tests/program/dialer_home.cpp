@@ -36,9 +36,11 @@ DialerHome::DialerHome() {
   }
   fs::create_directories(DataFolder());
   fs::create_directories(DocumentsFolder());
+  output_.emplace(root_ + "dialer.log", "TarvixDialer (or a program it started)");
 }
 
 DialerHome::~DialerHome() {
+  output_.reset();  // checked while the file is still there
   std::error_code ignored;
   fs::remove_all(root_, ignored);
 }

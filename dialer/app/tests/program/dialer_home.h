@@ -2,10 +2,15 @@
 // documents, runtime and common data folders, and a program folder holding a copy of the program
 // beside links to what the build puts in bin/ (libraries, the rules file, the prompts), so that
 // no companion program of the build is started. This process's environment points at the same
-// folders, so the settings and campaigns the test writes are the ones the program reads.
+// folders, so the settings and campaigns the test writes are the ones the program reads. The
+// programs started there write their standard output and error to Log(); when the home goes, the
+// running test fails with each toolkit complaint in it.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "test_support/program_output.h"
 
 namespace program_test {
 
@@ -21,9 +26,12 @@ class DialerHome {
   std::string DataFolder() const;       // the per-user data folder, with '/'
   std::string DocumentsFolder() const;  // campaigns, with '/'
   std::string SettingsFile() const { return DataFolder() + "confserver.xml"; }
+  // Where the programs started in this home write their standard output and error.
+  const std::string& Log() const { return output_->File(); }
 
  private:
   std::string root_;
+  std::optional<test_support::ProgramOutput> output_;
 };
 
 }  // namespace program_test

@@ -104,7 +104,7 @@ TEST(DialerProgramWindows, TheMainWindowOpensWhereItWasLeft) {
   WriteSettings(home);
   ui_test::RealInput input;
   ASSERT_TRUE(input.Ready());
-  const std::string log = home.Root() + "dialer.log";
+  const std::string log = home.Log();
 
   ui_test::ScreenRect left;
   {
@@ -208,7 +208,7 @@ class DueCallBackStart {
         },
         ui_test::kProgramStartMs);
   }
-  std::string Log() const { return home_.Root() + "dialer.log"; }
+  std::string Log() const { return home_.Log(); }
   unsigned long Main() const { return main_; }
   unsigned long CallBacks() const { return callBacks_; }
   // File > Exit; the dialer's exit status, -1 when it did not end. The reminder's dialer is not
@@ -361,7 +361,7 @@ TEST(DialerProgramWindows, ASessionEndWhileABoxIsOpenEndsTheProgram) {
   WriteSettings(home);
   ui_test::RealInput input;
   ASSERT_TRUE(input.Ready());
-  const std::string log = home.Root() + "dialer.log";
+  const std::string log = home.Log();
   {
     siptest::Process dialer({home.Program()}, log);
     const unsigned long window = WaitForMainWindow();

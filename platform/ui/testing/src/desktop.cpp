@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +88,33 @@ std::string StartXvfb(ChildProgram& server, int width, int height, int dpi) {
                   static_cast<int>(resources.size()));
   XCloseDisplay(x);
   return display;
+}
+
+std::string StartHeadlessWayland(ChildProgram& compositor, const std::string& runtimeFolder) {
+  const std::string name = "tarvix-wayland-" + std::to_string(getpid());
+  const std::string socket = runtimeFolder + "/" + name;
+  // The compositor's runtime folder is its environment's, given by env(1): this program's stays.
+  if (!compositor.Start({"env", "XDG_RUNTIME_DIR=" + runtimeFolder, "weston",
+                         "--backend=headless-backend.so", "--socket=" + name, "--idle-time=0"}))
+    return {};
+  // It takes clients once a connection to its socket is accepted; it is given ten seconds.
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (socket.size() >= sizeof address.sun_path) {
+    compositor.Stop();
+    return {};
+  }
+  socket.copy(address.sun_path, socket.size());
+  for (int waited = 0; waited < 200; ++waited) {
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool accepted =
+        probe >= 0 && connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (probe >= 0) close(probe);
+    if (accepted) return socket;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  compositor.Stop();
+  return {};
 }
 
 namespace {

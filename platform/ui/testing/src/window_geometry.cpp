@@ -240,6 +240,27 @@ bool CloseBoxOf(unsigned long xWindow, int& px, int& py) {
   return true;
 }
 
+bool ResizeCornerOf(unsigned long xWindow, int& px, int& py) {
+  DisplayPtr x = OpenDisplay();
+  if (!x || !xWindow) return false;
+  const ScreenRect area = AreaOf(x.get(), xWindow);
+  // left, right, top, bottom
+  const std::vector<long> extents =
+      LongProperty(x.get(), xWindow, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  if (area.Empty() || extents.size() != 4) return false;
+  // Inside a border the window manager draws (openbox: one pixel at the right, its handle below);
+  // a few pixels out where it draws none, into the border for resizing it keeps invisible
+  // around the window (metacity, mutter), which the extents leave out.
+  auto into = [](long border) { return border > 0 ? static_cast<int>(border) / 2 : 3; };
+  px = area.Right() + into(extents[1]);
+  py = area.Bottom() + into(extents[3]);
+  return true;
+}
+
+bool ResizeCornerOf(wxWindow* window, int& px, int& py) {
+  return ResizeCornerOf(XWindowOf(window), px, py);
+}
+
 ScreenRect WorkArea() {
   DisplayPtr x = OpenDisplay();
   if (!x) return {};

@@ -1,7 +1,8 @@
 // A program for toolkit_problems_test.cpp, run by it as a child. As a test program (the usual
 // windowed set-up) its tests raise a toolkit problem on purpose, or none; with the argument
 // "program" it is a windowed program whose application raises a failed assertion at start and
-// then writes "carried on".
+// then writes "carried on"; "program critical" raises a critical message of GTK instead, and
+// "program quiet" raises nothing.
 #include "ui/app.h"
 #include "ui/toolkit_problems.h"
 
@@ -15,28 +16,42 @@
 
 namespace {
 
+// Answers false when GTK is not there to be asked.
+bool RaiseCriticalMessage() {
+  using ShowWidget = void (*)(void*);
+  const auto show = reinterpret_cast<ShowWidget>(dlsym(RTLD_DEFAULT, "gtk_widget_show"));
+  if (!show) return false;
+  show(nullptr);  // GTK refuses it with a critical message
+  return true;
+}
+
 TEST(Probe, RaisesAnAssertion) {
   wxFAIL_MSG("the probe's own assertion");
 }
 
 TEST(Probe, RaisesACriticalMessage) {
-  using ShowWidget = void (*)(void*);
-  const auto show = reinterpret_cast<ShowWidget>(dlsym(RTLD_DEFAULT, "gtk_widget_show"));
-  ASSERT_NE(show, nullptr);
-  show(nullptr);  // GTK refuses it with a critical message
+  ASSERT_TRUE(RaiseCriticalMessage());
 }
 
 TEST(Probe, RaisesNothing) {}
 
 class CProbeApp : public CWinApp {
  public:
-  CProbeApp() : CWinApp("Toolkit Problem Probe") {}
+  explicit CProbeApp(std::string problem)
+      : CWinApp("Toolkit Problem Probe"), m_problem(std::move(problem)) {}
   BOOL InitInstance() override {
-    wxFAIL_MSG("the probe program's assertion");
+    if (m_problem == "critical") {
+      RaiseCriticalMessage();
+    } else if (m_problem != "quiet") {
+      wxFAIL_MSG("the probe program's assertion");
+    }
     std::printf("carried on\n");
     std::fflush(stdout);
     return FALSE;
   }
+
+ private:
+  std::string m_problem;
 };
 
 }  // namespace
@@ -47,7 +62,7 @@ int main(int argc, char** argv) {
       std::printf("program log: %s\n", text.c_str());
       std::fflush(stdout);
     });
-    CProbeApp app;
+    CProbeApp app(argc > 2 ? argv[2] : "");
     return ui::RunApplication(app, argc, argv);
   }
   ::testing::InitGoogleTest(&argc, argv);

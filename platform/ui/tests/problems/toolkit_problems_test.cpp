@@ -1,13 +1,21 @@
 // A problem the toolkit reports never shows a box: a test program fails the test in which it
 // happened, with its text, and a program writes it to standard error and its log and carries on.
 // Both are seen from outside, in the probe program run as a child (a box would keep it from
-// ending: it is given a minute before it counts as hanging).
+// ending: it is given a minute before it counts as hanging). A test that starts a program fails
+// with what the program reported.
+#include "test_support/program_output.h"
+#include "test_support/temp_folder.h"
+
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -67,6 +75,55 @@ TEST(ToolkitProblems, AProgramWritesAnAssertionToStandardErrorAndItsLogAndCarrie
   const size_t first = run.output.find(text);
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(run.output.find(text, first + 1), std::string::npos);
+}
+
+// Each toolkit complaint a started program writes fails the test that started it, with its
+// text; a program that wrote none fails nothing.
+TEST(ToolkitProblems, AStartedProgramsComplaintFailsTheTestThatStartedIt) {
+  struct Case {
+    const char* problem;  // the probe program's argument
+    const char* text;     // what the failure says, empty for none
+  };
+  const Case cases[] = {
+      {"assertion", "assertion failed in "},
+      {"critical", "Gtk-CRITICAL **: "},
+      {"quiet", ""},
+  };
+  const test_support::TempFolder folder("toolkit-problems");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    ::testing::TestPartResultArray failures;
+    std::string written;
+    {
+      ::testing::ScopedFakeTestPartResultReporter intercept(
+          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+      test_support::ProgramOutput output(folder.File(std::string(c.problem) + ".txt"), "The probe");
+      const int pid = test_support::StartProgram(
+          {std::string(TARVIX_BIN_DIR) + "/ui_toolkit_problem_probe", "program", c.problem},
+          output);
+      int status = -1;
+      for (int waited = 0; pid > 0 && waited < 600; ++waited) {
+        if (waitpid(pid, &status, WNOHANG) == pid) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      if (pid > 0 && !WIFEXITED(status)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+      written = output.Text();
+    }  // checked here
+    SCOPED_TRACE(written);
+    ASSERT_TRUE(Has(written, "carried on")) << "the probe did not run";
+    std::string failed;
+    for (int i = 0; i < failures.size(); ++i) failed += failures.GetTestPartResult(i).message();
+    if (*c.text) {
+      EXPECT_GE(failures.size(), 1) << failed;
+      EXPECT_TRUE(Has(failed, "The probe reported a toolkit problem: ") && Has(failed, c.text))
+          << failed;
+    } else {
+      EXPECT_EQ(failures.size(), 0) << failed;
+    }
+  }
 }
 
 }  // namespace

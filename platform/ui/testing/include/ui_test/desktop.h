@@ -34,6 +34,12 @@ std::string StartXvfb(ChildProgram& server, int width, int height, int dpi);
 // Starts openbox on the display (which becomes $DISPLAY) and waits until it manages the screen.
 bool StartOpenbox(ChildProgram& manager, const std::string& display);
 
+// Starts a Wayland compositor without a screen (weston's headless backend) with its socket in
+// `runtimeFolder` (an XDG_RUNTIME_DIR, owner-only), as a Wayland session offers one beside the X
+// server, and waits until it takes clients; answers the socket's path, which WAYLAND_DISPLAY may
+// name, empty when it failed.
+std::string StartHeadlessWayland(ChildProgram& compositor, const std::string& runtimeFolder);
+
 // The window manager's view of a top-level window, found by its title among the managed windows.
 struct ManagedWindow {
   unsigned long id = 0;

@@ -55,6 +55,13 @@ ScreenRect FrameRectOf(wxWindow* window);
 // A point on the close box of the window manager's title bar (openbox puts it last on the
 // right), where a person clicks to close the window.
 bool CloseBoxOf(unsigned long xWindow, int& x, int& y);
+// A point on the bottom right corner of the window manager's frame, where a person presses to
+// make the window larger or smaller: in the middle of the frame's right and bottom borders, as
+// wide as the window manager says they are (_NET_FRAME_EXTENTS), or just outside the window where
+// it says it draws none (the border for resizing is invisible then). False when the window is not
+// framed.
+bool ResizeCornerOf(unsigned long xWindow, int& x, int& y);
+bool ResizeCornerOf(wxWindow* window, int& x, int& y);
 // The part of the screen windows may use (the window manager's _NET_WORKAREA, else the screen).
 ScreenRect WorkArea();
 
