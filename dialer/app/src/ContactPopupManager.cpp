@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "InputWatch.h"
+#include "dialer/windows/ShowByItself.h"
 #include "dialer/windows/popup_tile_layout.h"
 #include "ui/frame.h"
 #include "ui/gdi.h"
@@ -18,9 +19,6 @@ namespace {
 CContactPopupManager* g_popupManager = nullptr;
 constexpr platform::UINT_PTR kTileTimer = 1;
 constexpr unsigned kTileCheckMs = 500;
-// A window's first moment on the screen, in which a click or a key was aimed at what was there
-// before: about a person's reaction time.
-constexpr auto kFirstMoment = std::chrono::milliseconds(500);
 // A window further than this from where the manager put it has been moved by the person; the
 // window manager's own adjustments stay below.
 constexpr int kMovedSlack = 24;
@@ -33,17 +31,6 @@ std::pair<int, int> PositionOf(const CDlgContactMsg& window) {
 
 bool IsShown(const CDlgContactMsg& window) {
   return window.GetWx() && window.GetWx()->IsShown();
-}
-
-// Asks for the person's attention for the window, once the current handler has returned (the
-// toolkit handles pending events first) and only while the window is still there.
-void AskForAttention(CallKey key) {
-  ui::RunLater([key] {
-    CContactPopupManager* manager = GetPopupManager();
-    CDlgContactMsg* window = manager ? manager->FindWindow(key) : nullptr;
-    auto* top = window ? dynamic_cast<wxTopLevelWindow*>(window->GetWx()) : nullptr;
-    if (top && top->IsShown()) top->RequestUserAttention(wxUSER_ATTENTION_INFO);
-  });
 }
 }  // namespace
 
@@ -81,7 +68,7 @@ int PopupList::GetCount() const {
 CContactPopupManager::CContactPopupManager(CWnd* owner)
     : owner_(owner),
       watch_(std::make_unique<CInputWatch>(
-          activity_, [this](wxWindow* topLevel) { return TakesInput(topLevel); })),
+          activity_, [this](wxWindow* topLevel) { TakenOverByPerson(topLevel); })),
       removed_(std::make_shared<std::vector<std::unique_ptr<CDlgContactMsg>>>()) {
   tileTimerWindow_ = platform::CreateMessageWindow(
       [this](platform::HWND, platform::UINT message, platform::WPARAM id, platform::LPARAM) {
@@ -116,23 +103,15 @@ void CContactPopupManager::ForEach(CallKey key, bool zeroMeansAll,
   if (CDlgContactMsg* window = FindWindow(key)) fn(*window);
 }
 
-bool CContactPopupManager::TakesFocus(const CDlgContactMsg& window, WindowOpening opening) const {
-  if (opening == WindowOpening::ForPerson) return true;
-  // A person working in another program keeps the keyboard there.
-  if (!CInputWatch::ProgramIsActive()) return false;
-  return !activity_.IsTyping(InputActivity::Clock::now(), CInputWatch::FocusInTextOutside(&window));
-}
-
 void CContactPopupManager::ShowContact(CallKey key, const ContactRecord& record, bool show,
                                        bool withDisposition, WindowOpening opening) {
   auto fill = [&](CDlgContactMsg& window) {
     if (show) {
       const bool wasShown = IsShown(window);
-      const bool takesFocus = TakesFocus(window, opening);
-      window.ShowContact(record, withDisposition, takesFocus);
-      if (!wasShown && IsShown(window)) {
-        Placed(window, opening == WindowOpening::ByItself);
-        if (!takesFocus && !CInputWatch::ProgramIsActive()) AskForAttention(key);
+      // Only the person's own opening takes the keyboard; a call's shows by itself.
+      window.ShowContact(record, withDisposition, opening == WindowOpening::ForPerson);
+      if (!wasShown && (IsShown(window) || WaitsToShowByItself(window))) {
+        Placed(window);
       }
     } else {
       window.LoadContact(record);
@@ -319,10 +298,8 @@ void CContactPopupManager::Tile(int count, CDlgContactMsg* placeNow) {
   if (tilePending_) platform::SetTimer(tileTimerWindow_, kTileTimer, kTileCheckMs);
 }
 
-void CContactPopupManager::Placed(CDlgContactMsg& window, bool byItself) {
-  OnScreen& state = onScreen_[&window];
-  state.placedAt = PositionOf(window);
-  if (byItself) state.appearedAt = InputActivity::Clock::now();
+void CContactPopupManager::Placed(CDlgContactMsg& window) {
+  onScreen_[&window].placedAt = PositionOf(window);
 }
 
 bool CContactPopupManager::HeldByPerson(CDlgContactMsg& window) {
@@ -335,19 +312,12 @@ bool CContactPopupManager::HeldByPerson(CDlgContactMsg& window) {
   return state.held;
 }
 
-bool CContactPopupManager::TakesInput(wxWindow* topLevel) {
+void CContactPopupManager::TakenOverByPerson(wxWindow* topLevel) {
   const int count = list_.GetCount();
   for (int i = 0; i < count; ++i) {
     CDlgContactMsg* window = list_.GetAt(i).window;
-    if (!window || window->GetWx() != topLevel) continue;
-    OnScreen& state = onScreen_[window];
-    if (state.appearedAt && InputActivity::Clock::now() - *state.appearedAt < kFirstMoment) {
-      return false;
-    }
-    state.held = true;
-    return true;
+    if (window && window->GetWx() == topLevel) onScreen_[window].held = true;
   }
-  return true;
 }
 
 void CContactPopupManager::OnTileTimer() {

@@ -36,6 +36,7 @@
 #include "dialer/windows/DlgDialPad.h"
 #include "dialer/windows/DlgScheduledCallBacks.h"
 #include "dialer/windows/DlgStatusCheck.h"
+#include "dialer/windows/ShowByItself.h"
 #include "dialer/windows/DlgWaitingMsg.h"
 #include "dialer/windows/version_check.h"
 #include "platform/dialogs.h"
@@ -210,6 +211,7 @@ BOOL CDialerDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   g_mainDialog = this;
   g_mainWindowId = GetSafeHwnd();
+  WatchThePersonFromStart();
 
   // 1. Icon and tray icon.
   wxIcon icon = MakeAppIcon();

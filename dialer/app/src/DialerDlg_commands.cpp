@@ -19,6 +19,7 @@
 #include "dialer/windows/DlgDialPad.h"
 #include "dialer/windows/DlgScheduledCallBacks.h"
 #include "dialer/windows/DlgWaitingMsg.h"
+#include "dialer/windows/ShowByItself.h"
 #include "dialer/windows/version_check.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
@@ -189,7 +190,9 @@ void CDialerDlg::OnDialPadButton() {
 }
 
 void CDialerDlg::OnCallBacksButton() {
-  if (callBacks_) callBacks_->ShowWindow(SW_SHOW);
+  if (!callBacks_) return;
+  ShownForPerson(*callBacks_);
+  callBacks_->ShowWindow(SW_SHOW);
 }
 
 // Tools > Agents...: the agent manager, docked at this window's right side.
@@ -247,11 +250,9 @@ void CDialerDlg::OnImportFromMySql() {
 LRESULT CDialerDlg::OnShowWaitingBox(WPARAM show, LPARAM) {
   if (!waitingBox_) return 0;
   if (waitingBoxCount_.Request(show == 1)) {
-    if (show == 1) {
-      waitingBox_->ShowWindow(SW_SHOW);
-      waitingBox_->SetForegroundWindow();
-    }
+    if (show == 1) ShowByItself(*waitingBox_);
   } else {
+    CancelShowByItself(*waitingBox_);
     waitingBox_->ShowWindow(SW_HIDE);
   }
   return 0;

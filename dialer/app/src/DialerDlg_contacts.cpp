@@ -16,6 +16,7 @@
 #include "dialer/foundation/window_messages.h"
 #include "dialer/softphone/audio_sender.h"
 #include "dialer/windows/DlgStatusCheck.h"
+#include "dialer/windows/ShowByItself.h"
 #include "platform/dialogs.h"
 
 namespace dialer {
@@ -90,7 +91,7 @@ void CDialerDlg::ShowStatusCheckError(const std::string& text) {
 // attached (WM_SKYPE_ATTACHED).
 void CDialerDlg::ShowStatusCheck() {
   if (closing_) return;
-  StatusCheckBox()->ShowWindow(SW_SHOW);
+  ShowByItself(*StatusCheckBox());
 }
 
 void CDialerDlg::HideStatusCheck() {

@@ -1,13 +1,10 @@
 #include "InputWatch.h"
 
 #include <wx/event.h>
-#include <wx/textentry.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <utility>
-
-#include "ui/wnd.h"
 
 namespace dialer {
 
@@ -26,8 +23,8 @@ bool IsButton(wxEventType type) {
 
 }  // namespace
 
-CInputWatch::CInputWatch(InputActivity& activity, TakesInput takesInput)
-    : activity_(activity), takesInput_(std::move(takesInput)) {
+CInputWatch::CInputWatch(InputActivity& activity, InputReached reached)
+    : activity_(activity), reached_(std::move(reached)) {
   wxEvtHandler::AddFilter(this);
 }
 
@@ -46,29 +43,11 @@ int CInputWatch::FilterEvent(wxEvent& event) {
   } else if (type == wxEVT_MOTION || type == wxEVT_MOUSEWHEEL) {
     activity_.PointerMoved(now);
   }
-  if (takesInput_ && (IsKey(type) || IsButton(type))) {
+  if (reached_ && (IsKey(type) || IsButton(type))) {
     auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
-    if (wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr) {
-      if (!takesInput_(top)) return Event_Processed;
-    }
+    if (wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr) reached_(top);
   }
   return Event_Skip;
-}
-
-bool CInputWatch::FocusInTextOutside(const CWnd* window) {
-  wxWindow* focus = wxWindow::FindFocus();
-  if (!focus) return false;
-  if (window && wxGetTopLevelParent(focus) == window->GetWx()) return false;
-  const auto* text = dynamic_cast<const wxTextEntryBase*>(focus);
-  return text && text->IsEditable();
-}
-
-bool CInputWatch::ProgramIsActive() {
-  for (wxWindow* window : wxTopLevelWindows) {
-    auto* top = dynamic_cast<wxTopLevelWindow*>(window);
-    if (top && top->IsShown() && top->IsActive()) return true;
-  }
-  return false;
 }
 
 }  // namespace dialer

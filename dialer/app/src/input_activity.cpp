@@ -7,11 +7,6 @@ bool InputActivity::Within(const std::optional<Clock::time_point>& at, Clock::ti
   return at && now - *at < pause;
 }
 
-bool InputActivity::IsTyping(Clock::time_point now, bool focusInTextOfAnotherWindow) const {
-  return focusInTextOfAnotherWindow || Within(lastKey_, now, kTypingPause) ||
-         Within(lastButton_, now, kTypingPause);
-}
-
 bool InputActivity::MayMoveWindows(Clock::time_point now) const {
   return !Within(lastKey_, now, kRestPause) && !Within(lastButton_, now, kRestPause) &&
          !Within(lastMove_, now, kRestPause);

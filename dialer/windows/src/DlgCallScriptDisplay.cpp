@@ -1,6 +1,7 @@
 #include "dialer/windows/DlgCallScriptDisplay.h"
 
 #include "dialer/foundation/dialer_settings.h"
+#include "dialer/windows/ShowByItself.h"
 #include "dialer/windows/call_script_placeholders.h"
 #include "ui/ddx.h"
 #include "ui/resources.h"
@@ -53,7 +54,7 @@ void CDlgCallScriptDisplay::ShowForContact(const foundation::ContactRecord& cont
     m_editor.SetRedraw(true);
   }
   m_editor.SetModified(false);
-  ShowWindow(SW_SHOWNOACTIVATE);
+  ShowByItself(*this);
 }
 
 }  // namespace dialer

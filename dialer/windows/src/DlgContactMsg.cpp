@@ -12,6 +12,7 @@
 #include "dialer/windows/DlgCallScriptDisplay.h"
 #include "dialer/windows/DlgDialPad.h"
 #include "dialer/windows/DlgScheduleCallBack.h"
+#include "dialer/windows/ShowByItself.h"
 #include "platform/folders.h"
 #include "ui/ddx.h"
 #include "ui/resources.h"
@@ -286,7 +287,7 @@ void CDlgContactMsg::ShowContact(const ContactRecord& record, bool withDispositi
   if (takeFocus) {
     BringToFront();
   } else {
-    ShowWindow(SW_SHOWNOACTIVATE);
+    ShowByItself(*this);
     MoveDocked();
   }
   LeaveNoTextSelected();
@@ -310,6 +311,7 @@ void CDlgContactMsg::LoadContact(const ContactRecord& record) {
 }
 
 void CDlgContactMsg::BringToFront() {
+  ShownForPerson(*this);
   ShowWindow(SW_SHOW);
   ::BringToFront(this);
   MoveDocked();

@@ -12,6 +12,7 @@
 #include "dialer/foundation/window_messages.h"
 #include "dialer/windows/DialogCallbackTimeRange.h"
 #include "dialer/windows/DlgScheduleCallBack.h"
+#include "dialer/windows/ShowByItself.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "ui/ddx.h"
@@ -266,8 +267,7 @@ void CDlgScheduledCallBacks::MarkRow(CallKey uid, CallbackState state) {
   }
   if (result.showWindow) {
     CentreOnOwner();
-    ShowWindow(SW_SHOWNORMAL);
-    SetForegroundWindow();
+    ShowByItself(*this);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "dialer/foundation/dialer_settings.h"
+#include "dialer/windows/ShowByItself.h"
 #include "dialer/windows/status_check_text.h"
 #include "platform/processes.h"
 #include "ui/ddx.h"
@@ -65,7 +66,7 @@ void CDlgStatusCheck::ShowError(const std::string& text) {
   if (CWnd* help = GetDlgItem(IDC_GET_HELP)) {
     help->ShowWindow(lines.showHelpButton ? SW_SHOW : SW_HIDE);
   }
-  if (!IsWindowVisible()) ShowWindow(SW_SHOW);
+  if (!IsWindowVisible()) ShowByItself(*this);
 }
 
 void CDlgStatusCheck::OnGetHelp() {

@@ -27,11 +27,9 @@ namespace dialer {
 class CInputWatch;
 
 // Who opens a contact window: the calls (a number dialled, a call answered or judged), or the
-// person (View/Edit from the grid). A window that opens by itself never takes the keyboard from
-// another program (while none of the program's windows is active it shows without activation and
-// asks for attention), nor from a person typing in another of the program's windows
-// (InputActivity); and in its first moment on the screen it takes no key and no click, which were
-// meant for what was there before.
+// person (View/Edit from the grid). A window that opens by itself shows by the rule of
+// shown_by_itself.h: it never takes the keyboard, and takes no key until the person clicks into
+// it; the person's opening brings the window to the front with the keyboard.
 enum class WindowOpening { ByItself, ForPerson };
 
 // One entry of the popup list.
@@ -114,26 +112,21 @@ class CContactPopupManager : public ContactWindows {
   // Calls fn on the window of every entry with the key (every window for key 0 when allowed).
   void ForEach(foundation::CallKey key, bool zeroMeansAll,
                const std::function<void(CDlgContactMsg&)>& fn);
-  // A window the calls open takes the focus only while the program is active and the person is
-  // not typing.
-  bool TakesFocus(const CDlgContactMsg& window, WindowOpening opening) const;
   void OnTileTimer();
 
   // What the manager knows of a window on the screen: the position it last gave the window (a
-  // different one means the person moved it), whether the person has taken the window over, and
-  // when the window last appeared by itself.
+  // different one means the person moved it), and whether the person has taken the window over.
   struct OnScreen {
     std::optional<std::pair<int, int>> placedAt;
     bool held = false;
-    std::optional<InputActivity::Clock::time_point> appearedAt;
   };
-  // The window is now shown or moved at the position it has; `byItself` unless the person asked.
-  void Placed(CDlgContactMsg& window, bool byItself);
+  // The window is now shown (or waits to show) or moved at the position it has.
+  void Placed(CDlgContactMsg& window);
   // The person has moved the window, clicked or typed into it.
   bool HeldByPerson(CDlgContactMsg& window);
-  // The input watch's question: a window that has only just appeared takes no key and no click;
-  // any other contact window that takes one is the person's from then on.
-  bool TakesInput(wxWindow* topLevel);
+  // The input watch's report: a contact window that takes a key or a click is the person's from
+  // then on.
+  void TakenOverByPerson(wxWindow* topLevel);
 
   CWnd* owner_;
   ContactWindowServices services_;

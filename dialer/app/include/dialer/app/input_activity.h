@@ -1,16 +1,10 @@
-// What a person is doing with the program's windows, as far as the windows that open and move by
-// themselves must respect it: the contact window of a newly answered call must not take the keys
-// of a person typing in another window, and windows must not move under a person's pointer.
+// What a person is doing with the program's windows, as far as the windows that move by
+// themselves must respect it: windows must not move under a person's pointer.
 //
-// The rule, on a steady clock:
-// - Typing: a key pressed, or a mouse button clicked (a click into a field comes just before the
-//   typing), in one of the program's windows within the last kTypingPause; or the keyboard focus
-//   is in a text field of another of the program's windows (a person who clicked into a contact's
-//   notes and stopped to think is still writing there). A window that opens by itself then shows
-//   without taking the keyboard focus; otherwise it is shown and made the foreground window.
-// - Hands at work: a key, a button or a pointer movement in the program's windows within the
-//   last kRestPause. Windows already on the screen then stay where they are; their new places
-//   wait until the person's hands have rested that long, so no window moves under a click.
+// The rule, on a steady clock: the hands are at work while a key, a button or a pointer movement
+// in the program's windows came within the last kRestPause. Windows already on the screen then
+// stay where they are; their new places wait until the person's hands have rested that long, so
+// no window moves under a click.
 //
 // Input in other programs' windows does not count: a person working elsewhere is not typing here.
 #pragma once
@@ -23,14 +17,12 @@ namespace dialer {
 class InputActivity {
  public:
   using Clock = std::chrono::steady_clock;
-  static constexpr Clock::duration kTypingPause = std::chrono::seconds(3);
   static constexpr Clock::duration kRestPause = std::chrono::milliseconds(1500);
 
   void KeyPressed(Clock::time_point at) { lastKey_ = at; }
   void ButtonPressed(Clock::time_point at) { lastButton_ = at; }
   void PointerMoved(Clock::time_point at) { lastMove_ = at; }
 
-  bool IsTyping(Clock::time_point now, bool focusInTextOfAnotherWindow) const;
   bool MayMoveWindows(Clock::time_point now) const;
 
  private:
