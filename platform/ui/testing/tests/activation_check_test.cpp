@@ -20,9 +20,13 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
+#include <X11/Xlib.h>
+
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -72,6 +76,41 @@ struct Window {
   }
 };
 
+// Each test starts on a desktop without windows of this program: those an earlier test left
+// for the toolkit to delete later would otherwise be activated meanwhile.
+class ActivationCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<unsigned long> shown;
+    for (wxWindow* window : wxTopLevelWindows) {
+      if (!window->IsShown()) continue;
+      shown.push_back(ui_test::XWindowOf(window));
+      window->Hide();
+    }
+    ASSERT_TRUE(ui_test::WaitFor([&] {
+      return std::all_of(shown.begin(), shown.end(),
+                         [](unsigned long xid) { return ui_test::ScreenRectOf(xid).Empty(); });
+    }));
+  }
+};
+
+// Asks the window manager to activate the window as a pager does, which it does even while
+// another program has the keyboard: a program that forces its window forward.
+void ForceActive(wxWindow* window) {
+  Display* x = XOpenDisplay(nullptr);
+  ASSERT_NE(x, nullptr);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = ui_test::XWindowOf(window);
+  event.xclient.message_type = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;  // source: a pager
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+  XCloseDisplay(x);
+}
+
 // Waits until the window is the active one and the check has judged that.
 void WaitActive(const Window& window, ui_test::ActivationCheck& check) {
   ASSERT_TRUE(ui_test::WaitFor([&] { return window.Active(); }))
@@ -79,7 +118,7 @@ void WaitActive(const Window& window, ui_test::ActivationCheck& check) {
   check.Sync();
 }
 
-TEST(ActivationCheck, AWindowThatBecomesActiveByItselfFailsTheTestWithItsTitle) {
+TEST_F(ActivationCheck, AWindowThatBecomesActiveByItselfFailsTheTestWithItsTitle) {
   auto check = std::make_unique<ui_test::ActivationCheck>();
   ASSERT_TRUE(check->Ready());
   ui_test::RealInput input;
@@ -120,7 +159,7 @@ TEST(ActivationCheck, AWindowThatBecomesActiveByItselfFailsTheTestWithItsTitle) 
   check.reset();
 }
 
-TEST(ActivationCheck, WindowsAPersonsClickOrKeyBroughtUpPass) {
+TEST_F(ActivationCheck, WindowsAPersonsClickOrKeyBroughtUpPass) {
   auto check = std::make_unique<ui_test::ActivationCheck>();
   ui_test::RealInput input;
   ui_test::ActivationCheck::ProgramStarts();
@@ -164,7 +203,7 @@ TEST(ActivationCheck, WindowsAPersonsClickOrKeyBroughtUpPass) {
 // Another program's window the person clicked has the keyboard: a window of this program that
 // comes up by itself takes it away and fails; when the other program's window goes, the window
 // manager hands the keyboard to a window of this program, which took it from nobody.
-TEST(ActivationCheck, AWindowTakingTheKeyboardFromAnotherProgramFailsOneHandedItPasses) {
+TEST_F(ActivationCheck, AWindowTakingTheKeyboardFromAnotherProgramFailsOneHandedItPasses) {
   auto check = std::make_unique<ui_test::ActivationCheck>();
   ui_test::RealInput input;
   ui_test::ActivationCheck::ProgramStarts();
@@ -188,14 +227,18 @@ TEST(ActivationCheck, AWindowTakingTheKeyboardFromAnotherProgramFailsOneHandedIt
   input.Type("abc");
   ui_test::Settle(input);
 
+  // The window manager does not give a new window of this program the keyboard while another
+  // program has it; the program forces it forward.
   std::unique_ptr<Window> popup;
   const auto showPopup = [&] {
     popup = std::make_unique<Window>("Came up by itself", 300);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return !ui_test::FrameRectOf(popup->frame).Empty(); }));
+    ForceActive(popup->frame);
     WaitActive(*popup, *check);
   };
   EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(showPopup(),
                                          "\"Came up by itself\" (the keyboard was "
-                                         "with \"Other program\")");
+                                         "with \"Other program\";");
 
   // The person gives the keyboard back to the other program, which then ends.
   input.Click(area.CentreX(), area.CentreY());
