@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -14,10 +15,6 @@
 
 namespace ui_test {
 
-// The watch runs on a thread of its own ("ActivationCheck"), so that an activation is judged
-// while the test's code waits or works, and fails the test that is running at that moment. It
-// reads the server's reports of property changes on the root window: _NET_ACTIVE_WINDOW, and its
-// own marker property that Sync changes.
 namespace {
 
 std::string LastActionText(ActivationRule::Clock::time_point at) {
@@ -29,6 +26,10 @@ std::string LastActionText(ActivationRule::Clock::time_point at) {
 
 }  // namespace
 
+// The watch runs on a thread of its own ("ActivationCheck"), so that an activation is judged
+// while the test's code waits or works, and fails the test that is running at that moment. It
+// reads the server's reports of property changes on the root window: _NET_ACTIVE_WINDOW, and its
+// own marker property that Sync changes.
 class ActivationCheck::Watch {
  public:
   explicit Watch(const std::string& display) : windows_(display) {
@@ -72,6 +73,7 @@ class ActivationCheck::Watch {
 
  private:
   void Run() {
+    pthread_setname_np(pthread_self(), "ActivationCheck");
     xcb_connection_t* c = windows_.Connection();
     xcb_flush(c);
     pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {stop_[0], POLLIN, 0}};
