@@ -303,6 +303,8 @@ TEST(PersonAndCalls, ContactWindowsKeepTheirPlacesWhileThePointerHeadsForOne) {
     EXPECT_EQ(ui_test::FrameRectOf(opened[1]->GetWx()).x, middle.x);
     EXPECT_LT(ui_test::FrameRectOf(opened[0]->GetWx()).x, middle.x);
     ui_test::SaveScreenshot(ui_test::WorkArea(), "contact_windows_laid_out_again_" + ScreenTag());
+    // Closed by the test, as by the person's close boxes.
+    ui_test::ActivationCheck::PersonActs();
     for (int i = 0; i < 2; ++i) opened[i]->SendMessage(WM_CLOSE);
   });
 }

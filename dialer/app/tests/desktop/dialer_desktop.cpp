@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Every run has its own home, data and runtime folders, and a program folder without the
-// companion programs (so that no test leaves one running), on its own desktop.
+// companion programs (so that no test leaves one running), on its own desktop. A window of the
+// dialer that takes the keyboard by itself fails the test in which it does (ActivationCheck).
 class DialerDesktop : public ui_test::DesktopEnvironment {
  public:
   DialerDesktop() : DesktopEnvironment(1280, 1024) {}
@@ -46,8 +47,11 @@ class DialerDesktop : public ui_test::DesktopEnvironment {
     DesktopEnvironment::SetUp();
     // The real message boxes, as the program has them.
     ui::InstallDialogPresenters();
+    activationCheck_ = std::make_unique<ui_test::ActivationCheck>(Display());
+    ASSERT_TRUE(activationCheck_->Ready());
   }
   void TearDown() override {
+    activationCheck_.reset();
     ui::UninstallDialogPresenters();
     DesktopEnvironment::TearDown();
     std::error_code ignored;
@@ -56,6 +60,7 @@ class DialerDesktop : public ui_test::DesktopEnvironment {
 
  private:
   std::string root_;
+  std::unique_ptr<ui_test::ActivationCheck> activationCheck_;
 };
 
 DialerDesktop* const kDesktop =
@@ -104,6 +109,7 @@ void RunMainWindow(const std::string& campaign, const std::function<void(CDialer
   CDialerDlg::RegisterTemplates();
   testing::UseFreeSipPort();
   CDialerDlg dialog;
+  ui_test::ActivationCheck::ProgramStarts();
   ui::testing::RunSoon([&] {
     [&] {
       ASSERT_TRUE(WaitActive(&dialog)) << "the main window was not activated";
@@ -111,6 +117,8 @@ void RunMainWindow(const std::string& campaign, const std::function<void(CDialer
       ASSERT_TRUE(ui_test::WaitFor([&] { return !dialog.IsCampaignLoading(); }, 20000));
       steps(dialog);
     }();
+    // Ended by the test, as by the person's File > Exit.
+    ui_test::ActivationCheck::PersonActs();
     dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
   });
   dialog.DoModal();

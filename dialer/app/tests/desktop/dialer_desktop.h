@@ -10,6 +10,7 @@
 
 #include "dialer/app/DialerDlg.h"
 #include "dialer/foundation/contact_record.h"
+#include "ui_test/activation_check.h"
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
 #include "ui_test/waiting.h"

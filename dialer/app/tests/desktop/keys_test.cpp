@@ -204,6 +204,7 @@ TEST(DialerKeys, EscapeOnTheMainWindowEndsTheDialer) {
     input.Key("Escape");
     input.Flush();
   });
+  ui_test::ActivationCheck::ProgramStarts();
   EXPECT_EQ(dialog.DoModal(), IDCANCEL) << "Escape on the main window did not end it";
   giveUp.Stop();
   EXPECT_EQ(dialog.GetWx(), nullptr);

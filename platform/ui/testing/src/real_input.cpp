@@ -5,6 +5,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "person_actions.h"
+#include "program_windows.h"
+
 #include <cctype>
 #include <chrono>
 #include <thread>
@@ -52,7 +55,7 @@ KeySym ModifierSymbol(const std::string& name) {
 
 }  // namespace
 
-RealInput::RealInput(const std::string& display) {
+RealInput::RealInput(const std::string& display) : m_displayName(display) {
   m_display = XOpenDisplay(display.empty() ? nullptr : display.c_str());
   if (!m_display) return;
   int eventBase = 0, errorBase = 0, major = 0, minor = 0;
@@ -66,6 +69,7 @@ RealInput::RealInput(const std::string& display) {
 }
 
 RealInput::~RealInput() {
+  m_windows.reset();
   if (m_display) XCloseDisplay(m_display);
 }
 
@@ -82,6 +86,7 @@ bool RealInput::MoveTo(int x, int y) {
 
 bool RealInput::Button(int button, bool down) {
   if (!m_display || button < 1 || button > 5) return false;
+  if (down) ReportPress();
   XTestFakeButtonEvent(m_display, static_cast<unsigned>(button), down ? True : False, CurrentTime);
   Flush();
   if (!down) WaitUntilButtonIsUp(button);
@@ -132,6 +137,20 @@ bool RealInput::Drag(int fromX, int fromY, int toX, int toY) {
   return Button(1, false);
 }
 
+void RealInput::ReportPress() {
+  PersonActions& actions = GetPersonActions();
+  if (!actions.Watching()) return;
+  if (!m_windows) m_windows = std::make_unique<ProgramWindows>(m_displayName);
+  if (m_windows->OfThisProgram(m_windows->WindowUnderPointer())) actions.PersonActed();
+}
+
+void RealInput::ReportKeys() {
+  PersonActions& actions = GetPersonActions();
+  if (!actions.Watching()) return;
+  if (!m_windows) m_windows = std::make_unique<ProgramWindows>(m_displayName);
+  if (m_windows->OfThisProgram(m_windows->ActiveWindow())) actions.PersonActed();
+}
+
 bool RealInput::Press(unsigned keycode, bool down) {
   XTestFakeKeyEvent(m_display, keycode, down ? True : False, CurrentTime);
   return true;
@@ -164,6 +183,7 @@ bool RealInput::Key(const std::string& chord) {
   if (StrokeFor(m_display, XK_Shift_L, shift))
     for (const KeyStroke& m : modifiers) shiftHeld = shiftHeld || m.keycode == shift.keycode;
   const bool addShift = key.shift && !shiftHeld && shift.keycode != 0;
+  ReportKeys();
   for (const KeyStroke& m : modifiers) Press(m.keycode, true);
   if (addShift) Press(shift.keycode, true);
   Press(key.keycode, true);
@@ -184,6 +204,7 @@ bool RealInput::Type(const std::string& text) {
   }
   KeyStroke shift;
   if (!StrokeFor(m_display, XK_Shift_L, shift)) return false;
+  ReportKeys();
   for (const KeyStroke& s : strokes) {
     if (s.shift) Press(shift.keycode, true);
     Press(s.keycode, true);

@@ -1,5 +1,6 @@
 #include "ui_test/waiting.h"
 
+#include "person_actions.h"
 #include "ui_test/real_input.h"
 
 #include <wx/app.h>
@@ -76,6 +77,9 @@ void Settle(RealInput& input) {
         return quietRounds >= 3;
       },
       3000);
+  // A window the input brings up may become active only now, on a loaded machine well after the
+  // input was sent: the person's moment runs from here.
+  GetPersonActions().InputHandled();
 }
 
 bool WaitFor(const std::function<bool()>& done, int maxMs) {

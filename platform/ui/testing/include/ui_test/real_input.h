@@ -1,14 +1,19 @@
 // A person's mouse and keyboard for window tests: pointer moves, clicks and key presses sent
 // through the X server's XTEST extension. The server delivers them as it delivers a real
 // device's input: to the window under the pointer or the one with the focus, with the toolkit's
-// grabs and the window manager's rules in force. Nothing here calls into a window.
+// grabs and the window manager's rules in force. Nothing here calls into a window. While an
+// ActivationCheck watches, each press on a window of this program and each key typed while one
+// is active is reported to it as the person's action.
 #pragma once
 
+#include <memory>
 #include <string>
 
 typedef struct _XDisplay Display;
 
 namespace ui_test {
+
+class ProgramWindows;
 
 class RealInput {
  public:
@@ -48,7 +53,12 @@ class RealInput {
  private:
   bool Press(unsigned keycode, bool down);
   void WaitUntilButtonIsUp(int button);
+  // Tell the activation check about a press where the pointer is, or keys about to be typed.
+  void ReportPress();
+  void ReportKeys();
   Display* m_display = nullptr;
+  std::string m_displayName;
+  std::unique_ptr<ProgramWindows> m_windows;  // opened at the first report
 };
 
 }  // namespace ui_test
