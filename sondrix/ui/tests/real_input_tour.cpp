@@ -3,7 +3,8 @@
 // the mouse, delete the selection with its key, undo with Ctrl+Z, save under another name, and
 // run an effect from the Audio menu by its mnemonic; edit and undo in a second window of the
 // document; Save As with each type and with a folder in the name; the recent-file list across a
-// restart; the question Exit asks while recording. A screenshot is kept at every step.
+// restart and its place in the File menus; the question Exit asks while recording; a generator
+// field corrected after OK refused it. A screenshot is kept at every step.
 #include "platform/audio/audio_device.h"
 #include "platform/dialogs.h"
 #include "sondrix/CommandIds.h"

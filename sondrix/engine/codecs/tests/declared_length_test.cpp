@@ -1,6 +1,6 @@
 // Files whose headers declare far more audio than they hold: the editor's reader opens what the
 // file holds and costs memory for that much, not for what the header claims, and says that the
-// file is damaged by its name.
+// file is damaged by its name. A file damaged where its audio begins is refused by its name.
 #include <gtest/gtest.h>
 
 #include <cmath>
