@@ -27,6 +27,7 @@
 #include <wx/timectrl.h>
 #include <wx/toplevel.h>
 #include <wx/valtext.h>
+#include <wx/utils.h>
 
 #include <cmath>
 
@@ -123,6 +124,23 @@ void NotifyFocusChanges(wxTextCtrl* edit) {
   });
 }
 
+// A key that would type anything but a digit into a digits-only edit is refused as it is
+// pressed. The validator alone refuses the character only once the toolkit's entry has taken
+// the key, which has replaced its selection by then: a letter typed over a selected value erased
+// the value.
+void RefuseNonDigitKeys(wxTextCtrl* edit) {
+  edit->Bind(wxEVT_KEY_DOWN, [](wxKeyEvent& event) {
+    const wxChar typed = event.GetUnicodeKey();
+    const bool command = event.ControlDown() || event.AltDown() || event.MetaDown();
+    if (typed != WXK_NONE && typed >= ' ' && typed != WXK_DELETE && !command &&
+        !(typed >= '0' && typed <= '9')) {
+      wxBell();
+      return;
+    }
+    event.Skip();
+  });
+}
+
 wxWindow* CreateEdit(wxWindow* parent, const DlgItem& item, wxPoint pos, wxSize size) {
   long style = 0;
   if (item.style & ES_MULTILINE) style |= wxTE_MULTILINE;
@@ -137,6 +155,7 @@ wxWindow* CreateEdit(wxWindow* parent, const DlgItem& item, wxPoint pos, wxSize 
                    ? new wxTextCtrl(parent, item.id, W(item.text), pos, size, style,
                                     wxTextValidator(wxFILTER_DIGITS))
                    : new wxTextCtrl(parent, item.id, W(item.text), pos, size, style);
+  if (item.style & ES_NUMBER) RefuseNonDigitKeys(edit);
   NotifyFocusChanges(edit);
   return edit;
 }

@@ -143,9 +143,14 @@ void CWaveGenDlg::DoDataExchange(CDataExchange* pDX) {
     CWaveGenOscDlg& page = m_page[static_cast<size_t>(tab)];
     if (!page.GetWx()) continue;
     if (!page.UpdateData(pDX->m_bSaveAndValidate)) {
-      // The page has shown its message; its control must be visible to be corrected.
+      // The page has shown its message and focused its control, which must be visible to be
+      // corrected. Showing the page hands the focus to the tab control's own page, so the
+      // control takes it back afterwards: else the text it shows selected takes no typing.
+      wxWindow* control = wxWindow::FindFocus();
+      if (control && !page.GetWx()->IsDescendant(control)) control = nullptr;
       m_tabs.SetCurSel(tab);
       ShowOscPage(tab);
+      if (control) control->SetFocus();
       throw DataExchangeFailure();
     }
   }

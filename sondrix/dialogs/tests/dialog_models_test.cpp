@@ -10,6 +10,7 @@
 #include "sondrix/RecursiveFileFind.h"
 #include "sondrix/FrequencyTableExport.h"
 #include "sondrix/WaveGenModel.h"
+#include "sondrix/engine/WaveEdit.h"
 
 #include "ui/profile.h"
 
@@ -276,6 +277,38 @@ TEST(ExportFormats, EveryMajorFormatOffersOnlyWhatTheLibraryAccepts) {
       if (has16) {
         EXPECT_EQ(allowed[sel].Code, SF_FORMAT_PCM_16) << "the wave's own width first";
       }
+    }
+  }
+}
+
+// What the dialog offers can be written: a short wave goes out in every offered format and
+// subtype, and the MPEG formats the library only reads (Layer I and II) are not offered.
+TEST(ExportFormats, EveryOfferedFormatIsWritten) {
+  CExportFormats formats;
+  ASSERT_TRUE(formats.Load());
+  engine::CSndFileLib lib;
+  ASSERT_TRUE(lib.Load());
+  test_support::TempFolder folder{"sondrix-export"};
+  engine::CWaveEdit wave(2, 44100, 16);
+  wave.SetFrameCount(4410);
+  for (int32_t f = 0; f < wave.GetFrameCount(); ++f) {
+    wave.SetSample(0, f, (f * 37) % 20000 - 10000);
+    wave.SetSample(1, f, (f * 53) % 16000 - 8000);
+  }
+  for (int m = 0; m < formats.GetMajors().GetSize(); ++m) {
+    const auto& major = formats.GetMajors()[m];
+    std::vector<CExportFormats::Subtype> allowed;
+    formats.FillSubtypes(m, 2, 44100, 0, 2, allowed);
+    for (const auto& subtype : allowed) {
+      SCOPED_TRACE(major.m_Name + " " + subtype.Name);
+      EXPECT_NE(subtype.Code, SF_FORMAT_MPEG_LAYER_I);
+      EXPECT_NE(subtype.Code, SF_FORMAT_MPEG_LAYER_II);
+      const std::string path = folder.File("out." + major.m_Ext);
+      engine::PROGRESS_CB progress;
+      EXPECT_TRUE(lib.Write(path, wave, major.m_Code | subtype.Code, progress, nullptr));
+      EXPECT_TRUE(lib.Close());
+      EXPECT_GT(std::filesystem::file_size(path), 0u);
+      std::filesystem::remove(path);
     }
   }
 }

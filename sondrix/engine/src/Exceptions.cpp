@@ -75,4 +75,16 @@ void ReportException(const CException& e) {
   GetEngineHost().MessageBox(e.GetErrorMessage(), IEngineHost::MB_OK);
 }
 
+void ReportSaveFailure(const std::string& path, const CException& e) {
+  if (dynamic_cast<const CUserException*>(&e)) return;
+  ReportSaveFailure(path, e.GetErrorMessage());
+}
+
+void ReportSaveFailure(const std::string& path, const std::string& reason) {
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  std::string text = FormatEngineMessage(LoadEngineString(EngineString::CannotSave), name);
+  if (!reason.empty()) text += "\n\n" + reason;
+  GetEngineHost().MessageBox(text, IEngineHost::MB_OK);
+}
+
 }  // namespace sondrix::engine

@@ -365,7 +365,7 @@ bool CWave::WriteSafe(const std::string& path, PROGRESS_CB* progress,
   } catch (const CUserException&) {
     return false;
   } catch (const CException& e) {
-    ReportException(e);
+    ReportSaveFailure(path, e);
     return false;
   }
 }

@@ -45,7 +45,7 @@ int CExportFormats::FillSubtypes(int majorIndex, int channels, int sampleRate, i
     info.samplerate = sampleRate;
     info.channels = channels;
     info.format = subtype.m_Code | major;
-    if (!m_lib.FormatCheck(info)) continue;
+    if (!m_lib.FormatCheck(info) || !m_lib.CanWrite(info)) continue;
     const int index = static_cast<int>(allowed.size());
     allowed.push_back({subtype.m_Name, subtype.m_Code});
     if (subtype.m_Code == current && exact < 0) exact = index;

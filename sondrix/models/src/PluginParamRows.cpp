@@ -1,5 +1,6 @@
 #include "sondrix/PluginParamRows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -17,12 +18,44 @@ CPluginParamRowModel::CPluginParamRowModel(const LADSPA_Descriptor& descriptor, 
     m_lower *= static_cast<float>(sampleRate);
     m_upper *= static_cast<float>(sampleRate);
   }
+  CompleteBounds();
+}
+
+// A bound the plug-in does not give is only a number left in its descriptor (often 0, which
+// made a 0...0 slider for a gain of 1). The row gets one that holds the value the port starts
+// with: a fixed default (0, 1, 100, 440), else the bound that is given, else 0. A missing lower
+// bound is 0 unless that value or the upper bound lies below it; a missing upper bound puts
+// the value in the middle of the range, or one step above a value at the lower bound.
+void CPluginParamRowModel::CompleteBounds() {
+  const bool below = LADSPA_IS_HINT_BOUNDED_BELOW(m_hints) != 0;
+  const bool above = LADSPA_IS_HINT_BOUNDED_ABOVE(m_hints) != 0;
+  if (below && above) return;
+  double value = below ? m_lower : above ? m_upper : 0;
+  switch (m_hints & LADSPA_HINT_DEFAULT_MASK) {
+    case LADSPA_HINT_DEFAULT_0: value = 0; break;
+    case LADSPA_HINT_DEFAULT_1: value = 1; break;
+    case LADSPA_HINT_DEFAULT_100: value = 100; break;
+    case LADSPA_HINT_DEFAULT_440: value = 440; break;
+    default: break;
+  }
+  const auto stepFrom = [](double bound) { return std::max(1.0, std::fabs(bound)); };
+  if (!below) {
+    double lower = std::min(0.0, value);
+    if (above && lower >= m_upper) lower = m_upper - stepFrom(m_upper);
+    m_lower = static_cast<float>(lower);
+  }
+  if (!above) {
+    const double upper =
+        value > m_lower ? m_lower + 2 * (value - m_lower) : m_lower + stepFrom(m_lower);
+    m_upper = static_cast<float>(upper);
+  }
 }
 
 CPluginParamRowModel CPluginParamRowModel::Make(const std::string& name, float lower, float upper,
                                                 int hints, uint32_t sampleRate) {
   const char* names[] = {name.c_str()};
-  LADSPA_PortRangeHint range{hints, lower, upper};
+  LADSPA_PortRangeHint range{hints | LADSPA_HINT_BOUNDED_BELOW | LADSPA_HINT_BOUNDED_ABOVE, lower,
+                             upper};
   LADSPA_PortDescriptor kind = LADSPA_PORT_CONTROL | LADSPA_PORT_INPUT;
   LADSPA_Descriptor descriptor{};
   descriptor.PortCount = 1;

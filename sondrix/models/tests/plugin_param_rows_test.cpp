@@ -88,5 +88,61 @@ TEST(PluginParamRows, RowsOfRealPlugins) {
   EXPECT_EQ(InitialPluginValues(rows, {}), std::vector<float>{440.0f});
 }
 
+// A port without one or both bounds gets a range that holds the value it starts with, its
+// slider not pinned at an end; what the descriptor leaves in a missing bound counts for nothing.
+TEST(PluginParamRows, AMissingBoundMakesARangeHoldingTheStartingValue) {
+  constexpr int kBelow = LADSPA_HINT_BOUNDED_BELOW;
+  constexpr int kAbove = LADSPA_HINT_BOUNDED_ABOVE;
+  const struct Case {
+    const char* name;
+    int hints;
+    float lo, hi;  // as the descriptor holds them
+    float lower, upper;
+    double value;
+  } cases[] = {
+      {"gain from 0, default 1", kBelow | kLog | LADSPA_HINT_DEFAULT_1, 0, 0, 0, 2, 1},
+      {"no bounds, default 440", LADSPA_HINT_DEFAULT_440, 5, 5, 0, 880, 440},
+      {"no bounds, no default", 0, 0, 0, 0, 1, 0},
+      {"from -10, default 0", kBelow | LADSPA_HINT_DEFAULT_0, -10, 3, -10, 10, 0},
+      {"from 20, default minimum", kBelow | LADSPA_HINT_DEFAULT_MINIMUM, 20, 0, 20, 40, 20},
+      {"up to 10, default 1", kAbove | LADSPA_HINT_DEFAULT_1, 7, 10, 0, 10, 1},
+      {"up to 0, default maximum", kAbove | LADSPA_HINT_DEFAULT_MAXIMUM, 0, 0, -1, 0, 0},
+      {"integer up to 100, default 100", kAbove | kInt | LADSPA_HINT_DEFAULT_100, 0, 100, 0, 100,
+       100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const char* names[] = {"p"};
+    const LADSPA_PortRangeHint range{c.hints, c.lo, c.hi};
+    const LADSPA_PortDescriptor kind = LADSPA_PORT_CONTROL | LADSPA_PORT_INPUT;
+    LADSPA_Descriptor descriptor{};
+    descriptor.PortCount = 1;
+    descriptor.PortDescriptors = &kind;
+    descriptor.PortNames = names;
+    descriptor.PortRangeHints = &range;
+    const CPluginParamRowModel row(descriptor, 0, 44100);
+    EXPECT_FLOAT_EQ(row.GetLower(), c.lower);
+    EXPECT_FLOAT_EQ(row.GetUpper(), c.upper);
+    EXPECT_DOUBLE_EQ(row.GetDefault(), c.value);
+    const int position = row.PositionOf(c.value);
+    EXPECT_NEAR(row.ValueAt(position), c.value, 1e-4);
+    if (c.value > c.lower && c.value < c.upper) {
+      EXPECT_GT(position, row.GetSliderMin());
+      EXPECT_LT(position, row.GetSliderMax());
+    }
+  }
+
+  // The example amplifier's gain: at least 0, no upper bound, 1 to start with.
+  engine::CLadspaPlugin amp;
+  const LADSPA_Descriptor* descriptor = amp.LoadDescriptor("/usr/lib/ladspa/amp.so");
+  ASSERT_NE(descriptor, nullptr);
+  const auto rows = MakePluginParamRows(*descriptor, 44100);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].GetLabel(), "Gain:");
+  EXPECT_LT(rows[0].GetLower(), 1);
+  EXPECT_GT(rows[0].GetUpper(), 1);
+  EXPECT_EQ(rows[0].PositionOf(rows[0].GetDefault()), CPluginParamRowModel::SLIDER_STEPS / 2);
+}
+
 }  // namespace
 }  // namespace sondrix

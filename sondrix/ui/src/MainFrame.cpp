@@ -69,6 +69,15 @@ wxBitmap ToolBitmap(const char* themeName, const wxArtID& fallback) {
   return bitmap;
 }
 
+// A transport tool's picture: the theme's symbolic one first, drawn in a dark ink. The desktop
+// theme's coloured pictures of Play, Stop, Rewind and Loop are light grey outlines, which look
+// like greyed tools while the tools work.
+wxBitmap TransportToolBitmap(const std::string& themeName, const wxArtID& fallback) {
+  wxBitmap bitmap =
+      wxArtProvider::GetBitmap(themeName + "-symbolic", wxART_TOOLBAR, wxSize(16, 16));
+  return bitmap.IsOk() ? bitmap : ToolBitmap(themeName.c_str(), fallback);
+}
+
 std::string ShortName(UINT id) {
   const std::string text = ui::GetResources().String(id);
   const size_t newline = text.find('\n');
@@ -248,8 +257,10 @@ CMainFrame::CMainFrame() : m_Options(COptionsInfo::Defaults()) {
     MapCmdFn(ID_FILE_MRU_FILE1 + static_cast<UINT>(i), [this, i] {
       if (!m_history || static_cast<size_t>(i) >= m_history->GetCount()) return;
       const std::string path = m_history->GetHistoryFile(static_cast<size_t>(i)).utf8_string();
-      if (CDocManager* manager = AfxGetDocManager(); manager && !manager->OpenDocumentFile(path))
+      if (CDocManager* manager = AfxGetDocManager(); manager && !manager->OpenDocumentFile(path)) {
         m_history->RemoveFileFromHistory(static_cast<size_t>(i));
+        ShowRecentFiles();
+      }
     });
   }
 }
@@ -295,6 +306,7 @@ int CMainFrame::OnCreate() {
       if (!path.empty()) m_history->AddFileToHistory(wxString::FromUTF8(path));
     }
   SetMenus(BuildFrameMenu(), BuildDocumentMenu());
+  ShowRecentFiles();
   SetAccelerators(MainFrameAccelerators());
   // The frame translates its keys itself, before the focused window sees them, so that keys
   // typed into the dialog bars' edit boxes can stay there (the toolkit's own table would take
@@ -387,10 +399,13 @@ bool CMainFrame::CreateBars() {
                           {ID_TRANSPORT_REWIND, "media-skip-backward", wxART_GOTO_FIRST, "Rewind"},
                           {ID_TRANSPORT_LOOP, "media-playlist-repeat", wxART_REDO, "Loop"},
                           {ID_TRANSPORT_RECORD, "media-record", wxART_TICK_MARK, "Record"}};
-  // Play and Pause share one place: Pause is not shown while Play is.
+  // Play and Pause share one place: Pause is not shown while Play is. Record keeps the theme's
+  // red dot, which reads as working.
   for (const auto& b : transportButtons)
     transport->AddTool(ui::WxIdFromCommand(static_cast<UINT>(b.id)), wxString(),
-                       ToolBitmap(b.theme, b.fallback), b.tip);
+                       b.id == ID_TRANSPORT_RECORD ? ToolBitmap(b.theme, b.fallback)
+                                                   : TransportToolBitmap(b.theme, b.fallback),
+                       b.tip);
   transport->Realize();
   m_aui->AddPane(transport,
                  wxAuiPaneInfo().Name("Transport").Caption("Transport").ToolbarPane().Top());
@@ -412,11 +427,7 @@ wxMenuBar* CMainFrame::BuildFrameMenu() {
   auto* file = new wxMenu;
   Append(file, ID_FILE_NEW, "&New");
   Append(file, ID_FILE_OPEN, "&Open...");
-  file->AppendSeparator();
-  m_history->UseMenu(file);
-  m_history->AddFilesToMenu(file);
-  file->AppendSeparator();
-  Append(file, ID_APP_EXIT, "E&xit");
+  AppendRecentFilesAndExit(file);
   bar->Append(file, "&File");
   auto* edit = new wxMenu;
   Append(edit, ID_EDIT_OPTIONS, "&Options...");
@@ -444,11 +455,7 @@ wxMenuBar* CMainFrame::BuildDocumentMenu() {
   file->AppendSeparator();
   Append(file, ID_FILE_INFO, "File &Info...");
   Append(file, ID_FILE_EXPORT, "&Export...");
-  file->AppendSeparator();
-  m_history->UseMenu(file);
-  m_history->AddFilesToMenu(file);
-  file->AppendSeparator();
-  Append(file, ID_APP_EXIT, "E&xit");
+  AppendRecentFilesAndExit(file);
   bar->Append(file, "&File");
 
   auto* edit = new wxMenu;
@@ -564,7 +571,9 @@ void CMainFrame::OnDestroyView(CSondrixView* view) {
 }
 
 void CMainFrame::AddToRecentFileList(const std::string& path) {
-  if (m_history) m_history->AddFileToHistory(wxString::FromUTF8(path));
+  if (!m_history) return;
+  m_history->AddFileToHistory(wxString::FromUTF8(path));
+  ShowRecentFiles();
 }
 
 void CMainFrame::ToggleBar(const std::string& name) {

@@ -14,11 +14,15 @@ namespace {
 
 constexpr int kToolSize = 16;
 
-// The theme's picture; without one, the stock arrow for Play and two drawn bars for Pause
-// (the stock set has no pause picture).
+// The theme's symbolic picture, as for the other transport tools, else its coloured one;
+// without either, the stock arrow for Play and two drawn bars for Pause (the stock set has no
+// pause picture).
 wxBitmap PlayToolBitmap(const TransportPlayTool& tool) {
   const wxSize size(kToolSize, kToolSize);
-  wxBitmap bitmap = wxArtProvider::GetBitmap(tool.theme, wxART_TOOLBAR, size);
+  wxBitmap bitmap =
+      wxArtProvider::GetBitmap(std::string(tool.theme) + "-symbolic", wxART_TOOLBAR, size);
+  if (bitmap.IsOk()) return bitmap;
+  bitmap = wxArtProvider::GetBitmap(tool.theme, wxART_TOOLBAR, size);
   if (bitmap.IsOk()) return bitmap;
   if (tool.command == PlayPauseTool(false).command) {
     bitmap = wxArtProvider::GetBitmap(wxART_GO_FORWARD, wxART_TOOLBAR, size);

@@ -2,6 +2,7 @@
 
 #include "sondrix/DocManagerEx.h"
 #include "sondrix/MainFrame.h"
+#include "sondrix/engine/Exceptions.h"
 #include "ui/msgbox.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ BOOL CSondrixDoc::OnSaveDocument(const std::string& path) {
   try {
     if (!m_Wave.Write(path, code, m_Metadata.empty() ? nullptr : &m_Metadata)) return FALSE;
   } catch (const std::exception& e) {
-    AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
+    engine::ReportSaveFailure(path, e.what());
     return FALSE;
   }
   m_FormatCode = code;

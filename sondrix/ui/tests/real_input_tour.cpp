@@ -3,7 +3,8 @@
 // the mouse, delete the selection with its key, undo with Ctrl+Z, save under another name, and
 // run an effect from the Audio menu by its mnemonic; edit and undo in a second window of the
 // document; Save As with each type and with a folder in the name; the recent-file list across a
-// restart; the question Exit asks while recording. A screenshot is kept at every step.
+// restart and its place in the File menus; the question Exit asks while recording; a generator
+// field corrected after OK refused it. A screenshot is kept at every step.
 #include "platform/audio/audio_device.h"
 #include "platform/dialogs.h"
 #include "sondrix/CommandIds.h"
@@ -39,6 +40,7 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -648,10 +650,30 @@ std::vector<std::string> RecentFileEntries(CMainFrame& frame) {
   return labels;
 }
 
+// The items of the File menu the main window shows now, by their text; a recent-file entry is
+// "recent", a separator "-".
+std::vector<std::string> FileMenuShape(CMainFrame& frame) {
+  std::vector<std::string> shape;
+  wxMenuBar* bar = static_cast<wxFrame*>(frame.GetWx())->GetMenuBar();
+  wxMenu* file = bar ? bar->GetMenu(0) : nullptr;
+  const int firstEntry = ui::WxIdFromCommand(ID_FILE_MRU_FILE1);
+  for (size_t i = 0; file && i < file->GetMenuItemCount(); ++i) {
+    const wxMenuItem* item = file->FindItemByPosition(i);
+    if (item->IsSeparator())
+      shape.push_back("-");
+    else if (item->GetId() >= firstEntry && item->GetId() < firstEntry + 4)
+      shape.push_back("recent");
+    else
+      shape.push_back(item->GetItemLabelText().utf8_string());
+  }
+  return shape;
+}
+
 // The recent-file list: a file opened from the Open dialog, one opened as a dropped file or the
 // command line opens it, and one saved under a new name each go to the top of the list. Exit
 // keeps the list in the settings; at the next start the File menu shows it and an entry, chosen
-// by its number, opens its file again and moves it to the top.
+// by its number, opens its file again and moves it to the top. In the File menu of the frame
+// alone and in that of a document the list stands between two separators, above Exit.
 TEST_F(RealInputTour, RecentFilesAreKeptAtExitAndOpenAgainFromTheFileMenu) {
   ASSERT_TRUE(input.Ready());
   CWave tone(1, 8000, 16);
@@ -711,6 +733,8 @@ TEST_F(RealInputTour, RecentFilesAreKeptAtExitAndOpenAgainFromTheFileMenu) {
   EXPECT_TRUE(entries[0].ends_with("second copy.wav")) << entries[0];
   EXPECT_TRUE(entries[1].ends_with("second.wav")) << entries[1];
   EXPECT_TRUE(entries[2].ends_with("first.wav")) << entries[2];
+  EXPECT_EQ(FileMenuShape(frame), (std::vector<std::string>{"New", "Open...", "-", "recent",
+                                                            "recent", "recent", "-", "Exit"}));
 
   input.Key("alt+f");
   ui_test::Settle(input);
@@ -725,6 +749,20 @@ TEST_F(RealInputTour, RecentFilesAreKeptAtExitAndOpenAgainFromTheFileMenu) {
   const std::vector<std::string> after = RecentFileEntries(frame);
   ASSERT_FALSE(after.empty());
   EXPECT_TRUE(after[0].ends_with("first.wav")) << after[0];
+  EXPECT_EQ(FileMenuShape(frame),
+            (std::vector<std::string>{"New", "Open...", "Close", "Save", "Save As...", "-",
+                                      "File Info...", "Export...", "-", "recent", "recent",
+                                      "recent", "-", "Exit"}));
+  // A file that comes to the list while a document is open.
+  const std::string third = folder.File("third.wav");
+  tone.Write(third);
+  ASSERT_TRUE(again.GetDocManager()->OpenDocumentFile(third));
+  ASSERT_EQ(RecentFileEntries(frame).size(), 4u);
+  EXPECT_TRUE(RecentFileEntries(frame)[0].ends_with("third.wav"));
+  EXPECT_EQ(FileMenuShape(frame),
+            (std::vector<std::string>{"New", "Open...", "Close", "Save", "Save As...", "-",
+                                      "File Info...", "Export...", "-", "recent", "recent",
+                                      "recent", "recent", "-", "Exit"}));
 }
 
 // File > Exit chosen in the main window while the Record dialog records: the question whether
@@ -1050,6 +1088,116 @@ TEST_F(RealInputTour, ReturnInANavigationFieldAppliesIt) {
   }
   EXPECT_EQ(model.GetSelStart(), 2 * 44100);
   Shot("sondrix_tour_navigation_fields");
+}
+
+// Audio > Generate with a field that holds no number: OK shows "Enter a number.", and once the
+// box is answered the field has the keyboard with its text selected, so that what is typed
+// replaces it; for a field of the generator itself and one of its oscillator pages.
+TEST_F(RealInputTour, AGeneratorFieldRefusedByOkTakesTheTypingThatCorrectsIt) {
+  ASSERT_TRUE(input.Ready());
+  struct RealBoxes {
+    RealBoxes() { ui::InstallDialogPresenters(); }
+    ~RealBoxes() { ui::UninstallDialogPresenters(); }
+  } realBoxes;
+  const auto generator = []() -> CWaveGenDlg* {
+    for (wxWindow* window : wxTopLevelWindows)
+      if (auto* dialog = dynamic_cast<CWaveGenDlg*>(CWnd::FromWx(window))) return dialog;
+    return nullptr;
+  };
+  // The message box in front of the generator.
+  const auto box = [&generator]() -> wxDialog* {
+    CWaveGenDlg* owner = generator();
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* dialog = dynamic_cast<wxDialog*>(w);
+          dialog && dialog->IsModal() && owner && dialog != owner->GetWx())
+        return dialog;
+    return nullptr;
+  };
+  const auto isActive = [](wxWindow* window) {
+    return window && ui_test::XWindowOf(window) &&
+           ui_test::ActiveWindow() == ui_test::XWindowOf(window);
+  };
+  const struct Case {
+    const char* name;
+    std::function<CWnd*(CWaveGenDlg&)> holder;  // the dialog or page that holds the field
+    int id;
+    const char* corrected;
+  } cases[] = {
+      {"volume", [](CWaveGenDlg& d) -> CWnd* { return &d; }, CWaveGenDlg::IDC_WG_VOLUME, "0.5"},
+      {"carrier frequency",
+       [](CWaveGenDlg& d) -> CWnd* { return &d.Page(CWaveGenDlg::TAB_CARRIER); },
+       CWaveGenOscDlg::IDC_OSC_FREQUENCY, "440"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    wxWindow* field = nullptr;
+    std::string boxText, heldAtTheEnd;
+    bool focusedAtTheEnd = false;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point typedAt;
+    ui_test::WhenReady refuse([&] { return generator() && isActive(generator()->GetWx()); },
+                              [&] {
+                                CWnd* holder = c.holder(*generator());
+                                field = holder->GetDlgItem(c.id)->GetWx();
+                                const ui_test::ScreenRect rect =
+                                    ui_test::ScreenRectOfItem(holder, c.id);
+                                input.Click(rect.CentreX(), rect.CentreY());
+                                input.Key("ctrl+a");
+                                input.Type("abc");
+                                input.Key("Return");
+                                input.Flush();
+                              });
+    ui_test::WhenReady answer([&] { return refuse.Done() && isActive(box()); },
+                              [&] {
+                                if (auto* text = FindDescendant<wxStaticText>(box()))
+                                  boxText = text->GetLabel().utf8_string();
+                                input.Key("Return");
+                                input.Flush();
+                              });
+    ui_test::WhenReady correct(
+        [&] { return answer.Done() && !box() && generator() && isActive(generator()->GetWx()); },
+        [&] {
+          input.Type(c.corrected);
+          input.Flush();
+          typedAt = Clock::now();
+        });
+    ui_test::WhenReady cancel(
+        [&] {
+          if (!correct.Done()) return false;
+          auto* edit = dynamic_cast<wxTextCtrl*>(field);
+          return (edit && edit->GetValue().utf8_string() == c.corrected) ||
+                 Clock::now() - typedAt > std::chrono::seconds(3);
+        },
+        [&] {
+          if (auto* edit = dynamic_cast<wxTextCtrl*>(field))
+            heldAtTheEnd = edit->GetValue().utf8_string();
+          focusedAtTheEnd = wxWindow::FindFocus() == field;
+          generator()->EndDialog(IDCANCEL);
+        });
+    // A safety net that turns a hang into a failure: the generator is cancelled after a minute.
+    const auto opened = Clock::now();
+    ui_test::WhenReady giveUp(
+        [&] {
+          return !cancel.Done() && generator() && Clock::now() - opened > std::chrono::minutes(1);
+        },
+        [&] {
+          if (wxDialog* shown = box()) shown->EndModal(wxID_OK);
+          generator()->EndDialog(IDCANCEL);
+        });
+    input.Key("alt+a");
+    ui_test::Settle(input);
+    input.Key("g");
+    ui_test::Settle(input);
+    ASSERT_TRUE(
+        ui_test::WaitFor([&] { return !generator() && (cancel.Done() || giveUp.Done()); }, 90000))
+        << "refused " << refuse.Done() << ", box answered " << answer.Done() << ", retyped "
+        << correct.Done();
+    EXPECT_FALSE(giveUp.Done()) << "the generator was still open after a minute";
+    EXPECT_NE(boxText.find("Enter a number"), std::string::npos) << boxText;
+    EXPECT_TRUE(focusedAtTheEnd) << "the field has no keyboard";
+    EXPECT_EQ(heldAtTheEnd, c.corrected);
+    ui_test::Settle(input);
+  }
 }
 
 // File > Exit with an unsaved document, saved through Save As on the way. The place kept for the

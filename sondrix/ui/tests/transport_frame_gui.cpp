@@ -19,9 +19,11 @@
 #include <wx/aui/auibar.h>
 #include <wx/aui/framemanager.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 namespace sondrix {
 
@@ -124,6 +126,48 @@ TEST_F(TransportFrameTest, PlayShowsPauseInItsPlaceUntilPlaybackEnds) {
   ASSERT_TRUE(ui::testing::RunUntil([this] { return !Frame().IsPlaying(); }, 5000));
   ui::testing::Spin(100);
   ExpectPlayPlace(false);
+}
+
+// The darkest point of a tool's picture as it shows on its bar: each pixel laid over the bar's
+// background by its opacity, as grey from 0 (black) to 255.
+double DarkestOnBar(const wxBitmap& bitmap, const wxColour& background) {
+  const wxImage image = bitmap.ConvertToImage();
+  const auto grey = [](double r, double g, double b) { return 0.299 * r + 0.587 * g + 0.114 * b; };
+  const double under = grey(background.Red(), background.Green(), background.Blue());
+  double darkest = 255;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x) {
+      const double opacity = image.HasAlpha() ? image.GetAlpha(x, y) / 255.0 : 1.0;
+      const double over = grey(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+      darkest = std::min(darkest, under * (1 - opacity) + over * opacity);
+    }
+  return darkest;
+}
+
+// The transport tools that work look it: their pictures are drawn in a dark ink, as the enabled
+// tools of the main tool bar are, not in the light grey of a greyed tool.
+TEST_F(TransportFrameTest, WorkingTransportToolsAreDrawnDark) {
+  ASSERT_NE(OpenMarked(), nullptr);
+  auto* bar = dynamic_cast<wxAuiToolBar*>(Frame().GetAuiManager().GetPane("Transport").window);
+  ASSERT_NE(bar, nullptr);
+  const auto expectDark = [&](UINT command, const char* name) {
+    SCOPED_TRACE(name);
+    const int id = ui::WxIdFromCommand(command);
+    wxAuiToolBarItem* tool = bar->FindTool(id);
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(ui::testing::RunUntil([&] { return bar->GetToolEnabled(id); }, 3000));
+    EXPECT_LT(DarkestOnBar(tool->GetBitmapFor(bar), bar->GetBackgroundColour()), 80);
+  };
+  for (const auto& [command, name] :
+       {std::pair{ID_TRANSPORT_PLAY, "Play"}, std::pair{ID_TRANSPORT_STOP, "Stop"},
+        std::pair{ID_TRANSPORT_REWIND, "Rewind"}, std::pair{ID_TRANSPORT_LOOP, "Loop"}})
+    expectDark(command, name);
+  ui::testing::Spin(100);
+  ui::testing::Screenshot(&Frame(), "sondrix_transport_tools");
+  ASSERT_TRUE(Frame().RouteCommand(ID_TRANSPORT_PLAY));
+  ExpectPlayPlace(true);
+  expectDark(ID_TRANSPORT_PAUSE, "Pause");
+  ASSERT_TRUE(Frame().RouteCommand(ID_TRANSPORT_STOP));
 }
 
 TEST_F(TransportFrameTest, FindFromTheFrameAsksWithTheDialogAndTheViewUsesTheSameSearch) {

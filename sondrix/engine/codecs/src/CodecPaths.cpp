@@ -103,12 +103,12 @@ bool WriteSndFile(const CWaveEdit& wave, const std::string& path, int formatCode
     if (withFork) {
       ::close(target.ReleaseDescriptor());
       if (!lib.Write(target.GetTempPath(), wave, formatCode, progress, metadata)) return false;
-    } else if (!lib.WriteDescriptor(target.ReleaseDescriptor(), wave, formatCode, progress,
+    } else if (!lib.WriteDescriptor(target.ReleaseDescriptor(), path, wave, formatCode, progress,
                                     metadata)) {
       return false;
     }
     if (!lib.Close()) {
-      lib.ShowError();
+      ReportSaveFailure(path, lib.GetErrorString());
       return false;
     }
     if (withFork) {
@@ -122,7 +122,7 @@ bool WriteSndFile(const CWaveEdit& wave, const std::string& path, int formatCode
   } catch (const CUserException&) {
     return false;
   } catch (const CException& e) {
-    ReportException(e);
+    ReportSaveFailure(path, e);
     return false;
   }
 }

@@ -141,7 +141,7 @@ bool CLameLib::Encode(const std::string& path, const CWave& wave, const LAME_ENC
   } catch (const CUserException&) {
     return false;
   } catch (const CException& e) {
-    ReportException(e);
+    ReportSaveFailure(path, e);
     return false;
   }
 }

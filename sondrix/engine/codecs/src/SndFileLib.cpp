@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "sondrix/engine/CodecHost.h"
@@ -174,10 +175,6 @@ std::string CSndFileLib::GetErrorString() const {
   return text ? text : "";
 }
 
-void CSndFileLib::ShowError() const {
-  GetEngineHost().MessageBox(GetErrorString(), IEngineHost::MB_OK);
-}
-
 void CSndFileLib::ShowFileError(const std::string& path, bool opened) const {
   const std::string name = path.substr(path.find_last_of('/') + 1);
   const std::string headline =
@@ -333,6 +330,12 @@ bool CSndFileLib::Read(const std::string& path, CWave& wave, int& formatCode, PR
     if (got < frames) break;
   }
   wave.SetFrameCount(static_cast<int32_t>(done));
+  // Audio the header promises of which nothing decodes (a file damaged in its first block) is
+  // refused: it would open as an empty document.
+  if (done == 0 && info.frames > 0) {
+    ShowFileError(path, true);
+    return false;
+  }
   if (FallsShortOfItsLength(info.format, info.frames, done)) {
     // The audio ends (or breaks off) before the count the header declares.
     if (!declaredFrames) {
@@ -373,11 +376,11 @@ sf_count_t CSndFileLib::ReadFloating(CWave& wave, int64_t position, int64_t fram
   return got;
 }
 
-bool CSndFileLib::PrepareWrite(const CWave& wave, int& formatCode) const {
+bool CSndFileLib::PrepareWrite(const std::string& path, const CWave& wave, int& formatCode) const {
   const int sampleSize = static_cast<int>(wave.GetSampleSize());
   const int major = formatCode & kMajorMask;
   if (!FormatHoldsSampleSize(formatCode, wave.GetSampleSize())) {
-    GetEngineHost().MessageBox(LoadEngineString(CodecString::FlacAtMost24Bits), IEngineHost::MB_OK);
+    ReportSaveFailure(path, LoadEngineString(CodecString::FlacAtMost24Bits));
     return false;
   }
   if ((formatCode & kSubtypeMask) == 0) {
@@ -402,21 +405,22 @@ bool CSndFileLib::PrepareWrite(const CWave& wave, int& formatCode) const {
 
 bool CSndFileLib::Write(const std::string& path, const CWave& wave, int formatCode,
                         PROGRESS_CB& progress, const CStringArray* metadata) {
-  if (!PrepareWrite(wave, formatCode)) return false;
+  if (!PrepareWrite(path, wave, formatCode)) return false;
   SF_INFO info{};
   info.samplerate = static_cast<int>(wave.GetSampleRate());
   info.channels = static_cast<int>(wave.GetChannels());
   info.format = formatCode;
   if (!Open(path, SFM_WRITE, info)) {
-    ShowError();
+    ReportSaveFailure(path, GetErrorString());
     return false;
   }
-  return WriteOpened(wave, formatCode, progress, metadata);
+  return WriteOpened(path, wave, formatCode, progress, metadata);
 }
 
-bool CSndFileLib::WriteDescriptor(int fd, const CWave& wave, int formatCode, PROGRESS_CB& progress,
+bool CSndFileLib::WriteDescriptor(int fd, const std::string& path, const CWave& wave,
+                                  int formatCode, PROGRESS_CB& progress,
                                   const CStringArray* metadata) {
-  if (!PrepareWrite(wave, formatCode)) {
+  if (!PrepareWrite(path, wave, formatCode)) {
     ::close(fd);
     return false;
   }
@@ -426,14 +430,25 @@ bool CSndFileLib::WriteDescriptor(int fd, const CWave& wave, int formatCode, PRO
   info.format = formatCode;
   // A failed open has closed the descriptor already.
   if (!OpenDescriptor(fd, SFM_WRITE, info)) {
-    ShowError();
+    ReportSaveFailure(path, GetErrorString());
     return false;
   }
-  return WriteOpened(wave, formatCode, progress, metadata);
+  return WriteOpened(path, wave, formatCode, progress, metadata);
 }
 
-bool CSndFileLib::WriteOpened(const CWave& wave, int formatCode, PROGRESS_CB& progress,
-                              const CStringArray* metadata) {
+bool CSndFileLib::CanWrite(const SF_INFO& info) const {
+  // Asked of a scratch file: the library decides only once it opens one.
+  std::FILE* scratch = std::tmpfile();
+  if (!scratch) return false;
+  SF_INFO wanted = info;
+  SNDFILE* file = m_fn->sf_open_fd(::fileno(scratch), SFM_WRITE, &wanted, SF_FALSE);
+  if (file) m_fn->sf_close(file);
+  std::fclose(scratch);
+  return file != nullptr;
+}
+
+bool CSndFileLib::WriteOpened(const std::string& path, const CWave& wave, int formatCode,
+                              PROGRESS_CB& progress, const CStringArray* metadata) {
   const int sampleSize = static_cast<int>(wave.GetSampleSize());
   const int major = formatCode & kMajorMask;
   const int subtype = formatCode & kSubtypeMask;
@@ -490,7 +505,7 @@ bool CSndFileLib::WriteOpened(const CWave& wave, int formatCode, PROGRESS_CB& pr
         break;
     }
     if (put < frames) {
-      ShowError();
+      ReportSaveFailure(path, GetErrorString());
       return false;
     }
     position += frames * wave.GetFrameSize();

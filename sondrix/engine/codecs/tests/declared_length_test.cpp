@@ -1,8 +1,9 @@
 // Files whose headers declare far more audio than they hold: the editor's reader opens what the
 // file holds and costs memory for that much, not for what the header claims, and says that the
-// file is damaged by its name.
+// file is damaged by its name. A file damaged where its audio begins is refused by its name.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -159,6 +160,81 @@ TEST_F(DeclaredLengthTest, HeadersClaimingMoreThanTheFileHoldsOpenWhatItHolds) {
           << messages[0];
     } else {
       EXPECT_TRUE(messages.empty()) << messages[0];
+    }
+  }
+}
+
+// Where the audio frames of a FLAC file begin: after "fLaC" and its metadata blocks.
+size_t FlacAudioStart(const std::string& bytes) {
+  size_t at = Find(bytes, "fLaC") + 4;
+  for (bool last = false; !last && at + 4 <= bytes.size();) {
+    last = (static_cast<unsigned char>(bytes[at]) & 0x80) != 0;
+    const size_t length = (static_cast<size_t>(static_cast<unsigned char>(bytes[at + 1])) << 16) |
+                          (static_cast<size_t>(static_cast<unsigned char>(bytes[at + 2])) << 8) |
+                          static_cast<unsigned char>(bytes[at + 3]);
+    at += 4 + length;
+  }
+  return at;
+}
+
+// A FLAC file whose bytes were overwritten somewhere in its audio opens with the audio before the
+// damage and says it is damaged, or is refused by name when nothing before the damage decodes; it
+// never opens as an empty document.
+TEST_F(DeclaredLengthTest, DamagedFlacOpensThePartBeforeTheDamageOrIsRefused) {
+  constexpr int kRate44 = 44100;
+  constexpr int32_t kFrames44 = 4 * kRate44;
+  CWaveEdit source(2, kRate44, 16);
+  source.SetFrameCount(kFrames44);
+  // Not a pattern the encoder packs into nothing: every block holds real data.
+  for (int32_t f = 0; f < kFrames44; ++f) {
+    source.SetSample(0, f, static_cast<int>(9000 * std::sin(f * 0.031)) + f * 7919 % 301);
+    source.SetSample(1, f, static_cast<int>(7000 * std::sin(f * 0.017)) - f * 7907 % 257);
+  }
+  const std::string original = Path("original.flac");
+  ASSERT_TRUE(source.Write(original, SF_FORMAT_FLAC, nullptr));
+  const std::string clean = ReadBytes(original);
+  const size_t audio = FlacAudioStart(clean);
+  ASSERT_LT(audio + 1000, clean.size());
+
+  const struct Case {
+    const char* name;
+    size_t at;  // where the damage starts
+    size_t length;
+    char fill;
+    bool somethingDecodes;
+  } cases[] = {
+      {"third.flac", audio + (clean.size() - audio) / 3, 64, '\0', true},
+      {"half.flac", audio + (clean.size() - audio) / 2, 400, 'Z', true},
+      {"one byte.flac", audio + (clean.size() - audio) * 2 / 3, 1, '\x55', true},
+      {"first frame.flac", audio, 48, '\0', false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = clean;
+    for (size_t i = 0; i < c.length; ++i) bytes[c.at + i] = c.fill;
+    const std::string path = Path(c.name);
+    WriteBytes(path, bytes);
+    codecHost.messages.clear();
+
+    CWaveEdit wave;
+    int code = 0;
+    const bool read = wave.Read(path, code, nullptr);
+    const auto messages = codecHost.Messages();
+    ASSERT_EQ(messages.size(), 1u) << "read: " << read << ", frames " << wave.GetFrameCount();
+    EXPECT_NE(messages[0].find(c.name), std::string::npos) << messages[0];
+    if (!c.somethingDecodes) {
+      EXPECT_FALSE(read) << "opened " << wave.GetFrameCount() << " frames";
+      continue;
+    }
+    ASSERT_TRUE(read) << messages[0];
+    EXPECT_EQ(messages[0].rfind(std::string(c.name) + " is damaged: its header says 4 s", 0), 0u)
+        << messages[0];
+    EXPECT_GT(wave.GetFrameCount(), 0);
+    EXPECT_LT(wave.GetFrameCount(), kFrames44);
+    ASSERT_EQ(wave.GetChannels(), 2u);
+    for (int32_t f = 0; f < wave.GetFrameCount(); f += 89) {
+      ASSERT_EQ(wave.GetSample(0, f), source.GetSample(0, f)) << f;
+      ASSERT_EQ(wave.GetSample(1, f), source.GetSample(1, f)) << f;
     }
   }
 }

@@ -433,12 +433,44 @@ TEST_F(SndFileLibTest, FlacOfThirtyTwoBitWaveSaysFlacHoldsAtMost24Bits) {
   const auto messages = codecHost.Messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0],
+            "deep.flac could not be saved.\n\n"
             "FLAC holds at most 24-bit samples. Convert the sound to 24 or 16 bits first.");
   EXPECT_FALSE(std::filesystem::exists(Path("deep.flac")));
   size_t entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     entries += entry.is_regular_file();
   EXPECT_EQ(entries, 0u);  // no temporary left behind either
+}
+
+// Whatever stops a save or an export, its message names the file first, then gives the reason;
+// nothing is left where the file was to be.
+TEST_F(SndFileLibTest, EveryFailedSaveNamesTheFile) {
+  const struct Case {
+    const char* path;  // in the test's folder
+    int formatCode;    // 0: the editor's own RIFF writer
+    uint32_t bits;
+    const char* reason;  // a part of the reason's text
+  } cases[] = {
+      {"layer one.mp2", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_I, 16, "unimplemented format"},
+      {"layer two.mp2", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_II, 16, "unimplemented format"},
+      {"deep.flac", SF_FORMAT_FLAC, 32, "at most 24-bit"},
+      {"no folder/riff.wav", 0, 16, "No such file"},
+      {"no folder/library.aiff", SF_FORMAT_AIFF, 16, "No such file"},
+      {"no folder/encoded.mp3", 0, 16, "No such file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    codecHost.messages.clear();
+    CWaveEdit wave = MakeWave(1, c.bits, 4410);
+    const std::string path = Path(c.path);
+    EXPECT_FALSE(wave.Write(path, c.formatCode, nullptr));
+    const auto messages = codecHost.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string name = path.substr(path.rfind('/') + 1);
+    EXPECT_EQ(messages[0].rfind(name + " could not be saved.\n\n", 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find(c.reason), std::string::npos) << messages[0];
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
 }
 
 TEST_F(SndFileLibTest, NewFilesAreTheOwnersAndReplacedFilesKeepTheirMode) {

@@ -1,5 +1,5 @@
 // The choices of the export format dialog, without a display: libsndfile's major formats and
-// subtypes, the subtypes the library accepts for a wave's channel count and sample rate, and the
+// subtypes, the subtypes the library writes for a wave's channel count and sample rate, and the
 // combined format code with its file-dialog filter.
 #pragma once
 
@@ -27,7 +27,7 @@ class CExportFormats {
   const engine::CSndFileFormatArray& GetMajors() const { return m_majors; }
   const engine::CSndFileFormatArray& GetSubtypes() const { return m_subtypes; }
 
-  // The subtypes the library accepts with the major format for `channels` and `sampleRate`, in
+  // The subtypes the library writes with the major format for `channels` and `sampleRate`, in
   // the library's order, and the one to select: `current` when allowed, else `preferred`, else
   // the first; -1 when none is allowed.
   int FillSubtypes(int majorIndex, int channels, int sampleRate, int current, int preferred,

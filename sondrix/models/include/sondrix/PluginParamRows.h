@@ -17,7 +17,8 @@ class CPluginParamRowModel {
   static constexpr int SLIDER_STEPS = 100;
 
   CPluginParamRowModel() = default;
-  // Port `port` of the plug-in; bounds with the sample-rate hint are multiplied by the rate.
+  // Port `port` of the plug-in; bounds with the sample-rate hint are multiplied by the rate, and
+  // a bound the port does not give is chosen to hold the value it starts with.
   CPluginParamRowModel(const LADSPA_Descriptor& descriptor, unsigned long port,
                        uint32_t sampleRate);
 
@@ -42,12 +43,13 @@ class CPluginParamRowModel {
   // A value as the edit shows it ("%g").
   static std::string FormatValue(double value);
 
-  // Test access: a row from bounds and hint bits.
+  // Test access: a row from both bounds and hint bits.
   static CPluginParamRowModel Make(const std::string& name, float lower, float upper, int hints,
                                    uint32_t sampleRate = 0);
 
  private:
   double ValueAtFraction(double fraction) const;
+  void CompleteBounds();
 
   std::string m_label;
   unsigned long m_port = 0;

@@ -25,6 +25,8 @@ namespace sondrix::engine {
 class CUndoManager;
 }  // namespace sondrix::engine
 class wxFileHistory;
+class wxMenu;
+class wxMenuItem;
 
 namespace sondrix {
 
@@ -159,6 +161,16 @@ class CMainFrame : public CMDIFrameWnd {
  private:
   wxMenuBar* BuildFrameMenu();
   wxMenuBar* BuildDocumentMenu();
+  // --- the recent-file list in the File menus (MainFrameRecentFiles.cpp) ---------------------
+  // Ends a File menu with its place for the list, then Exit.
+  void AppendRecentFilesAndExit(wxMenu* file);
+  // Shows the list as it is now in every File menu.
+  void ShowRecentFiles();
+  struct RecentFilesPlace {
+    wxMenu* menu;
+    wxMenuItem* separator;  // the one between the list and Exit, null while the list is empty
+  };
+  std::vector<RecentFilesPlace> m_recentPlaces;
   bool CreateBars();
   void ToggleBar(const std::string& name);
   void OnUpdateFormatPane(CCmdUI* ui, int& shown, int which);

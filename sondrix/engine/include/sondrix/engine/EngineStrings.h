@@ -65,6 +65,7 @@ enum : unsigned {
   NotEnoughFrames = 437,
   NotASoundFile = 438,  // "%1 is not a sound file this editor can read."
   TruncatedFile = 439,  // "%1 is damaged: its header says %2 but it holds %3; ..."
+  CannotSave = 440,     // "%1 could not be saved."
 };
 }
 

@@ -82,5 +82,9 @@ class CWaveFileException : public CFileException {
 
 // Shows the exception's text to the user through the engine host; a CUserException is not shown.
 void ReportException(const CException& e);
+// Shows why the file at `path` could not be saved (or exported) under a first line that names
+// it: the exception's text, or the text given; a CUserException is not shown.
+void ReportSaveFailure(const std::string& path, const CException& e);
+void ReportSaveFailure(const std::string& path, const std::string& reason);
 
 }  // namespace sondrix::engine

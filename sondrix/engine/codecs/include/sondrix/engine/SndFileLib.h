@@ -69,7 +69,6 @@ class CSndFileLib {
   bool FormatCheck(const SF_INFO& info) const;
   // The library's text for the open file's last error (or the last failed open).
   std::string GetErrorString() const;
-  void ShowError() const;
   // The library's text under a first line that names the file: "<name> is not a sound file this
   // editor can read." for a file it cannot open, the name alone for one it cannot read through.
   void ShowFileError(const std::string& path, bool opened) const;
@@ -82,16 +81,21 @@ class CSndFileLib {
   // The frame count of the header is only a claim: the wave grows as frames decode. Audio that
   // ends before that count is refused with the library's text, unless `declaredFrames` is given:
   // then what decoded is kept and the count the header declared is stored there (-1 when the
-  // file held all of it).
+  // file held all of it). A file of which nothing decodes is refused either way.
   bool Read(const std::string& path, CWave& wave, int& formatCode, PROGRESS_CB& progress,
             CStringArray* metadata, int64_t* declaredFrames = nullptr);
   // Writes `wave` in `formatCode`; a code without subtype gets the one that suits the wave. A
   // wave with a channel mask written as WAVE becomes WAVE_FORMAT_EXTENSIBLE to keep it.
   bool Write(const std::string& path, const CWave& wave, int formatCode, PROGRESS_CB& progress,
              const CStringArray* metadata);
-  // The same into an open descriptor (closed with the file).
-  bool WriteDescriptor(int fd, const CWave& wave, int formatCode, PROGRESS_CB& progress,
-                       const CStringArray* metadata);
+  // The same into an open descriptor (closed with the file); `path` names the file the
+  // descriptor becomes in a failure's message. Every failure of a write is shown under a line
+  // that names the file.
+  bool WriteDescriptor(int fd, const std::string& path, const CWave& wave, int formatCode,
+                       PROGRESS_CB& progress, const CStringArray* metadata);
+  // True when the library opens a file of this format for writing: some formats it checks as
+  // valid it only reads (MPEG Layer I and II).
+  bool CanWrite(const SF_INFO& info) const;
 
   // The library's major formats; flag 1 puts the editor's own "Wave Files" entry first in place
   // of every format with extension "wav", flag 2 adds "MP3 (MPEG)" in extension order.
@@ -131,9 +135,9 @@ class CSndFileLib {
 
   // Completes a code without subtype; false (with the message shown) for a sample size the
   // format cannot hold.
-  bool PrepareWrite(const CWave& wave, int& formatCode) const;
-  bool WriteOpened(const CWave& wave, int formatCode, PROGRESS_CB& progress,
-                   const CStringArray* metadata);
+  bool PrepareWrite(const std::string& path, const CWave& wave, int& formatCode) const;
+  bool WriteOpened(const std::string& path, const CWave& wave, int formatCode,
+                   PROGRESS_CB& progress, const CStringArray* metadata);
   // Reads `frames` frames of floating-point data into the wave at byte `position`.
   sf_count_t ReadFloating(CWave& wave, int64_t position, int64_t frames,
                           std::vector<double>& buffer);
