@@ -139,8 +139,8 @@ void CDlgContactMsg::RegisterTemplate() {
   t.items.push_back({K::Static, IDC_STATIC, "Greeting:", 4, 206, 40, 10, SS_LEFT});
   t.items.push_back({K::ComboBox, IDC_GREETING, "", 45, 204, 198, 100,
                      WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL});
-  t.items.push_back({K::Slider, IDC_PROGRESS, "", 4, 223, 200, 12, TBS_HORZ | WS_DISABLED});
-  t.items.push_back({K::Static, IDC_PERCENT, "0%", 206, 224, 37, 10, SS_CENTER});
+  t.items.push_back({K::Slider, IDC_PROGRESS, "", 4, 222, 200, 16, TBS_HORZ | WS_DISABLED});
+  t.items.push_back({K::Static, IDC_PERCENT, "0%", 206, 225, 37, 10, SS_CENTER});
   ui::GetResources().AddDialog(IDD_CONTACT_MSG, t);
   CDlgCallScriptDisplay::RegisterTemplate();
   CDlgDialPad::RegisterTemplate();
