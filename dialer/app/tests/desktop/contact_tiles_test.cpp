@@ -71,8 +71,8 @@ std::vector<std::string> HiddenButtons(const std::vector<CDlgContactMsg*>& windo
   for (size_t i = 0; i < windows.size(); ++i) {
     for (const CallButton& button : kCallButtons) {
       const ui_test::ScreenRect at = ui_test::ScreenRectOfItem(windows[i], button.id);
-      const std::string what = "window " + std::to_string(i + 1) + " " + button.name + " at " +
-                               ui_test::ToString(at);
+      const std::string what =
+          "window " + std::to_string(i + 1) + " " + button.name + " at " + ui_test::ToString(at);
       if (!work.Contains(at)) hidden.push_back(what + " off the work area");
       for (size_t j = 0; j < frames.size(); ++j) {
         if (j != i && frames[j].Intersects(at))
@@ -100,8 +100,8 @@ TEST(ContactTiles, EveryWindowsCallButtonsShowWithThreeAndFiveCalls) {
     RunDialingMainWindow(campaign, [&](CDialerDlg& dialog, ui_test::RealInput& input) {
       ClickItem(input, &dialog, IDC_START_DIALING);
       std::vector<CDlgContactMsg*> windows;
-      ASSERT_TRUE(ui_test::WaitFor(
-          [&] { return !(windows = ShownWindows(dialog, calls)).empty(); }, 30000))
+      ASSERT_TRUE(
+          ui_test::WaitFor([&] { return !(windows = ShownWindows(dialog, calls)).empty(); }, 30000))
           << "not every call opened its contact window";
       // The windows are laid out once the pointer has rested a moment after the click on Start
       // Dialing; then they stay.
@@ -118,8 +118,8 @@ TEST(ContactTiles, EveryWindowsCallButtonsShowWithThreeAndFiveCalls) {
       ui_test::SaveScreenshot(ui_test::WorkArea(),
                               "contact_tiles_" + std::to_string(calls) + "_" + ScreenTag());
       for (size_t i = 0; i < windows.size(); ++i)
-        Screenshot(windows[i]->GetWx(), "contact_tiles_window_" + std::to_string(calls) + "_" +
-                                             std::to_string(i + 1));
+        Screenshot(windows[i]->GetWx(),
+                   "contact_tiles_window_" + std::to_string(calls) + "_" + std::to_string(i + 1));
 
       std::ostringstream list;
       for (const std::string& h : HiddenButtons(windows, frames)) list << "\n  " << h;
