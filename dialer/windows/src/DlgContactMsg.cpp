@@ -73,10 +73,11 @@ constexpr UINT kSizingBottomRight = 8;
 
 void CDlgContactMsg::RegisterTemplate() {
   using K = DlgItemKind;
-  // 496 x 528 pixels with the frame on a 96 DPI desktop (dialog units round the height down from
-  // 530), so that three windows side by side fill a 1280-pixel row. Where a row of them is wider
-  // than the work area, the windows overlap at their sides and the rows at the top and bottom
-  // edges: the call buttons sit in the middle block, which no neighbour reaches.
+  // 496 x 529 pixels with the frame on a 96 DPI desktop, the tile of the contact windows' layout
+  // (dialog units round the height down from 530); half as large again at 144 DPI. Where a row
+  // of tiles is wider than the work area (three on 1280 pixels) the windows overlap at their
+  // sides, and two rows overlap at their edges: the call buttons sit in the middle block, which
+  // no neighbour reaches.
   DialogTemplate t{"Contact Information", 247, 239, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, {}};
   t.items.push_back({K::Static, IDC_STATUS, "", 4, 3, 239, 11, SS_CENTER});
   struct Labelled {
