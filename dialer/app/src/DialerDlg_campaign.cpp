@@ -16,7 +16,6 @@
 #include "dialer/app/campaign_export.h"
 #include "dialer/app/do_not_call_file.h"
 #include "dialer/app/imported_contacts.h"
-#include "dialer/controls/XPMenu.h"
 #include "dialer/foundation/contact_list.h"
 #include "dialer/foundation/contact_store.h"
 #include "dialer/foundation/csv_file.h"
@@ -35,6 +34,7 @@
 #include "platform/window_thread.h"
 #include "ui/common_dialogs.h"
 #include "ui/menu.h"
+#include "ToolbarMenu.h"
 
 namespace dialer {
 
@@ -69,11 +69,6 @@ constexpr UINT kColumnsItem = 24833;
 constexpr const char* kCsvFilter = "CSV Files|*.csv||";
 constexpr const char* kCampaignFilter = "XML Campaign Files|*.xml||";
 
-struct MenuEntry {
-  UINT id;
-  const char* caption;
-};
-
 }  // namespace
 
 void CDialerDlg::MapCampaignCommands() {
@@ -104,22 +99,6 @@ std::string CDialerDlg::ChooseFile(const FileRequest& request) {
                      request.filter, this);
   if (dialog.DoModal() != IDOK) return {};
   return dialog.GetPathName();
-}
-
-// A popup of owner-drawn items at the mouse; the chosen item, 0 when dismissed.
-static UINT TrackToolbarMenu(CWnd* owner, const std::vector<MenuEntry>& entries) {
-  controls::CXPMenu menu;
-  menu.CreatePopupMenu();
-  std::vector<controls::CXPMenuItem> items;
-  items.reserve(entries.size());
-  for (const MenuEntry& entry : entries) {
-    items.push_back({0, 0, entry.caption});
-    menu.AppendMenu(MF_OWNERDRAW, entry.id, &items.back());
-  }
-  CPoint point;
-  GetCursorPos(&point);
-  return menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, point.x, point.y,
-                             owner);
 }
 
 // --- toolbar buttons -------------------------------------------------------------------------

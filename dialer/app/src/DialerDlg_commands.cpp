@@ -25,6 +25,7 @@
 #include "platform/folders.h"
 #include "platform/processes.h"
 #include "ui/menu.h"
+#include "ToolbarMenu.h"
 
 namespace dialer {
 
@@ -203,16 +204,11 @@ void CDialerDlg::OnAgents() {
 }
 
 void CDialerDlg::OnHelpButton() {
-  CMenu menu;
-  menu.CreatePopupMenu();
-  menu.AppendMenu(MF_STRING, ID_POPUP_HELP, "Help");
-  menu.AppendMenu(MF_STRING, ID_POPUP_ABOUT, "About");
-  CRect button;
-  if (CWnd* w = GetDlgItem(IDC_HELP_BUTTON)) w->GetWindowRect(&button);
-  const UINT_PTR chosen = ui::TrackDrawnPopupMenu(
-      menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, button.left, button.bottom, this);
-  if (chosen == ID_POPUP_HELP) OnOnlineHelp();
-  if (chosen == ID_POPUP_ABOUT) OnAbout();
+  switch (TrackToolbarMenu(this, {{ID_POPUP_HELP, "Help"}, {ID_POPUP_ABOUT, "About"}})) {
+    case ID_POPUP_HELP: OnOnlineHelp(); break;
+    case ID_POPUP_ABOUT: OnAbout(); break;
+    default: break;
+  }
 }
 
 void CDialerDlg::OnOnlineHelp() {

@@ -73,8 +73,13 @@ constexpr UINT kSizingBottomRight = 8;
 
 void CDlgContactMsg::RegisterTemplate() {
   using K = DlgItemKind;
-  DialogTemplate t{"Contact Information", 320, 303, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, {}};
-  t.items.push_back({K::Static, IDC_STATUS, "", 7, 5, 306, 12, SS_CENTER});
+  // 496 x 529 pixels with the frame on a 96 DPI desktop, the tile of the contact windows' layout
+  // (dialog units round the height down from 530); half as large again at 144 DPI. Where a row
+  // of tiles is wider than the work area (three on 1280 pixels) the windows overlap at their
+  // sides, and two rows overlap at their edges: the call buttons sit in the middle block, which
+  // no neighbour reaches.
+  DialogTemplate t{"Contact Information", 247, 239, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, {}};
+  t.items.push_back({K::Static, IDC_STATUS, "", 4, 3, 239, 11, SS_CENTER});
   struct Labelled {
     const char* label;
     int id;
@@ -97,43 +102,46 @@ void CDlgContactMsg::RegisterTemplate() {
       {"Other:", IDC_OTHER},
   };
   for (int i = 0; i < 14; ++i) {
-    const int x = i % 2 == 0 ? 7 : 163, y = 22 + 16 * (i / 2);
-    t.items.push_back({K::Static, IDC_STATIC, fields[i].label, x, y + 2, 44, 10, SS_LEFT});
-    t.items.push_back(
-        {K::Edit, fields[i].id, "", x + 45, y, 105, 13, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL});
+    const bool left = i % 2 == 0;
+    const int x = left ? 4 : 125, y = 17 + 14 * (i / 2);
+    t.items.push_back({K::Static, IDC_STATIC, fields[i].label, x, y + 2, 40, 10, SS_LEFT});
+    t.items.push_back({K::Edit, fields[i].id, "", x + 41, y, left ? 75 : 77, 13,
+                       WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL});
   }
-  t.items.push_back({K::Static, IDC_STATIC, "Notes:", 7, 136, 44, 10, SS_LEFT});
+  t.items.push_back({K::Static, IDC_STATIC, "Notes:", 4, 119, 40, 10, SS_LEFT});
   t.items.push_back(
-      {K::Edit, IDC_NOTES, "", 52, 134, 205, 38,
+      {K::Edit, IDC_NOTES, "", 45, 117, 143, 28,
        WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL});
   t.items.push_back(
-      {K::Button, IDC_PRESET_NOTES, "Preset Notes\n<<", 262, 134, 51, 38, WS_TABSTOP});
-  t.items.push_back({K::Static, IDC_STATIC, "Call disposition:", 7, 180, 60, 10, SS_LEFT});
-  t.items.push_back({K::ComboBox, IDC_DISPOSITION, "", 70, 178, 243, 120,
+      {K::Button, IDC_PRESET_NOTES, "Preset Notes\n<<", 191, 117, 52, 28, WS_TABSTOP});
+  t.items.push_back({K::Static, IDC_STATIC, "Call disposition:", 4, 150, 60, 10, SS_LEFT});
+  t.items.push_back({K::ComboBox, IDC_DISPOSITION, "", 66, 148, 177, 120,
                      WS_TABSTOP | CBS_DROPDOWN | WS_VSCROLL});
-  const std::pair<int, const char*> rows[2][4] = {
+  // Two rows of buttons: the call's own in the middle, the others at the sides.
+  const std::pair<int, const char*> rows[2][5] = {
       {{IDC_RECORD, "Record"},
-       {IDC_MUTE, "Mute"},
        {IDC_END_CALL, "End Call"},
-       {IDC_DIAL_PAD, "Dial Pad"}},
-      {{IDC_DO_NOT_CALL, "Do Not Call"},
-       {IDC_DIAL_NEXT, "Dial Next"},
+       {IDC_DIAL_PAD, "Dial Pad"},
        {IDC_CALL_BACK, "Call Back"},
-       {IDC_SAVE_INFO, "Save Info"}},
+       {IDC_MUTE, "Mute"}},
+      {{IDC_DO_NOT_CALL, "Do Not Call"},
+       {IDC_SAVE_INFO, "Save Info"},
+       {IDC_PLAY_MSG, "Play Msg"},
+       {IDC_MSG_DROP, "Msg Drop"},
+       {IDC_DIAL_NEXT, "Dial Next"}},
   };
+  const int lefts[5] = {4, 53, 101, 149, 197}, widths[5] = {46, 45, 45, 45, 46};
   for (int r = 0; r < 2; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      t.items.push_back({K::Button, rows[r][c].first, rows[r][c].second, 7 + 77 * c, 198 + 20 * r,
-                         74, 16, WS_TABSTOP});
+    for (int c = 0; c < 5; ++c) {
+      t.items.push_back({K::Button, rows[r][c].first, rows[r][c].second, lefts[c], 167 + 18 * r,
+                         widths[c], 16, WS_TABSTOP});
     }
   }
-  t.items.push_back({K::Static, IDC_STATIC, "Greeting:", 7, 246, 44, 10, SS_LEFT});
-  t.items.push_back({K::ComboBox, IDC_GREETING, "", 52, 244, 150, 100,
+  t.items.push_back({K::Static, IDC_STATIC, "Greeting:", 4, 206, 40, 10, SS_LEFT});
+  t.items.push_back({K::ComboBox, IDC_GREETING, "", 45, 204, 198, 100,
                      WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL});
-  t.items.push_back({K::Button, IDC_PLAY_MSG, "Play Msg", 207, 243, 51, 16, WS_TABSTOP});
-  t.items.push_back({K::Button, IDC_MSG_DROP, "Msg Drop", 262, 243, 51, 16, WS_TABSTOP});
-  t.items.push_back({K::Slider, IDC_PROGRESS, "", 7, 266, 268, 16, TBS_HORZ | WS_DISABLED});
-  t.items.push_back({K::Static, IDC_PERCENT, "0%", 278, 269, 35, 10, SS_CENTER});
+  t.items.push_back({K::Slider, IDC_PROGRESS, "", 4, 222, 200, 16, TBS_HORZ | WS_DISABLED});
+  t.items.push_back({K::Static, IDC_PERCENT, "0%", 206, 225, 37, 10, SS_CENTER});
   ui::GetResources().AddDialog(IDD_CONTACT_MSG, t);
   CDlgCallScriptDisplay::RegisterTemplate();
   CDlgDialPad::RegisterTemplate();

@@ -93,6 +93,10 @@ class CMenu {
   HMENU GetSafeHmenu() const { return m_hMenu; }
 
   BOOL AppendMenu(UINT flags, UINT_PTR idNewItem = 0, const std::string& text = {});
+  // A caption given as a literal is the item's text, not its item data (the overload below).
+  BOOL AppendMenu(UINT flags, UINT_PTR idNewItem, const char* text) {
+    return AppendMenu(flags, idNewItem, std::string(text ? text : ""));
+  }
   // Owner-drawn items carry the caller's record as item data.
   BOOL AppendMenu(UINT flags, UINT_PTR idNewItem, const void* itemData);
   BOOL InsertMenu(UINT position, UINT flags, UINT_PTR idNewItem = 0, const std::string& text = {});
