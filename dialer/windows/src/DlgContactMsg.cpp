@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <wx/textentry.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include "dialer/controls/XPMenu.h"
@@ -602,7 +603,9 @@ void CDlgContactMsg::OnTimer(UINT_PTR id) {
     return;
   }
   KillTimer(id);
-  switch (m_model.OnCloseTimer()) {
+  auto* top = dynamic_cast<wxTopLevelWindow*>(GetWx());
+  const bool holdsKeyboard = top && top->IsActive();
+  switch (m_model.OnCloseTimer(holdsKeyboard)) {
     case CloseTimerAction::kRestart: StartCloseTimer(); break;
     case CloseTimerAction::kRemove:
       // The owner deletes this window only after this handler has returned.

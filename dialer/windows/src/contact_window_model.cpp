@@ -309,9 +309,10 @@ std::vector<ContactPost> ContactWindowModel::EndCallBack(bool scheduled) {
   return posts;
 }
 
-CloseTimerAction ContactWindowModel::OnCloseTimer() const {
+CloseTimerAction ContactWindowModel::OnCloseTimer(bool holdsKeyboard) const {
   if (m_busy) return CloseTimerAction::kRestart;
-  return m_edited ? CloseTimerAction::kKeepOpen : CloseTimerAction::kRemove;
+  if (m_edited) return CloseTimerAction::kKeepOpen;
+  return holdsKeyboard ? CloseTimerAction::kRestart : CloseTimerAction::kRemove;
 }
 
 }  // namespace dialer

@@ -194,20 +194,47 @@ TEST(ContactWindowModel, CallBackPausesDialingOutsideViewModeAndTheCloseTimerWai
   using P = std::vector<ContactPost>;
   ContactWindowModel model;
   model.ShowContact(Bob(), false, {});
-  EXPECT_EQ(model.OnCloseTimer(), CloseTimerAction::kRemove);
+  EXPECT_EQ(model.OnCloseTimer(/*holdsKeyboard=*/false), CloseTimerAction::kRemove);
   EXPECT_EQ(model.BeginCallBack(), (P{{WM_PAUSE_RESUME_DIALING, 1, 0}}));
   EXPECT_TRUE(model.IsBusy());
-  EXPECT_EQ(model.OnCloseTimer(), CloseTimerAction::kRestart);
+  EXPECT_EQ(model.OnCloseTimer(/*holdsKeyboard=*/false), CloseTimerAction::kRestart);
   EXPECT_EQ(model.EndCallBack(true),
             (P{{WM_CALLBACKS_CHANGED, 0, 0}, {WM_PAUSE_RESUME_DIALING, 0, 0}}));
   EXPECT_FALSE(model.IsBusy());
   // The scheduled call-back is an unsaved change: the window stays open.
-  EXPECT_EQ(model.OnCloseTimer(), CloseTimerAction::kKeepOpen);
+  EXPECT_EQ(model.OnCloseTimer(/*holdsKeyboard=*/false), CloseTimerAction::kKeepOpen);
 
   ContactWindowModel viewing;
   viewing.ShowContact(Bob(), true, {});
   EXPECT_TRUE(viewing.BeginCallBack().empty());
   EXPECT_TRUE(viewing.EndCallBack(false).empty());
+}
+
+// The close timer's answer. A window that holds the person's keyboard is in use, even while the
+// person pauses: it waits until the person has left it, so that its close never hands the keys to
+// another window. A change not yet saved keeps the window open whatever else holds.
+TEST(ContactWindowModel, TheCloseTimerWaitsWhileTheWindowIsInUse) {
+  struct Case {
+    const char* what;
+    bool callBackOpen, edited, holdsKeyboard;
+    CloseTimerAction expected;
+  };
+  using A = CloseTimerAction;
+  const Case cases[] = {
+      {"saved and left by the person", false, false, false, A::kRemove},
+      {"saved, the person's keyboard still in it", false, false, true, A::kRestart},
+      {"its call-back dialog open", true, false, false, A::kRestart},
+      {"an unsaved change, left", false, true, false, A::kKeepOpen},
+      {"an unsaved change, the keyboard in it", false, true, true, A::kKeepOpen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ContactWindowModel model;
+    model.ShowContact(Bob(), false, {});
+    if (c.callBackOpen) model.BeginCallBack();
+    if (c.edited) model.Edited();
+    EXPECT_EQ(model.OnCloseTimer(c.holdsKeyboard), c.expected);
+  }
 }
 
 TEST(ContactWindowModel, GreetingAndDispositionLists) {

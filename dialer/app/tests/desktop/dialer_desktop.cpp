@@ -206,6 +206,24 @@ void ClickCloseBox(ui_test::RealInput& input, wxWindow* window) {
   ui_test::Settle(input);
 }
 
+void ClickIntoMainWindow(ui_test::RealInput& input, CDialerDlg& dialog) {
+  wxGrid* grid = dialog.Grid().Grid();
+  ASSERT_NE(grid, nullptr);
+  const ui_test::ScreenRect shown = ui_test::ScreenRectOf(grid->GetGridWindow());
+  for (int row = 0; row < grid->GetNumberRows(); ++row) {
+    for (int column = 0; column < grid->GetNumberCols(); ++column) {
+      if (row == grid->GetGridCursorRow() && column == grid->GetGridCursorCol()) continue;
+      const ui_test::ScreenRect cell = CellRect(grid, row, column);
+      const int x = cell.CentreX(), y = cell.CentreY();
+      if (cell.Empty() || !shown.Contains(x, y) || !WindowAbove(&dialog, x, y).empty()) continue;
+      Click(input, cell);
+      EXPECT_FALSE(grid->IsCellEditControlShown());
+      return;
+    }
+  }
+  FAIL() << "other windows cover every cell of the main window's grid";
+}
+
 void Screenshot(wxWindow* window, const std::string& name) {
   // The toolkit shows what it painted a little later.
   ui::testing::Spin(250);

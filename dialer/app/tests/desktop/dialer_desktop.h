@@ -52,6 +52,10 @@ void Click(ui_test::RealInput& input, const ui_test::ScreenRect& area, int butto
 void ClickItem(ui_test::RealInput& input, CWnd* dialog, int id, int button = 1);
 void TypeInto(ui_test::RealInput& input, CWnd* dialog, int id, const std::string& text);
 void ClickCloseBox(ui_test::RealInput& input, wxWindow* window);
+// A person's click into the main window, to leave the window they were in: on a cell of its grid
+// that no other window covers and that is not the current cell (a click there would start its
+// editor).
+void ClickIntoMainWindow(ui_test::RealInput& input, CDialerDlg& dialog);
 
 // Steps for the window with the caption, run inside its loop once it is shown and active: a
 // modal dialog or a message box opened by a click runs its own loop, below which the test's

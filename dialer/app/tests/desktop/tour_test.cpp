@@ -22,9 +22,11 @@
 #include "dialer/windows/DlgDialPad.h"
 #include "dialer/windows/DlgScheduleCallBack.h"
 #include "dialer/windows/DlgScheduledCallBacks.h"
+#include "dialer/windows/contact_window_model.h"
 #include "dialer_desktop.h"
 #include "platform/processes.h"
 #include "test_support/program_output.h"
+#include "ui/testing.h"
 #include "ui_test/desktop.h"
 
 extern char** environ;
@@ -97,9 +99,17 @@ void Tour(CDialerDlg& dialog) {
   EXPECT_EQ(contact->GetDlgItemText(CDlgContactMsg::IDC_FIRST_NAME), "Benjamin");
   Screenshot(contact->GetWx(), "tour_contact_window");
   ClickItem(input, contact, CDlgContactMsg::IDC_SAVE_INFO);
+  EXPECT_TRUE(ui_test::WaitFor([&] {
+    return dialog.Grid().Model().GetCellText(2, 1) == "Benjamin";
+  })) << "Save Info did not save the contact";
+  // The window still holds the person's keyboard: it stays past its close timer, and goes by it
+  // once the person has clicked into the main window.
+  ui::testing::Spin(ContactWindowModel::kCloseDelayMs + 1000);
+  EXPECT_TRUE(GetPopupManager()->HasPopup(ben))
+      << "the contact window closed while the person's keyboard was in it";
+  ClickIntoMainWindow(input, dialog);
   EXPECT_TRUE(ui_test::WaitFor([&] { return !GetPopupManager()->HasPopup(ben); }))
-      << "Save Info did not close the contact window";
-  EXPECT_EQ(dialog.Grid().Model().GetCellText(2, 1), "Benjamin");
+      << "Save Info did not close the contact window once the person left it";
 
   // A second one is closed by its close box instead.
   {

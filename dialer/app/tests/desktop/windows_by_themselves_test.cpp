@@ -20,6 +20,7 @@
 #include "dialer/foundation/window_messages.h"
 #include "dialer/windows/DlgContactMsg.h"
 #include "dialer/windows/DlgScheduledCallBacks.h"
+#include "dialer/windows/contact_window_model.h"
 #include "dialer/windows/popup_tile_layout.h"
 #include "dialer_desktop.h"
 #include "ui/testing.h"
@@ -63,9 +64,10 @@ void ScheduleDueCallBack(CDialerDlg& dialog) {
 }
 
 // A person drags a contact window aside, writes in its notes and pauses while its call ends and
-// its window closes three seconds later; then writes on while the other calls open windows. The
-// keys after the close land in no other contact: the window manager hands the keyboard to a
-// contact window the person never clicked, which takes none of them.
+// its contact is saved; then writes on while the other calls open windows, saves and clicks into
+// the main window. The window the person writes in stays past its close timer while it holds the
+// keyboard, so the keys after the pause land in that same contact and in no other: no window the
+// person never clicked gets the keyboard. It closes by its timer once the person has left it.
 TEST(WindowsByThemselves, KeysAfterAUsedContactWindowClosesLandInNoOtherContact) {
   std::vector<ContactRecord> contacts = {Contact("Ann", "Lee", "2301")};
   for (int i = 2; i <= 13; ++i) {
@@ -112,23 +114,44 @@ TEST(WindowsByThemselves, KeysAfterAUsedContactWindowClosesLandInNoOtherContact)
     ui_test::Settle(input);
     ui::testing::Spin(300);
 
-    // Writes, then pauses: Ann hangs up, her contact is saved and her window goes.
+    // Writes, then pauses: Ann hangs up and her contact is saved; her window outlasts its close
+    // timer, since the person's keyboard is still in it.
     ClickItem(input, window, CDlgContactMsg::IDC_NOTES);
     PersonTyping typing(input, dialog, /*firstRow=*/2);  // Ann's own window left out
     ASSERT_TRUE(typing.Type(before, /*keysAtOnce=*/2, /*pauseMs=*/250));
-    ASSERT_TRUE(ui_test::WaitFor([&] { return !popups->HasPopup(ann); }, 30000))
-        << "Ann's window did not close after her call";
-    ui::testing::Spin(300);
+    ASSERT_TRUE(ui_test::WaitFor(
+        [&] {
+          return window->GetDlgItemText(CDlgContactMsg::IDC_STATUS).rfind("Call Finished", 0) == 0;
+        },
+        30000))
+        << "Ann's call did not end";
+    ui::testing::Spin(ContactWindowModel::kCloseDelayMs + 1500);
+    ASSERT_TRUE(popups->HasPopup(ann))
+        << "Ann's window closed while the person's keyboard was in it";
 
-    // Writes on while the other calls open and close their windows.
-    typing.ScreenshotAt(6, "keys_after_used_window_closed");
+    // Writes on while the other calls open and close their windows, and saves.
+    typing.ScreenshotAt(6, "keys_after_a_pause_in_a_used_window");
     ASSERT_TRUE(typing.Type(after, /*keysAtOnce=*/2, /*pauseMs=*/300));
     EXPECT_GE(typing.Opened().size(), 3u) << "too few windows opened while the person typed";
+    ClickItem(input, window, CDlgContactMsg::IDC_SAVE_INFO);
     ASSERT_TRUE(PassEnded(dialog)) << "the pass did not end";
+
+    // Leaves Ann's window once the other windows have gone: it closes by its timer.
+    EXPECT_TRUE(ui_test::WaitFor(
+        [&] {
+          for (int row = 2; row <= static_cast<int>(contacts.size()); ++row)
+            if (popups->HasPopup(dialog.Grid().Model().GetRowKey(row))) return false;
+          return true;
+        },
+        20000))
+        << "the other calls' windows did not close";
+    ClickIntoMainWindow(input, dialog);
+    EXPECT_TRUE(ui_test::WaitFor([&] { return !popups->HasPopup(ann); }))
+        << "Ann's window did not close once the person left it";
   });
 
-  // Ann's notes hold what was typed into them; no other contact changed.
-  ExpectStoredNotes(database, contacts, {{"2301", before}});
+  // Ann's notes hold all that was typed into them; no other contact changed.
+  ExpectStoredNotes(database, contacts, {{"2301", before + after}});
   DestroySettings();
 }
 

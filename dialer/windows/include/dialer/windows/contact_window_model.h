@@ -153,7 +153,10 @@ class ContactWindowModel {
   std::vector<ContactPost> EndCallBack(bool scheduled);
   bool IsBusy() const { return m_busy; }
 
-  CloseTimerAction OnCloseTimer() const;
+  // `holdsKeyboard`: the window is the active one. A person who pauses in it has not finished:
+  // the timer waits until the person has left it, so that its close never hands the keyboard to
+  // another window.
+  CloseTimerAction OnCloseTimer(bool holdsKeyboard) const;
 
   bool IsEnabled(ContactButton button) const { return m_enabled[Index(button)]; }
   // The captions that change: Play Msg, Record and Mute.
