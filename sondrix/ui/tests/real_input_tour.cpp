@@ -3,7 +3,8 @@
 // the mouse, delete the selection with its key, undo with Ctrl+Z, save under another name, and
 // run an effect from the Audio menu by its mnemonic; edit and undo in a second window of the
 // document; Save As with each type and with a folder in the name; the recent-file list across a
-// restart; the question Exit asks while recording. A screenshot is kept at every step.
+// restart; the question Exit asks while recording; every save dialog asking before it replaces a
+// file. A screenshot is kept at every step.
 #include "platform/audio/audio_device.h"
 #include "platform/dialogs.h"
 #include "sondrix/CommandIds.h"
@@ -39,6 +40,7 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -49,7 +51,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -60,6 +65,12 @@ using namespace engine;
 
 const auto* const kDesktop =
     ::testing::AddGlobalTestEnvironment(new ui_test::DesktopEnvironment(1280, 1024));
+
+// The bytes of a file; empty when it cannot be read.
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // Counts the menus of a window opening and closing while the watch lives. The frame outlives a
 // test's body and closes its menus once more when the test's documents close (its menu bar is
@@ -250,6 +261,64 @@ class RealInputTour : public ::testing::Test {
     input.Key("a");
     ui_test::Settle(input);
     return ui_test::WaitFor([&] { return answer.Done(); });
+  }
+
+  // Answers a save dialog as a person does, once `openIt` has opened it: `typed` over its name
+  // (empty: the name it offers), Return, then a click on Yes or No in the question whether to
+  // replace the file; after No the chooser comes back and Escape leaves it. Answers the texts of
+  // the questions asked.
+  std::vector<std::string> SaveOver(const std::function<void()>& openIt, const std::string& typed,
+                                    bool replace) {
+    std::vector<std::string> questions;
+    ui_test::WhenReady type([this] { return FileDialogHasTheKeyboard(); },
+                            [&] {
+                              if (!typed.empty()) {
+                                input.Key("ctrl+a");
+                                input.Type(typed);
+                              }
+                              input.Key("Return");
+                              input.Flush();
+                            });
+    ui_test::WhenReady answer(
+        [] {
+          wxDialog* box = ShownDialog();
+          return box && box->FindWindow(wxID_YES) && box->IsActive();
+        },
+        [&] {
+          wxDialog* box = ShownDialog();
+          for (wxWindow* child : box->GetChildren())
+            if (auto* text = dynamic_cast<wxStaticText*>(child))
+              questions.push_back(text->GetLabel().utf8_string());
+          const ui_test::ScreenRect button =
+              ui_test::ScreenRectOf(box->FindWindow(replace ? wxID_YES : wxID_NO));
+          input.Click(button.CentreX(), button.CentreY());
+          input.Flush();
+        });
+    ui_test::WhenReady leave([&] { return answer.Done() && FileDialogHasTheKeyboard(); },
+                             [&] {
+                               input.Key("Escape");
+                               input.Flush();
+                             });
+    // A safety net that turns a hang into a failure.
+    const auto started = std::chrono::steady_clock::now();
+    ui_test::WhenReady giveUp(
+        [&] {
+          return (ShownFileDialog() || ShownDialog()) &&
+                 std::chrono::steady_clock::now() - started > std::chrono::minutes(1);
+        },
+        [&] {
+          if (ShownFileDialog()) ShownFileDialog()->EndModal(wxID_CANCEL);
+          if (ShownDialog()) ShownDialog()->EndModal(wxID_NO);
+        });
+    openIt();
+    ui_test::Settle(input);
+    EXPECT_TRUE(ui_test::WaitFor(
+        [&] { return type.Done() && (answer.Done() || !ShownFileDialog()) && !ShownFileDialog(); },
+        70000));
+    ui_test::Settle(input);
+    EXPECT_FALSE(giveUp.Done()) << "the dialog or its question stayed open";
+    EXPECT_EQ(leave.Done(), answer.Done() && !replace) << "No did not bring the chooser back";
+    return questions;
   }
 
   // The modal dialog shown now, null when none is.
@@ -1087,6 +1156,110 @@ TEST_F(RealInputTour, AnExitThroughSaveAsKeepsTheFramesPlace) {
   EXPECT_EQ(placement.rcNormalPosition.top, frame.y);
   EXPECT_EQ(placement.rcNormalPosition.Width(), frame.width);
   EXPECT_EQ(placement.rcNormalPosition.Height(), frame.height);
+}
+
+// Each save dialog of the editor, opened from its menu or by its key, asks before it replaces an
+// existing file, once: No leaves the file byte for byte as it was, Yes replaces it.
+TEST_F(RealInputTour, EverySaveDialogAsksBeforeReplacingAFile) {
+  ASSERT_TRUE(input.Ready());
+  struct RealBoxes {
+    RealBoxes() { ui::InstallDialogPresenters(); }
+    ~RealBoxes() { ui::UninstallDialogPresenters(); }
+  } realBoxes;
+  {
+    const COptionsInfo previous = Frame().GetOptions();
+    Frame().GetOptions().RecordDevice = platform::audio::kNullDeviceId;
+    Frame().GetOptions().Record.Activation = RECORD_OPTIONS::ACT_PROMPT;
+    Frame().ApplyOptions(previous);
+  }
+  CWave tone(1, 8000, 16);
+  tone.SetFrameCount(8000);
+  for (int f = 0; f < 8000; ++f) tone.SetSample(0, f, (f % 40) * 600 - 12000);
+  const std::string path = folder.File("tone.wav");
+  tone.Write(path);
+  ASSERT_NE(Open(path), nullptr) << "the file did not open";
+  CSondrixDoc* doc = Frame().GetActiveSondrixView()->GetDocument();
+
+  auto keys = [this](std::vector<std::string> chords) {
+    return [this, chords] {
+      for (const std::string& chord : chords) {
+        input.Key(chord);
+        ui_test::Settle(input);
+      }
+    };
+  };
+  // The Export dialog's choice of format, its default, comes before the file dialog.
+  auto exportFormat = [this] {
+    return std::make_unique<ui_test::WhenReady>(
+        [] { return ShownDialog() && ShownDialog()->GetTitle() == "Export"; },
+        [this] {
+          input.Key("Return");
+          input.Flush();
+        });
+  };
+  const struct {
+    const char* what;
+    std::function<void()> open;
+    bool exports;
+    std::string typed;  // over the offered name, a whole path where the dialog starts in the
+                        // current folder; empty: the offered name
+    std::function<std::string()> target;  // the file replaced
+    bool records;  // Record's file: replaced once a recording is made into it
+  } cases[] = {
+      {"Save As, a typed name", keys({"alt+f", "a"}), false, "victim",
+       [this] { return folder.File("victim.wav"); }, false},
+      {"Save As, the document's own name", keys({"alt+f", "a"}), false, "",
+       [doc] { return doc->GetPathName(); }, false},
+      {"Export", keys({"alt+f", "e"}), true, folder.File("exported.wav"),
+       [this] { return folder.File("exported.wav"); }, false},
+      {"Record's Save Recording As", keys({"ctrl+r"}), false, folder.File("take"),
+       [this] { return folder.File("take.wav"); }, true},
+  };
+  for (const auto& c : cases) {
+    for (const bool replace : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (replace ? ", Yes" : ", No"));
+      const std::string target = c.target();
+      // The old file: new bytes under the name (a sound the document does not hold, so that a
+      // document still reading its own file is not disturbed).
+      CWave old(1, 8000, 8);
+      old.SetFrameCount(300);
+      old.Write(target + ".new");
+      std::filesystem::rename(target + ".new", target);
+      const std::string before = ReadAll(target);
+      std::unique_ptr<ui_test::WhenReady> format;
+      if (c.exports) format = exportFormat();
+      const std::vector<std::string> questions = SaveOver(c.open, c.typed, replace);
+      ASSERT_EQ(questions.size(), 1u) << "no question before replacing " << target;
+      EXPECT_NE(questions.front().find(std::filesystem::path(target).filename().string()),
+                std::string::npos)
+          << questions.front();
+      if (!replace) {
+        EXPECT_EQ(ReadAll(target), before) << "No changed the file";
+        continue;
+      }
+      if (c.records) {
+        CRecordDlg* dialog = nullptr;
+        ASSERT_TRUE(ui_test::WaitFor([&] {
+          dialog = Frame().GetRecordDlg();
+          return dialog && !ui_test::ScreenRectOf(dialog).Empty();
+        })) << "the record dialog did not open";
+        ui_test::Settle(input);
+        // Start, then the same button stops and closes.
+        for (const bool recording : {true, false}) {
+          const ui_test::ScreenRect button = ui_test::ScreenRectOfItem(dialog, IDOK);
+          input.Click(button.CentreX(), button.CentreY());
+          ui_test::Settle(input);
+          if (recording) {
+            ASSERT_TRUE(
+                ui_test::WaitFor([&] { return dialog->GetState() == RecordState::Recording; }));
+          }
+        }
+        ASSERT_TRUE(ui_test::WaitFor([&] { return Frame().GetRecordDlg() == nullptr; }));
+      }
+      EXPECT_TRUE(ui_test::WaitFor([&] { return ReadAll(target) != before; }))
+          << "Yes did not replace the file";
+    }
+  }
 }
 
 }  // namespace
