@@ -11,9 +11,6 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
-#include <wx/toplevel.h>
-
-#include <vector>
 
 namespace ui {
 
@@ -91,7 +88,12 @@ int PresentMessageDialog(wxWindow* parent, const std::string& text, const std::s
     case MB_ICONINFORMATION: style |= wxICON_INFORMATION; break;
     default: break;
   }
-  if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) style |= wxSTAY_ON_TOP;
+  // A question the person must answer stands in front of every window of the program. A window
+  // manager keeps a box above its owner only, and openbox keeps a dialog without an owner (a
+  // recorder's) above every other window of the program: a box raised from another window, or
+  // just after one the recorder raised, stood under it, active but out of sight. The box waits
+  // for its answer, and the program for it, so it stays above every window until answered.
+  style |= wxSTAY_ON_TOP;
   MessageBoxDialog dialog(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
   if (buttons == MB_RETRYCANCEL) dialog.Relabel(wxID_OK, "&Retry");
   if (buttons == MB_ABORTRETRYIGNORE) {
@@ -103,16 +105,6 @@ int PresentMessageDialog(wxWindow* parent, const std::string& text, const std::s
   // A box shown while its owner is still coming onto the screen (one a program shows as it
   // starts) would stay under it, out of sight, while it takes every key and click.
   detail::WaitForOwnerOnScreen(&dialog);
-  // A window manager keeps a box above its owner only, and openbox keeps a modeless window
-  // without an owner (a recorder's) above every window of the program: a box raised from
-  // another window stood under it, active but out of sight. The box is kept above the program's
-  // window stacked highest. Only the window manager hears of it: the toolkit's owner stays,
-  // which outlives the box, where the highest window may go first.
-  std::vector<wxWindow*> shown;
-  for (wxWindow* w : wxTopLevelWindows)
-    if (w != &dialog && w->IsShown() && dynamic_cast<wxTopLevelWindow*>(w)) shown.push_back(w);
-  if (wxWindow* highest = toolkit::HighestStacked(shown); highest && highest != dialog.GetParent())
-    toolkit::KeepAbove(&dialog, highest);
   const int answer = dialog.ShowModal();
   switch (buttons) {
     case MB_RETRYCANCEL: return answer == wxID_OK ? IDRETRY : IDCANCEL;

@@ -55,10 +55,7 @@ struct Calls {
   int (*eventKeyval)(const void*, unsigned*) = nullptr;         // gdk_event_get_keyval
   void* (*focus)(void*) = nullptr;                              // gtk_window_get_focus
   const char* (*entryText)(void*) = nullptr;                    // gtk_entry_get_text
-  char* (*chooserFolder)(void*) = nullptr;          // gtk_file_chooser_get_current_folder
-  void* (*defaultScreen)() = nullptr;               // gdk_screen_get_default
-  List* (*windowStack)(void*) = nullptr;            // gdk_screen_get_window_stack
-  void (*setTransientFor)(void*, void*) = nullptr;  // gtk_window_set_transient_for
+  char* (*chooserFolder)(void*) = nullptr;  // gtk_file_chooser_get_current_folder
 
   Calls() {
     Find(connect, "g_signal_connect_data");
@@ -92,9 +89,6 @@ struct Calls {
     Find(focus, "gtk_window_get_focus");
     Find(entryText, "gtk_entry_get_text");
     Find(chooserFolder, "gtk_file_chooser_get_current_folder");
-    Find(defaultScreen, "gdk_screen_get_default");
-    Find(windowStack, "gdk_screen_get_window_stack");
-    Find(setTransientFor, "gtk_window_set_transient_for");
   }
 
  private:
@@ -302,42 +296,6 @@ bool Activate(wxWindow* topLevel) {
   if (!gdkWindow) return false;
   gtk.present(topLevel->GetHandle(), gtk.serverTime(gdkWindow));
   return true;
-}
-
-wxWindow* HighestStacked(const std::vector<wxWindow*>& windows) {
-  const Calls& gtk = Toolkit();
-  if (!gtk.defaultScreen || !gtk.windowStack || !gtk.widgetWindow || !gtk.unref || !gtk.freeList)
-    return nullptr;
-  void* screen = gtk.defaultScreen();
-  if (!screen) return nullptr;
-  // From the bottom of the stack to its top; the list and each window in it are ours to free.
-  Calls::List* stack = gtk.windowStack(screen);
-  wxWindow* highest = nullptr;
-  for (Calls::List* item = stack; item; item = item->next) {
-    for (wxWindow* window : windows)
-      if (window && window->GetHandle() && gtk.widgetWindow(window->GetHandle()) == item->data)
-        highest = window;
-    gtk.unref(item->data);
-  }
-  gtk.freeList(stack);
-  return highest;
-}
-
-bool KeepAbove(wxWindow* topLevel, wxWindow* over) {
-  const Calls& gtk = Toolkit();
-  if (!topLevel || !over || !topLevel->GetHandle() || !over->GetHandle() || !gtk.setTransientFor ||
-      !gtk.transientFor)
-    return false;
-  void* window = topLevel->GetHandle();
-  void* above = over->GetHandle();
-  gtk.setTransientFor(window, above);
-  // wx gives a modal dialog its owner again as it shows it: once, then the window stays above
-  // `over`. None is given when `over` goes first (the toolkit forgets it): that stays so.
-  return Connect(window, "notify::transient-for", reinterpret_cast<Callback>(&RunHandler), true,
-                 [window, above] {
-                   void* given = Toolkit().transientFor(window);
-                   if (given && given != above) Toolkit().setTransientFor(window, above);
-                 });
 }
 
 namespace {

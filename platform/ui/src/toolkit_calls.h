@@ -3,15 +3,13 @@
 // taken at the first Return, the text of its name field cannot be read nor, with
 // a folder in it, written, a position given before a window is first shown does not reach the
 // window manager, a window is laid out at its placeholder size at its first show, a window's place
-// on the screen is known only from the window manager's last report, whether a shown window is
-// on the screen yet cannot be asked, nor which window stands highest. GTK's headers are not
-// installed here: the functions are looked up in the GTK 3 libraries wx has loaded, and every call
-// answers "not done" when one is missing.
+// on the screen is known only from the window manager's last report, and whether a shown window is
+// on the screen yet cannot be asked. GTK's headers are not installed here: the functions are looked
+// up in the GTK 3 libraries wx has loaded, and every call answers "not done" when one is missing.
 #pragma once
 
 #include <functional>
 #include <string>
-#include <vector>
 
 class wxWindow;
 
@@ -54,13 +52,6 @@ bool WhenMapped(wxWindow* topLevel, std::function<void()> call);
 // server's time now: a request stamped older than the person's last input in another window is
 // refused by a window manager that prevents focus stealing. False when that cannot be asked.
 bool Activate(wxWindow* topLevel);
-// Of the shown top-level windows, the one the window manager stacks highest (from its list of
-// windows in stacking order); null when none of them is in that list or it cannot be asked.
-wxWindow* HighestStacked(const std::vector<wxWindow*>& windows);
-// Asks the window manager to keep the shown top-level window above `over` (another top-level
-// window of the program) instead of above the window it was given as its owner; the toolkit
-// forgets that when `over` goes. False when that cannot be done.
-bool KeepAbove(wxWindow* topLevel, wxWindow* over);
 // Hides the program's shown tip windows, and from the first call on keeps the tips of a window a
 // dialog has disabled, or of any window while a menu is open, from showing. The toolkit hides a
 // tip only when the pointer leaves its control, which a menu's or a dialog's grab keeps from it,

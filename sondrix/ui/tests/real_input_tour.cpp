@@ -883,6 +883,119 @@ TEST_F(RealInputTour, TheStopRecordingQuestionStandsAboveTheRecordDialog) {
   EXPECT_EQ(dialog->GetState(), RecordState::Recording);
 }
 
+// The main window closed (Alt+F4) with a changed document while the Record dialog records: once
+// "Stop recording?" is answered Yes, "Save changes?" stands above the Record dialog (a window
+// without an owner) and has the keys; Cancel keeps the program.
+TEST_F(RealInputTour, TheSaveChangesQuestionAfterStoppingStandsAboveTheRecordDialog) {
+  ASSERT_TRUE(input.Ready());
+  struct RealBoxes {
+    RealBoxes() { ui::InstallDialogPresenters(); }
+    ~RealBoxes() { ui::UninstallDialogPresenters(); }
+  } realBoxes;
+  {
+    const COptionsInfo previous = Frame().GetOptions();
+    Frame().GetOptions().RecordDevice = platform::audio::kNullDeviceId;
+    Frame().GetOptions().Record.Activation = RECORD_OPTIONS::ACT_PROMPT;
+    Frame().ApplyOptions(previous);
+  }
+  CWave tone(1, 8000, 16);
+  tone.SetFrameCount(8000);
+  for (int f = 0; f < 8000; ++f) tone.SetSample(0, f, (f % 40) * 600 - 12000);
+  const std::string path = folder.File("changed.wav");
+  tone.Write(path);
+  ASSERT_NE(Open(path), nullptr) << "the file did not open";
+  CSondrixDoc* doc = Frame().GetActiveSondrixView()->GetDocument();
+  // Changed by Audio > Invert.
+  input.Key("alt+a");
+  ui_test::Settle(input);
+  input.Key("i");
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return doc->IsModified(); })) << "Invert changed nothing";
+
+  AnswerFileDialog("ctrl+r", folder.File("take.wav"), false);
+  CRecordDlg* dialog = nullptr;
+  ASSERT_TRUE(ui_test::WaitFor([&] {
+    dialog = Frame().GetRecordDlg();
+    return dialog && !ui_test::ScreenRectOf(dialog).Empty();
+  })) << "the record dialog did not open";
+  ui_test::Settle(input);
+  const ui_test::ScreenRect start = ui_test::ScreenRectOfItem(dialog, IDOK);
+  ASSERT_TRUE(input.Click(start.CentreX(), start.CentreY()));
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return dialog->GetState() == RecordState::Recording; }))
+      << "Start did not start recording";
+  // Back in the main window, where the dialog leaves it uncovered.
+  const ui_test::ScreenRect area = ui_test::ScreenRectOf(Frame().GetClient());
+  const ui_test::ScreenRect covered = ui_test::FrameRectOf(dialog->GetWx());
+  int x = -1, y = -1;
+  for (int py : {area.Bottom() - 20, area.y + 20})
+    for (int px : {area.x + 20, area.Right() - 20})
+      if (x < 0 && !covered.Contains(px, py)) x = px, y = py;
+  ASSERT_GE(x, 0) << "the dialog covers the main window";
+  input.Click(x, y);
+  ui_test::Settle(input);
+  auto* main = static_cast<wxTopLevelWindow*>(Frame().GetWx());
+  ASSERT_TRUE(ui_test::WaitFor([main] { return main->IsActive(); }))
+      << "a click did not activate the main window";
+
+  // The questions in turn: the first answered Yes with a click, the second read and cancelled.
+  std::vector<std::string> asked;
+  bool above = false, active = false;
+  const unsigned long recorder = ui_test::XWindowOf(dialog->GetWx());
+  auto question = [&](size_t index) {
+    return [&asked, index] {
+      wxDialog* box = ShownDialog();
+      return asked.size() == index && box && box->IsActive() && ui_test::XWindowOf(box) != 0;
+    };
+  };
+  auto textOf = [](wxDialog* box) {
+    std::string text;
+    for (wxWindow* child : box->GetChildren())
+      if (auto* label = dynamic_cast<wxStaticText*>(child)) text += label->GetLabel().utf8_string();
+    return text;
+  };
+  ui_test::WhenReady stop(question(0), [&] {
+    wxDialog* box = ShownDialog();
+    asked.push_back(textOf(box));
+    const ui_test::ScreenRect yes = ui_test::ScreenRectOf(box->FindWindow(wxID_YES));
+    input.Click(yes.CentreX(), yes.CentreY());
+    input.Flush();
+  });
+  ui_test::WhenReady save(
+      [&] {
+        wxDialog* box = ShownDialog();
+        return stop.Done() && box && textOf(box) != asked[0] && ui_test::XWindowOf(box) != 0;
+      },
+      [&] {
+        wxDialog* box = ShownDialog();
+        asked.push_back(textOf(box));
+        const unsigned long shown = ui_test::XWindowOf(box);
+        ui_test::WaitFor([&] {
+          above = ui_test::StackedAbove(shown, recorder);
+          active = ui_test::ActiveWindow() == shown;
+          return above && active;
+        });
+        ui::testing::Spin(150);
+        ui_test::SaveScreenshot(ui_test::WorkArea(), "sondrix_save_changes_after_stop");
+        if (active) {
+          input.Key("Escape");
+          input.Flush();
+        } else {
+          box->EndModal(wxID_CANCEL);
+        }
+      });
+  input.Key("alt+F4");
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return save.Done() && !ShownDialog(); }, 30000))
+      << "closing asked " << asked.size() << " question(s)";
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_NE(asked[0].find("Stop recording?"), std::string::npos) << asked[0];
+  EXPECT_NE(asked[1].find("changed.wav"), std::string::npos) << asked[1];
+  EXPECT_TRUE(above) << "the question stands behind the record dialog";
+  EXPECT_TRUE(active) << "the question does not have the keyboard";
+  ASSERT_NE(Frame().GetWx(), nullptr) << "Cancel closed the program";
+}
+
 // Edit > Metadata typed by hand: a click on a value opens an edit box over the cell, Enter or a
 // click elsewhere writes what was typed, Escape in the box drops only that edit (the dialog
 // stays), OK keeps the texts and Ctrl+S saves them into the file.
