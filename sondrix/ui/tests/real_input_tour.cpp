@@ -276,9 +276,22 @@ class RealInputTour : public ::testing::Test {
                                 input.Key("ctrl+a");
                                 input.Type(typed);
                               }
-                              input.Key("Return");
                               input.Flush();
                             });
+    // Return once the name field holds the name as typed (the field may complete it with the
+    // name of a file there: the one asked about), or the name the dialog offers.
+    auto holdsTheName = [&] {
+      const std::string shown = FileDialogPath();
+      return !shown.empty() && shown.find(typed) != std::string::npos;
+    };
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point returned;
+    ui_test::WhenReady press([&] { return type.Done() && holdsTheName(); },
+                             [&] {
+                               input.Key("Return");
+                               input.Flush();
+                               returned = Clock::now();
+                             });
     ui_test::WhenReady answer(
         [] {
           wxDialog* box = ShownDialog();
@@ -299,6 +312,18 @@ class RealInputTour : public ::testing::Test {
                                input.Key("Escape");
                                input.Flush();
                              });
+    // The chooser now and then takes no notice of a Return on a loaded machine (see
+    // AnswerFileDialog): a person presses it again while the dialog stays with the name.
+    wxTimer again;
+    again.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      if (!press.Done() || answer.Done() || ShownDialog() || !ShownFileDialog() ||
+          Clock::now() - returned < std::chrono::seconds(5) || !holdsTheName())
+        return;
+      input.Key("Return");
+      input.Flush();
+      returned = Clock::now();
+    });
+    again.Start(250);
     // A safety net that turns a hang into a failure.
     const auto started = std::chrono::steady_clock::now();
     ui_test::WhenReady giveUp(

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
+#include <wx/filedlg.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include <chrono>
 #include <filesystem>
@@ -68,9 +70,22 @@ TEST(SaveDialogs, AskBeforeReplacingAFile) {
         ui_test::WhenReady type(SaveDialogActive, [&] {
           input.Key("ctrl+a");
           input.Type(target);
-          input.Key("Return");
           input.Flush();
         });
+        // Return once the name field holds the path; again while the dialog stays with it, as
+        // the chooser now and then takes no notice of a Return on a loaded machine.
+        auto holdsThePath = [&] {
+          auto* chooser = dynamic_cast<wxFileDialog*>(modals.Newest());
+          return chooser && chooser->GetPath().utf8_string() == target;
+        };
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point returned;
+        ui_test::WhenReady press([&] { return type.Done() && holdsThePath(); },
+                                 [&] {
+                                   input.Key("Return");
+                                   input.Flush();
+                                   returned = Clock::now();
+                                 });
         ui_test::WhenReady answer(
             [] { return ShownQuestion() && ShownQuestion()->IsActive(); },
             [&] {
@@ -85,6 +100,16 @@ TEST(SaveDialogs, AskBeforeReplacingAFile) {
                                    input.Key("Escape");
                                    input.Flush();
                                  });
+        wxTimer again;
+        again.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+          if (!press.Done() || answer.Done() || ShownQuestion() ||
+              Clock::now() - returned < std::chrono::seconds(5) || !holdsThePath())
+            return;
+          input.Key("Return");
+          input.Flush();
+          returned = Clock::now();
+        });
+        again.Start(250);
         // A safety net that turns a hang into a failure.
         const auto started = std::chrono::steady_clock::now();
         ui_test::WhenReady giveUp(
