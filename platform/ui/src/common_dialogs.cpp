@@ -74,28 +74,59 @@ std::string CFileDialog::TypedFile(const std::string& typed, const std::string& 
 }
 
 std::intptr_t CFileDialog::DoModal() {
-  long style = m_bOpenFileDialog ? wxFD_OPEN : wxFD_SAVE;
-  if (m_bOpenFileDialog && (m_ofn.Flags & OFN_FILEMUSTEXIST)) style |= wxFD_FILE_MUST_EXIST;
-  if (m_bOpenFileDialog && (m_ofn.Flags & OFN_ALLOWMULTISELECT)) style |= wxFD_MULTIPLE;
   // The current folder changes below, to the folder of the file answered, not by the toolkit:
   // its chooser now and then answers a path typed into its field (Return pressed) before it
   // knows the file, and wx then changed to the folder of no file, which failed with an error
   // box ("Changing current directory to "" failed").
   const std::filesystem::path start(m_fileName);
-  wxString folder = wxString::FromUTF8(m_ofn.lpstrInitialDir.empty() ? start.parent_path().string()
-                                                                     : m_ofn.lpstrInitialDir);
+  std::string folder =
+      m_ofn.lpstrInitialDir.empty() ? start.parent_path().string() : m_ofn.lpstrInitialDir;
   // With no folder given the dialog starts in the current one, which another program may have
   // removed (the folder of the file last opened): wx then showed an error box before the
   // dialog. It starts in the home folder instead.
   if (folder.empty() && !CurrentFolderExists())
-    folder = wxString::FromUTF8(std::getenv("HOME") ? std::getenv("HOME") : "/");
+    folder = std::getenv("HOME") ? std::getenv("HOME") : "/";
+  std::string name = start.filename().string();
+  // A save asks before it replaces a file, once, about the file it would write (the name with
+  // its extension added). The toolkit's own question is not asked: it knows nothing of the
+  // extension, and a No keeps the file and brings the chooser back for another name.
+  while (ShowChooser(folder, name) == IDOK) {
+    if (!AsksBeforeReplacing() || !std::filesystem::exists(m_paths.front())) {
+      if (!(m_ofn.Flags & OFN_NOCHANGEDIR)) {
+        std::error_code ignored;  // a folder that cannot be entered leaves the current one
+        std::filesystem::current_path(FolderToEnter(m_paths), ignored);
+      }
+      return IDOK;
+    }
+    const std::filesystem::path existing(m_paths.front());
+    const std::string question =
+        existing.filename().string() + " already exists.\nDo you want to replace it?";
+    const UINT type = MB_YESNO | MB_ICONWARNING;
+    if ((m_parent && m_parent->GetSafeHwnd() ? m_parent->MessageBox(question, {}, type)
+                                             : AfxMessageBox(question, type)) == IDYES)
+      return IDOK;  // the folder stays: the file is not written yet, and may never be
+    folder = existing.parent_path().string();
+    name = existing.filename().string();
+  }
+  m_paths.clear();
+  return IDCANCEL;
+}
+
+bool CFileDialog::AsksBeforeReplacing() const {
+  return !m_bOpenFileDialog && (m_ofn.Flags & OFN_OVERWRITEPROMPT) && m_paths.size() == 1;
+}
+
+std::intptr_t CFileDialog::ShowChooser(const std::string& folder, const std::string& name) {
+  long style = m_bOpenFileDialog ? wxFD_OPEN : wxFD_SAVE;
+  if (m_bOpenFileDialog && (m_ofn.Flags & OFN_FILEMUSTEXIST)) style |= wxFD_FILE_MUST_EXIST;
+  if (m_bOpenFileDialog && (m_ofn.Flags & OFN_ALLOWMULTISELECT)) style |= wxFD_MULTIPLE;
   // Declared before the dialog, which its watch below outlives.
   std::string typedFile;
   wxString title = wxString::FromUTF8(m_ofn.lpstrTitle);
   if (title.empty()) title = m_bOpenFileDialog ? "Open" : "Save As";
-  wxFileDialog dialog(ParentOf(m_parent), title, folder,
-                      wxString::FromUTF8(start.filename().string()),
-                      wxString::FromUTF8(WildcardFromFilter(m_filter)), style);
+  wxFileDialog dialog(ParentOf(m_parent), title, wxString::FromUTF8(folder),
+                      wxString::FromUTF8(name), wxString::FromUTF8(WildcardFromFilter(m_filter)),
+                      style);
   dialog.SetFilterIndex(m_ofn.nFilterIndex > 0 ? static_cast<int>(m_ofn.nFilterIndex) - 1 : 0);
   // wx reports no change of type from the toolkit's chooser: its "filter" property tells.
   ui::toolkit::OnPropertyChange(dialog.GetHandle(), "filter", [this, &dialog] {
@@ -121,9 +152,9 @@ std::intptr_t CFileDialog::DoModal() {
   ui::toolkit::HideTips();
   const int answer = dialog.ShowModal();
   m_shown = nullptr;
+  m_paths.clear();
   if (answer != wxID_OK) return IDCANCEL;
   m_ofn.nFilterIndex = static_cast<DWORD>(dialog.GetFilterIndex() + 1);
-  m_paths.clear();
   if (!typedFile.empty()) {
     m_paths.push_back(typedFile);
   } else if (style & wxFD_MULTIPLE) {
@@ -131,28 +162,12 @@ std::intptr_t CFileDialog::DoModal() {
     dialog.GetPaths(paths);
     for (const auto& p : paths) m_paths.push_back(p.utf8_string());
   } else {
-    std::string path = dialog.GetPath().utf8_string();
-    if (!m_bOpenFileDialog) {
-      const std::string withExt = WithDefaultExtension(path, m_defaultExt);
-      // The extension came after the dialog's own prompt: ask about that name too.
-      if (withExt != path && (m_ofn.Flags & OFN_OVERWRITEPROMPT) &&
-          std::filesystem::exists(withExt)) {
-        const std::string name = std::filesystem::path(withExt).filename().string();
-        if (AfxMessageBox(name + " already exists.\nDo you want to replace it?",
-                          MB_YESNO | MB_ICONWARNING) != IDYES)
-          return IDCANCEL;
-      }
-      path = withExt;
-    }
-    m_paths.push_back(path);
+    const std::string path = dialog.GetPath().utf8_string();
+    m_paths.push_back(m_bOpenFileDialog ? path : WithDefaultExtension(path, m_defaultExt));
   }
   std::erase(m_paths, std::string());
-  if (m_paths.empty()) return IDCANCEL;  // answered without a file: nothing to open or write
-  if (!(m_ofn.Flags & OFN_NOCHANGEDIR)) {
-    std::error_code ignored;  // a folder that cannot be entered leaves the current one
-    std::filesystem::current_path(FolderToEnter(m_paths), ignored);
-  }
-  return IDOK;
+  // Answered without a file: nothing to open or write.
+  return m_paths.empty() ? IDCANCEL : IDOK;
 }
 
 std::string CFileDialog::GetPathName() const {

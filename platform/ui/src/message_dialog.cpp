@@ -28,14 +28,18 @@ class MessageBoxDialog : public wxDialog {
                  wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | (style & wxSTAY_ON_TOP)) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     // A box asked for without an icon shows none.
+    bool iconShown = false;
     if (style & wxICON_MASK) {
       const wxBitmap icon = wxArtProvider::GetMessageBoxIcon(style & wxICON_MASK);
       if (icon.IsOk()) row->Add(new wxStaticBitmap(this, wxID_ANY, icon), 0, wxALL, 12);
+      iconShown = icon.IsOk();
     }
     auto* message = new wxStaticText(this, wxID_ANY, text);
     // Long texts wrap at about two thirds of the screen, as the framework's boxes do.
     message->Wrap(std::max(200, wxDisplay(0u).GetClientArea().width * 2 / 3 - 100));
-    row->Add(message, 1, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, 12);
+    // The icon's margin stands between it and the text; without one the text keeps its own.
+    row->Add(message, 1, wxALIGN_CENTER_VERTICAL | (iconShown ? wxTOP | wxBOTTOM | wxRIGHT : wxALL),
+             12);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(row, 1, wxEXPAND);
     if (wxSizer* buttons = CreateSeparatedButtonSizer(
@@ -84,7 +88,12 @@ int PresentMessageDialog(wxWindow* parent, const std::string& text, const std::s
     case MB_ICONINFORMATION: style |= wxICON_INFORMATION; break;
     default: break;
   }
-  if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) style |= wxSTAY_ON_TOP;
+  // A question the person must answer stands in front of every window of the program. A window
+  // manager keeps a box above its owner only, and openbox keeps a dialog without an owner (a
+  // recorder's) above every other window of the program: a box raised from another window, or
+  // just after one the recorder raised, stood under it, active but out of sight. The box waits
+  // for its answer, and the program for it, so it stays above every window until answered.
+  style |= wxSTAY_ON_TOP;
   MessageBoxDialog dialog(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
   if (buttons == MB_RETRYCANCEL) dialog.Relabel(wxID_OK, "&Retry");
   if (buttons == MB_ABORTRETRYIGNORE) {

@@ -4,7 +4,8 @@
 // run an effect from the Audio menu by its mnemonic; edit and undo in a second window of the
 // document; Save As with each type and with a folder in the name; the recent-file list across a
 // restart and its place in the File menus; the question Exit asks while recording; a generator
-// field corrected after OK refused it. A screenshot is kept at every step.
+// field corrected after OK refused it; every save dialog asking before it replaces a file. A
+// screenshot is kept at every step.
 #include "platform/audio/audio_device.h"
 #include "platform/dialogs.h"
 #include "sondrix/CommandIds.h"
@@ -51,7 +52,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -62,6 +66,12 @@ using namespace engine;
 
 const auto* const kDesktop =
     ::testing::AddGlobalTestEnvironment(new ui_test::DesktopEnvironment(1280, 1024));
+
+// The bytes of a file; empty when it cannot be read.
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // Counts the menus of a window opening and closing while the watch lives. The frame outlives a
 // test's body and closes its menus once more when the test's documents close (its menu bar is
@@ -252,6 +262,89 @@ class RealInputTour : public ::testing::Test {
     input.Key("a");
     ui_test::Settle(input);
     return ui_test::WaitFor([&] { return answer.Done(); });
+  }
+
+  // Answers a save dialog as a person does, once `openIt` has opened it: `typed` over its name
+  // (empty: the name it offers), Return, then a click on Yes or No in the question whether to
+  // replace the file; after No the chooser comes back and Escape leaves it. Answers the texts of
+  // the questions asked.
+  std::vector<std::string> SaveOver(const std::function<void()>& openIt, const std::string& typed,
+                                    bool replace) {
+    std::vector<std::string> questions;
+    ui_test::WhenReady type([this] { return FileDialogHasTheKeyboard(); },
+                            [&] {
+                              if (!typed.empty()) {
+                                input.Key("ctrl+a");
+                                input.Type(typed);
+                              }
+                              input.Flush();
+                            });
+    // Return once the name field holds the name as typed (the field may complete it with the
+    // name of a file there: the one asked about), or the name the dialog offers.
+    auto holdsTheName = [&] {
+      const std::string shown = FileDialogPath();
+      return !shown.empty() && shown.find(typed) != std::string::npos;
+    };
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point returned;
+    ui_test::WhenReady press([&] { return type.Done() && holdsTheName(); },
+                             [&] {
+                               input.Key("Return");
+                               input.Flush();
+                               returned = Clock::now();
+                             });
+    ui_test::WhenReady answer(
+        [] {
+          wxDialog* box = ShownDialog();
+          return box && box->FindWindow(wxID_YES) && box->IsActive();
+        },
+        [&] {
+          wxDialog* box = ShownDialog();
+          for (wxWindow* child : box->GetChildren())
+            if (auto* text = dynamic_cast<wxStaticText*>(child))
+              questions.push_back(text->GetLabel().utf8_string());
+          const ui_test::ScreenRect button =
+              ui_test::ScreenRectOf(box->FindWindow(replace ? wxID_YES : wxID_NO));
+          input.Click(button.CentreX(), button.CentreY());
+          input.Flush();
+        });
+    ui_test::WhenReady leave([&] { return answer.Done() && FileDialogHasTheKeyboard(); },
+                             [&] {
+                               input.Key("Escape");
+                               input.Flush();
+                             });
+    // The chooser now and then takes no notice of a Return on a loaded machine (see
+    // AnswerFileDialog): a person presses it again while the dialog stays with the name.
+    wxTimer again;
+    again.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      if (!press.Done() || answer.Done() || ShownDialog() || !ShownFileDialog() ||
+          Clock::now() - returned < std::chrono::seconds(5) || !holdsTheName())
+        return;
+      input.Key("Return");
+      input.Flush();
+      returned = Clock::now();
+    });
+    again.Start(250);
+    // A safety net that turns a hang into a failure.
+    const auto started = std::chrono::steady_clock::now();
+    ui_test::WhenReady giveUp(
+        [&] {
+          return (ShownFileDialog() || ShownDialog()) &&
+                 std::chrono::steady_clock::now() - started > std::chrono::minutes(1);
+        },
+        [&] {
+          if (ShownFileDialog()) ShownFileDialog()->EndModal(wxID_CANCEL);
+          if (ShownDialog()) ShownDialog()->EndModal(wxID_NO);
+        });
+    openIt();
+    ui_test::Settle(input);
+    EXPECT_TRUE(ui_test::WaitFor(
+        [&] { return type.Done() && (answer.Done() || !ShownFileDialog()) && !ShownFileDialog(); },
+        70000));
+    ui_test::Settle(input);
+    EXPECT_FALSE(giveUp.Done()) << "the dialog or its question stayed open";
+    EXPECT_EQ(leave.Done(), answer.Done() && !replace) << "No did not bring the chooser back";
+    return questions;
   }
 
   // The modal dialog shown now, null when none is.
@@ -852,6 +945,119 @@ TEST_F(RealInputTour, TheStopRecordingQuestionStandsAboveTheRecordDialog) {
   EXPECT_EQ(dialog->GetState(), RecordState::Recording);
 }
 
+// The main window closed (Alt+F4) with a changed document while the Record dialog records: once
+// "Stop recording?" is answered Yes, "Save changes?" stands above the Record dialog (a window
+// without an owner) and has the keys; Cancel keeps the program.
+TEST_F(RealInputTour, TheSaveChangesQuestionAfterStoppingStandsAboveTheRecordDialog) {
+  ASSERT_TRUE(input.Ready());
+  struct RealBoxes {
+    RealBoxes() { ui::InstallDialogPresenters(); }
+    ~RealBoxes() { ui::UninstallDialogPresenters(); }
+  } realBoxes;
+  {
+    const COptionsInfo previous = Frame().GetOptions();
+    Frame().GetOptions().RecordDevice = platform::audio::kNullDeviceId;
+    Frame().GetOptions().Record.Activation = RECORD_OPTIONS::ACT_PROMPT;
+    Frame().ApplyOptions(previous);
+  }
+  CWave tone(1, 8000, 16);
+  tone.SetFrameCount(8000);
+  for (int f = 0; f < 8000; ++f) tone.SetSample(0, f, (f % 40) * 600 - 12000);
+  const std::string path = folder.File("changed.wav");
+  tone.Write(path);
+  ASSERT_NE(Open(path), nullptr) << "the file did not open";
+  CSondrixDoc* doc = Frame().GetActiveSondrixView()->GetDocument();
+  // Changed by Audio > Invert.
+  input.Key("alt+a");
+  ui_test::Settle(input);
+  input.Key("i");
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return doc->IsModified(); })) << "Invert changed nothing";
+
+  AnswerFileDialog("ctrl+r", folder.File("take.wav"), false);
+  CRecordDlg* dialog = nullptr;
+  ASSERT_TRUE(ui_test::WaitFor([&] {
+    dialog = Frame().GetRecordDlg();
+    return dialog && !ui_test::ScreenRectOf(dialog).Empty();
+  })) << "the record dialog did not open";
+  ui_test::Settle(input);
+  const ui_test::ScreenRect start = ui_test::ScreenRectOfItem(dialog, IDOK);
+  ASSERT_TRUE(input.Click(start.CentreX(), start.CentreY()));
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return dialog->GetState() == RecordState::Recording; }))
+      << "Start did not start recording";
+  // Back in the main window, where the dialog leaves it uncovered.
+  const ui_test::ScreenRect area = ui_test::ScreenRectOf(Frame().GetClient());
+  const ui_test::ScreenRect covered = ui_test::FrameRectOf(dialog->GetWx());
+  int x = -1, y = -1;
+  for (int py : {area.Bottom() - 20, area.y + 20})
+    for (int px : {area.x + 20, area.Right() - 20})
+      if (x < 0 && !covered.Contains(px, py)) x = px, y = py;
+  ASSERT_GE(x, 0) << "the dialog covers the main window";
+  input.Click(x, y);
+  ui_test::Settle(input);
+  auto* main = static_cast<wxTopLevelWindow*>(Frame().GetWx());
+  ASSERT_TRUE(ui_test::WaitFor([main] { return main->IsActive(); }))
+      << "a click did not activate the main window";
+
+  // The questions in turn: the first answered Yes with a click, the second read and cancelled.
+  std::vector<std::string> asked;
+  bool above = false, active = false;
+  const unsigned long recorder = ui_test::XWindowOf(dialog->GetWx());
+  auto question = [&](size_t index) {
+    return [&asked, index] {
+      wxDialog* box = ShownDialog();
+      return asked.size() == index && box && box->IsActive() && ui_test::XWindowOf(box) != 0;
+    };
+  };
+  auto textOf = [](wxDialog* box) {
+    std::string text;
+    for (wxWindow* child : box->GetChildren())
+      if (auto* label = dynamic_cast<wxStaticText*>(child)) text += label->GetLabel().utf8_string();
+    return text;
+  };
+  ui_test::WhenReady stop(question(0), [&] {
+    wxDialog* box = ShownDialog();
+    asked.push_back(textOf(box));
+    const ui_test::ScreenRect yes = ui_test::ScreenRectOf(box->FindWindow(wxID_YES));
+    input.Click(yes.CentreX(), yes.CentreY());
+    input.Flush();
+  });
+  ui_test::WhenReady save(
+      [&] {
+        wxDialog* box = ShownDialog();
+        return stop.Done() && box && textOf(box) != asked[0] && ui_test::XWindowOf(box) != 0;
+      },
+      [&] {
+        wxDialog* box = ShownDialog();
+        asked.push_back(textOf(box));
+        const unsigned long shown = ui_test::XWindowOf(box);
+        ui_test::WaitFor([&] {
+          above = ui_test::StackedAbove(shown, recorder);
+          active = ui_test::ActiveWindow() == shown;
+          return above && active;
+        });
+        ui::testing::Spin(150);
+        ui_test::SaveScreenshot(ui_test::WorkArea(), "sondrix_save_changes_after_stop");
+        if (active) {
+          input.Key("Escape");
+          input.Flush();
+        } else {
+          box->EndModal(wxID_CANCEL);
+        }
+      });
+  input.Key("alt+F4");
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return save.Done() && !ShownDialog(); }, 30000))
+      << "closing asked " << asked.size() << " question(s)";
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_NE(asked[0].find("Stop recording?"), std::string::npos) << asked[0];
+  EXPECT_NE(asked[1].find("changed.wav"), std::string::npos) << asked[1];
+  EXPECT_TRUE(above) << "the question stands behind the record dialog";
+  EXPECT_TRUE(active) << "the question does not have the keyboard";
+  ASSERT_NE(Frame().GetWx(), nullptr) << "Cancel closed the program";
+}
+
 // Edit > Metadata typed by hand: a click on a value opens an edit box over the cell, Enter or a
 // click elsewhere writes what was typed, Escape in the box drops only that edit (the dialog
 // stays), OK keeps the texts and Ctrl+S saves them into the file.
@@ -1235,6 +1441,110 @@ TEST_F(RealInputTour, AnExitThroughSaveAsKeepsTheFramesPlace) {
   EXPECT_EQ(placement.rcNormalPosition.top, frame.y);
   EXPECT_EQ(placement.rcNormalPosition.Width(), frame.width);
   EXPECT_EQ(placement.rcNormalPosition.Height(), frame.height);
+}
+
+// Each save dialog of the editor, opened from its menu or by its key, asks before it replaces an
+// existing file, once: No leaves the file byte for byte as it was, Yes replaces it.
+TEST_F(RealInputTour, EverySaveDialogAsksBeforeReplacingAFile) {
+  ASSERT_TRUE(input.Ready());
+  struct RealBoxes {
+    RealBoxes() { ui::InstallDialogPresenters(); }
+    ~RealBoxes() { ui::UninstallDialogPresenters(); }
+  } realBoxes;
+  {
+    const COptionsInfo previous = Frame().GetOptions();
+    Frame().GetOptions().RecordDevice = platform::audio::kNullDeviceId;
+    Frame().GetOptions().Record.Activation = RECORD_OPTIONS::ACT_PROMPT;
+    Frame().ApplyOptions(previous);
+  }
+  CWave tone(1, 8000, 16);
+  tone.SetFrameCount(8000);
+  for (int f = 0; f < 8000; ++f) tone.SetSample(0, f, (f % 40) * 600 - 12000);
+  const std::string path = folder.File("tone.wav");
+  tone.Write(path);
+  ASSERT_NE(Open(path), nullptr) << "the file did not open";
+  CSondrixDoc* doc = Frame().GetActiveSondrixView()->GetDocument();
+
+  auto keys = [this](std::vector<std::string> chords) {
+    return [this, chords] {
+      for (const std::string& chord : chords) {
+        input.Key(chord);
+        ui_test::Settle(input);
+      }
+    };
+  };
+  // The Export dialog's choice of format, its default, comes before the file dialog.
+  auto exportFormat = [this] {
+    return std::make_unique<ui_test::WhenReady>(
+        [] { return ShownDialog() && ShownDialog()->GetTitle() == "Export"; },
+        [this] {
+          input.Key("Return");
+          input.Flush();
+        });
+  };
+  const struct {
+    const char* what;
+    std::function<void()> open;
+    bool exports;
+    std::string typed;  // over the offered name, a whole path where the dialog starts in the
+                        // current folder; empty: the offered name
+    std::function<std::string()> target;  // the file replaced
+    bool records;  // Record's file: replaced once a recording is made into it
+  } cases[] = {
+      {"Save As, a typed name", keys({"alt+f", "a"}), false, "victim",
+       [this] { return folder.File("victim.wav"); }, false},
+      {"Save As, the document's own name", keys({"alt+f", "a"}), false, "",
+       [doc] { return doc->GetPathName(); }, false},
+      {"Export", keys({"alt+f", "e"}), true, folder.File("exported.wav"),
+       [this] { return folder.File("exported.wav"); }, false},
+      {"Record's Save Recording As", keys({"ctrl+r"}), false, folder.File("take"),
+       [this] { return folder.File("take.wav"); }, true},
+  };
+  for (const auto& c : cases) {
+    for (const bool replace : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (replace ? ", Yes" : ", No"));
+      const std::string target = c.target();
+      // The old file: new bytes under the name (a sound the document does not hold, so that a
+      // document still reading its own file is not disturbed).
+      CWave old(1, 8000, 8);
+      old.SetFrameCount(300);
+      old.Write(target + ".new");
+      std::filesystem::rename(target + ".new", target);
+      const std::string before = ReadAll(target);
+      std::unique_ptr<ui_test::WhenReady> format;
+      if (c.exports) format = exportFormat();
+      const std::vector<std::string> questions = SaveOver(c.open, c.typed, replace);
+      ASSERT_EQ(questions.size(), 1u) << "no question before replacing " << target;
+      EXPECT_NE(questions.front().find(std::filesystem::path(target).filename().string()),
+                std::string::npos)
+          << questions.front();
+      if (!replace) {
+        EXPECT_EQ(ReadAll(target), before) << "No changed the file";
+        continue;
+      }
+      if (c.records) {
+        CRecordDlg* dialog = nullptr;
+        ASSERT_TRUE(ui_test::WaitFor([&] {
+          dialog = Frame().GetRecordDlg();
+          return dialog && !ui_test::ScreenRectOf(dialog).Empty();
+        })) << "the record dialog did not open";
+        ui_test::Settle(input);
+        // Start, then the same button stops and closes.
+        for (const bool recording : {true, false}) {
+          const ui_test::ScreenRect button = ui_test::ScreenRectOfItem(dialog, IDOK);
+          input.Click(button.CentreX(), button.CentreY());
+          ui_test::Settle(input);
+          if (recording) {
+            ASSERT_TRUE(
+                ui_test::WaitFor([&] { return dialog->GetState() == RecordState::Recording; }));
+          }
+        }
+        ASSERT_TRUE(ui_test::WaitFor([&] { return Frame().GetRecordDlg() == nullptr; }));
+      }
+      EXPECT_TRUE(ui_test::WaitFor([&] { return ReadAll(target) != before; }))
+          << "Yes did not replace the file";
+    }
+  }
 }
 
 }  // namespace

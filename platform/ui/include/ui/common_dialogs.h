@@ -39,7 +39,8 @@ class CFileDialog {
               DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const std::string& filter = {},
               CWnd* parent = nullptr);
   virtual ~CFileDialog() = default;
-  // IDOK or IDCANCEL.
+  // IDOK or IDCANCEL. A save dialog with OFN_OVERWRITEPROMPT asks before it answers an existing
+  // file; No shows the chooser again.
   virtual std::intptr_t DoModal();
   std::string GetPathName() const;
   // The chosen file's name; while the dialog is shown, the name in its name field.
@@ -77,6 +78,12 @@ class CFileDialog {
   std::vector<std::string> m_paths;
 
  private:
+  // Shows the toolkit's chooser once, in the folder with the name in its field; IDOK with the
+  // answered paths in m_paths, IDCANCEL.
+  std::intptr_t ShowChooser(const std::string& folder, const std::string& name);
+  // Whether the one answered path is a file to be written that may replace another.
+  bool AsksBeforeReplacing() const;
+
   // The toolkit's dialog while it is shown.
   wxFileDialog* m_shown = nullptr;
 };

@@ -1,7 +1,8 @@
 // A path typed into an Open dialog's location field and one Return open that file, as a person
 // expects, whether or not the dialog's file type shows it in the list: campaigns and recordings
 // are often named from another program's window, and a dialog that stays open after the Return
-// looks as if it had taken the path.
+// looks as if it had taken the path. A save onto an existing file asks once before it replaces
+// it, and No brings the chooser back for another name.
 #include "input_windows.h"
 #include "ui/app.h"
 #include "ui/common_dialogs.h"
@@ -13,11 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <wx/filedlg.h>
+#include <wx/stattext.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -145,6 +148,108 @@ TEST_F(FileDialogKeys, AFolderRemovedUnderTheProgramShowsNoErrorBox) {
   EXPECT_EQ(TypeAndReturn(dialog, path), IDOK);
   EXPECT_EQ(dialog.GetPathName(), path);
   EXPECT_FALSE(boxShown) << "an error box came before the dialog";
+}
+
+// A save dialog that asks before replacing (OFN_OVERWRITEPROMPT) asks once about the file it
+// would write, the extension added to a typed name included, whether the name was typed or the
+// one it started with; No brings the chooser back with that name, Yes answers the file.
+TEST_F(FileDialogKeys, ASaveOntoAnExistingFileAsksOnceBeforeReplacingIt) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> existing;  // files of the folder shown
+    const char* start;                  // the name the dialog starts with
+    const char* typed;                  // typed over the name field; null: Return alone
+    const char* asked;                  // the file asked about; null: no question
+  };
+  const Case cases[] = {
+      {"a typed name with its extension", {"take.wav"}, "new.wav", "take.wav", "take.wav"},
+      {"a typed name its extension is added to", {"take.wav"}, "new.wav", "take", "take.wav"},
+      {"a typed name its extension is added to, both files there",
+       {"take.wav", "take"},
+       "new.wav",
+       "take",
+       "take.wav"},
+      {"the name the dialog starts with", {"own.wav"}, "own.wav", nullptr, "own.wav"},
+      {"a new name", {"take.wav"}, "new.wav", "fresh", nullptr},
+  };
+  for (const Case& c : cases) {
+    for (const int reply : {IDNO, IDYES}) {
+      SCOPED_TRACE(std::string(c.what) + (reply == IDYES ? ", Yes" : ", No"));
+      const std::filesystem::path folder = root / (std::string("save-") + std::to_string(reply));
+      std::filesystem::remove_all(folder);
+      std::filesystem::create_directories(folder);
+      for (const char* name : c.existing) File(folder, name);
+      auto chooserActive = [&] {
+        return dynamic_cast<wxFileDialog*>(modals.Newest()) && ui_test::ActiveWindow() != 0 &&
+               ui_test::ActiveWindow() == ui_test::FindTopLevel("Save As");
+      };
+      auto boxActive = [&] {
+        wxDialog* box = modals.Newest();
+        return box && !dynamic_cast<wxFileDialog*>(box) && box->IsActive();
+      };
+      CFileDialog dialog(FALSE, ".wav", (folder / c.start).string(),
+                         OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Wave Files|*.wav||", &main);
+      std::vector<std::string> questions;
+      int choosers = 0;
+      std::string nameShownAgain;
+      ui_test::WhenReady type(chooserActive, [&] {
+        ++choosers;
+        if (c.typed) {
+          input.Key("ctrl+a");
+          input.Type(c.typed);
+        }
+        input.Key("Return");
+        input.Flush();
+      });
+      ui_test::WhenReady answer(boxActive, [&] {
+        wxDialog* box = modals.Newest();
+        for (wxWindow* child : box->GetChildren())
+          if (auto* text = dynamic_cast<wxStaticText*>(child))
+            questions.push_back(text->GetLabel().utf8_string());
+        const ui_test::ScreenRect r =
+            ui_test::ScreenRectOf(box->FindWindow(reply == IDYES ? wxID_YES : wxID_NO));
+        input.Click(r.CentreX(), r.CentreY());
+        input.Flush();
+      });
+      // After No: the chooser again, left with Escape.
+      ui_test::WhenReady leave([&] { return answer.Done() && chooserActive(); },
+                               [&] {
+                                 ++choosers;
+                                 nameShownAgain = dialog.GetFileName();
+                                 input.Key("Escape");
+                                 input.Flush();
+                               });
+      const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+      ui_test::WhenReady giveUp(
+          [&] {
+            return modals.Newest() &&
+                   std::chrono::steady_clock::now() - started > std::chrono::seconds(20);
+          },
+          [&] { modals.Newest()->EndModal(wxID_CANCEL); });
+      const std::intptr_t result = dialog.DoModal();
+      EXPECT_FALSE(giveUp.Done()) << "the dialog or a question stayed open";
+      if (!c.asked) {
+        EXPECT_EQ(result, IDOK);
+        EXPECT_TRUE(questions.empty()) << questions.front();
+        EXPECT_EQ(dialog.GetPathName(), (folder / c.typed).string() + ".wav");
+        ui_test::Settle(input);
+        continue;
+      }
+      ASSERT_EQ(questions.size(), 1u) << "a save onto an existing file asked no question";
+      EXPECT_NE(questions.front().find(std::string(c.asked) + " already exists"), std::string::npos)
+          << questions.front();
+      if (reply == IDYES) {
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(dialog.GetPathName(), (folder / c.asked).string());
+        EXPECT_EQ(choosers, 1);
+      } else {
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_EQ(choosers, 2) << "No did not bring the chooser back";
+        EXPECT_EQ(nameShownAgain, c.asked);
+      }
+      ui_test::Settle(input);
+    }
+  }
 }
 
 }  // namespace

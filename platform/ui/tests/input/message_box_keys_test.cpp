@@ -1,6 +1,7 @@
 // What Escape and the close box answer in a message box: Cancel where the box has a Cancel
 // button; a Yes/No question keeps Escape from answering it at all (no caller may take a key
-// meant to get rid of the box for Yes), and its close box answers No.
+// meant to get rid of the box for Yes), and its close box answers No. The box's text keeps its
+// margin on both sides, with an icon beside it or none.
 #include "input_windows.h"
 #include "ui/app.h"
 #include "ui/frame.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
 
 #include <chrono>
 #include <functional>
@@ -114,6 +117,34 @@ TEST_F(MessageBoxKeys, TheCloseBoxOfAYesNoQuestionAnswersNo) {
       input.Click(x, y);
     });
     EXPECT_EQ(answer, IDNO);
+  }
+}
+
+// The text stands as far from the box's left border (or from the icon beside it) as from its
+// right border: a box without an icon put its text against the left border.
+TEST_F(MessageBoxKeys, TheTextKeepsItsMarginWithAnIconOrNone) {
+  const struct {
+    const char* name;
+    UINT icon;
+  } cases[] = {{"no icon", 0}, {"a warning", MB_ICONWARNING}, {"a question", MB_ICONQUESTION}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int left = -1, right = -1;
+    Answer(MB_OK | c.icon, [&](wxDialog* box) {
+      int start = 0;  // where the text's row begins: the border, or the icon's right edge
+      wxStaticText* text = nullptr;
+      for (wxWindow* child : box->GetChildren()) {
+        if (auto* bitmap = dynamic_cast<wxStaticBitmap*>(child))
+          start = bitmap->GetRect().GetRight() + 1;
+        if (auto* found = dynamic_cast<wxStaticText*>(child)) text = found;
+      }
+      ASSERT_NE(text, nullptr);
+      left = text->GetRect().GetLeft() - start;
+      right = box->GetClientSize().GetWidth() - (text->GetRect().GetRight() + 1);
+      input.Key("Return");
+    });
+    EXPECT_GT(left, 0) << "the text touches the border or the icon";
+    EXPECT_EQ(left, right);
   }
 }
 

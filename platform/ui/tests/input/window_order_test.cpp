@@ -1,5 +1,6 @@
 // Which window stands above which, as the window manager stacks them: a message box above the
-// window it was raised from, also when that window has no owner; a window brought to the front
+// window it was raised from, also when that window has no owner, and above every other window of
+// the program, modeless ones included, whichever window raised it; a window brought to the front
 // by the program, with no input of the person's, above its owner and active; and a click on a
 // window's visible part brings it to the front.
 #include "input_windows.h"
@@ -11,6 +12,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -124,6 +127,91 @@ TEST_F(WindowOrder, AWindowBroughtToTheFrontIsActiveAboveTheWindowThePersonUsed)
     reminder.DestroyWindow();
     ui::testing::Spin(100);
   }
+}
+
+// A box stands above every window of the program and has the keys, whichever window raised it and
+// whichever was active: a question the person must answer is never hidden under a modeless
+// window (the main window's "Save changes?" asked at Exit under a recorder's window without an
+// owner, just after the recorder's own question went).
+TEST_F(WindowOrder, ABoxStandsAboveEveryWindowOfTheProgram) {
+  CCountingDialog recorder("Recorder", nullptr);
+  ASSERT_TRUE(recorder.Open());
+  ASSERT_TRUE(input_test::WaitActive(&recorder));
+  CCountingDialog tools("Tools", &main);
+  ASSERT_TRUE(tools.Open());
+  ASSERT_TRUE(input_test::WaitActive(&tools));
+  const HWND frame = main.GetSafeHwnd();
+  const struct {
+    const char* how;
+    CWnd* active;  // the window the person works in as the box comes
+    std::function<int()> raise;
+  } cases[] = {
+      {"the main window's box, the main window active", &main,
+       [frame] { return ::MessageBox(frame, "Save changes?", "Question", MB_YESNO); }},
+      {"a box without an owner, the main window active", &main,
+       [] { return ::MessageBox(0, "Save changes?", "Question", MB_YESNO); }},
+      {"the main window's box, its owned window active", &tools,
+       [frame] { return ::MessageBox(frame, "Save changes?", "Question", MB_YESNO); }},
+      {"the main window's box, the recorder active", &recorder,
+       [frame] { return ::MessageBox(frame, "Save changes?", "Question", MB_YESNO); }},
+      {"the main window's box just after the recorder's", &recorder,
+       [this, &recorder, frame] {
+         // Return answers Yes, the box's default.
+         ui_test::WhenReady first(
+             [] { return ShownWindow("Stop") && ShownWindow("Stop")->IsActive(); },
+             [&] {
+               input.Key("Return");
+               input.Flush();
+             });
+         recorder.MessageBox("Stop recording?", "Stop", MB_YESNO);
+         return ::MessageBox(frame, "Save changes?", "Question", MB_YESNO);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    int x = 0, y = 0;
+    if (c.active == &main) {
+      ASSERT_TRUE(VisiblePointOf(main.GetWx(), recorder.GetWx(), x, y));
+      input.Click(x, y);
+      ui_test::Settle(input);
+    } else {
+      c.active->SetForegroundWindow();
+    }
+    ASSERT_TRUE(input_test::WaitActive(c.active));
+    std::vector<std::string> below;
+    bool active = false;
+    ui_test::WhenReady answer(
+        [&] {
+          wxTopLevelWindow* box = ShownWindow("Question");
+          return box && ui_test::XWindowOf(box) != 0;
+        },
+        [&] {
+          wxTopLevelWindow* box = ShownWindow("Question");
+          const unsigned long question = ui_test::XWindowOf(box);
+          const std::pair<const char*, CWnd*> others[] = {{"the main window", &main},
+                                                          {"the recorder", &recorder},
+                                                          {"the owned window", &tools}};
+          ui_test::WaitFor([&] {
+            below.clear();
+            for (const auto& [name, other] : others)
+              if (!ui_test::StackedAbove(question, ui_test::XWindowOf(other->GetWx())))
+                below.push_back(name);
+            active = ui_test::ActiveWindow() == question;
+            return below.empty() && active;
+          });
+          input.Key("Return");
+          input.Flush();
+          // Keys reach only the active window: a box without them is ended here.
+          if (!active) static_cast<wxDialog*>(static_cast<wxWindow*>(box))->EndModal(wxID_NO);
+        });
+    c.raise();
+    EXPECT_TRUE(answer.Done());
+    for (const std::string& name : below) ADD_FAILURE() << "the box stands under " << name;
+    EXPECT_TRUE(active) << "the box does not have the keys";
+    ui::testing::Spin(100);
+  }
+  tools.DestroyWindow();
+  recorder.DestroyWindow();
 }
 
 }  // namespace
