@@ -97,7 +97,8 @@ TEST(DialerContactPopupsTest, GridMenuContactWindowSaveInfoAndColumnsKeepKeys) {
     EXPECT_EQ(grid.GetRowKey(2), ben);
 
     // Save Info: the notes go into the row, the list and the campaign; without a call the
-    // window closes three seconds later.
+    // window closes three seconds later, once the person has gone back to the main window (while
+    // it holds the keyboard it stays).
     ui::testing::SetText(window, CDlgContactMsg::IDC_NOTES, "call after lunch");
     ui::testing::ClickButton(window, CDlgContactMsg::IDC_SAVE_INFO);
     ASSERT_TRUE(ui::testing::RunUntil([&] {
@@ -112,6 +113,7 @@ TEST(DialerContactPopupsTest, GridMenuContactWindowSaveInfoAndColumnsKeepKeys) {
       db.open(GetContactStore()->GetDatabasePath());
       EXPECT_EQ(db.execScalar("select count(*) from contacts where note = 'call after lunch';"), 1);
     }
+    dialog.SetForegroundWindow();
     EXPECT_TRUE(ui::testing::RunUntil([&] { return !popups->HasPopup(ben); }, 10000));
 
     // "Start Dialing From Here" on row 1: the picker begins with the first contact.
