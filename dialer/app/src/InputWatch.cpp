@@ -6,22 +6,9 @@
 
 #include <utility>
 
+#include "dialer/windows/PersonInputEvents.h"
+
 namespace dialer {
-
-namespace {
-
-bool IsKey(wxEventType type) {
-  return type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP || type == wxEVT_CHAR ||
-         type == wxEVT_CHAR_HOOK;
-}
-
-bool IsButton(wxEventType type) {
-  return type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP || type == wxEVT_LEFT_DCLICK ||
-         type == wxEVT_RIGHT_DOWN || type == wxEVT_RIGHT_UP || type == wxEVT_RIGHT_DCLICK ||
-         type == wxEVT_MIDDLE_DOWN || type == wxEVT_MIDDLE_UP || type == wxEVT_MIDDLE_DCLICK;
-}
-
-}  // namespace
 
 CInputWatch::CInputWatch(InputActivity& activity, InputReached reached)
     : activity_(activity), reached_(std::move(reached)) {

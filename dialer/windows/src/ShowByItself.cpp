@@ -7,6 +7,7 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include "dialer/windows/PersonInputEvents.h"
 #include "dialer/windows/shown_by_itself.h"
 #include "ui/frame.h"
 #include "ui/wnd.h"
@@ -14,17 +15,6 @@
 namespace dialer {
 
 namespace {
-
-bool IsKey(wxEventType type) {
-  return type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP || type == wxEVT_CHAR ||
-         type == wxEVT_CHAR_HOOK;
-}
-
-bool IsButton(wxEventType type) {
-  return type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP || type == wxEVT_LEFT_DCLICK ||
-         type == wxEVT_RIGHT_DOWN || type == wxEVT_RIGHT_UP || type == wxEVT_RIGHT_DCLICK ||
-         type == wxEVT_MIDDLE_DOWN || type == wxEVT_MIDDLE_UP || type == wxEVT_MIDDLE_DCLICK;
-}
 
 bool ProgramIsActive() {
   for (wxWindow* window : wxTopLevelWindows) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -116,21 +117,11 @@ TEST(PersonAndCalls, AContactWindowThePersonMovedKeepsItsPlaceAndTheTyping) {
         ASSERT_TRUE(WaitActive(window));
 
         // Dragged by its title bar to the place the second of two windows takes.
-        CRect size;
-        window->GetWindowRect(&size);
-        const ui_test::ScreenRect work = ui_test::WorkArea();
-        const TileRect aside = TileContactWindows(2, {work.x, work.y, work.width, work.height},
-                                                  size.Width(), size.Height())[1];
-        const ui_test::ScreenRect frame = ui_test::FrameRectOf(window->GetWx());
-        const ui_test::ScreenRect inside = ui_test::ScreenRectOf(window->GetWx());
-        const wxPoint from = window->GetWx()->GetPosition();
-        const int titleX = frame.CentreX(), titleY = (frame.y + inside.y) / 2;
-        ASSERT_TRUE(
-            input.Drag(titleX, titleY, titleX + aside.left - from.x, titleY + aside.top - from.y));
-        ui_test::Settle(input);
+        const std::optional<TileRect> aside = DragToSecondTile(input, window);
+        ASSERT_TRUE(aside);
         ASSERT_TRUE(ui_test::WaitFor([&] {
           const wxPoint at = window->GetWx()->GetPosition();
-          return std::abs(at.x - aside.left) < 40 && std::abs(at.y - aside.top) < 40;
+          return std::abs(at.x - aside->left) < 40 && std::abs(at.y - aside->top) < 40;
         })) << "the window was not dragged aside";
         ui::testing::Spin(300);
         const ui_test::ScreenRect placed = ui_test::FrameRectOf(window->GetWx());

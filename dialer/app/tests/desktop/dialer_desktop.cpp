@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <wx/grid.h>
 #include <wx/toplevel.h>
@@ -222,6 +224,41 @@ void ClickIntoMainWindow(ui_test::RealInput& input, CDialerDlg& dialog) {
     }
   }
   FAIL() << "other windows cover every cell of the main window's grid";
+}
+
+std::optional<TileRect> DragToSecondTile(ui_test::RealInput& input, CWnd* window) {
+  CRect size;
+  window->GetWindowRect(&size);
+  const ui_test::ScreenRect work = ui_test::WorkArea();
+  const TileRect aside = TileContactWindows(2, {work.x, work.y, work.width, work.height},
+                                            size.Width(), size.Height())[1];
+  const ui_test::ScreenRect frame = ui_test::FrameRectOf(window->GetWx());
+  const ui_test::ScreenRect inside = ui_test::ScreenRectOf(window->GetWx());
+  const wxPoint from = window->GetWx()->GetPosition();
+  const int titleX = frame.CentreX(), titleY = (frame.y + inside.y) / 2;
+  if (!input.Drag(titleX, titleY, titleX + aside.left - from.x, titleY + aside.top - from.y))
+    return std::nullopt;
+  ui_test::Settle(input);
+  return aside;
+}
+
+unsigned long StartNotebook(ui_test::ChildProgram& notebook, const std::string& keysFile) {
+  if (!notebook.Start({TARVIX_KEY_RECORDER, "Notebook", keysFile,
+                       std::to_string(ScreenWidth() - 340), std::to_string(ScreenHeight() - 180)}))
+    return 0;
+  unsigned long window = 0;
+  const bool shown = ui_test::WaitFor(
+      [&] {
+        window = ui_test::FindTopLevel("Notebook");
+        return window != 0 && !ui_test::ScreenRectOf(window).Empty();
+      },
+      ui_test::kProgramStartMs);
+  return shown ? window : 0;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void Screenshot(wxWindow* window, const std::string& name) {

@@ -5,11 +5,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dialer/app/DialerDlg.h"
 #include "dialer/foundation/contact_record.h"
+#include "dialer/windows/popup_tile_layout.h"
 #include "ui_test/activation_check.h"
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
@@ -17,6 +19,10 @@
 
 class wxGrid;
 class wxTopLevelWindow;
+
+namespace ui_test {
+class ChildProgram;
+}
 
 namespace dialer::desktop_test {
 
@@ -52,6 +58,9 @@ void Click(ui_test::RealInput& input, const ui_test::ScreenRect& area, int butto
 void ClickItem(ui_test::RealInput& input, CWnd* dialog, int id, int button = 1);
 void TypeInto(ui_test::RealInput& input, CWnd* dialog, int id, const std::string& text);
 void ClickCloseBox(ui_test::RealInput& input, wxWindow* window);
+// A person drags the window by its title bar to the place the second of two tiled contact
+// windows takes, and the pointer settles; answers that place, none when the drag failed.
+std::optional<TileRect> DragToSecondTile(ui_test::RealInput& input, CWnd* window);
 // A person's click into the main window, to leave the window they were in: on a cell of its grid
 // that no other window covers and that is not the current cell (a click there would start its
 // editor).
@@ -66,6 +75,13 @@ std::unique_ptr<ui_test::WhenReady> WhenShown(const std::string& caption,
 // as it shows (a screenshot of it first, when named).
 std::unique_ptr<ui_test::WhenReady> ClickMenuItemWhenShown(ui_test::RealInput& input, int position,
                                                            const std::string& screenshot = {});
+
+// Another program: a small window captioned "Notebook" in the bottom right corner, above the
+// others, that writes every key it receives into `keysFile`. Starts it and waits until its window
+// shows; answers the window, 0 when none showed.
+unsigned long StartNotebook(ui_test::ChildProgram& notebook, const std::string& keysFile);
+// What the file holds, empty when there is none.
+std::string ReadFile(const std::string& path);
 
 // Saves a screenshot of the window with its frame as "<name>_<ScreenTag()>".
 void Screenshot(wxWindow* window, const std::string& name);

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,11 +22,6 @@ namespace dialer::desktop_test {
 namespace {
 
 using namespace ::foundation;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The person starts dialing, turns to a small window of another program and types steadily, a
 // key every 110 ms, while the calls are answered and their windows open and close.
@@ -53,17 +46,8 @@ TEST(PersonElsewhere, KeysTypedIntoAnotherProgramStayThereWhileCallsOpenContactW
 
         // The other program: a small window in the bottom right corner, above the others.
         ui_test::ChildProgram notebook;
-        ASSERT_TRUE(notebook.Start({TARVIX_KEY_RECORDER, "Notebook", keysFile,
-                                    std::to_string(ScreenWidth() - 340),
-                                    std::to_string(ScreenHeight() - 180)}));
-        unsigned long notebookWindow = 0;
-        ASSERT_TRUE(ui_test::WaitFor(
-            [&] {
-              notebookWindow = ui_test::FindTopLevel("Notebook");
-              return notebookWindow != 0 && !ui_test::ScreenRectOf(notebookWindow).Empty();
-            },
-            ui_test::kProgramStartMs))
-            << "the other program showed no window";
+        const unsigned long notebookWindow = StartNotebook(notebook, keysFile);
+        ASSERT_NE(notebookWindow, 0u) << "the other program showed no window";
 
         ClickItem(input, &dialog, IDC_START_DIALING);
         Click(input, ui_test::ScreenRectOf(notebookWindow));

@@ -7,8 +7,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,7 +19,6 @@
 #include "dialer/windows/DlgContactMsg.h"
 #include "dialer/windows/DlgScheduledCallBacks.h"
 #include "dialer/windows/contact_window_model.h"
-#include "dialer/windows/popup_tile_layout.h"
 #include "dialer_desktop.h"
 #include "ui/testing.h"
 #include "ui_test/desktop.h"
@@ -30,11 +27,6 @@ namespace dialer::desktop_test {
 namespace {
 
 using namespace ::foundation;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The call-backs window lists the day's call-backs: local time is pinned near midday, so that a
 // call-back due in two minutes falls on today whenever the test runs.
@@ -100,18 +92,7 @@ TEST(WindowsByThemselves, KeysAfterAUsedContactWindowClosesLandInNoOtherContact)
     ui::testing::Spin(700);
 
     // Dragged by its title bar to the place the second of two windows takes.
-    CRect size;
-    window->GetWindowRect(&size);
-    const ui_test::ScreenRect work = ui_test::WorkArea();
-    const TileRect aside = TileContactWindows(2, {work.x, work.y, work.width, work.height},
-                                              size.Width(), size.Height())[1];
-    const ui_test::ScreenRect frame = ui_test::FrameRectOf(window->GetWx());
-    const ui_test::ScreenRect inside = ui_test::ScreenRectOf(window->GetWx());
-    const wxPoint from = window->GetWx()->GetPosition();
-    const int titleX = frame.CentreX(), titleY = (frame.y + inside.y) / 2;
-    ASSERT_TRUE(
-        input.Drag(titleX, titleY, titleX + aside.left - from.x, titleY + aside.top - from.y));
-    ui_test::Settle(input);
+    ASSERT_TRUE(DragToSecondTile(input, window));
     ui::testing::Spin(300);
 
     // Writes, then pauses: Ann hangs up and her contact is saved; her window outlasts its close
@@ -168,17 +149,8 @@ TEST(WindowsByThemselves, KeysTypedIntoAnotherProgramStayThereWhileTheCallBacksW
     ui_test::RealInput input;
     ASSERT_TRUE(input.Ready());
     ui_test::ChildProgram notebook;
-    ASSERT_TRUE(notebook.Start({TARVIX_KEY_RECORDER, "Notebook", keysFile,
-                                std::to_string(ScreenWidth() - 340),
-                                std::to_string(ScreenHeight() - 180)}));
-    unsigned long notebookWindow = 0;
-    ASSERT_TRUE(ui_test::WaitFor(
-        [&] {
-          notebookWindow = ui_test::FindTopLevel("Notebook");
-          return notebookWindow != 0 && !ui_test::ScreenRectOf(notebookWindow).Empty();
-        },
-        ui_test::kProgramStartMs))
-        << "the other program showed no window";
+    const unsigned long notebookWindow = StartNotebook(notebook, keysFile);
+    ASSERT_NE(notebookWindow, 0u) << "the other program showed no window";
     Click(input, ui_test::ScreenRectOf(notebookWindow));
     ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::ActiveWindow() == notebookWindow; }))
         << "the other program's window did not become the active one";
