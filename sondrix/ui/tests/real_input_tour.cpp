@@ -199,6 +199,62 @@ class RealInputTour : public ::testing::Test {
     return paths.size() == 1 ? paths[0].utf8_string() : std::string();
   }
 
+  // The real message boxes for one test, in place of the scripted answers.
+  struct RealBoxes {
+    RealBoxes() { ui::InstallDialogPresenters(); }
+    ~RealBoxes() { ui::UninstallDialogPresenters(); }
+  };
+  // Record goes to the null device and asks for the file first.
+  void RecordToTheNullDeviceAskingForTheFile() {
+    const COptionsInfo previous = Frame().GetOptions();
+    Frame().GetOptions().RecordDevice = platform::audio::kNullDeviceId;
+    Frame().GetOptions().Record.Activation = RECORD_OPTIONS::ACT_PROMPT;
+    Frame().ApplyOptions(previous);
+  }
+  // Ctrl+R answered with `file`, Start clicked, then a click on the main window's empty document
+  // area, where the Record dialog leaves it uncovered: the dialog, recording, with the main window
+  // active; null (and the test failed) when a step did not happen.
+  CRecordDlg* RecordThenClickIntoTheMainWindow(const std::string& file) {
+    AnswerFileDialog("ctrl+r", file, false);
+    CRecordDlg* dialog = nullptr;
+    if (!ui_test::WaitFor([&] {
+          dialog = Frame().GetRecordDlg();
+          return dialog && !ui_test::ScreenRectOf(dialog).Empty();
+        })) {
+      ADD_FAILURE() << "the record dialog did not open";
+      return nullptr;
+    }
+    ui_test::Settle(input);
+    const ui_test::ScreenRect start = ui_test::ScreenRectOfItem(dialog, IDOK);
+    if (!input.Click(start.CentreX(), start.CentreY())) {
+      ADD_FAILURE() << "the click on Start was not sent";
+      return nullptr;
+    }
+    ui_test::Settle(input);
+    if (!ui_test::WaitFor([&] { return dialog->GetState() == RecordState::Recording; })) {
+      ADD_FAILURE() << "Start did not start recording";
+      return nullptr;
+    }
+    const ui_test::ScreenRect area = ui_test::ScreenRectOf(Frame().GetClient());
+    const ui_test::ScreenRect covered = ui_test::FrameRectOf(dialog->GetWx());
+    int x = -1, y = -1;
+    for (int py : {area.Bottom() - 20, area.y + 20})
+      for (int px : {area.x + 20, area.Right() - 20})
+        if (x < 0 && !covered.Contains(px, py)) x = px, y = py;
+    if (x < 0) {
+      ADD_FAILURE() << "the dialog covers the main window";
+      return nullptr;
+    }
+    input.Click(x, y);
+    ui_test::Settle(input);
+    auto* main = static_cast<wxTopLevelWindow*>(Frame().GetWx());
+    if (!ui_test::WaitFor([main] { return main->IsActive(); })) {
+      ADD_FAILURE() << "a click did not activate the main window";
+      return nullptr;
+    }
+    return dialog;
+  }
+
   // Opens `path` as the recent-files list does and waits until its view shows it.
   CSondrixView* Open(const std::string& path) {
     if (!app.GetDocManager() || !app.GetDocManager()->OpenDocumentFile(path)) return nullptr;
@@ -864,44 +920,10 @@ TEST_F(RealInputTour, RecentFilesAreKeptAtExitAndOpenAgainFromTheFileMenu) {
 TEST_F(RealInputTour, TheStopRecordingQuestionStandsAboveTheRecordDialog) {
   ASSERT_TRUE(input.Ready());
   // The program's real message boxes, as the running editor shows them.
-  struct RealBoxes {
-    RealBoxes() { ui::InstallDialogPresenters(); }
-    ~RealBoxes() { ui::UninstallDialogPresenters(); }
-  } realBoxes;
-  {
-    const COptionsInfo previous = Frame().GetOptions();
-    Frame().GetOptions().RecordDevice = platform::audio::kNullDeviceId;
-    Frame().GetOptions().Record.Activation = RECORD_OPTIONS::ACT_PROMPT;
-    Frame().ApplyOptions(previous);
-  }
-  // Record asks for the file first.
-  AnswerFileDialog("ctrl+r", folder.File("take.wav"), false);
-  CRecordDlg* dialog = nullptr;
-  ASSERT_TRUE(ui_test::WaitFor([&] {
-    dialog = Frame().GetRecordDlg();
-    return dialog && !ui_test::ScreenRectOf(dialog).Empty();
-  })) << "the record dialog did not open";
-  ui_test::Settle(input);
-  const ui_test::ScreenRect start = ui_test::ScreenRectOfItem(dialog, IDOK);
-  ASSERT_TRUE(input.Click(start.CentreX(), start.CentreY()));
-  ui_test::Settle(input);
-  ASSERT_TRUE(ui_test::WaitFor([&] { return dialog->GetState() == RecordState::Recording; }))
-      << "Start did not start recording";
-
-  // Back in the main window: a click on its empty document area, where the dialog leaves it
-  // uncovered.
-  const ui_test::ScreenRect area = ui_test::ScreenRectOf(Frame().GetClient());
-  const ui_test::ScreenRect covered = ui_test::FrameRectOf(dialog->GetWx());
-  int x = -1, y = -1;
-  for (int py : {area.Bottom() - 20, area.y + 20})
-    for (int px : {area.x + 20, area.Right() - 20})
-      if (x < 0 && !covered.Contains(px, py)) x = px, y = py;
-  ASSERT_GE(x, 0) << "the dialog covers the main window";
-  input.Click(x, y);
-  ui_test::Settle(input);
-  auto* main = static_cast<wxTopLevelWindow*>(Frame().GetWx());
-  ASSERT_TRUE(ui_test::WaitFor([main] { return main->IsActive(); }))
-      << "a click did not activate the main window";
+  RealBoxes realBoxes;
+  RecordToTheNullDeviceAskingForTheFile();
+  CRecordDlg* dialog = RecordThenClickIntoTheMainWindow(folder.File("take.wav"));
+  ASSERT_NE(dialog, nullptr);
 
   bool above = false, active = false;
   ui_test::WhenReady answer([] { return ShownDialog() && ui_test::XWindowOf(ShownDialog()); },
@@ -950,16 +972,8 @@ TEST_F(RealInputTour, TheStopRecordingQuestionStandsAboveTheRecordDialog) {
 // without an owner) and has the keys; Cancel keeps the program.
 TEST_F(RealInputTour, TheSaveChangesQuestionAfterStoppingStandsAboveTheRecordDialog) {
   ASSERT_TRUE(input.Ready());
-  struct RealBoxes {
-    RealBoxes() { ui::InstallDialogPresenters(); }
-    ~RealBoxes() { ui::UninstallDialogPresenters(); }
-  } realBoxes;
-  {
-    const COptionsInfo previous = Frame().GetOptions();
-    Frame().GetOptions().RecordDevice = platform::audio::kNullDeviceId;
-    Frame().GetOptions().Record.Activation = RECORD_OPTIONS::ACT_PROMPT;
-    Frame().ApplyOptions(previous);
-  }
+  RealBoxes realBoxes;
+  RecordToTheNullDeviceAskingForTheFile();
   CWave tone(1, 8000, 16);
   tone.SetFrameCount(8000);
   for (int f = 0; f < 8000; ++f) tone.SetSample(0, f, (f % 40) * 600 - 12000);
@@ -974,31 +988,8 @@ TEST_F(RealInputTour, TheSaveChangesQuestionAfterStoppingStandsAboveTheRecordDia
   ui_test::Settle(input);
   ASSERT_TRUE(ui_test::WaitFor([&] { return doc->IsModified(); })) << "Invert changed nothing";
 
-  AnswerFileDialog("ctrl+r", folder.File("take.wav"), false);
-  CRecordDlg* dialog = nullptr;
-  ASSERT_TRUE(ui_test::WaitFor([&] {
-    dialog = Frame().GetRecordDlg();
-    return dialog && !ui_test::ScreenRectOf(dialog).Empty();
-  })) << "the record dialog did not open";
-  ui_test::Settle(input);
-  const ui_test::ScreenRect start = ui_test::ScreenRectOfItem(dialog, IDOK);
-  ASSERT_TRUE(input.Click(start.CentreX(), start.CentreY()));
-  ui_test::Settle(input);
-  ASSERT_TRUE(ui_test::WaitFor([&] { return dialog->GetState() == RecordState::Recording; }))
-      << "Start did not start recording";
-  // Back in the main window, where the dialog leaves it uncovered.
-  const ui_test::ScreenRect area = ui_test::ScreenRectOf(Frame().GetClient());
-  const ui_test::ScreenRect covered = ui_test::FrameRectOf(dialog->GetWx());
-  int x = -1, y = -1;
-  for (int py : {area.Bottom() - 20, area.y + 20})
-    for (int px : {area.x + 20, area.Right() - 20})
-      if (x < 0 && !covered.Contains(px, py)) x = px, y = py;
-  ASSERT_GE(x, 0) << "the dialog covers the main window";
-  input.Click(x, y);
-  ui_test::Settle(input);
-  auto* main = static_cast<wxTopLevelWindow*>(Frame().GetWx());
-  ASSERT_TRUE(ui_test::WaitFor([main] { return main->IsActive(); }))
-      << "a click did not activate the main window";
+  CRecordDlg* dialog = RecordThenClickIntoTheMainWindow(folder.File("take.wav"));
+  ASSERT_NE(dialog, nullptr);
 
   // The questions in turn: the first answered Yes with a click, the second read and cancelled.
   std::vector<std::string> asked;
@@ -1301,10 +1292,7 @@ TEST_F(RealInputTour, ReturnInANavigationFieldAppliesIt) {
 // replaces it; for a field of the generator itself and one of its oscillator pages.
 TEST_F(RealInputTour, AGeneratorFieldRefusedByOkTakesTheTypingThatCorrectsIt) {
   ASSERT_TRUE(input.Ready());
-  struct RealBoxes {
-    RealBoxes() { ui::InstallDialogPresenters(); }
-    ~RealBoxes() { ui::UninstallDialogPresenters(); }
-  } realBoxes;
+  RealBoxes realBoxes;
   const auto generator = []() -> CWaveGenDlg* {
     for (wxWindow* window : wxTopLevelWindows)
       if (auto* dialog = dynamic_cast<CWaveGenDlg*>(CWnd::FromWx(window))) return dialog;
@@ -1447,16 +1435,8 @@ TEST_F(RealInputTour, AnExitThroughSaveAsKeepsTheFramesPlace) {
 // existing file, once: No leaves the file byte for byte as it was, Yes replaces it.
 TEST_F(RealInputTour, EverySaveDialogAsksBeforeReplacingAFile) {
   ASSERT_TRUE(input.Ready());
-  struct RealBoxes {
-    RealBoxes() { ui::InstallDialogPresenters(); }
-    ~RealBoxes() { ui::UninstallDialogPresenters(); }
-  } realBoxes;
-  {
-    const COptionsInfo previous = Frame().GetOptions();
-    Frame().GetOptions().RecordDevice = platform::audio::kNullDeviceId;
-    Frame().GetOptions().Record.Activation = RECORD_OPTIONS::ACT_PROMPT;
-    Frame().ApplyOptions(previous);
-  }
+  RealBoxes realBoxes;
+  RecordToTheNullDeviceAskingForTheFile();
   CWave tone(1, 8000, 16);
   tone.SetFrameCount(8000);
   for (int f = 0; f < 8000; ++f) tone.SetSample(0, f, (f % 40) * 600 - 12000);
