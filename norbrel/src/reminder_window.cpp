@@ -8,6 +8,7 @@
 #include "autostart.h"
 #include "dialer/foundation/callback_store.h"
 #include "dialer/foundation/callback_time_range.h"
+#include "dialer/foundation/reminder_start.h"
 #include "dialer/foundation/window_messages.h"
 #include "platform/folders.h"
 #include "platform/processes.h"
@@ -65,7 +66,9 @@ bool CNorbrelDlg::OnInitDialog() {
     int pid = 0;
     return platform::FindProcessByExeName(kDialerProgram, pid);
   };
-  hooks.startDialer = [this] { platform::StartProgram({ownFolder_ + kDialerProgram}); };
+  hooks.startDialer = [this] {
+    platform::StartProgram({ownFolder_ + kDialerProgram, foundation::kStartedByReminder});
+  };
   hooks.wait = [this](int ms) {
     if (wakeUp_) {
       wakeUp_->WaitFor(std::chrono::milliseconds(ms));

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "InputWatch.h"
 #include "dialer/windows/ShowByItself.h"
 #include "dialer/windows/popup_tile_layout.h"
 #include "ui/frame.h"
@@ -67,8 +66,7 @@ int PopupList::GetCount() const {
 
 CContactPopupManager::CContactPopupManager(CWnd* owner)
     : owner_(owner),
-      watch_(std::make_unique<CInputWatch>(
-          activity_, [this](wxWindow* topLevel) { TakenOverByPerson(topLevel); })),
+      listener_(ListenToPersonInput([this](const PersonInput& input) { HeardPerson(input); })),
       removed_(std::make_shared<std::vector<std::unique_ptr<CDlgContactMsg>>>()) {
   tileTimerWindow_ = platform::CreateMessageWindow(
       [this](platform::HWND, platform::UINT message, platform::WPARAM id, platform::LPARAM) {
@@ -310,6 +308,16 @@ bool CContactPopupManager::HeldByPerson(CDlgContactMsg& window) {
                  std::abs(y - state.placedAt->second) > kMovedSlack;
   }
   return state.held;
+}
+
+void CContactPopupManager::HeardPerson(const PersonInput& input) {
+  const auto now = InputActivity::Clock::now();
+  switch (input.kind) {
+    case PersonInput::Kind::Key: activity_.KeyPressed(now); break;
+    case PersonInput::Kind::Button: activity_.ButtonPressed(now); break;
+    case PersonInput::Kind::Pointer: activity_.PointerMoved(now); return;
+  }
+  TakenOverByPerson(input.topLevel);
 }
 
 void CContactPopupManager::TakenOverByPerson(wxWindow* topLevel) {

@@ -5,6 +5,7 @@
 #include "dialer/app/DialerDlg.h"
 #include "dialer/foundation/window_messages.h"
 #include "platform/window_handle_exchange.h"
+#include "ui/shell.h"
 
 namespace dialer {
 
@@ -31,6 +32,7 @@ BOOL CDialerApp::InitInstance() {
     ShowRunningDialer();
     return FALSE;
   }
+  if (startedByReminder_ && AnotherProgramIsActive()) m_nCmdShow = SW_SHOWNOACTIVATE;
   CDialerDlg::RegisterTemplates();
   CDialerDlg dialog;
   m_pMainWnd = &dialog;

@@ -211,7 +211,9 @@ BOOL CDialerDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   g_mainDialog = this;
   g_mainWindowId = GetSafeHwnd();
-  WatchThePersonFromStart();
+  // A start that shows the main window without the keyboard is not the person's.
+  const CWinApp* app = AfxGetApp();
+  WatchThePersonFromStart(!app || app->m_nCmdShow != SW_SHOWNOACTIVATE);
 
   // 1. Icon and tray icon.
   wxIcon icon = MakeAppIcon();

@@ -1,10 +1,14 @@
 // TarvixDialer: the outbound auto-dialer.
 #include <signal.h>
 
+#include <algorithm>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #include "dialer/app/DialerApp.h"
 #include "dialer/controller/speech_session.h"
+#include "dialer/foundation/reminder_start.h"
 #include "dialer/foundation/window_messages.h"
 #include "ui/toolkit_problems.h"
 
@@ -34,5 +38,15 @@ int main(int argc, char** argv) {
   // A failed assertion of the toolkit goes to the dialer's log too, beside standard error.
   ui::SetProblemLog(&dialer::controller::SpeechLog);
   dialer::CDialerApp app;
-  return ui::RunApplication(app, argc, argv);
+  // The reminder's mark is the dialer's own: the toolkit gets the other arguments.
+  std::vector<char*> arguments(argv, argv + argc);
+  const auto mark = std::find_if(arguments.begin(), arguments.end(), [](const char* argument) {
+    return std::strcmp(argument, foundation::kStartedByReminder) == 0;
+  });
+  if (mark != arguments.end()) {
+    app.SetStartedByReminder();
+    arguments.erase(mark);
+  }
+  arguments.push_back(nullptr);
+  return ui::RunApplication(app, static_cast<int>(arguments.size()) - 1, arguments.data());
 }

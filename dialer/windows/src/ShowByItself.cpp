@@ -7,7 +7,9 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
-#include "dialer/windows/PersonInputEvents.h"
+#include <algorithm>
+#include <vector>
+
 #include "dialer/windows/shown_by_itself.h"
 #include "ui/frame.h"
 #include "ui/wnd.h"
@@ -39,9 +41,44 @@ wxWindow* TopLevelOf(const wxEvent& event) {
   return window ? wxGetTopLevelParent(window) : nullptr;
 }
 
-// The rule's state, the filter that holds back keys and early clicks and sees the person's
-// clicks, hides and destroys, and the hook that sees modal boxes end. It lives as long as the
-// toolkit, from the first window shown by itself on.
+bool IsKey(wxEventType type) {
+  return type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP || type == wxEVT_CHAR ||
+         type == wxEVT_CHAR_HOOK;
+}
+
+// The events of one key press: the top-level window's hook, then the focused control's own.
+bool IsKeyPress(wxEventType type) {
+  return type == wxEVT_KEY_DOWN || type == wxEVT_CHAR_HOOK;
+}
+
+bool IsButtonPress(wxEventType type) {
+  return type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK || type == wxEVT_RIGHT_DOWN ||
+         type == wxEVT_RIGHT_DCLICK || type == wxEVT_MIDDLE_DOWN || type == wxEVT_MIDDLE_DCLICK;
+}
+
+bool IsButton(wxEventType type) {
+  return IsButtonPress(type) || type == wxEVT_LEFT_UP || type == wxEVT_RIGHT_UP ||
+         type == wxEVT_MIDDLE_UP;
+}
+
+class Watch;
+
+class Listener : public PersonInputListener {
+ public:
+  Listener(Watch& watch, std::function<void(const PersonInput&)> heard);
+  ~Listener() override;
+  void Hear(const PersonInput& input) const { heard_(input); }
+
+ private:
+  Watch& watch_;
+  std::function<void(const PersonInput&)> heard_;
+};
+
+// The rule's state, the one filter of the person's input (it keeps early clicks from a window
+// and sees the person's keys and clicks, hides and destroys) and the hook that sees modal boxes
+// end. No key is ever kept from a window: the window manager hands the keyboard only to a window
+// the person activated. It lives as long as the toolkit, from the first window shown by itself
+// or the first listener on.
 class Watch : public wxEventFilter, public wxModalDialogHook {
  public:
   Watch() {
@@ -63,10 +100,13 @@ class Watch : public wxEventFilter, public wxModalDialogHook {
       wxWindow* top = TopLevelOf(event);
       if (top && !rule.Click(top, ShownByItself::Clock::now())) return Event_Processed;
       personActed = true;
+      if (top && IsButtonPress(type)) Tell({PersonInput::Kind::Button, top});
     } else if (IsKey(type)) {
-      wxWindow* top = TopLevelOf(event);
-      if (top && !rule.TakesKeys(top)) return Event_Processed;
       personActed = true;
+      wxWindow* top = TopLevelOf(event);
+      if (top && IsKeyPress(type)) Tell({PersonInput::Kind::Key, top});
+    } else if (type == wxEVT_MOTION || type == wxEVT_MOUSEWHEEL) {
+      if (wxWindow* top = TopLevelOf(event)) Tell({PersonInput::Kind::Pointer, top});
     }
     return Event_Skip;
   }
@@ -86,9 +126,24 @@ class Watch : public wxEventFilter, public wxModalDialogHook {
     }
   }
 
+  bool ProgramStarting() const { return startedByPerson && !personActed && !personLeft; }
+
+  void Add(const Listener* listener) { listeners_.push_back(listener); }
+  void Remove(const Listener* listener) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+  }
+
   ShownByItself rule;
+  bool startedByPerson = true;
   bool personActed = false;  // a key or a button reached one of the program's windows
   bool personLeft = false;   // another program became the active one
+
+ private:
+  void Tell(const PersonInput& input) const {
+    for (const Listener* listener : listeners_) listener->Hear(input);
+  }
+
+  std::vector<const Listener*> listeners_;
 };
 
 Watch& GetWatch() {
@@ -96,19 +151,27 @@ Watch& GetWatch() {
   return *watch;
 }
 
+Listener::Listener(Watch& watch, std::function<void(const PersonInput&)> heard)
+    : watch_(watch), heard_(std::move(heard)) {
+  watch_.Add(this);
+}
+
+Listener::~Listener() {
+  watch_.Remove(this);
+}
+
 void AskForAttention(wxWindow* window) {
   // Once the window is mapped (the toolkit handles pending events first), and only while it is
   // still there.
   ui::RunLater([ref = wxWeakRef<wxWindow>(window)] {
-    auto* top = dynamic_cast<wxTopLevelWindow*>(ref.get());
-    if (top && top->IsShown()) top->RequestUserAttention(wxUSER_ATTENTION_INFO);
+    if (CWnd* wnd = CWnd::FromWx(ref.get())) wnd->AskForAttention();
   });
 }
 
 }  // namespace
 
-void WatchThePersonFromStart() {
-  GetWatch();
+void WatchThePersonFromStart(bool startedByPerson) {
+  GetWatch().startedByPerson = startedByPerson;
 }
 
 void ShowByItself(CWnd& window) {
@@ -119,7 +182,7 @@ void ShowByItself(CWnd& window) {
   desktop.programActive = ProgramIsActive();
   desktop.modalOpen = ModalBoxOpen();
   desktop.alreadyShown = wx->IsShown();
-  desktop.programStarting = !watch.personActed && !watch.personLeft;
+  desktop.programStarting = watch.ProgramStarting();
   const ShownByItself::Show show = watch.rule.Request(wx, desktop, ShownByItself::Clock::now());
   if (!show.now) return;
   if (show.activate) {
@@ -141,6 +204,11 @@ void CancelShowByItself(CWnd& window) {
 
 bool WaitsToShowByItself(const CWnd& window) {
   return window.GetWx() && GetWatch().rule.WaitsToShow(window.GetWx());
+}
+
+std::unique_ptr<PersonInputListener> ListenToPersonInput(
+    std::function<void(const PersonInput&)> heard) {
+  return std::make_unique<Listener>(GetWatch(), std::move(heard));
 }
 
 }  // namespace dialer

@@ -13,7 +13,7 @@ ShownByItself::Show ShownByItself::Request(Window window, const Desktop& desktop
   // A window on the screen keeps what the person did with it; it is not raised or flashed again.
   if (desktop.alreadyShown) return {true, false, false};
   if (desktop.programStarting) return {true, false, true};
-  noKeys_[window] = now;
+  shownAt_[window] = now;
   return {true, !desktop.programActive, false};
 }
 
@@ -28,24 +28,20 @@ bool ShownByItself::WaitsToShow(Window window) const {
 }
 
 bool ShownByItself::Click(Window window, Clock::time_point now) {
-  const auto held = noKeys_.find(window);
-  if (held == noKeys_.end()) return true;
-  if (now - held->second < kFirstMoment) return false;
-  noKeys_.erase(held);
+  const auto shown = shownAt_.find(window);
+  if (shown == shownAt_.end()) return true;
+  if (now - shown->second < kFirstMoment) return false;
+  shownAt_.erase(shown);
   return true;
 }
 
 void ShownByItself::UsedByPerson(Window window) {
-  noKeys_.erase(window);
+  shownAt_.erase(window);
 }
 
 void ShownByItself::Gone(Window window) {
-  noKeys_.erase(window);
+  shownAt_.erase(window);
   waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), window), waiting_.end());
-}
-
-bool ShownByItself::TakesKeys(Window window) const {
-  return noKeys_.count(window) == 0;
 }
 
 }  // namespace dialer

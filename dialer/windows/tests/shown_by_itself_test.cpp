@@ -1,5 +1,5 @@
 // The rule for windows that show by themselves: how each shows, which waits for a modal box, and
-// which takes the person's keys and clicks.
+// which click reaches it.
 #include "dialer/windows/shown_by_itself.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ TEST(ShownByItself, HowAWindowShowsDependsOnWhereThePersonWorks) {
   struct Case {
     const char* what;
     ShownByItself::Desktop desktop;
-    bool now, askForAttention, activate, waits, takesKeys;
+    bool now, askForAttention, activate, waits, earlyClickReaches;
   };
   // Desktop: program active, box open, already shown, program starting.
   const Case cases[] = {
@@ -31,8 +31,14 @@ TEST(ShownByItself, HowAWindowShowsDependsOnWhereThePersonWorks) {
       {"a box open, another program active", {false, true, false}, false, false, false, true, true},
       {"on the screen, another active", {false, false, true}, true, false, false, false, true},
       {"on the screen, a box open", {true, true, true}, false, false, false, true, true},
-      {"the program starting", {true, false, false, true}, true, false, true, false, true},
-      {"starting, a box open", {true, true, false, true}, false, false, false, true, true},
+      {"the person's start", {true, false, false, true}, true, false, true, false, true},
+      {"the person's start, a box open",
+       {true, true, false, true},
+       false,
+       false,
+       false,
+       true,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -42,7 +48,7 @@ TEST(ShownByItself, HowAWindowShowsDependsOnWhereThePersonWorks) {
     EXPECT_EQ(show.askForAttention, c.askForAttention);
     EXPECT_EQ(show.activate, c.activate);
     EXPECT_EQ(rule.WaitsToShow(first), c.waits);
-    EXPECT_EQ(rule.TakesKeys(first), c.takesKeys);
+    EXPECT_EQ(rule.Click(first, t0 + milliseconds(100)), c.earlyClickReaches);
   }
 }
 
@@ -57,43 +63,32 @@ TEST(ShownByItself, ShowsThatWaitedComeOnceEachWhenTheBoxIsAnswered) {
   EXPECT_EQ(rule.ModalBoxesAnswered(), (std::vector<ShownByItself::Window>{second, first}));
   EXPECT_TRUE(rule.ModalBoxesAnswered().empty());
   EXPECT_FALSE(rule.WaitsToShow(first));
-  // A window that waited takes keys only once it has shown and been clicked.
-  EXPECT_TRUE(rule.TakesKeys(first)) << "not on the screen yet";
   rule.Request(first, ours, t0 + milliseconds(5000));
-  EXPECT_FALSE(rule.TakesKeys(first));
   EXPECT_FALSE(rule.Click(first, t0 + milliseconds(5100))) << "its first moment starts at its show";
 }
 
-TEST(ShownByItself, AWindowTakesKeysOnlyOnceThePersonHasClickedIntoIt) {
+TEST(ShownByItself, AClickInTheFirstMomentOfAWindowShownByItselfDoesNotReachIt) {
   ShownByItself rule;
-  EXPECT_TRUE(rule.TakesKeys(first)) << "a window that never showed by itself";
-  EXPECT_TRUE(rule.Click(first, t0));
+  EXPECT_TRUE(rule.Click(first, t0)) << "a window that never showed by itself";
 
   rule.Request(first, ours, t0);
   rule.Request(second, ours, t0);
-  EXPECT_FALSE(rule.TakesKeys(first));
-  EXPECT_FALSE(rule.TakesKeys(second));
-
-  // A click in the first moment was aimed at what was there before: dropped, and the window
-  // still takes no keys. A later one makes it the person's.
+  // A click in the first moment was aimed at what was there before: dropped. A later one
+  // reaches the window, and so does every click after it.
   EXPECT_FALSE(rule.Click(first, t0 + milliseconds(300)));
-  EXPECT_FALSE(rule.TakesKeys(first));
   EXPECT_TRUE(rule.Click(first, t0 + ShownByItself::kFirstMoment));
-  EXPECT_TRUE(rule.TakesKeys(first));
+  EXPECT_TRUE(rule.Click(first, t0 + milliseconds(510)));
   rule.Request(first, {true, false, true}, t0 + milliseconds(900));  // asked again while shown
-  EXPECT_TRUE(rule.TakesKeys(first)) << "it keeps what the person did with it";
+  EXPECT_TRUE(rule.Click(first, t0 + milliseconds(901))) << "it keeps what the person did";
 
-  // The first goes; the window manager hands the keyboard to the second, which takes none.
+  // Hidden and shown by itself again: a new first moment.
   rule.Gone(first);
-  EXPECT_FALSE(rule.TakesKeys(second));
-
-  // Shown by itself again after it was hidden: held again until the person clicks into it.
   rule.Request(first, ours, t0 + milliseconds(2000));
-  EXPECT_FALSE(rule.TakesKeys(first));
-  // Brought to the front for the person: it takes keys at once.
+  EXPECT_FALSE(rule.Click(first, t0 + milliseconds(2100)));
+  // Brought to the front for the person: a click reaches it at once.
   rule.UsedByPerson(first);
-  EXPECT_TRUE(rule.TakesKeys(first));
-  EXPECT_TRUE(rule.Click(first, t0 + milliseconds(2001)));
+  EXPECT_TRUE(rule.Click(first, t0 + milliseconds(2101)));
+  EXPECT_FALSE(rule.Click(second, t0 + milliseconds(100))) << "the other keeps its own moment";
 }
 
 }  // namespace

@@ -303,7 +303,11 @@ INT_PTR CDialog::DoModal() {
   ui::toolkit::HideTips();  // a tip of the control that opened the dialog would stay above it
   // The main window runs its loop shown like a modeless window: a modal run would take the input
   // of the program's other windows. A dialog with an owner blocks it (and the rest) as ever.
-  if (!m_endedEarly) result = m_runsAsMainWindow ? dialog->RunAsMainWindow() : dialog->ShowModal();
+  if (!m_endedEarly) {
+    const CWinApp* app = AfxGetApp();
+    const bool activate = !app || app->m_nCmdShow != SW_SHOWNOACTIVATE;
+    result = m_runsAsMainWindow ? dialog->RunAsMainWindow(activate) : dialog->ShowModal();
+  }
   m_endedEarly = false;
   // The window goes now, as the framework's does when the modal loop ends.
   HandleWxDestroyed();

@@ -2,6 +2,8 @@
 
 #include <wx/evtloop.h>
 
+#include "ui/wnd.h"
+
 namespace ui {
 
 KitDialog::KitDialog(wxWindow* parent, const wxString& caption, long style)
@@ -9,10 +11,16 @@ KitDialog::KitDialog(wxWindow* parent, const wxString& caption, long style)
   m_leaveLater.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { LeaveMainLoop(); });
 }
 
-int KitDialog::RunAsMainWindow() {
+int KitDialog::RunAsMainWindow(bool activate) {
   SetReturnCode(wxID_CANCEL);
   m_runningAsMain = true;
-  Show();
+  if (activate) {
+    Show();
+  } else {
+    // The window manager is asked not to focus it as it maps it; the person is asked to look.
+    ShowWithoutActivating();
+    if (CWnd* wnd = CWnd::FromWx(this)) wnd->AskForAttention();
+  }
   // Showing may already have ended it (a handler of the first paint or activation).
   if (m_runningAsMain) {
     wxGUIEventLoop loop;

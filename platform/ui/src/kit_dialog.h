@@ -17,8 +17,9 @@ class KitDialog : public wxDialog {
  public:
   KitDialog(wxWindow* parent, const wxString& caption, long style);
 
-  // Shows the dialog and runs its loop until EndModal; answers EndModal's code.
-  int RunAsMainWindow();
+  // Shows the dialog and runs its loop until EndModal; answers EndModal's code. Without
+  // `activate`, it shows without taking the keyboard and asks for the person's attention.
+  int RunAsMainWindow(bool activate = true);
   bool IsModal() const override;
   void EndModal(int code) override;
 

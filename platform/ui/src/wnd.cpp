@@ -27,6 +27,7 @@
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/evtloop.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
@@ -938,10 +939,26 @@ void CWnd::SetForegroundWindow() {
     // keep it under the window the person last used: activation goes through the window manager.
     if (!ui::toolkit::Activate(tlw)) {
       tlw->Raise();
-      tlw->RequestUserAttention(wxUSER_ATTENTION_INFO);
+      AskForAttention();
     }
   }
   m_wx->SetFocus();
+}
+
+void CWnd::AskForAttention() {
+  auto* tlw = dynamic_cast<wxTopLevelWindow*>(m_wx);
+  if (!tlw || !tlw->IsShown()) return;
+  if (!wxEventLoopBase::GetActive()) {
+    // The toolkit lets its pending events through first, which takes a running event loop (a
+    // main window shown before its loop starts): asked once the loop runs.
+    tlw->CallAfter([tlw] {
+      if (CWnd* wnd = CWnd::FromWx(tlw)) wnd->AskForAttention();
+    });
+    return;
+  }
+  // Until the window is activated: the toolkit takes a shorter mark back by a timer that it does
+  // not stop when the window goes, and which then complains about the destroyed window.
+  tlw->RequestUserAttention(wxUSER_ATTENTION_ERROR);
 }
 
 BOOL CWnd::IsIconic() const {

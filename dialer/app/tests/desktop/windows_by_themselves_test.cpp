@@ -1,11 +1,14 @@
 // Windows that show by themselves (a call's contact window, the call-backs window at its refresh)
 // while a person works: the keys go where the person put them, never into a window the person did
-// not click, and a box the person is answering stays above the window and takes its keys.
+// not bring forward; a window the person brings forward, by any of the desktop's ways, takes them
+// at once; and a box the person is answering stays above the window and takes its keys.
 #include <gtest/gtest.h>
 
 #include <wx/toplevel.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -133,6 +136,174 @@ TEST(WindowsByThemselves, KeysAfterAUsedContactWindowClosesLandInNoOtherContact)
 
   // Ann's notes hold all that was typed into them; no other contact changed.
   ExpectStoredNotes(database, contacts, {{"2301", before + after}});
+  DestroySettings();
+}
+
+// The ways a person brings a window forward: the window manager's Alt+Tab, a task list or pager,
+// a click on the title bar, and a click inside.
+enum class WayIn { AltTab, TaskList, TitleBar, ClickInside };
+
+// For the screenshots' names and the failures' traces.
+std::string NameOf(WayIn way) {
+  switch (way) {
+    case WayIn::AltTab: return "alt_tab";
+    case WayIn::TaskList: return "task_list";
+    case WayIn::TitleBar: return "title_bar";
+    case WayIn::ClickInside: return "click_inside";
+  }
+  return {};
+}
+
+// A point of the window's title bar that no other window of the program covers.
+bool VisibleTitleBarPoint(CWnd* window, int& x, int& y) {
+  const unsigned long own = ui_test::XWindowOf(window->GetWx());
+  const ui_test::ScreenRect frame = ui_test::FrameRectOf(own);
+  const ui_test::ScreenRect inside = ui_test::ScreenRectOf(own);
+  const std::vector<unsigned long> stack = ui_test::StackingOrder();
+  const auto at = std::find(stack.begin(), stack.end(), own);
+  if (at == stack.end() || inside.y <= frame.y) return false;
+  y = (frame.y + inside.y) / 2;
+  // Left of the middle: openbox keeps the window's buttons on the right.
+  for (x = frame.x + 40; x < frame.CentreX(); x += 20) {
+    bool covered = false;
+    for (auto above = at + 1; above != stack.end() && !covered; ++above)
+      covered = ui_test::FrameRectOf(*above).Contains(x, y);
+    if (!covered) return true;
+  }
+  return false;
+}
+
+// What the contact window's fields hold, one after another.
+std::string FieldsOf(CDlgContactMsg& window) {
+  std::string all;
+  for (int id :
+       {CDlgContactMsg::IDC_FIRST_NAME, CDlgContactMsg::IDC_LAST_NAME, CDlgContactMsg::IDC_NOTES})
+    all += window.GetDlgItemText(id) + "|";
+  return all;
+}
+
+// The contact windows of four answered calls show by themselves while the person works in the
+// main window. The person brings one after another forward, each by another of the desktop's
+// ways, and types a word at once: each word lands in the contact whose window the person brought
+// forward, and in no other. A window shown by itself takes no keyboard until then (another
+// test), but once the person has brought it forward it takes every key.
+TEST(WindowsByThemselves, AContactWindowThePersonBringsForwardTakesTheirKeysAtOnce) {
+  std::vector<ContactRecord> contacts;
+  Callees callees;
+  for (int i = 1; i <= 4; ++i) {
+    const std::string phone = std::to_string(2400 + i);
+    contacts.push_back(Contact("Caller", phone, phone));
+    callees.Add(phone, 40);
+  }
+  WriteDialerSettings(callees.Proxy(), 4);
+  const std::string campaign = WriteCampaign("ways-in.tvc", contacts);
+  const std::vector<std::pair<WayIn, std::string>> ways = {{WayIn::AltTab, "Alpha"},
+                                                           {WayIn::TaskList, "Bravo"},
+                                                           {WayIn::TitleBar, "Charlie"},
+                                                           {WayIn::ClickInside, "Delta"}};
+  std::map<std::string, std::string> wordByPhone;
+
+  const std::string database = RunDialingMainWindow(campaign, [&](CDialerDlg& dialog,
+                                                                  ui_test::RealInput& input) {
+    CContactPopupManager* popups = GetPopupManager();
+    ASSERT_NE(popups, nullptr);
+    ClickItem(input, &dialog, IDC_START_DIALING);
+    std::map<CDlgContactMsg*, std::string> phoneOf;
+    ASSERT_TRUE(ui_test::WaitFor(
+        [&] {
+          phoneOf.clear();
+          for (int row = 1; row <= 4; ++row) {
+            CDlgContactMsg* window = popups->FindWindow(dialog.Grid().Model().GetRowKey(row));
+            if (!window || !window->IsWindowVisible() ||
+                window->GetDlgItemText(CDlgContactMsg::IDC_STATUS).rfind("Call Connected", 0) != 0)
+              return false;
+            phoneOf[window] = contacts[row - 1].phone;
+          }
+          return true;
+        },
+        30000))
+        << "the four calls were not answered";
+    ui::testing::Spin(1500);  // the windows are tiled and painted
+    ASSERT_TRUE(WaitActive(&dialog)) << "a contact window took the keyboard by itself";
+    auto unused = [&]() -> CDlgContactMsg* {
+      for (auto& [window, phone] : phoneOf)
+        if (!wordByPhone.count(phone)) return window;
+      return nullptr;
+    };
+
+    for (const auto& [way, word] : ways) {
+      SCOPED_TRACE(NameOf(way));
+      CDlgContactMsg* target = nullptr;
+      switch (way) {
+        case WayIn::AltTab: {
+          // The window manager's own key: it goes to the window it brings forward.
+          ui_test::ActivationCheck::PersonActs();
+          input.Key("alt+Tab");
+          ui_test::Settle(input);
+          ASSERT_TRUE(ui_test::WaitFor([&] {
+            for (auto& [window, phone] : phoneOf)
+              if (ui_test::ActiveWindow() == ui_test::XWindowOf(window->GetWx())) target = window;
+            return target != nullptr;
+          })) << "Alt+Tab did not bring a contact window forward";
+          break;
+        }
+        case WayIn::TaskList:
+          target = unused();
+          ui_test::ActivationCheck::PersonActs();
+          ASSERT_TRUE(ui_test::AskToActivate(ui_test::XWindowOf(target->GetWx())));
+          break;
+        case WayIn::TitleBar: {
+          target = unused();
+          int x = 0, y = 0;
+          ASSERT_TRUE(VisibleTitleBarPoint(target, x, y)) << "no part of its title bar shows";
+          input.Click(x, y);
+          ui_test::Settle(input);
+          break;
+        }
+        case WayIn::ClickInside:
+          target = unused();
+          ClickItem(input, target, CDlgContactMsg::IDC_FIRST_NAME);
+          break;
+      }
+      ASSERT_NE(target, nullptr);
+      ASSERT_EQ(wordByPhone.count(phoneOf[target]), 0u) << "the window had been used already";
+      ASSERT_TRUE(ui_test::WaitFor([&] {
+        return ui_test::ActiveWindow() == ui_test::XWindowOf(target->GetWx());
+      })) << "the window did not become the active one";
+      wordByPhone[phoneOf[target]] = word;
+      const std::string before = FieldsOf(*target);
+      ASSERT_TRUE(input.Type(word));
+      ui_test::Settle(input);
+      EXPECT_TRUE(ui_test::WaitFor([&] { return FieldsOf(*target) != before; }, 3000))
+          << "the window took none of the keys: " << FieldsOf(*target);
+      EXPECT_NE(FieldsOf(*target).find(word), std::string::npos) << FieldsOf(*target);
+      Screenshot(target->GetWx(), "brought_forward_by_" + NameOf(way));
+    }
+
+    // The person goes back to the main window (the contact windows may cover it all: picked in
+    // the task list); the windows close as their calls end.
+    ui_test::ActivationCheck::PersonActs();
+    ASSERT_TRUE(ui_test::AskToActivate(ui_test::XWindowOf(dialog.GetWx())));
+    ASSERT_TRUE(WaitActive(&dialog)) << "the main window did not become the active one";
+    ASSERT_TRUE(PassEnded(dialog)) << "the pass did not end";
+    EXPECT_TRUE(ui_test::WaitFor([&] { return popups->GetCount() == 0; }, 20000))
+        << "the contact windows did not close";
+  });
+
+  // Each word is in the contact whose window the person brought forward, and in no other.
+  const std::map<std::string, StoredContact> stored = ReadCampaign(database);
+  ASSERT_EQ(stored.size(), contacts.size());
+  for (const ContactRecord& c : contacts) {
+    SCOPED_TRACE(c.phone);
+    const StoredContact& s = stored.at(c.phone);
+    const std::string all = s.fname + "|" + s.lname + "|" + s.note;
+    for (const auto& [phone, word] : wordByPhone) {
+      EXPECT_EQ(all.find(word) != std::string::npos, phone == c.phone) << word << " in " << all;
+    }
+    if (!wordByPhone.count(c.phone)) {
+      EXPECT_EQ(all, c.fname + "|" + c.lname + "|");
+    }
+  }
   DestroySettings();
 }
 

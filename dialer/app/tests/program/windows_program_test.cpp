@@ -10,7 +10,10 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -23,6 +26,7 @@
 #include "dialer_home.h"
 #include "siptest/peers.h"
 #include "test_support/temp_folder.h"
+#include "ui_test/desktop.h"
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
 #include "ui_test/waiting.h"
@@ -349,6 +353,79 @@ TEST(DialerProgramWindows, TheCallBacksWindowStandsAboveTheMainWindowAtEveryStar
         ui_test::SaveScreenshot(ui_test::WorkArea(), "dialer_program_callbacks_behind");
       EXPECT_EQ(due.Exit(input), 0) << siptest::ReadFile(due.Log());
     }
+  }
+}
+
+// Another program's window: a small window captioned "Notebook" that writes every key it receives
+// into a file; 0 when it did not show.
+unsigned long StartNotebook(ui_test::ChildProgram& notebook, const std::string& keysFile) {
+  if (!notebook.Start({TARVIX_KEY_RECORDER, "Notebook", keysFile, "900", "800"})) return 0;
+  unsigned long window = 0;
+  siptest::WaitFor(
+      [&] {
+        window = ui_test::FindTopLevel("Notebook");
+        return window != 0 && !ui_test::ScreenRectOf(window).Empty();
+      },
+      ui_test::kProgramStartMs);
+  return window;
+}
+
+std::string KeysIn(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The reminder starts the dialer for a call-back that falls due while the person types into
+// another program: every key reaches that program, which keeps the keyboard. The dialer's
+// windows come up without it, the call-backs window above the main window. (Started with no
+// other program in use, the call-backs window comes up active: the test above.)
+TEST(DialerProgramWindows, AStartByTheReminderLeavesTheKeyboardWithTheProgramInUse) {
+  ui_test::RealInput input;
+  ASSERT_TRUE(input.Ready());
+  test_support::TempFolder folder;
+  const std::string keysFile = folder.Path() + "/notebook-keys.txt";
+  ui_test::ChildProgram notebook;
+  const unsigned long notebookWindow = StartNotebook(notebook, keysFile);
+  ASSERT_NE(notebookWindow, 0u) << "the other program showed no window";
+  const ui_test::ScreenRect area = ui_test::ScreenRectOf(notebookWindow);
+  input.Click(area.CentreX(), area.CentreY());
+  input.Flush();
+  ASSERT_TRUE(siptest::WaitFor([&] { return ui_test::ActiveWindow() == notebookWindow; }, 5000))
+      << "the other program's window did not become the active one";
+
+  // The person types steadily from before the start until a while after the windows came.
+  std::atomic<bool> stop{false};
+  std::string typed;
+  std::thread person([&] {
+    ui_test::RealInput keys;
+    const std::string words = "the-minutes-of-the-meeting-";
+    for (size_t i = 0; !stop; ++i) {
+      const std::string key(1, words[i % words.size()]);
+      if (!keys.Type(key)) break;
+      keys.Flush();
+      typed += key;
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  unsigned long main = 0, callBacks = 0;
+  {
+    DueCallBackStart due(StartedBy::Reminder, kUsedBefore);
+    main = due.Main();
+    callBacks = due.CallBacks();
+    if (main && callBacks) std::this_thread::sleep_for(std::chrono::seconds(4));
+    stop = true;
+    person.join();
+    ASSERT_TRUE(main && callBacks) << "the main window or the call-backs window did not come\n"
+                                   << siptest::ReadFile(due.Log());
+    ui_test::SaveScreenshot(ui_test::WorkArea(), "dialer_program_reminder_start_while_typing");
+    EXPECT_TRUE(siptest::WaitFor([&] { return KeysIn(keysFile) == typed; }, 5000))
+        << "the other program received " << KeysIn(keysFile).size() << " of " << typed.size()
+        << " keys: " << KeysIn(keysFile);
+    EXPECT_EQ(ui_test::ActiveWindow(), notebookWindow) << "the other program lost the keyboard";
+    EXPECT_TRUE(ui_test::StackedAbove(callBacks, main))
+        << "the call-backs window opened behind the main window";
+    EXPECT_EQ(due.Exit(input), 0) << siptest::ReadFile(due.Log());
   }
 }
 

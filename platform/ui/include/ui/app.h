@@ -55,6 +55,9 @@ class CWinApp {
   std::string m_registryKey;
   // The exit code ExitInstance answers by default.
   int m_exitCode = 0;
+  // How the program's main window shows first: SW_SHOWNOACTIVATE shows it without taking the
+  // keyboard from the program the person uses (a start the person did not ask for).
+  int m_nCmdShow = 1;  // SW_SHOWNORMAL
 
  private:
   std::unique_ptr<ui::ProfileStore> m_profile;

@@ -49,6 +49,10 @@ BOOL GetCursorPos(CPoint* point);
 // Keeps the top-level window above the others (or stops doing so).
 void SetTopMost(CWnd* window, bool topMost);
 bool IsTopMost(const CWnd* window);
+// Whether the window manager has made a window of another program the active one: the person
+// works there, and a window we show by ourselves must leave that program the keyboard. False when
+// no window is active or no window manager says which is.
+bool AnotherProgramIsActive();
 // Restores a minimised window, shows it and brings it to the front with the focus.
 void BringToFront(CWnd* window);
 // The work area (the desktop without panels) of the display that holds the window, or of the

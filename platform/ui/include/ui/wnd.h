@@ -238,6 +238,9 @@ class CWnd {
   void CenterWindow(CWnd* alternateOwner = nullptr);
   void BringWindowToTop();
   void SetForegroundWindow();
+  // Asks for the person's attention without taking the keyboard: the desktop marks the shown
+  // top-level window (its task bar entry flashes) until the person makes it the active one.
+  void AskForAttention();
   BOOL IsIconic() const;
   void SetFont(const wxFont& font, BOOL bRedraw = TRUE);
   wxFont GetFont() const;

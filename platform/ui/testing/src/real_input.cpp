@@ -189,6 +189,13 @@ bool RealInput::Key(const std::string& chord) {
   Press(key.keycode, true);
   Press(key.keycode, false);
   if (addShift) Press(shift.keycode, false);
+  if (!modifiers.empty()) {
+    // A person lets go of the modifiers a moment after the key. A window manager's chord (Alt+Tab
+    // cycles the windows until Alt is let go) takes the keyboard as the key goes down: a release
+    // that comes before that is never seen, and the chord would wait for it for good.
+    Flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m) Press(m->keycode, false);
   Flush();
   return true;

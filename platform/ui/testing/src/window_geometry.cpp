@@ -299,6 +299,22 @@ unsigned long ActiveWindow() {
   return active.empty() ? 0 : static_cast<unsigned long>(active[0]);
 }
 
+bool AskToActivate(unsigned long window) {
+  DisplayPtr x = OpenDisplay();
+  if (!x || !window) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(x.get(), "_NET_ACTIVE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;  // the source: a pager or task list, the person's own choice
+  event.xclient.data.l[1] = CurrentTime;
+  const Status sent = XSendEvent(x.get(), DefaultRootWindow(x.get()), False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(x.get(), False);
+  return sent != 0;
+}
+
 std::vector<ScreenRect> ShownTipWindows() {
   DisplayPtr x = OpenDisplay();
   if (!x) return {};

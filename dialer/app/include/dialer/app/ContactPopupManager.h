@@ -17,14 +17,13 @@
 #include "dialer/app/contact_windows.h"
 #include "dialer/app/input_activity.h"
 #include "dialer/windows/DlgContactMsg.h"
+#include "dialer/windows/ShowByItself.h"
 #include "platform/messages.h"
 
 class CWnd;
 class wxWindow;
 
 namespace dialer {
-
-class CInputWatch;
 
 // Who opens a contact window: the calls (a number dialled, a call answered or judged), or the
 // person (View/Edit from the grid). A window that opens by itself shows by the rule of
@@ -84,7 +83,7 @@ class CContactPopupManager : public ContactWindows {
   // hidden windows move; the others move once the hands have rested (looked at twice a second).
   void Tile(int count, CDlgContactMsg* placeNow = nullptr);
   bool IsTilePending() const { return tilePending_; }
-  // What the person does in the program's windows (fed by the manager's input watch).
+  // What the person does in the program's windows (fed by the program's watch of their input).
   InputActivity& Activity() { return activity_; }
   int GetCount() const { return list_.GetCount(); }
   CDlgContactMsg* FindWindow(foundation::CallKey key) const;
@@ -124,15 +123,16 @@ class CContactPopupManager : public ContactWindows {
   void Placed(CDlgContactMsg& window);
   // The person has moved the window, clicked or typed into it.
   bool HeldByPerson(CDlgContactMsg& window);
-  // The input watch's report: a contact window that takes a key or a click is the person's from
-  // then on.
+  // The person's input in the program's windows: it tells when the person's hands rest, and a
+  // contact window that takes a key or a click is the person's from then on.
+  void HeardPerson(const PersonInput& input);
   void TakenOverByPerson(wxWindow* topLevel);
 
   CWnd* owner_;
   ContactWindowServices services_;
   PopupList list_;
   InputActivity activity_;
-  std::unique_ptr<CInputWatch> watch_;
+  std::unique_ptr<PersonInputListener> listener_;
   std::map<const CDlgContactMsg*, OnScreen> onScreen_;
   // The tiling that waits for the person's hands to rest, and the timer that looks.
   bool tilePending_ = false;

@@ -15,8 +15,12 @@ class CDialerApp : public CWinAppEx {
   CDialerApp();
   BOOL InitInstance() override;
   int ExitInstance() override;
+  // The reminder started the program for a call-back: while another program has the keyboard,
+  // the main window shows without taking it.
+  void SetStartedByReminder() { startedByReminder_ = true; }
 
  private:
+  bool startedByReminder_ = false;
   // Held for the life of the process; the system frees it however the process ends.
   std::unique_ptr<platform::NamedMutex> instanceMutex_;
 };

@@ -72,6 +72,9 @@ std::vector<unsigned long> StackingOrder();
 bool StackedAbove(unsigned long upper, unsigned long lower);
 // The window the window manager has made the active one (_NET_ACTIVE_WINDOW), 0 when none.
 unsigned long ActiveWindow();
+// Asks the window manager to make the window the active one, as a task list or a pager asks it
+// when the person picks the window there (_NET_ACTIVE_WINDOW with the pager as its source).
+bool AskToActivate(unsigned long window);
 // The tip windows the toolkits show on the screen now (windows of the type
 // _NET_WM_WINDOW_TYPE_TOOLTIP, of any program), by their rectangles.
 std::vector<ScreenRect> ShownTipWindows();
