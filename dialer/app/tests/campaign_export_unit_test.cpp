@@ -17,6 +17,7 @@
 #include "dialer/app/do_not_call_file.h"
 #include "dialing_fixture.h"
 #include "small_file_system.h"
+#include "dialer/foundation/csv_file.h"
 #include "dialer/foundation/dialer_settings.h"
 #include "dialer/foundation/utf16_file.h"
 
@@ -98,6 +99,37 @@ TEST(CsvExportTest, WritesTheNineteenColumnsAsUtf16WithByteOrderMark) {
   std::string lower = header;
   lower.replace(lower.find("& Date"), 6, "& date");
   EXPECT_EQ(ReadBytes(folder.File("export.csv")), "\xFF\xFE" + Utf16Le(lower));
+}
+
+// The export read back with the dialer's CSV reader gives each contact's row as it was written:
+// quotes, the "|" that stand for commas, and a text's carriage returns, which stay (its line
+// feeds became spaces), also where a break starts a text or ends it.
+TEST(CsvExportTest, ReadsBackAsItWasWritten) {
+  TempFolder folder;
+  std::vector<ContactRecord> records = SmallCampaign();
+  ContactRecord dee;
+  dee.fname = "Dee";
+  dee.phone = "555-0102";
+  dee.street = "\r12 Main St\r\nApt 4";
+  dee.note = "first line\r\nsecond \"quoted\" line\r\rthird, last\r";
+  dee.recfilepath = "/rec/dee.wav";
+  records.push_back(dee);
+  ContactList contacts;
+  for (const ContactRecord& record : records) contacts.Append(record);
+  const std::string path = folder.File("export.csv");
+  WriteContactsCsv(path, contacts);
+
+  std::vector<std::vector<std::string>> written = {CsvExportHeader(false)};
+  for (const ContactRecord& record : records) {
+    written.push_back(CsvExportRow(record));
+    // A comma at the end of a line adds no field: an empty last column is not read back.
+    if (written.back().back().empty()) written.back().pop_back();
+  }
+  CCSVFile file(path, false);
+  std::vector<std::vector<std::string>> read;
+  for (std::vector<std::string> row; file.ReadRow(row);) read.push_back(row);
+  EXPECT_EQ(read, written);
+  EXPECT_EQ(read.back()[8], "\r12 Main St\r Apt 4");
 }
 
 TEST(CsvExportTest, AFileThatCannotBeCreatedRaisesAFileError) {

@@ -14,10 +14,32 @@ size_t Utf8CharLength(unsigned char lead) {
   return 1;
 }
 
-// A carriage return is quoted so that it stays in its field (exported notes keep theirs); a line
-// feed is not, since it ends the row for every reader.
+// Line breaks are quoted like commas, so that a field keeps them when it is read back (an
+// exported note keeps its carriage returns; its line feeds became spaces).
 bool NeedsQuotes(std::string_view field) {
-  return field.find_first_of(",\"\r") != std::string_view::npos;
+  return field.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
+// Appends `text` with each "" taken as one double quote.
+void AppendUndoubled(std::string& field, std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t quote = text.find('"', i);
+    if (quote == std::string_view::npos) {
+      field.append(text.substr(i));
+      return;
+    }
+    field.append(text.substr(i, quote + 1 - i));
+    i = quote + (quote + 1 < text.size() && text[quote + 1] == '"' ? 2 : 1);
+  }
+}
+
+// Where the first lone double quote of `text` from `from` on is ("" is none); npos when none.
+size_t FindLoneQuote(std::string_view text, size_t from) {
+  for (size_t quote = text.find('"', from); quote != std::string_view::npos;
+       quote = text.find('"', quote + 2)) {
+    if (quote + 1 == text.size() || text[quote + 1] != '"') return quote;
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace
@@ -46,75 +68,83 @@ void CCSVFile::WriteRow(const std::vector<std::string>& fields) {
   WriteUnicodeText(row);
 }
 
-bool CCSVFile::ReadRow(std::vector<std::string>& fields) {
-  std::string& line = line_;
-  if (hasRest_) {
-    line.swap(rest_);
-    rest_.clear();
-    hasRest_ = false;
-  } else if (!ReadString(line)) {
-    return false;
+bool CCSVFile::TakeLine(Line& line) {
+  if (ahead_.empty()) {
+    if (!ReadLineToAnyBreak(line.text)) return false;
+    line.lineBreak = LastLineBreak();
+    return true;
   }
+  line = std::move(ahead_.front());
+  ahead_.pop_front();
+  return true;
+}
+
+const CCSVFile::Line* CCSVFile::LineAhead(size_t index) {
+  while (ahead_.size() <= index) {
+    // Past the end of the file when the last line read has no break.
+    const Line& last = ahead_.empty() ? line_ : ahead_.back();
+    if (last.lineBreak.empty()) return nullptr;
+    Line next;
+    if (!ReadLineToAnyBreak(next.text)) return nullptr;
+    next.lineBreak = LastLineBreak();
+    ahead_.push_back(std::move(next));
+  }
+  return &ahead_[index];
+}
+
+size_t CCSVFile::ReadQuotedField(size_t start, std::string& field) {
+  const std::string_view text = line_.text;
+  const size_t closing = FindLoneQuote(text, start);
+  if (closing != std::string_view::npos) {
+    AppendUndoubled(field, text.substr(start, closing - start));
+    const size_t after = closing + 1;
+    return after < text.size() ? after + Utf8CharLength(static_cast<unsigned char>(text[after]))
+                               : after;
+  }
+  // The line ends inside the quotes. Look on for the first lone quote after the break: only a
+  // quote followed by a comma or the end of its line closes the field there. Any other (the
+  // opening quote of a later quoted field, say) shows that this one was never closed. The lines
+  // looked at stay ahead, so a quote never closed costs at most one more pass over them.
+  size_t closingLine = 0, closingAt = std::string_view::npos;
+  for (size_t i = 0;; ++i) {
+    const Line* next = LineAhead(i);
+    if (!next) break;
+    const size_t quote = FindLoneQuote(next->text, 0);
+    if (quote == std::string_view::npos) continue;
+    if (quote + 1 == next->text.size() || next->text[quote + 1] == ',') {
+      closingLine = i;
+      closingAt = quote;
+    }
+    break;
+  }
+  AppendUndoubled(field, text.substr(start));
+  if (closingAt == std::string_view::npos) return text.size();
+  field += line_.lineBreak;
+  for (size_t i = 0; i < closingLine; ++i) {
+    AppendUndoubled(field, ahead_[i].text);
+    field += ahead_[i].lineBreak;
+  }
+  AppendUndoubled(field, std::string_view(ahead_[closingLine].text).substr(0, closingAt));
+  // The row goes on in the line of the closing quote, after the quote and its comma.
+  line_ = std::move(ahead_[closingLine]);
+  ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(closingLine) + 1);
+  return closingAt + 2;
+}
+
+bool CCSVFile::ReadRow(std::vector<std::string>& fields) {
+  if (!TakeLine(line_)) return false;
   fields.clear();
   size_t pos = 0;
-  // A carriage return outside quotes ends the row like any line break (files written with bare
-  // CR breaks read as one line otherwise); what follows it is the next row.
-  auto endRowAt = [&](size_t cr) {
-    rest_.assign(line, cr + 1);
-    hasRest_ = !rest_.empty();
-    line.resize(cr);
-  };
-  while (pos < line.size()) {
-    if (line[pos] == '\r') {
-      endRowAt(pos);
-      break;
-    }
+  // line_ may become a later line inside the loop (a quoted field across line breaks).
+  while (pos < line_.text.size()) {
     std::string field;
-    if (line[pos] == '"') {
-      ++pos;
-      bool closed = false;
-      while (!closed) {
-        if (pos >= line.size()) {
-          // Files with a byte-order mark break lines at a carriage return too: one alone is part
-          // of the field, and the field goes on in the next line. A line feed ends the row, so a
-          // quote that is never closed takes the rest of its own line and no more.
-          std::string next;
-          std::string lineBreak = LastLineBreak();
-          if (lineBreak.empty() || lineBreak.find('\n') != std::string::npos || !ReadString(next))
-            break;
-          field += lineBreak;
-          line = std::move(next);
-          pos = 0;
-          continue;
-        }
-        char c = line[pos++];
-        if (c != '"') {
-          field += c;
-        } else if (pos < line.size() && line[pos] == '"') {
-          field += '"';
-          ++pos;
-        } else {
-          closed = true;
-        }
-      }
-      // Skip the character after the closing quote, normally the comma.
-      if (closed && pos < line.size()) {
-        if (line[pos] == '\r') {
-          endRowAt(pos);
-        } else {
-          pos += Utf8CharLength(static_cast<unsigned char>(line[pos]));
-        }
-      }
+    if (line_.text[pos] == '"') {
+      pos = ReadQuotedField(pos + 1, field);
     } else {
-      size_t end = line.find_first_of(",\r", pos);
-      if (end == std::string::npos) end = line.size();
-      field.assign(line, pos, end - pos);
-      if (end < line.size() && line[end] == '\r') {
-        endRowAt(end);
-        pos = line.size();
-      } else {
-        pos = end + 1;
-      }
+      size_t end = line_.text.find(',', pos);
+      if (end == std::string::npos) end = line_.text.size();
+      field.assign(line_.text, pos, end - pos);
+      pos = end + 1;
     }
     fields.push_back(std::move(field));
   }

@@ -220,31 +220,41 @@ bool CUTF16File::TakeBytesToBreak(std::string& out, bool crBreaks) {
   }
 }
 
-void CUTF16File::ConsumeBreak(int first) {
+void CUTF16File::ConsumeBreak(int first, bool oneBreak) {
   ConsumeUnit();
   lastBreak_ += static_cast<char>(first);
   const int next = PeekUnit();
-  if (IsBreak(next)) {
+  if (oneBreak ? first == '\r' && next == '\n' : IsBreak(next)) {
     ConsumeUnit();
     lastBreak_ += static_cast<char>(next);
   }
 }
 
 bool CUTF16File::ReadString(std::string& line) {
+  return ReadLine(line, false);
+}
+
+bool CUTF16File::ReadLineToAnyBreak(std::string& line) {
+  return ReadLine(line, true);
+}
+
+bool CUTF16File::ReadLine(std::string& line, bool eachBreak) {
   lastBreak_.clear();
   if (fd_ < 0 || PeekUnit() < 0) return false;
   if (encoding_ == Encoding::Ansi || encoding_ == Encoding::Utf8Unmarked) {
     std::string& raw = lineBytes_;
     raw.clear();
-    if (TakeBytesToBreak(raw, false)) {
+    if (eachBreak) {
+      if (TakeBytesToBreak(raw, true)) ConsumeBreak(PeekUnit(), true);
+    } else if (TakeBytesToBreak(raw, false)) {
       ConsumeUnit();
       // Appended, not assigned from a literal: GCC 12 at -O3 takes the literal's copy into
       // the member for an overlapping one (-Werror=restrict).
       lastBreak_.push_back('\n');
-    }
-    if (!lastBreak_.empty() && !raw.empty() && raw.back() == '\r') {
-      raw.pop_back();
-      lastBreak_.insert(lastBreak_.begin(), '\r');
+      if (!raw.empty() && raw.back() == '\r') {
+        raw.pop_back();
+        lastBreak_.insert(lastBreak_.begin(), '\r');
+      }
     }
     // UTF-8 (checked when the file was opened) and plain ASCII need no conversion: the line
     // takes the bytes over.
@@ -259,7 +269,7 @@ bool CUTF16File::ReadString(std::string& line) {
   if (encoding_ == Encoding::Utf8) {
     std::string& raw = lineBytes_;
     raw.clear();
-    if (TakeBytesToBreak(raw, true)) ConsumeBreak(PeekUnit());
+    if (TakeBytesToBreak(raw, true)) ConsumeBreak(PeekUnit(), eachBreak);
     if (platform::IsValidUtf8(raw))
       line.swap(raw);
     else
@@ -268,7 +278,7 @@ bool CUTF16File::ReadString(std::string& line) {
   }
   std::u16string& units = lineUnits_;
   units.clear();
-  if (TakeUnitsToBreak(units)) ConsumeBreak(PeekUnit());
+  if (TakeUnitsToBreak(units)) ConsumeBreak(PeekUnit(), eachBreak);
   // ASCII units become bytes as they are; from the first other unit on the converter decodes
   // (pairs, unpaired surrogates), so the text is the same as converting the whole line.
   line.clear();

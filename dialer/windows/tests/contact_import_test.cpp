@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "dialer/windows/contact_import.h"
 #include "dialer/windows/display_columns.h"
@@ -214,6 +215,51 @@ TEST(ImportMappingTest, AStrayQuoteSpoilsOnlyItsOwnRow) {
           longest = std::max(longest, field->size());
       }
       EXPECT_LE(longest, std::string("Lee2,555-0002,note 2").size());
+    }
+  }
+}
+
+// A spreadsheet writes a cell with line breaks (an address, a note) as a quoted field with the
+// breaks inside: each row is one contact with the cell whole, in the preview and read on from the
+// file, whatever the rows end with.
+TEST(ImportMappingTest, CellsOverSeveralLinesStayInTheirContact) {
+  const test_support::TempFolder folder("contact-import");
+  for (const auto& [name, rowEnd, mark] :
+       {std::tuple<const char*, std::string, std::string>{"CR LF rows, UTF-8 with mark", "\r\n",
+                                                          "\xEF\xBB\xBF"},
+        {"CR LF rows, unmarked", "\r\n", ""},
+        {"LF rows, unmarked", "\n", ""},
+        {"bare CR rows, unmarked", "\r", ""}}) {
+    std::string text = mark + "First name,Last name,Phone,Street address,Notes" + rowEnd;
+    auto street = [](int i) { return std::to_string(i) + " Main St" + (i % 3 ? "" : "\nApt 4"); };
+    auto note = [](int i) { return i % 5 ? "" : "call after 5,\n\"not\" before"; };
+    for (int i = 1; i <= 300; ++i) {
+      std::string quotedNote = "\"";
+      for (char c : std::string(note(i)))
+        quotedNote += c == '"' ? std::string("\"\"") : std::string(1, c);
+      text += "Anna" + std::to_string(i) + ",Berg," + std::to_string(5550000 + i) + ",\"" +
+              street(i) + "\"," + quotedNote + "\"" + rowEnd;
+    }
+    const std::string path = folder.Write("sheet.csv", text);
+    for (size_t previewRows : {kPreviewDataRows, size_t{1}, size_t{0}}) {
+      SCOPED_TRACE(std::string(name) + ", preview of " + std::to_string(previewRows));
+      const CsvPreview preview = ReadCsvPreview(path, previewRows);
+      ASSERT_EQ(preview.header.size(), 5u);
+      const ImportMapping mapping = GuessMapping(preview.header);
+      ContactList contacts;
+      int appended = AppendImportedRows(preview.rows, mapping, true, contacts);
+      if (preview.moreInFile)
+        appended += AppendImportedFileRows(path, preview.rows.size(), mapping, true, contacts);
+      EXPECT_EQ(appended, 300);
+      ASSERT_EQ(contacts.GetCount(), 300);
+      for (int i = 0; i < contacts.GetCount(); ++i) {
+        ContactRecord r;
+        contacts.GetAt(i, r);
+        ASSERT_EQ(r.fname + "|" + r.phone + "|" + r.street + "|" + r.note + "|" + r.others,
+                  "Anna" + std::to_string(i + 1) + "|" + std::to_string(5550001 + i) + "|" +
+                      street(i + 1) + "|" + note(i + 1) + "|")
+            << "contact " << i + 1;
+      }
     }
   }
 }

@@ -79,8 +79,14 @@ class CUTF16File {
   }
 
  protected:
-  // The line-break characters (UTF-8) that the last ReadString consumed; empty at the end of the
-  // file without a break.
+  // The next line without its line break, whatever the encoding ended by a line feed, a carriage
+  // return and line feed, or a carriage return alone, one break at a time (so an empty line
+  // between two breaks is returned); false at the end of the file. LastLineBreak() tells the
+  // break. For readers that must give the text back exactly as it was written (CSV cells).
+  bool ReadLineToAnyBreak(std::string& line);
+
+  // The line-break characters (UTF-8) that the last ReadString or ReadLineToAnyBreak consumed;
+  // empty at the end of the file without a break.
   const std::string& LastLineBreak() const { return lastBreak_; }
 
  private:
@@ -95,7 +101,12 @@ class CUTF16File {
   // The units up to the next break into `out` (appended); true when a break ended them.
   bool TakeUnitsToBreak(std::u16string& out);
   bool TakeBytesToBreak(std::string& out, bool crBreaks);
-  void ConsumeBreak(int first);
+  // Reads a line; `eachBreak`: a carriage return alone ends a line in every encoding, and each
+  // break is one LF, CR LF or CR (ReadLineToAnyBreak), else as ReadString says.
+  bool ReadLine(std::string& line, bool eachBreak);
+  // Consumes the break starting with `first`, and one more CR or LF after it (`oneBreak`: only the
+  // LF of a CR LF).
+  void ConsumeBreak(int first, bool oneBreak = false);
   int PeekUnit();
   void ConsumeUnit();
   void DropReadBuffers();
