@@ -72,6 +72,8 @@ std::vector<unsigned long> StackingOrder();
 bool StackedAbove(unsigned long upper, unsigned long lower);
 // The window the window manager has made the active one (_NET_ACTIVE_WINDOW), 0 when none.
 unsigned long ActiveWindow();
+// Whether the window manager shows the window maximised, both ways (_NET_WM_STATE).
+bool IsMaximized(unsigned long xWindow);
 // The tip windows the toolkits show on the screen now (windows of the type
 // _NET_WM_WINDOW_TYPE_TOOLTIP, of any program), by their rectangles.
 std::vector<ScreenRect> ShownTipWindows();
