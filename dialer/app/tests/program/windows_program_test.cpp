@@ -196,6 +196,9 @@ int CloseThenEndTheSession(ui_test::RealInput& input, unsigned long window,
   input.Click(x, y);
   input.Flush();
   if (!siptest::WaitFor([] { return ui_test::FindTopLevel(kMainTitle) == 0; }, 10000)) return -1;
+  // The program goes on hidden a while, as it does for a person; the window manager lets go of
+  // the window meanwhile.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   dialer.Signal(SIGTERM);
   return dialer.Wait(20000);
 }
@@ -237,7 +240,7 @@ TEST_P(DialerProgramEnding, KeepsTheFramesPlaceForTheNextStart) {
   const unsigned long window = WaitForMainWindow();
   ASSERT_NE(window, 0u) << siptest::ReadFile(log);
   EXPECT_EQ(ToString(ui_test::FrameRectOf(window)), ToString(left));
-  ASSERT_EQ(ChooseFileExitOpenedBy(input, window, "", dialer), 0) << siptest::ReadFile(log);
+  ASSERT_EQ(ChooseFileExit(input, window, dialer), 0) << siptest::ReadFile(log);
 }
 
 INSTANTIATE_TEST_SUITE_P(
