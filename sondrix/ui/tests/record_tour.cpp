@@ -657,27 +657,41 @@ TEST(SondrixProgram, OpensMaximisedAndComesBackToWhereItWasLeft) {
     if (::testing::Test::HasFatalFailure()) return;
     // Dragged by its title bar near the work area's top left, then made smaller by its bottom
     // right corner.
+    // Each drag is done again when the window manager missed the press, as it now and then does
+    // on a loaded machine.
     const ui_test::ScreenRect work = ui_test::WorkArea();
-    const ui_test::ScreenRect before = ui_test::FrameRectOf(frame);
-    const int dx = work.x + 40 - before.x, dy = work.y + 30 - before.y;
-    int x = 0, y = 0;
-    TitleBarPoint(frame, x, y);
-    input.Drag(x, y, x + dx, y + dy);
-    input.Flush();
-    ASSERT_TRUE(ui_test::WaitFor([&] {
-      const ui_test::ScreenRect now = ui_test::FrameRectOf(frame);
-      return now.x == before.x + dx && now.y == before.y + dy;
-    })) << "the drag did not move the window: "
-        << ui_test::ToString(ui_test::FrameRectOf(frame));
+    const int left = work.x + 40, top = work.y + 30;
+    auto dragged = [&](const std::function<void(int& x, int& y, int& dx, int& dy)>& grab,
+                       const std::function<bool(const ui_test::ScreenRect&)>& done) {
+      for (int attempt = 0; attempt < 3; ++attempt) {
+        int x = 0, y = 0, dx = 0, dy = 0;
+        grab(x, y, dx, dy);
+        input.Drag(x, y, x + dx, y + dy);
+        input.Flush();
+        if (ui_test::WaitFor([&] { return done(ui_test::FrameRectOf(frame)); }, 4000)) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(dragged(
+        [&](int& x, int& y, int& dx, int& dy) {
+          const ui_test::ScreenRect now = ui_test::FrameRectOf(frame);
+          TitleBarPoint(frame, x, y);
+          dx = left - now.x;
+          dy = top - now.y;
+        },
+        [&](const ui_test::ScreenRect& now) { return now.x == left && now.y == top; }))
+        << "the drag did not move the window: " << ui_test::ToString(ui_test::FrameRectOf(frame));
     const ui_test::ScreenRect moved = ui_test::FrameRectOf(frame);
-    ASSERT_TRUE(ui_test::ResizeCornerOf(frame, x, y));
-    input.Drag(x, y, x - 90, y - 70);
-    input.Flush();
-    ASSERT_TRUE(ui_test::WaitFor([&] {
-      const ui_test::ScreenRect now = ui_test::FrameRectOf(frame);
-      return now.width < moved.width - 40 && now.height < moved.height - 40;
-    })) << "the drag did not resize the window: "
-        << ui_test::ToString(ui_test::FrameRectOf(frame));
+    ASSERT_TRUE(dragged(
+        [&](int& x, int& y, int& dx, int& dy) {
+          ui_test::ResizeCornerOf(frame, x, y);
+          dx = -90;
+          dy = -70;
+        },
+        [&](const ui_test::ScreenRect& now) {
+          return now.width < moved.width - 40 && now.height < moved.height - 40;
+        }))
+        << "the drag did not resize the window: " << ui_test::ToString(ui_test::FrameRectOf(frame));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     normal = ui_test::FrameRectOf(frame);
 

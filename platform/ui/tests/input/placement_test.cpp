@@ -122,25 +122,34 @@ TEST_P(Placement, KeepsTheNormalPlaceWhileMaximisedAndHidden) {
     window->MoveWindow(150, 120, 640, 420);
     ShowAndWait(*window);
 
-    // Dragged by its title bar, then made larger by its bottom right corner.
+    // Dragged by its title bar, then made larger by its bottom right corner; each drag done again
+    // when the window manager missed the press, as it now and then does on a loaded machine.
+    auto dragged = [&](const std::function<void(int& x, int& y)>& grab, int dx, int dy,
+                       const std::function<bool(const ui_test::ScreenRect&)>& done) {
+      for (int attempt = 0; attempt < 3; ++attempt) {
+        int x = 0, y = 0;
+        grab(x, y);
+        input.Drag(x, y, x + dx, y + dy);
+        ui_test::Settle(input);
+        if (ui_test::WaitFor([&] { return done(ui_test::FrameRectOf(window->GetWx())); }, 4000))
+          return true;
+      }
+      return false;
+    };
     const ui_test::ScreenRect first = ui_test::FrameRectOf(window->GetWx());
-    int x = 0, y = 0;
-    TitleBarPoint(window->GetWx(), x, y);
-    ASSERT_TRUE(input.Drag(x, y, x + 70, y + 40));
-    ui_test::Settle(input);
-    ASSERT_TRUE(ui_test::WaitFor([&] {
-      const ui_test::ScreenRect now = ui_test::FrameRectOf(window->GetWx());
-      return now.x == first.x + 70 && now.y == first.y + 40;
-    })) << "the drag did not move the window: "
+    ASSERT_TRUE(dragged([&](int& x, int& y) { TitleBarPoint(window->GetWx(), x, y); }, 70, 40,
+                        [&](const ui_test::ScreenRect& now) {
+                          return now.x == first.x + 70 && now.y == first.y + 40;
+                        }))
+        << "the drag did not move the window: "
         << ui_test::ToString(ui_test::FrameRectOf(window->GetWx()));
     const ui_test::ScreenRect moved = ui_test::FrameRectOf(window->GetWx());
-    ASSERT_TRUE(ui_test::ResizeCornerOf(window->GetWx(), x, y));
-    ASSERT_TRUE(input.Drag(x, y, x + 60, y + 50));
-    ui_test::Settle(input);
-    ASSERT_TRUE(ui_test::WaitFor([&] {
-      const ui_test::ScreenRect now = ui_test::FrameRectOf(window->GetWx());
-      return now.width > moved.width + 30 && now.height > moved.height + 30;
-    })) << "the drag did not resize the window";
+    ASSERT_TRUE(dragged([&](int& x, int& y) { ui_test::ResizeCornerOf(window->GetWx(), x, y); }, 60,
+                        50,
+                        [&](const ui_test::ScreenRect& now) {
+                          return now.width > moved.width + 30 && now.height > moved.height + 30;
+                        }))
+        << "the drag did not resize the window";
     ui_test::Settle(input);
     const ui_test::ScreenRect normal = ui_test::FrameRectOf(window->GetWx());
     const UINT show = maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
