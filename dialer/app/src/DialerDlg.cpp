@@ -624,9 +624,13 @@ void CDialerDlg::OnDestroy() {
     GetSettings()->lastcamp = path;
     SaveSettingsReporting();
   }
-  CRect rect;
-  GetWindowRect(&rect);
-  GetSettings()->pos = FormatWindowPos({rect.left, rect.top, rect.right, rect.bottom});
+  // The frame's normal place as the window kit keeps it: the window is hidden by now, and may have
+  // been maximised or hidden for a while, when the toolkit no longer knows its frame.
+  WINDOWPLACEMENT placement;
+  if (GetWindowPlacement(this, &placement)) {
+    const CRect& rect = placement.rcNormalPosition;
+    GetSettings()->pos = FormatWindowPos({rect.left, rect.top, rect.right, rect.bottom});
+  }
   SaveSettingsReporting();
 
   // 4. The controller hangs up, deletes the account and ends the SIP stack.

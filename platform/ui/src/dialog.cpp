@@ -3,7 +3,7 @@
 #include "ui/app.h"
 #include "ui/resources.h"
 #include "dialog_fit.h"
-#include "hidden_placement.h"
+#include "placement_memory.h"
 #include "dialog_menu_bar.h"
 #include "kit_dialog.h"
 #include "toolkit_calls.h"
@@ -335,7 +335,7 @@ BOOL CDialog::Create(const DialogTemplate* dialogTemplate, CWnd* pParentWnd) {
 
 void CDialog::EndDialog(int nResult) {
   m_modalResult = nResult;
-  ui::detail::RememberShownRect(dynamic_cast<wxTopLevelWindow*>(m_wx));
+  ui::detail::RememberNormalRect(dynamic_cast<wxTopLevelWindow*>(m_wx));
   auto* dialog = dynamic_cast<wxDialog*>(m_wx);
   if (!dialog) {
     if (m_wx) m_wx->Hide();

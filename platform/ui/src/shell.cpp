@@ -1,6 +1,6 @@
 #include "ui/shell.h"
 
-#include "hidden_placement.h"
+#include "placement_memory.h"
 #include "toolkit_calls.h"
 #include "ui/profile.h"
 #include "ui/wnd.h"
@@ -115,70 +115,25 @@ CWnd* FindTopLevelWindow(const std::string& caption) {
   return nullptr;
 }
 
-namespace {
-
-// The size of the window manager's frame as wx knows it; none until the window manager has told
-// it for this window. wx starts each window with the frame of the last window of its kind, but
-// once such a window is hidden, the window manager reports no frame for it and wx takes that for
-// its kind: every later window of that kind starts without one.
-wxSize KnownFrameOf(const wxTopLevelWindow* window) {
-  const auto& frame = window->m_decorSize;
-  return wxSize(frame.left + frame.right, frame.top + frame.bottom);
-}
-
-}  // namespace
-
-namespace ui::detail {
-
-wxRect ShownOuterRect(wxTopLevelWindow* window) {
-  wxRect r = window->GetScreenRect();
-  // wx keeps the place of the window manager's last report, less the frame it knew then, and
-  // that report can come before the frame is known: the place is asked of the display server.
-  const wxSize frame = KnownFrameOf(window);
-  int x = 0, y = 0;
-  if (frame != wxSize() && ui::toolkit::IsMapped(window) && ui::toolkit::InsideOrigin(window, x, y))
-    r.SetPosition(wxPoint(x - window->m_decorSize.left, y - window->m_decorSize.top));
-  return r;
-}
-
-namespace {
-std::unordered_map<const wxTopLevelWindow*, wxRect>& ShownRects() {
-  static std::unordered_map<const wxTopLevelWindow*, wxRect> rects;
-  return rects;
-}
-}  // namespace
-
-void RememberShownRect(wxTopLevelWindow* window) {
-  if (!window || !window->IsShown() || window->IsMaximized() || window->IsIconized()) return;
-  auto& rects = ShownRects();
-  if (!rects.count(window)) {
-    window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
-      event.Skip();
-      if (event.GetEventObject() == window) ShownRects().erase(window);
-    });
-  }
-  rects[window] = ShownOuterRect(window);
-}
-
-std::optional<wxRect> ShownRectOf(const wxTopLevelWindow* window) {
-  if (!window || window->IsShown()) return std::nullopt;
-  const auto& rects = ShownRects();
-  const auto found = rects.find(window);
-  if (found == rects.end()) return std::nullopt;
-  return found->second;
-}
-
-}  // namespace ui::detail
+using ui::detail::KnownFrameOf;
 
 BOOL GetWindowPlacement(const CWnd* window, WINDOWPLACEMENT* placement) {
   auto* tlw = window ? dynamic_cast<wxTopLevelWindow*>(window->GetWx()) : nullptr;
   if (!tlw || !placement) return FALSE;
-  placement->showCmd = tlw->IsIconized() ? SW_SHOWMINIMIZED
-                                         : (tlw->IsMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-  const std::optional<wxRect> hidden = ui::detail::ShownRectOf(tlw);
-  const wxRect r = hidden                                    ? *hidden
-                   : tlw->IsMaximized() || tlw->IsIconized() ? tlw->GetRect()
-                                                             : ui::detail::ShownOuterRect(tlw);
+  // A hidden window keeps the state it was last shown in, as the toolkit does not.
+  const ui::detail::RememberedPlacement memory = ui::detail::PlacementOf(tlw);
+  const bool shown = tlw->IsShown();
+  const bool minimized = shown && tlw->IsIconized();
+  const bool maximized = shown ? tlw->IsMaximized() : memory.maximized;
+  placement->showCmd =
+      minimized ? SW_SHOWMINIMIZED : (maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+  // The normal rectangle is where the window is while the window manager shows it framed in its
+  // normal state; else the one the kit kept for it.
+  const bool normal = shown && !minimized && !maximized;
+  const bool framed = ui::toolkit::IsOnScreen(tlw) && KnownFrameOf(tlw) != wxSize();
+  const wxRect r = normal && (framed || !memory.normal) ? ui::detail::ShownOuterRect(tlw)
+                   : memory.normal                      ? *memory.normal
+                                                        : tlw->GetRect();
   placement->rcNormalPosition = CRect(r.x, r.y, r.x + r.width, r.y + r.height);
   return TRUE;
 }
@@ -264,6 +219,26 @@ class SizeWhenFramed : public SizeWatcher {
   wxSize m_wanted;
 };
 
+// A window given a maximised placement as it is put on the screen, or while it is there: the window
+// manager brings a window back, when it is un-maximised, to the rectangle it had as it was
+// maximised, and a size asked for just before a maximise can reach the window manager after it.
+// So the window is maximised once the display server reports it framed at its normal size (wx
+// reports the size it asked for at once, and no size event when the server's report agrees).
+void MaximizeWhenPlaced(wxTopLevelWindow* window, const wxSize& normal) {
+  const bool watched = ui::toolkit::UntilConfigured(window, [window, normal] {
+    if (window->IsMaximized()) return true;
+    if (!ui::toolkit::IsOnScreen(window) || KnownFrameOf(window) == wxSize()) return false;
+    int width = 0, height = 0;
+    if (!ui::toolkit::InsideSize(window, width, height) ||
+        wxSize(width, height) + KnownFrameOf(window) != normal)
+      return false;
+    // Not from within the report: the toolkit is laying the window out.
+    window->CallAfter([window] { window->Maximize(true); });
+    return true;
+  });
+  if (!watched) window->Maximize(true);
+}
+
 }  // namespace
 
 BOOL SetWindowPlacement(CWnd* window, const WINDOWPLACEMENT& placement) {
@@ -271,9 +246,30 @@ BOOL SetWindowPlacement(CWnd* window, const WINDOWPLACEMENT& placement) {
   if (!tlw) return FALSE;
   const CRect r = ui::FitRectInto(placement.rcNormalPosition, GetDesktopWorkArea(window));
   const wxRect wanted(r.left, r.top, r.Width(), r.Height());
-  const bool normal =
-      placement.showCmd != SW_SHOWMAXIMIZED && placement.showCmd != SW_SHOWMINIMIZED;
-  if (normal && KnownFrameOf(tlw) == wxSize() && ui::toolkit::IsMapped(tlw)) {
+  ui::detail::SetNormalRect(tlw, wanted);
+  const bool mapped = ui::toolkit::IsMapped(tlw);
+  // A window not on its way to the screen takes its normal rectangle and its state together: the
+  // window manager keeps that rectangle for the window it maps maximised or minimised.
+  if (!mapped || placement.showCmd == SW_SHOWMINIMIZED) {
+    tlw->SetSize(wanted);
+    if (placement.showCmd == SW_SHOWMAXIMIZED)
+      tlw->Maximize(true);
+    else if (placement.showCmd == SW_SHOWMINIMIZED)
+      tlw->Iconize(true);
+    else
+      new OuterRectKeeper(tlw, wanted);  // it deletes itself
+    return TRUE;
+  }
+  // On the screen, or on its way there: the window goes to its normal rectangle as a normal
+  // window, and a maximised one is maximised from there.
+  if (placement.showCmd == SW_SHOWMAXIMIZED) {
+    if (ui::toolkit::IsOnScreen(tlw) && tlw->GetSize() == wanted.GetSize() &&
+        tlw->GetPosition() == wanted.GetPosition())
+      tlw->Maximize(true);
+    else
+      MaximizeWhenPlaced(tlw, wanted.GetSize());
+  }
+  if (KnownFrameOf(tlw) == wxSize()) {
     // The toolkit does not hand a place given now on to the window manager: given again once
     // the window is on the screen.
     tlw->Move(wanted.GetPosition());
@@ -283,12 +279,8 @@ BOOL SetWindowPlacement(CWnd* window, const WINDOWPLACEMENT& placement) {
   }
   tlw->SetSize(wanted);
   // A window the toolkit is showing now: the place is given again once it is on the screen.
-  if (normal && ui::toolkit::IsMapped(tlw)) ui::toolkit::PlaceWhenMapped(tlw, wanted.x, wanted.y);
-  if (normal) new OuterRectKeeper(tlw, wanted);  // it deletes itself
-  if (placement.showCmd == SW_SHOWMAXIMIZED)
-    tlw->Maximize(true);
-  else if (placement.showCmd == SW_SHOWMINIMIZED)
-    tlw->Iconize(true);
+  ui::toolkit::PlaceWhenMapped(tlw, wanted.x, wanted.y);
+  new OuterRectKeeper(tlw, wanted);  // it deletes itself
   return TRUE;
 }
 

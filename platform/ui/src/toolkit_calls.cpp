@@ -29,6 +29,8 @@ struct Calls {
   void (*gdkMove)(void*, int, int) = nullptr;            // gdk_window_move
   int (*origin)(void*, int*, int*) = nullptr;            // gdk_window_get_origin
   unsigned (*windowState)(void*) = nullptr;              // gdk_window_get_state
+  int (*gdkWidth)(void*) = nullptr;                      // gdk_window_get_width
+  int (*gdkHeight)(void*) = nullptr;                     // gdk_window_get_height
   void (*present)(void*, unsigned) = nullptr;            // gtk_window_present_with_time
   unsigned (*serverTime)(void*) = nullptr;               // gdk_x11_get_server_time
   struct List {
@@ -69,6 +71,8 @@ struct Calls {
     Find(gdkMove, "gdk_window_move");
     Find(origin, "gdk_window_get_origin");
     Find(windowState, "gdk_window_get_state");
+    Find(gdkWidth, "gdk_window_get_width");
+    Find(gdkHeight, "gdk_window_get_height");
     Find(present, "gtk_window_present_with_time");
     Find(serverTime, "gdk_x11_get_server_time");
     Find(toplevels, "gtk_window_list_toplevels");
@@ -187,7 +191,37 @@ int EndSizeReportBeforeFirstShow(void* widget, void*, void* data) {
   return static_cast<FirstShow*>(data)->done || Toolkit().visible(widget) ? 0 : 1;
 }
 
+// A call made at each report of a window's place and size until it answers true.
+struct ConfigureWatch {
+  std::function<bool()> done;
+  unsigned long id = 0;
+};
+
+void FreeConfigureWatch(void* data, void*) {
+  delete static_cast<ConfigureWatch*>(data);
+}
+
+int RunConfigureWatch(void* widget, void*, void* data) {
+  auto* watch = static_cast<ConfigureWatch*>(data);
+  if (watch->done()) Toolkit().disconnect(widget, watch->id);  // frees the watch
+  return 0;  // the toolkit goes on with the report
+}
+
 }  // namespace
+
+bool UntilConfigured(wxWindow* topLevel, std::function<bool()> done) {
+  const Calls& gtk = Toolkit();
+  if (!topLevel || !topLevel->GetHandle() || !gtk.connect || !gtk.disconnect) return false;
+  auto watch = std::make_unique<ConfigureWatch>();
+  watch->done = std::move(done);
+  ConfigureWatch* raw = watch.get();
+  raw->id =
+      gtk.connect(topLevel->GetHandle(), "configure-event",
+                  reinterpret_cast<Callback>(&RunConfigureWatch), raw, &FreeConfigureWatch, 0);
+  if (raw->id == 0) return false;
+  watch.release();  // the connection owns it now
+  return true;
+}
 
 bool IgnoreSizeReportsBeforeFirstShow(wxWindow* topLevel) {
   const Calls& gtk = Toolkit();
@@ -260,6 +294,28 @@ bool SetFileChooserName(void* chooser, const std::string& name) {
   return true;
 }
 
+bool IsOnScreen(wxWindow* topLevel) {
+  const Calls& gtk = Toolkit();
+  if (!topLevel || !topLevel->GetHandle() || !gtk.mapped || !gtk.widgetWindow) return false;
+  void* widget = topLevel->GetHandle();
+  void* gdkWindow = gtk.widgetWindow(widget);
+  // The window stays withdrawn until the display server reports it on the screen.
+  constexpr unsigned kWithdrawn = 1;  // GDK_WINDOW_STATE_WITHDRAWN
+  return gtk.mapped(widget) && gdkWindow && gtk.windowState &&
+         !(gtk.windowState(gdkWindow) & kWithdrawn);
+}
+
+bool InsideSize(wxWindow* topLevel, int& width, int& height) {
+  const Calls& gtk = Toolkit();
+  if (!topLevel || !topLevel->GetHandle() || !gtk.widgetWindow || !gtk.gdkWidth || !gtk.gdkHeight)
+    return false;
+  void* gdkWindow = gtk.widgetWindow(topLevel->GetHandle());
+  if (!gdkWindow) return false;
+  width = gtk.gdkWidth(gdkWindow);
+  height = gtk.gdkHeight(gdkWindow);
+  return true;
+}
+
 bool PlaceWhenMapped(wxWindow* topLevel, int x, int y) {
   const Calls& gtk = Toolkit();
   if (!gtk.move || !topLevel || !topLevel->GetHandle()) return false;
@@ -267,11 +323,8 @@ bool PlaceWhenMapped(wxWindow* topLevel, int x, int y) {
   void* gdkWindow = gtk.widgetWindow(widget);
   if (gdkWindow && gtk.gdkMove) gtk.gdkMove(gdkWindow, x, y);
   // The toolkit counts a window it has just shown as mapped before the display server has put
-  // it on the screen: the place goes once the server reports it there (it is withdrawn until).
-  constexpr unsigned kWithdrawn = 1;  // GDK_WINDOW_STATE_WITHDRAWN
-  const bool onScreen = gtk.mapped(widget) && gdkWindow && gtk.windowState &&
-                        !(gtk.windowState(gdkWindow) & kWithdrawn);
-  if (onScreen) {
+  // it on the screen: the place goes once the server reports it there.
+  if (IsOnScreen(topLevel)) {
     gtk.move(widget, x, y);
     return true;
   }

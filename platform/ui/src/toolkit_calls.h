@@ -36,6 +36,9 @@ bool PlaceWhenMapped(wxWindow* topLevel, int x, int y);
 // screen, as the display server answers now; wx keeps the place of the window manager's last
 // report, which can be older. False when that cannot be asked.
 bool InsideOrigin(wxWindow* topLevel, int& x, int& y);
+// The size of the top-level window's inside as the display server last reported it; wx answers
+// the size it asked for as soon as it asks. False when that cannot be asked.
+bool InsideSize(wxWindow* topLevel, int& width, int& height);
 // Keeps the toolkit from taking a size the window manager reports before the top-level window is
 // first shown. wx realizes a window it shows for the first time at a placeholder size of 2 x 1
 // pixels and asks the window manager for the size of its frame; openbox answers with a report of
@@ -43,8 +46,15 @@ bool InsideOrigin(wxWindow* topLevel, int& x, int& y);
 // narrower than its menu bar, which it then refuses with a critical message. False when that
 // cannot be watched.
 bool IgnoreSizeReportsBeforeFirstShow(wxWindow* topLevel);
+// Calls `done` at each report of the display server on the top-level window's place and size
+// (after the toolkit has taken it), until `done` answers true or the window goes. False when that
+// cannot be watched.
+bool UntilConfigured(wxWindow* topLevel, std::function<bool()> done);
 // Whether the top-level window is on the screen: the window manager has mapped it.
 bool IsMapped(wxWindow* topLevel);
+// Whether the display server has put the shown top-level window on the screen. The toolkit counts
+// a window it has just shown as mapped (IsMapped) before that.
+bool IsOnScreen(wxWindow* topLevel);
 // Calls `call` once the shown top-level window is on the screen, at once when it is already.
 // False when that cannot be watched (`call` is then not called).
 bool WhenMapped(wxWindow* topLevel, std::function<void()> call);

@@ -597,5 +597,141 @@ TEST(SondrixProgram, ComesBackWhereItWasLeftWhenStartedWithAFile) {
   }
 }
 
+// A point on the title bar of another program's window, away from its buttons.
+void TitleBarPoint(unsigned long window, int& x, int& y) {
+  const ui_test::ScreenRect frame = ui_test::FrameRectOf(window);
+  x = frame.x + frame.width / 3;
+  y = frame.y + (ui_test::ScreenRectOf(window).y - frame.y) / 2;
+}
+
+// A double-click on the window's title bar, which the window manager takes for maximising or
+// bringing it back; done again when the window manager missed it.
+bool ToggleMaximize(ui_test::RealInput& input, unsigned long window, bool maximized) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    int x = 0, y = 0;
+    TitleBarPoint(window, x, y);
+    input.DoubleClick(x, y);
+    input.Flush();
+    if (ui_test::WaitFor([&] { return ui_test::IsMaximized(window) == maximized; }, 4000)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));  // laid out again
+      return true;
+    }
+  }
+  return false;
+}
+
+// The editor moved and made smaller by a person, maximised with a double-click on its title bar
+// and left with File > Exit: the next start opens it maximised, and a double-click on the title
+// bar brings it back where and as large as the person had left it. The settings used to keep the
+// maximised rectangle in the normal one's place, so the window came back elsewhere.
+TEST(SondrixProgram, OpensMaximisedAndComesBackToWhereItWasLeft) {
+  ui_test::RealInput input;
+  ASSERT_TRUE(input.Ready());
+  const test_support::TempFolder home("sondrix-program-maximised");
+  const fs::path root = home.Path();
+  const fs::path profile = root / "config/Sondrix/Sondrix.ini";
+  {
+    const auto store = ui::ProfileStore::AtPath(profile.string());
+    COptionsInfo options = COptionsInfo::Defaults();
+    options.RecordDevice = platform::audio::kNullDeviceId;
+    options.PlayDevice = platform::audio::kNullDeviceId;
+    options.Store(*store);
+  }
+  const ScopedVariable config("XDG_CONFIG_HOME", (root / "config").string());
+  const ScopedVariable data("XDG_DATA_HOME", (root / "data").string());
+  auto startEditor = [&](std::optional<EditorProcess>& editor, unsigned long& frame) {
+    editor.emplace(std::vector<std::string>{}, (root / "output.txt").string());
+    ASSERT_GT(editor->Pid(), 0);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return (frame = ui_test::FindTopLevel("Sondrix")) != 0; },
+                                 ui_test::kProgramStartMs))
+        << "the program's window did not show";
+    ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::ActiveWindow() == frame; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // laid out and painted
+  };
+
+  ui_test::ScreenRect normal;
+  {
+    std::optional<EditorProcess> editor;
+    unsigned long frame = 0;
+    startEditor(editor, frame);
+    if (::testing::Test::HasFatalFailure()) return;
+    // Dragged by its title bar near the work area's top left, then made smaller by its bottom
+    // right corner.
+    // Each drag is done again when the window manager missed the press, as it now and then does
+    // on a loaded machine.
+    const ui_test::ScreenRect work = ui_test::WorkArea();
+    const int left = work.x + 40, top = work.y + 30;
+    auto dragged = [&](const std::function<void(int& x, int& y, int& dx, int& dy)>& grab,
+                       const std::function<bool(const ui_test::ScreenRect&)>& done) {
+      for (int attempt = 0; attempt < 3; ++attempt) {
+        int x = 0, y = 0, dx = 0, dy = 0;
+        grab(x, y, dx, dy);
+        input.Drag(x, y, x + dx, y + dy);
+        input.Flush();
+        if (ui_test::WaitFor([&] { return done(ui_test::FrameRectOf(frame)); }, 4000)) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(dragged(
+        [&](int& x, int& y, int& dx, int& dy) {
+          const ui_test::ScreenRect now = ui_test::FrameRectOf(frame);
+          TitleBarPoint(frame, x, y);
+          dx = left - now.x;
+          dy = top - now.y;
+        },
+        [&](const ui_test::ScreenRect& now) { return now.x == left && now.y == top; }))
+        << "the drag did not move the window: " << ui_test::ToString(ui_test::FrameRectOf(frame));
+    const ui_test::ScreenRect moved = ui_test::FrameRectOf(frame);
+    ASSERT_TRUE(dragged(
+        [&](int& x, int& y, int& dx, int& dy) {
+          ui_test::ResizeCornerOf(frame, x, y);
+          dx = -90;
+          dy = -70;
+        },
+        [&](const ui_test::ScreenRect& now) {
+          return now.width < moved.width - 40 && now.height < moved.height - 40;
+        }))
+        << "the drag did not resize the window: " << ui_test::ToString(ui_test::FrameRectOf(frame));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    normal = ui_test::FrameRectOf(frame);
+
+    ASSERT_TRUE(ToggleMaximize(input, frame, true)) << "the window was not maximised";
+    // File > Exit by its keys.
+    input.Key("alt+f");
+    input.Flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    input.Key("x");
+    input.Flush();
+    ASSERT_TRUE(ui_test::WaitFor([&] { return editor->Ended(); }, 20000))
+        << "File > Exit did not end the program";
+  }
+  const std::string left = "3," + std::to_string(normal.x) + "," + std::to_string(normal.y) + "," +
+                           std::to_string(normal.Right()) + "," + std::to_string(normal.Bottom());
+  EXPECT_EQ(ui::ProfileStore::AtPath(profile.string())->ReadString("Settings", "MainFrameWP"),
+            std::optional<std::string>(left));
+
+  std::optional<EditorProcess> editor;
+  unsigned long frame = 0;
+  startEditor(editor, frame);
+  if (::testing::Test::HasFatalFailure()) return;
+  EXPECT_TRUE(ui_test::WaitFor([&] { return ui_test::IsMaximized(frame); }))
+      << "the window did not open maximised";
+  ASSERT_TRUE(ToggleMaximize(input, frame, false)) << "the window stayed maximised";
+  ui_test::ScreenRect restored;
+  // The window manager may place it a pixel or two off.
+  EXPECT_TRUE(ui_test::WaitFor([&] {
+    restored = ui_test::FrameRectOf(frame);
+    return std::abs(restored.x - normal.x) <= 2 && std::abs(restored.y - normal.y) <= 2 &&
+           std::abs(restored.Right() - normal.Right()) <= 2 &&
+           std::abs(restored.Bottom() - normal.Bottom()) <= 2;
+  })) << "back at "
+      << ui_test::ToString(restored) << ", left at " << ui_test::ToString(normal);
+  ui_test::SaveScreenshot(ui_test::WorkArea(), "sondrix_program_restored_from_maximised");
+  input.Key("alt+F4");
+  input.Flush();
+  EXPECT_TRUE(ui_test::WaitFor([&] { return editor->Ended(); }, 20000))
+      << "Alt+F4 did not end the program";
+}
+
 }  // namespace
 }  // namespace sondrix

@@ -155,6 +155,122 @@ TEST(DialerProgramWindows, TheMainWindowOpensWhereItWasLeft) {
   }
 }
 
+// The main window's place and size as the settings keep it ("left,top,right,bottom").
+std::string SavedWindowPos(const program_test::DialerHome& home) {
+  foundation::DialerSettings* settings = foundation::GetSettings();
+  settings->SetFile(home.SettingsFile());
+  foundation::LoadSettings();
+  const std::string pos = settings->pos;
+  foundation::DestroySettings();
+  return pos;
+}
+
+std::string AsWindowPos(const ui_test::ScreenRect& r) {
+  return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.Right()) + "," +
+         std::to_string(r.Bottom());
+}
+
+// File > Exit with the menu opened by a click on the menu bar's first title or by a key ("alt+f",
+// "F10"), its last item chosen with Up and Return. The program's exit status, -1 when it did not
+// end. (Not tried again after Escape: Escape ends the program by itself.)
+int ChooseFileExitOpenedBy(ui_test::RealInput& input, unsigned long window,
+                           const std::string& opener, siptest::Process& dialer) {
+  if (opener.empty()) {
+    const ui_test::ScreenRect area = ui_test::ScreenRectOf(window);
+    input.Click(area.x + 20, area.y + 12);
+  } else {
+    input.Key(opener);
+  }
+  input.Flush();
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  input.Key("Up");
+  input.Flush();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  input.Key("Return");
+  input.Flush();
+  return dialer.Wait(10000);
+}
+
+// The close box, which only hides the main window (calls go on, the tray icon brings it back),
+// then the desktop session's end, which ends the hidden program.
+int CloseThenEndTheSession(ui_test::RealInput& input, unsigned long window,
+                           siptest::Process& dialer) {
+  int x = 0, y = 0;
+  if (!ui_test::CloseBoxOf(window, x, y)) return -1;
+  input.Click(x, y);
+  input.Flush();
+  if (!siptest::WaitFor([] { return ui_test::FindTopLevel(kMainTitle) == 0; }, 10000)) return -1;
+  // The program goes on hidden a while, as it does for a person; the window manager lets go of
+  // the window meanwhile.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  dialer.Signal(SIGTERM);
+  return dialer.Wait(20000);
+}
+
+// A way for the person to end the program.
+struct Ending {
+  const char* name;
+  std::function<int(ui_test::RealInput&, unsigned long window, siptest::Process&)> end;
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) {
+  *out << ending.name;
+}
+
+class DialerProgramEnding : public ::testing::TestWithParam<Ending> {};
+
+// However the program is ended, the settings keep the place of the main window's frame, title bar
+// included, and the next start opens it there. File > Exit with the menu opened by its key used
+// to keep the place of the area inside the frame: the window opened lower by its title bar's
+// height at every start.
+TEST_P(DialerProgramEnding, KeepsTheFramesPlaceForTheNextStart) {
+  program_test::DialerHome home;
+  WriteSettings(home, "60,50,1000,760");
+  ui_test::RealInput input;
+  ASSERT_TRUE(input.Ready());
+  const std::string log = home.Log();
+
+  ui_test::ScreenRect left;
+  {
+    siptest::Process dialer({home.Program()}, log);
+    const unsigned long window = WaitForMainWindow();
+    ASSERT_NE(window, 0u) << siptest::ReadFile(log);
+    left = ui_test::FrameRectOf(window);
+    ASSERT_EQ(GetParam().end(input, window, dialer), 0) << siptest::ReadFile(log);
+  }
+  EXPECT_EQ(SavedWindowPos(home), AsWindowPos(left)) << "the frame was at " << ToString(left);
+
+  siptest::Process dialer({home.Program()}, log);
+  const unsigned long window = WaitForMainWindow();
+  ASSERT_NE(window, 0u) << siptest::ReadFile(log);
+  EXPECT_EQ(ToString(ui_test::FrameRectOf(window)), ToString(left));
+  ASSERT_EQ(ChooseFileExit(input, window, dialer), 0) << siptest::ReadFile(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, DialerProgramEnding,
+    ::testing::Values(
+        Ending{"FileExitFromAClickedMenu",
+               [](ui_test::RealInput& input, unsigned long window, siptest::Process& dialer) {
+                 return ChooseFileExitOpenedBy(input, window, "", dialer);
+               }},
+        Ending{"FileExitWithAltF",
+               [](ui_test::RealInput& input, unsigned long window, siptest::Process& dialer) {
+                 return ChooseFileExitOpenedBy(input, window, "alt+f", dialer);
+               }},
+        Ending{"FileExitWithF10",
+               [](ui_test::RealInput& input, unsigned long window, siptest::Process& dialer) {
+                 return ChooseFileExitOpenedBy(input, window, "F10", dialer);
+               }},
+        Ending{"Escape",
+               [](ui_test::RealInput& input, unsigned long, siptest::Process& dialer) {
+                 input.Key("Escape");
+                 input.Flush();
+                 return dialer.Wait(10000);
+               }},
+        Ending{"CloseBoxThenSessionEnd", CloseThenEndTheSession}),
+    [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
 // Who starts the dialer: the person, or the reminder when the call-back falls due.
 enum class StartedBy { Person, Reminder };
 

@@ -315,6 +315,17 @@ bool AskToActivate(unsigned long window) {
   return sent != 0;
 }
 
+bool IsMaximized(unsigned long xWindow) {
+  DisplayPtr x = OpenDisplay();
+  if (!x || !xWindow) return false;
+  const std::vector<long> states = LongProperty(x.get(), xWindow, "_NET_WM_STATE", XA_ATOM);
+  auto has = [&](const char* name) {
+    const long atom = static_cast<long>(XInternAtom(x.get(), name, False));
+    return std::find(states.begin(), states.end(), atom) != states.end();
+  };
+  return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
 std::vector<ScreenRect> ShownTipWindows() {
   DisplayPtr x = OpenDisplay();
   if (!x) return {};

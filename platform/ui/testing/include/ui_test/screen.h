@@ -75,6 +75,8 @@ unsigned long ActiveWindow();
 // Asks the window manager to make the window the active one, as a task list or a pager asks it
 // when the person picks the window there (_NET_ACTIVE_WINDOW with the pager as its source).
 bool AskToActivate(unsigned long window);
+// Whether the window manager shows the window maximised, both ways (_NET_WM_STATE).
+bool IsMaximized(unsigned long xWindow);
 // The tip windows the toolkits show on the screen now (windows of the type
 // _NET_WM_WINDOW_TYPE_TOOLTIP, of any program), by their rectangles.
 std::vector<ScreenRect> ShownTipWindows();
