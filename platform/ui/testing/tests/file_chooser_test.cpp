@@ -37,7 +37,9 @@ TEST(ReturnInFileChooser, PressesAgainOnlyWhileTheFirstPressGoesUnnoticed) {
   ui_test::ReturnInFileChooser press(input, [&] { return chooser.IsActive(); });
   // The chooser stays a while after the question, as after No, then it is left.
   ui_test::WhenReady leave(
-      [&] { return answered && std::chrono::steady_clock::now() - *answered > std::chrono::seconds(7); },
+      [&] {
+        return answered && std::chrono::steady_clock::now() - *answered > std::chrono::seconds(7);
+      },
       [&] { chooser.EndModal(wxID_CANCEL); });
   // A safety net that turns a hang into a failure.
   const auto opened = std::chrono::steady_clock::now();
