@@ -4,6 +4,7 @@
 
 #include "dialer/app/DialerDlg.h"
 #include "dialer/foundation/window_messages.h"
+#include "dialer/options/options_resources.h"
 #include "platform/window_handle_exchange.h"
 #include "ui/shell.h"
 
@@ -11,7 +12,9 @@ namespace dialer {
 
 using namespace ::foundation;
 
-CDialerApp::CDialerApp() : CWinAppEx("TarvixDialer") {}
+// The settings folder keeps the program's name; every box, the window kit's own questions
+// included, says "Tarvix Auto Dialer".
+CDialerApp::CDialerApp() : CWinAppEx("TarvixDialer", kDialerBoxCaption) {}
 
 bool ShowRunningDialer() {
   auto mapping = platform::FileMapping::Open(platform::kOwnWindowMappingName);

@@ -89,7 +89,8 @@ int SaveContactsToCampaign(foundation::ContactStore& store, const foundation::Co
                            const std::string& path, const std::function<void(int)>& progress) {
   // Each failure below has been reported by the store; the first one ends the save, and the
   // rollback keeps the rows the campaign held (a full disk fails every later insert too).
-  if (!store.Open(path) || !store.BeginTransaction()) return -1;
+  // The file is written anew: the person chose it, and "replace it?" was answered Yes.
+  if (!store.Create(path) || !store.BeginTransaction()) return -1;
   if (!store.DeleteAll()) {
     store.RollbackTransaction();
     return -1;

@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "dialer/app/call_report.h"
@@ -167,6 +169,102 @@ TEST(CampaignSaveTest, WritingOverAnOlderCampaignReplacesItsRowsAndKeepsTheStore
   ContactStore::ReadRow(query, first);
   EXPECT_EQ(first.unID, "c40");
   EXPECT_EQ(first.note, "call back, later\nmaybe");
+}
+
+// The first names of the database's contacts in their order; none when it has no contacts table.
+std::vector<std::string> FirstNamesIn(const std::string& database) {
+  std::vector<std::string> names;
+  try {
+    CppSQLite3DB db;
+    db.open(database);
+    for (CppSQLite3Query q = db.execQuery("select fname from contacts order by rowid;"); !q.eof();
+         q.nextRow())
+      names.push_back(q.getStringField(0));
+  } catch (const CppSQLite3Exception&) {
+  }
+  return names;
+}
+
+void FillNamed(ContactList& contacts, const std::vector<std::string>& firstNames) {
+  contacts.RemoveAll();
+  for (const std::string& name : firstNames) {
+    ContactRecord record;
+    record.key = static_cast<CallKey>(0x40 + contacts.GetCount());
+    record.fname = name;
+    contacts.Append(record);
+  }
+}
+
+// Saves contacts of these first names into the campaign at `path` with a store of its own.
+int SaveNamed(const std::vector<std::string>& firstNames, const std::string& path) {
+  ContactList contacts;
+  FillNamed(contacts, firstNames);
+  ContactStore store;
+  return SaveContactsToCampaign(store, contacts, path);
+}
+
+// A save onto a file the person chose to replace ("replace it?" answered Yes) writes a new
+// campaign in its place, whatever the file held: exactly the document a save into a new file
+// writes, the new contacts alone in the database beside it, and no other file left behind.
+TEST(CampaignSaveTest, ASaveOntoAnExistingFileReplacesItWithTheCampaignAlone) {
+  const std::vector<std::string> names = {"Ann", "Juergen"};
+  // The document a save into a new file of the same name writes, for comparison.
+  TempFolder fresh;
+  ASSERT_EQ(SaveNamed(names, fresh.File("target.xml")), 2);
+  const std::string newDocument = ReadBytes(fresh.File("target.xml"));
+
+  const struct {
+    const char* what;
+    // Fills the folder with what is there before the save; `target` is the file saved onto.
+    std::function<void(const TempFolder& folder, const std::string& target)> before;
+  } cases[] = {
+      {"another program's XML file",
+       [](const TempFolder&, const std::string& target) {
+         std::ofstream(target) << "<?xml version=\"1.0\"?>\n"
+                                  "<project><name>Budget</name><owner>Finance</owner></project>\n";
+       }},
+      {"a campaign saved there before, with other contacts",
+       [](const TempFolder&, const std::string& target) {
+         ASSERT_EQ(SaveNamed({"Old1", "Old2", "Old3"}, target), 3);
+       }},
+      {"a campaign whose database is in another folder, which keeps its contacts",
+       [](const TempFolder& folder, const std::string& target) {
+         std::filesystem::create_directories(folder.File("elsewhere"));
+         ASSERT_EQ(SaveNamed({"Kept1", "Kept2", "Kept3"}, folder.File("elsewhere/other.xml")), 3);
+         std::ofstream(target) << "<dialer><campaignDB>" << folder.File("elsewhere/other.db")
+                               << "</campaignDB></dialer>\n";
+       }},
+      {"a file that is not XML",
+       [](const TempFolder&, const std::string& target) {
+         std::ofstream(target) << "kept unless replaced\n";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const std::string target = folder.File("target.xml");
+    c.before(folder, target);
+    std::vector<std::string> entriesBefore = folder.Entries();
+    entriesBefore.push_back("target.db");
+    std::sort(entriesBefore.begin(), entriesBefore.end());
+    entriesBefore.erase(std::unique(entriesBefore.begin(), entriesBefore.end()),
+                        entriesBefore.end());
+
+    ContactList contacts;
+    FillNamed(contacts, names);
+    ContactStore store;
+    EXPECT_EQ(SaveContactsToCampaign(store, contacts, target), 2);
+    std::string expected = newDocument;
+    expected.replace(expected.find(fresh.Path()), fresh.Path().size(), folder.Path());
+    EXPECT_EQ(ReadBytes(target), expected);
+    EXPECT_EQ(store.GetDatabasePath(), folder.File("target.db"));
+    EXPECT_EQ(FirstNamesIn(folder.File("target.db")), names);
+    EXPECT_EQ(folder.Entries(), entriesBefore) << "a file was left beside the campaign";
+    if (std::filesystem::exists(folder.File("elsewhere/other.db"))) {
+      EXPECT_EQ(FirstNamesIn(folder.File("elsewhere/other.db")),
+                (std::vector<std::string>{"Kept1", "Kept2", "Kept3"}));
+    }
+  }
 }
 
 // Both writers run on worker threads for large lists; the window shows the counts they report.

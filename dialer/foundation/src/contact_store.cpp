@@ -143,6 +143,14 @@ std::string ContactStore::OpenDatabase(const std::string& databasePath, bool wit
 }
 
 bool ContactStore::Open(const std::string& campaignPath) {
+  return Open(campaignPath, CampaignFile::Read);
+}
+
+bool ContactStore::Create(const std::string& campaignPath) {
+  return Open(campaignPath, CampaignFile::New);
+}
+
+bool ContactStore::Open(const std::string& campaignPath, CampaignFile file) {
   Failure failure;
   {
     std::lock_guard lock(mutex_);
@@ -151,7 +159,7 @@ bool ContactStore::Open(const std::string& campaignPath) {
     campaignPath_.clear();
     databasePath_.clear();
     if (campaignPath.empty()) return true;
-    std::string problem = OpenLocked(campaignPath);
+    std::string problem = OpenLocked(campaignPath, file);
     if (problem.empty()) {
       campaignPath_ = campaignPath;
       return true;
@@ -165,8 +173,11 @@ bool ContactStore::Open(const std::string& campaignPath) {
   return false;
 }
 
-std::string ContactStore::OpenLocked(const std::string& campaignPath) {
-  document_.Load(campaignPath);
+std::string ContactStore::OpenLocked(const std::string& campaignPath, CampaignFile file) {
+  if (file == CampaignFile::New)
+    document_.StartNew(campaignPath);
+  else
+    document_.Load(campaignPath);
   const std::string beside = DatabasePathFor(campaignPath);
   std::string databasePath = beside;
   bool namedElsewhere = false;

@@ -88,6 +88,14 @@ void DeclareUtf8(pugi::xml_document& document) {
   }
 }
 
+// The declaration a new document starts with.
+void AppendDeclaration(pugi::xml_document& document) {
+  pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+  declaration.append_attribute("version").set_value("1.0");
+  declaration.append_attribute("encoding").set_value("UTF-8");
+  declaration.append_attribute("standalone").set_value("no");
+}
+
 }  // namespace
 
 bool XmlElement::IsElement() const {
@@ -135,10 +143,7 @@ bool XmlDocument::Load(const std::string& path) {
   if (read == xml_file_io::ReadResult::kMissing) {
     // No file: a new document that the first save creates on disk.
     m_loadState = LoadState::kNew;
-    pugi::xml_node declaration = m_document->append_child(pugi::node_declaration);
-    declaration.append_attribute("version").set_value("1.0");
-    declaration.append_attribute("encoding").set_value("UTF-8");
-    declaration.append_attribute("standalone").set_value("no");
+    AppendDeclaration(*m_document);
     return true;
   }
   pugi::xml_parse_result result =
@@ -151,6 +156,16 @@ bool XmlDocument::Load(const std::string& path) {
     return false;
   }
   return true;
+}
+
+void XmlDocument::StartNew(const std::string& path) {
+  m_document = std::make_unique<pugi::xml_document>();
+  m_path = path;
+  m_unparsedFile.clear();
+  m_unreadableFile.clear();
+  m_loadState = LoadState::kNew;
+  if (!path.empty()) xml_file_io::RemoveStaleTemporaries(path);
+  AppendDeclaration(*m_document);
 }
 
 void XmlDocument::Release() {

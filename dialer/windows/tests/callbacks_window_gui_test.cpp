@@ -1,6 +1,7 @@
 // The scheduled call-backs window and its dialogs as real windows, with the real reminder
 // program: a call-back added through the window colours its row, the refresh thread brings the
 // window up, and Norbrel reloads on the posted message and starts (a stand-in of) the dialer.
+// What the reminder writes goes to a file, and each complaint of a toolkit in it fails the test.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -23,7 +25,7 @@
 #include "dialer/windows/reminder_link.h"
 #include "gui_world.h"
 #include "platform/dialogs.h"
-#include "platform/processes.h"
+#include "test_support/program_output.h"
 #include "ui/testing.h"
 
 namespace dialer {
@@ -105,28 +107,42 @@ class CallbacksWindow : public ::testing::Test {
     GetCallbackTimeRange()->SetFile((GuiWorld::Data() / "cbtrange.xml").string());
     GetCallbackTimeRange()->enabled = false;
     fs::remove(GuiWorld::root / "dialer-starts");
+    output_.emplace((GuiWorld::root / "norbrel-output.txt").string(), "Norbrel");
   }
   void TearDown() override {
     StopReminder();
+    output_.reset();  // fails the test with each toolkit complaint the reminder wrote
     DestroyCallbackStore();
   }
-  // Puts the reminder and a stand-in dialer that notes each start into the program folder.
-  static bool InstallPrograms() {
+  // The built reminder's copy, in a folder of its own beside a stand-in dialer that notes each
+  // start.
+  static fs::path Reminder() { return GuiWorld::Bin() / "reminder" / "Norbrel"; }
+  // Puts the reminder into the program folder, where the window starts it, as a script that runs
+  // the copy with its output in the test's file.
+  bool InstallPrograms() {
     const fs::path norbrel = fs::path(TARVIX_BIN_DIR) / "Norbrel";
     if (!fs::exists(norbrel)) return false;
-    fs::copy_file(norbrel, GuiWorld::Bin() / "Norbrel", fs::copy_options::overwrite_existing);
-    std::ofstream dialer(GuiWorld::Bin() / "TarvixDialer");
-    dialer << "#!/bin/sh\necho started >> \"" << (GuiWorld::root / "dialer-starts").string()
-           << "\"\n";
-    dialer.close();
-    chmod((GuiWorld::Bin() / "TarvixDialer").c_str(), 0755);
+    fs::create_directories(Reminder().parent_path());
+    fs::copy_file(norbrel, Reminder(), fs::copy_options::overwrite_existing);
+    WriteScript(GuiWorld::Bin() / "Norbrel",
+                "exec \"" + Reminder().string() + "\" \"$@\" >> \"" + output_->File() + "\" 2>&1");
+    WriteScript(Reminder().parent_path() / "TarvixDialer",
+                "echo started >> \"" + (GuiWorld::root / "dialer-starts").string() + "\"");
     return true;
   }
+  static void WriteScript(const fs::path& path, const std::string& line) {
+    std::ofstream(path) << "#!/bin/sh\n" << line << "\n";
+    chmod(path.c_str(), 0755);
+  }
+  // Starts the reminder as a test starts a program, its output in the test's file.
+  void StartReminder() {
+    EXPECT_GT(test_support::StartProgram({Reminder().string()}, *output_), 0);
+  }
   static void StopReminder() {
-    int pid = ProcessOf(GuiWorld::Bin() / "Norbrel");
+    int pid = ProcessOf(Reminder());
     if (pid == 0) return;
     kill(pid, SIGTERM);
-    ui::testing::RunUntil([&] { return ProcessOf(GuiWorld::Bin() / "Norbrel") == 0; }, 5000);
+    ui::testing::RunUntil([&] { return ProcessOf(Reminder()) == 0; }, 5000);
   }
   static CallKey Insert(std::time_t due, const std::string& name, const std::string& phone,
                         const std::string& callStart = "") {
@@ -140,6 +156,7 @@ class CallbacksWindow : public ::testing::Test {
     if (!callStart.empty()) GetCallbackStore()->SetCallStart(uid, callStart);
     return static_cast<CallKey>(uid);
   }
+  std::optional<test_support::ProgramOutput> output_;  // where the reminder writes
 };
 
 TEST_F(CallbacksWindow, ADueCallbackColoursItsRowAndTheReminderReloads) {
@@ -206,14 +223,14 @@ TEST_F(CallbacksWindow, ScreenshotWithRowsOfEachState) {
 TEST_F(CallbacksWindow, TheReminderIsFoundAgainAfterItRestarted) {
   if (!InstallPrograms()) GTEST_SKIP() << "Norbrel is not built";
   ReminderLink link(GuiWorld::Bin().string() + "/");
-  platform::StartProgram({(GuiWorld::Bin() / "Norbrel").string()});
+  StartReminder();
   ASSERT_TRUE(ui::testing::RunUntil([] { return ReminderLink::ReadPublishedWindow() != 0; }));
   const platform::HWND first = ReminderLink::ReadPublishedWindow();
   ui::testing::Spin(500);  // it takes messages from other processes once it has started
   EXPECT_TRUE(link.NotifyReload());
 
   StopReminder();
-  platform::StartProgram({(GuiWorld::Bin() / "Norbrel").string()});
+  StartReminder();
   ASSERT_TRUE(ui::testing::RunUntil([&] {
     platform::HWND now = ReminderLink::ReadPublishedWindow();
     return now != 0 && now != first;

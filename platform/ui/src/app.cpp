@@ -35,7 +35,8 @@ class KitApp : public wxApp {
 
 }  // namespace
 
-CWinApp::CWinApp(const std::string& appName) : m_pszAppName(appName) {}
+CWinApp::CWinApp(const std::string& appName, const std::string& boxCaption)
+    : m_pszAppName(appName), m_boxCaption(boxCaption) {}
 
 CWinApp::~CWinApp() {
   if (RunningApp() == this) RunningApp() = nullptr;
@@ -107,9 +108,11 @@ void SetRunningApp(CWinApp* app) {
   RunningApp() = app;
 }
 
-std::string ApplicationName() {
+std::string BoxCaption() {
   CWinApp* app = RunningApp();
-  return app && !app->m_pszAppName.empty() ? app->m_pszAppName : std::string("Error");
+  if (!app) return "Error";
+  if (!app->m_boxCaption.empty()) return app->m_boxCaption;
+  return app->m_pszAppName.empty() ? std::string("Error") : app->m_pszAppName;
 }
 
 int RunApplication(CWinApp& app, int argc, char** argv) {

@@ -88,8 +88,10 @@ std::intptr_t CFileDialog::DoModal() {
     folder = std::getenv("HOME") ? std::getenv("HOME") : "/";
   std::string name = start.filename().string();
   // A save asks before it replaces a file, once, about the file it would write (the name with
-  // its extension added). The toolkit's own question is not asked: it knows nothing of the
-  // extension, and a No keeps the file and brings the chooser back for another name.
+  // its extension added), in a box captioned as the program's other boxes (no caption given: the
+  // box caption of the program's application object). The toolkit's own question is not asked:
+  // it knows nothing of the extension, and a No keeps the file and brings the chooser back for
+  // another name.
   while (ShowChooser(folder, name) == IDOK) {
     if (!AsksBeforeReplacing() || !std::filesystem::exists(m_paths.front())) {
       if (!(m_ofn.Flags & OFN_NOCHANGEDIR)) {

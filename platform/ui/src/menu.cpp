@@ -180,6 +180,10 @@ class OwnerDrawnPopup : public wxPopupTransientWindow,
     return position >= 0 && position < static_cast<int>(m_rects.size()) ? m_rects[position]
                                                                         : wxRect();
   }
+  UINT_PTR ItemData(int position) const override {
+    return position >= 0 && position < static_cast<int>(Items().size()) ? Items()[position].itemData
+                                                                        : 0;
+  }
   wxWindow* Window() override { return this; }
 
  private:

@@ -45,11 +45,11 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
 int AfxMessageBox(const std::string& text, UINT type) {
   // No owner given: the box stands above the window the person works in, which need not be one
   // the main window owns (a window without an owner, such as a recorder's).
-  return MessageBox(0, text, ui::ApplicationName(), type);
+  return MessageBox(0, text, ui::BoxCaption(), type);
 }
 
 int CWnd::MessageBox(const std::string& text, const std::string& caption, UINT type) {
-  return ::MessageBox(m_hWnd, text, caption.empty() ? ui::ApplicationName() : caption, type);
+  return ::MessageBox(m_hWnd, text, caption.empty() ? ui::BoxCaption() : caption, type);
 }
 
 namespace ui {

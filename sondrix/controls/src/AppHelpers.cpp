@@ -61,7 +61,7 @@ bool CWinAppEx::GetTempPath(const std::string& customFolder, std::string& folder
       folder = WithSlash(customFolder);
       return true;
     }
-    platform::ShowMessageBox(ui::ApplicationName(),
+    platform::ShowMessageBox(ui::BoxCaption(),
                              FormatString(IDS_TEMP_FOLDER_NOT_FOUND, customFolder),
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
   }

@@ -82,7 +82,7 @@ void CHyperlink::OnLButtonDown(UINT, CPoint) {
     m_visited = true;
     Invalidate();
   } else {
-    platform::ShowMessageBox(ui::ApplicationName(), LoadString(IDS_CANT_LAUNCH),
+    platform::ShowMessageBox(ui::BoxCaption(), LoadString(IDS_CANT_LAUNCH),
                              platform::MB_OK | platform::MB_ICONEXCLAMATION, GetSafeHwnd());
   }
 }

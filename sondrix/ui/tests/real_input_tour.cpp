@@ -28,6 +28,7 @@
 #include "ui/shell.h"
 #include "ui/testing.h"
 #include "ui_test/desktop.h"
+#include "ui_test/file_chooser.h"
 #include "ui_test/modal_dialogs.h"
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
@@ -43,7 +44,6 @@
 #include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/toplevel.h>
 
 #include <sys/stat.h>
@@ -142,28 +142,10 @@ class RealInputTour : public ::testing::Test {
                                input.Type(path);
                                input.Flush();
                              });
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point returned;
-    ui_test::WhenReady answer([&] { return field.Done() && FileDialogPath() == path; },
-                              [&] {
-                                input.Key("Return");
-                                input.Flush();
-                                returned = Clock::now();
-                              });
-    // On a loaded machine the toolkit's chooser now and then takes no notice of the Return (in
-    // about one run in ten): the field holds the path and the dialog stays. A person presses
-    // Return again, and so does this, while the dialog stays for seconds after the last one.
-    wxTimer again;
-    again.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-      if (!answer.Done() || !ShownFileDialog() || Clock::now() - returned < std::chrono::seconds(5))
-        return;
-      if (FileDialogPath() != path) return;
-      input.Key("Return");
-      input.Flush();
-      returned = Clock::now();
-    });
-    again.Start(250);
+    ui_test::ReturnInFileChooser answer(input,
+                                        [&] { return field.Done() && FileDialogPath() == path; });
     // A safety net that turns a hang into a failure: the dialog is cancelled after a minute.
+    using Clock = std::chrono::steady_clock;
     const auto pressed = Clock::now();
     std::string heldAtTheEnd;
     ui_test::WhenReady cancel(
@@ -323,10 +305,14 @@ class RealInputTour : public ::testing::Test {
   // Answers a save dialog as a person does, once `openIt` has opened it: `typed` over its name
   // (empty: the name it offers), Return, then a click on Yes or No in the question whether to
   // replace the file; after No the chooser comes back and Escape leaves it. Answers the texts of
-  // the questions asked.
-  std::vector<std::string> SaveOver(const std::function<void()>& openIt, const std::string& typed,
-                                    bool replace) {
+  // the questions asked and the caption of the last.
+  struct Asked {
     std::vector<std::string> questions;
+    std::string caption;
+  };
+  Asked SaveOver(const std::function<void()>& openIt, const std::string& typed, bool replace) {
+    Asked asked;
+    std::vector<std::string>& questions = asked.questions;
     ui_test::WhenReady type([this] { return FileDialogHasTheKeyboard(); },
                             [&] {
                               if (!typed.empty()) {
@@ -341,14 +327,7 @@ class RealInputTour : public ::testing::Test {
       const std::string shown = FileDialogPath();
       return !shown.empty() && shown.find(typed) != std::string::npos;
     };
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point returned;
-    ui_test::WhenReady press([&] { return type.Done() && holdsTheName(); },
-                             [&] {
-                               input.Key("Return");
-                               input.Flush();
-                               returned = Clock::now();
-                             });
+    ui_test::ReturnInFileChooser press(input, [&] { return type.Done() && holdsTheName(); });
     ui_test::WhenReady answer(
         [] {
           wxDialog* box = ShownDialog();
@@ -356,6 +335,7 @@ class RealInputTour : public ::testing::Test {
         },
         [&] {
           wxDialog* box = ShownDialog();
+          asked.caption = box->GetTitle().utf8_string();
           for (wxWindow* child : box->GetChildren())
             if (auto* text = dynamic_cast<wxStaticText*>(child))
               questions.push_back(text->GetLabel().utf8_string());
@@ -369,18 +349,6 @@ class RealInputTour : public ::testing::Test {
                                input.Key("Escape");
                                input.Flush();
                              });
-    // The chooser now and then takes no notice of a Return on a loaded machine (see
-    // AnswerFileDialog): a person presses it again while the dialog stays with the name.
-    wxTimer again;
-    again.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-      if (!press.Done() || answer.Done() || ShownDialog() || !ShownFileDialog() ||
-          Clock::now() - returned < std::chrono::seconds(5) || !holdsTheName())
-        return;
-      input.Key("Return");
-      input.Flush();
-      returned = Clock::now();
-    });
-    again.Start(250);
     // A safety net that turns a hang into a failure.
     const auto started = std::chrono::steady_clock::now();
     ui_test::WhenReady giveUp(
@@ -400,7 +368,7 @@ class RealInputTour : public ::testing::Test {
     ui_test::Settle(input);
     EXPECT_FALSE(giveUp.Done()) << "the dialog or its question stayed open";
     EXPECT_EQ(leave.Done(), answer.Done() && !replace) << "No did not bring the chooser back";
-    return questions;
+    return asked;
   }
 
   // The modal dialog shown now, null when none is.
@@ -1432,7 +1400,8 @@ TEST_F(RealInputTour, AnExitThroughSaveAsKeepsTheFramesPlace) {
 }
 
 // Each save dialog of the editor, opened from its menu or by its key, asks before it replaces an
-// existing file, once: No leaves the file byte for byte as it was, Yes replaces it.
+// existing file, once, in a box captioned as the editor's boxes are: No leaves the file byte for
+// byte as it was, Yes replaces it.
 TEST_F(RealInputTour, EverySaveDialogAsksBeforeReplacingAFile) {
   ASSERT_TRUE(input.Ready());
   RealBoxes realBoxes;
@@ -1493,11 +1462,12 @@ TEST_F(RealInputTour, EverySaveDialogAsksBeforeReplacingAFile) {
       const std::string before = ReadAll(target);
       std::unique_ptr<ui_test::WhenReady> format;
       if (c.exports) format = exportFormat();
-      const std::vector<std::string> questions = SaveOver(c.open, c.typed, replace);
-      ASSERT_EQ(questions.size(), 1u) << "no question before replacing " << target;
-      EXPECT_NE(questions.front().find(std::filesystem::path(target).filename().string()),
+      const Asked asked = SaveOver(c.open, c.typed, replace);
+      ASSERT_EQ(asked.questions.size(), 1u) << "no question before replacing " << target;
+      EXPECT_NE(asked.questions.front().find(std::filesystem::path(target).filename().string()),
                 std::string::npos)
-          << questions.front();
+          << asked.questions.front();
+      EXPECT_EQ(asked.caption, "Sondrix");
       if (!replace) {
         EXPECT_EQ(ReadAll(target), before) << "No changed the file";
         continue;

@@ -11,8 +11,10 @@
 #include <wx/grid.h>
 #include <wx/toplevel.h>
 
+#include "dialer/app/DialerApp.h"
 #include "dialer/foundation/contact_store.h"
 #include "platform/folders.h"
+#include "ui/app.h"
 #include "ui/menu.h"
 #include "ui/msgbox.h"
 #include "ui/testing.h"
@@ -110,6 +112,9 @@ foundation::ContactRecord Contact(const std::string& fname, const std::string& l
 void RunMainWindow(const std::string& campaign, const std::function<void(CDialerDlg&)>& steps) {
   CDialerDlg::RegisterTemplates();
   testing::UseFreeSipPort();
+  // The program's application object, which names the boxes of the window kit.
+  CDialerApp app;
+  ui::SetRunningApp(&app);
   CDialerDlg dialog;
   ui_test::ActivationCheck::ProgramStarts();
   ui::testing::RunSoon([&] {
@@ -124,6 +129,7 @@ void RunMainWindow(const std::string& campaign, const std::function<void(CDialer
     dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
   });
   dialog.DoModal();
+  ui::SetRunningApp(nullptr);
   fs::remove(platform::GetUserDataFolder() + "confserver.xml");
 }
 

@@ -5,7 +5,12 @@
 
 #include <wx/toplevel.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "dialer/app/main_window_resources.h"
+#include "dialer/controls/XPMenu.h"
 #include "dialer_desktop.h"
 #include "ui/menu.h"
 #include "ui/testing.h"
@@ -20,10 +25,10 @@ bool MenuShown() {
   return menu && !ui_test::ScreenRectOf(menu->Window()).Empty();
 }
 
-// What the shown menu holds on the screen: how many items it lays out, and for each the colours
-// of its row (a row without a caption is one flat colour).
+// What the shown menu holds: for each item the caption of the record it is drawn from and the
+// colours of its row on the screen (a row without a caption is one flat colour).
 struct ShownMenu {
-  int items = 0;
+  std::vector<std::string> captions;
   std::vector<size_t> rowColours;
 };
 
@@ -33,12 +38,19 @@ ShownMenu ReadShownMenu() {
   const ui_test::ScreenRect popup = ui_test::ScreenRectOf(menu->Window());
   for (int i = 0; !menu->ItemRect(i).IsEmpty(); ++i) {
     const wxRect item = menu->ItemRect(i);
-    ++shown.items;
+    const auto* record = reinterpret_cast<const controls::CXPMenuItem*>(menu->ItemData(i));
+    shown.captions.push_back(record ? record->caption : std::string());
     shown.rowColours.push_back(
         ui_test::ReadScreen({popup.x + item.x, popup.y + item.y, item.width, item.height})
             .CountColours());
   }
   return shown;
+}
+
+// Every row of the menu shows a caption: the menu has been painted.
+bool Painted(const ShownMenu& shown) {
+  return !shown.rowColours.empty() && std::all_of(shown.rowColours.begin(), shown.rowColours.end(),
+                                                  [](size_t colours) { return colours > 2; });
 }
 
 TEST(HelpButton, ItsMenuShowsHelpAndAboutAndAboutShowsTheAboutBox) {
@@ -51,8 +63,10 @@ TEST(HelpButton, ItsMenuShowsHelpAndAboutAndAboutShowsTheAboutBox) {
     ShownMenu shown;
     {
       ui_test::WhenReady escape(MenuShown, [&] {
-        ui::testing::Spin(250);  // time to paint, as a person sees it a moment after it opened
-        shown = ReadShownMenu();
+        ui_test::WaitFor([&] {
+          shown = ReadShownMenu();
+          return Painted(shown);
+        });
         Screenshot(ui::ActivePopupMenu()->Window(), "help_button_menu");
         input.Key("Escape");
       });
@@ -62,9 +76,8 @@ TEST(HelpButton, ItsMenuShowsHelpAndAboutAndAboutShowsTheAboutBox) {
           << "Escape left the menu open";
       ui_test::Settle(input);
     }
-    ASSERT_EQ(shown.items, 2) << "the menu should hold Help and About";
-    for (int i = 0; i < shown.items; ++i)
-      EXPECT_GT(shown.rowColours[i], 2u) << "item " << i << " shows no caption";
+    EXPECT_EQ(shown.captions, (std::vector<std::string>{"Help", "About"}));
+    EXPECT_TRUE(Painted(shown)) << "a row of the menu shows no caption";
     EXPECT_TRUE(dialog.GetWx()->IsShown()) << "Escape in the menu ended the dialer";
     EXPECT_EQ(FindShownWindow(kAboutTitle), nullptr) << "Escape chose an item";
 

@@ -1,12 +1,11 @@
 // The main window's save dialogs, opened from their tool-bar buttons, ask before they replace a
-// file that is there: No leaves it byte for byte as it was and brings the dialog back, Yes
-// replaces it.
+// file that is there, in a box captioned as every box of the dialer: No leaves the file byte for
+// byte as it was and brings the dialog back, Yes replaces it.
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/stattext.h>
-#include <wx/timer.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,8 +15,10 @@
 #include <vector>
 
 #include "dialer/app/main_window_resources.h"
+#include "dialer/options/options_resources.h"
 #include "dialer_desktop.h"
 #include "ui/testing.h"
+#include "ui_test/file_chooser.h"
 #include "ui_test/modal_dialogs.h"
 
 namespace dialer::desktop_test {
@@ -67,29 +68,23 @@ TEST(SaveDialogs, AskBeforeReplacingAFile) {
         std::ofstream(target, std::ios::trunc) << "kept unless replaced\n";
         const std::string before = ReadAll(target);
         std::vector<std::string> questions;
+        std::string caption;
         ui_test::WhenReady type(SaveDialogActive, [&] {
           input.Key("ctrl+a");
           input.Type(target);
           input.Flush();
         });
-        // Return once the name field holds the path; again while the dialog stays with it, as
-        // the chooser now and then takes no notice of a Return on a loaded machine.
+        // Return once the name field holds the path.
         auto holdsThePath = [&] {
           auto* chooser = dynamic_cast<wxFileDialog*>(modals.Newest());
           return chooser && chooser->GetPath().utf8_string() == target;
         };
-        using Clock = std::chrono::steady_clock;
-        Clock::time_point returned;
-        ui_test::WhenReady press([&] { return type.Done() && holdsThePath(); },
-                                 [&] {
-                                   input.Key("Return");
-                                   input.Flush();
-                                   returned = Clock::now();
-                                 });
+        ui_test::ReturnInFileChooser press(input, [&] { return type.Done() && holdsThePath(); });
         ui_test::WhenReady answer(
             [] { return ShownQuestion() && ShownQuestion()->IsActive(); },
             [&] {
               wxDialog* box = ShownQuestion();
+              caption = box->GetTitle().utf8_string();
               for (wxWindow* child : box->GetChildren())
                 if (auto* text = dynamic_cast<wxStaticText*>(child))
                   questions.push_back(text->GetLabel().utf8_string());
@@ -100,16 +95,6 @@ TEST(SaveDialogs, AskBeforeReplacingAFile) {
                                    input.Key("Escape");
                                    input.Flush();
                                  });
-        wxTimer again;
-        again.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-          if (!press.Done() || answer.Done() || ShownQuestion() ||
-              Clock::now() - returned < std::chrono::seconds(5) || !holdsThePath())
-            return;
-          input.Key("Return");
-          input.Flush();
-          returned = Clock::now();
-        });
-        again.Start(250);
         // A safety net that turns a hang into a failure.
         const auto started = std::chrono::steady_clock::now();
         ui_test::WhenReady giveUp(
@@ -126,6 +111,7 @@ TEST(SaveDialogs, AskBeforeReplacingAFile) {
         EXPECT_FALSE(giveUp.Done()) << "the dialog or its question stayed open";
         ASSERT_EQ(questions.size(), 1u) << "no question before replacing " << target;
         EXPECT_NE(questions.front().find(c.name), std::string::npos) << questions.front();
+        EXPECT_EQ(caption, kDialerBoxCaption);
         if (replace) {
           EXPECT_TRUE(ui_test::WaitFor([&] { return ReadAll(target) != before; }, 20000))
               << "Yes did not replace the file";

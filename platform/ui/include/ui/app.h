@@ -17,8 +17,11 @@ class ProfileStore;
 
 class CWinApp {
  public:
-  // The name is the program's (captions of message boxes, the settings folder).
-  explicit CWinApp(const std::string& appName = {});
+  // The name is the program's (its settings folder). The box caption is the caption of every
+  // message box that names none, the kit's own among them (AfxMessageBox, a save dialog's
+  // question before it replaces a file): a program whose boxes say more than its name gives it
+  // here, once; without one its boxes take the name.
+  explicit CWinApp(const std::string& appName = {}, const std::string& boxCaption = {});
   virtual ~CWinApp();
   CWinApp(const CWinApp&) = delete;
   CWinApp& operator=(const CWinApp&) = delete;
@@ -52,6 +55,7 @@ class CWinApp {
 
   CWnd* m_pMainWnd = nullptr;
   std::string m_pszAppName;
+  std::string m_boxCaption;
   std::string m_registryKey;
   // The exit code ExitInstance answers by default.
   int m_exitCode = 0;
@@ -82,6 +86,7 @@ int RunApplication(CWinApp& app, int argc, char** argv);
 // Makes the object the running application without starting the window system (null: none), so
 // that a test program that started the window system itself can drive an application object.
 void SetRunningApp(CWinApp* app);
-// The program's name for captions: the application's, else "Error".
-std::string ApplicationName();
+// The caption of the program's message boxes that name none: the box caption its application
+// object gives, else the program's name, else "Error".
+std::string BoxCaption();
 }  // namespace ui

@@ -143,6 +143,9 @@ class PopupMenuSession {
   // The item's rectangle in the menu's window (empty out of range), for tests that click it
   // with the mouse.
   virtual wxRect ItemRect(int position) const = 0;
+  // The item data of the item at the position: for an owner-drawn item the caller's record it
+  // is drawn from (its caption, say), so a test can tell which item a row shows; 0 out of range.
+  virtual UINT_PTR ItemData(int position) const = 0;
   // The menu's window (for screenshots).
   virtual class wxWindow* Window() = 0;
 };

@@ -40,7 +40,7 @@ class CWnd;
 // IDOK, IDCANCEL, IDYES ... The box stands above its owner's top-level window; without an owner
 // (0), above the program's active window, else its main window.
 int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type = MB_OK);
-// With the application's name as caption, above the program's active window.
+// With the program's box caption (ui::BoxCaption), above the program's active window.
 int AfxMessageBox(const std::string& text, UINT type = MB_OK);
 
 namespace ui {

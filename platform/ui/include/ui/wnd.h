@@ -245,7 +245,7 @@ class CWnd {
   void SetFont(const wxFont& font, BOOL bRedraw = TRUE);
   wxFont GetFont() const;
   CWnd* GetNextDlgTabItem(CWnd* control, BOOL bPrevious = FALSE) const;
-  // A message box owned by this window; an empty caption gives the application's name.
+  // A message box owned by this window; an empty caption gives the program's box caption.
   int MessageBox(const std::string& text, const std::string& caption = {}, UINT type = 0);
   void SetCapture();
   static void ReleaseCapture();

@@ -26,7 +26,9 @@ namespace {
 
 class FileDialogKeys : public input_test::MainFrameTest {
  protected:
-  FileDialogKeys() : MainFrameTest("File dialog keys") {}
+  // The program names its boxes otherwise than itself, as the dialer does.
+  FileDialogKeys() : MainFrameTest("File dialog keys", kBoxCaption) {}
+  static constexpr const char* kBoxCaption = "Files and Keys";
   void SetUp() override {
     MainFrameTest::SetUp();
     std::filesystem::create_directories(shown);
@@ -152,7 +154,8 @@ TEST_F(FileDialogKeys, AFolderRemovedUnderTheProgramShowsNoErrorBox) {
 
 // A save dialog that asks before replacing (OFN_OVERWRITEPROMPT) asks once about the file it
 // would write, the extension added to a typed name included, whether the name was typed or the
-// one it started with; No brings the chooser back with that name, Yes answers the file.
+// one it started with, in a box captioned as the program's boxes are; No brings the chooser back
+// with that name, Yes answers the file.
 TEST_F(FileDialogKeys, ASaveOntoAnExistingFileAsksOnceBeforeReplacingIt) {
   struct Case {
     const char* what;
@@ -190,6 +193,7 @@ TEST_F(FileDialogKeys, ASaveOntoAnExistingFileAsksOnceBeforeReplacingIt) {
       CFileDialog dialog(FALSE, ".wav", (folder / c.start).string(),
                          OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Wave Files|*.wav||", &main);
       std::vector<std::string> questions;
+      std::string caption;
       int choosers = 0;
       std::string nameShownAgain;
       ui_test::WhenReady type(chooserActive, [&] {
@@ -203,6 +207,7 @@ TEST_F(FileDialogKeys, ASaveOntoAnExistingFileAsksOnceBeforeReplacingIt) {
       });
       ui_test::WhenReady answer(boxActive, [&] {
         wxDialog* box = modals.Newest();
+        caption = box->GetTitle().utf8_string();
         for (wxWindow* child : box->GetChildren())
           if (auto* text = dynamic_cast<wxStaticText*>(child))
             questions.push_back(text->GetLabel().utf8_string());
@@ -238,6 +243,7 @@ TEST_F(FileDialogKeys, ASaveOntoAnExistingFileAsksOnceBeforeReplacingIt) {
       ASSERT_EQ(questions.size(), 1u) << "a save onto an existing file asked no question";
       EXPECT_NE(questions.front().find(std::string(c.asked) + " already exists"), std::string::npos)
           << questions.front();
+      EXPECT_EQ(caption, kBoxCaption);
       if (reply == IDYES) {
         EXPECT_EQ(result, IDOK);
         EXPECT_EQ(dialog.GetPathName(), (folder / c.asked).string());

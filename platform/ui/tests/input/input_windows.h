@@ -63,7 +63,8 @@ class CCountingDialog : public CDialog {
 // and active when a test starts.
 class MainFrameTest : public ::testing::Test {
  protected:
-  explicit MainFrameTest(const char* program) : app(program) {}
+  explicit MainFrameTest(const char* program, const char* boxCaption = "")
+      : app(program, boxCaption) {}
   void SetUp() override;
   void TearDown() override {
     ui::UninstallDialogPresenters();

@@ -32,9 +32,11 @@ int WriteContactsCsv(const std::string& path, const foundation::ContactList& con
 // How often the writers above report their progress.
 inline constexpr int kProgressEveryRows = 5000;
 
-// Writes every contact of the list into the campaign at `path` (its .xml and the database beside
-// it, created when missing) in one transaction and leaves the store open on it. A database that
-// already holds rows is emptied first, so writing over an older campaign never doubles rows.
+// Writes every contact of the list into a new campaign at `path` (its .xml and the database beside
+// it, created when missing) in one transaction and leaves the store open on it. A file at `path`
+// is replaced by the new campaign's, whatever it held (the save dialogs ask first), and a
+// database beside it that already holds rows is emptied first, so writing over an older campaign
+// never doubles rows.
 // `progress` (may be empty) hears the count written every few thousand rows. Answers the number
 // of rows written, or -1 when the campaign did not open or a statement failed (a full disk): the
 // save stops there, the transaction is rolled back, so the database keeps its earlier rows, and

@@ -48,6 +48,11 @@ class ContactStore {
   // table does not have the campaign's columns, or the database holds anything else (the file
   // names another program's database). The reporter hears which file and what is wrong.
   bool Open(const std::string& campaignPath);
+  // Opens a new campaign at the path as Open opens one, but writes its campaign file anew
+  // whatever the path holds (another program's XML file, an earlier campaign, a file that is no
+  // XML at all): a save onto a file the person chose to replace. The database is the one beside
+  // the file; the old file is replaced (a temporary renamed over it) once that database opened.
+  bool Create(const std::string& campaignPath);
 
   // The database path of a campaign file: its path without the last three characters + "db".
   static std::string DatabasePathFor(const std::string& campaignPath);
@@ -111,7 +116,9 @@ class ContactStore {
   static void Report(Failure failure);
 
   // These run under the lock; each answers what is wrong, empty when all went well.
-  std::string OpenLocked(const std::string& campaignPath);
+  enum class CampaignFile { Read, New };
+  bool Open(const std::string& campaignPath, CampaignFile file);
+  std::string OpenLocked(const std::string& campaignPath, CampaignFile file);
   std::string ConvertOlderLayout(const std::string& databasePath);
   // Opens the database; a database without any table gets the campaign's table (and its index
   // when `withIndex`). Throws CppSQLite3Exception when it cannot be read.

@@ -90,6 +90,10 @@ class XmlDocument {
   // stays held and every Save to that path fails, so the file is never replaced unseen.
   // Temporary files that an interrupted save of the path left behind are removed.
   bool Load(const std::string& path);
+  // Drops any document held so far, remembers the path and starts a new document there, as Load
+  // does where nothing exists, without reading what the path holds: the next Save replaces that
+  // file whatever it is (a file the person chose to replace with a new one).
+  void StartNew(const std::string& path);
   // What the last Load found.
   LoadState GetLoadState() const { return m_loadState; }
   // Drops the document; the path stays. The owner loads again before the next use.
