@@ -1376,6 +1376,52 @@ TEST_F(RealInputTour, APluginsDialogShowsItsButtonsInTheSamePlacesAtEveryOpening
                                  << " openings after the first differ:" << all;
 }
 
+// A right-click on the second channel of a stereo file and Maximize Channel chosen by its key:
+// that channel takes the view's height, the first keeps a strip, and the view shows it so.
+TEST_F(RealInputTour, MaximizeChannelFromTheWavesContextMenuGivesTheChannelTheView) {
+  ASSERT_TRUE(input.Ready());
+  CWave tone(2, 8000, 16);
+  tone.SetFrameCount(8000);
+  for (int f = 0; f < 8000; ++f) {
+    tone.SetSample(0, f, (f % 80) * 300 - 12000);
+    tone.SetSample(1, f, (f % 40) * 600 - 12000);
+  }
+  const std::string path = folder.File("stereo.wav");
+  tone.Write(path);
+  CSondrixView* view = Open(path);
+  ASSERT_NE(view, nullptr) << "the file did not open";
+  const CWaveViewModel& model = view->GetModel();
+  ASSERT_EQ(model.GetBands().size(), 2u);
+  const int before = model.GetBand(1).height;
+  EXPECT_NEAR(model.GetBand(0).height, before, 1) << "the bands do not start equal";
+
+  const ui_test::ScreenRect area = ui_test::ScreenRectOf(view);
+  ASSERT_FALSE(area.Empty());
+  const auto menuShown = [] { return !ui_test::ShownPopupMenus().empty(); };
+  bool refused = false;
+  ui_test::WhenReady choose(menuShown, [&] {
+    ui::testing::Spin(150);
+    ui_test::SaveScreenshot(ui_test::WorkArea(), "sondrix_context_menu_stereo");
+    input.Key("m");
+    input.Flush();
+    // A greyed item takes no key and the menu stays: it is closed, so the test goes on.
+    if (!ui_test::WaitFor([&] { return !menuShown(); })) {
+      refused = true;
+      input.Key("Escape");
+      input.Flush();
+    }
+  });
+  input.Click(area.x + area.width / 2, area.y + model.GetBand(1).y + before / 2, 3);
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return choose.Done() && !menuShown(); }))
+      << "no context menu, or it stayed open";
+  ASSERT_FALSE(refused) << "Maximize Channel was not offered";
+  ui_test::Settle(input);
+  EXPECT_GT(model.GetBand(1).height, before * 3 / 2);
+  EXPECT_LE(model.GetBand(0).height, 12);
+  Shot("sondrix_channel_maximized");
+}
+
 // A time typed into a field of the navigation bar takes effect on Return, while the field keeps
 // the keyboard: the position moves the cursor, the start and the end make the selection.
 TEST_F(RealInputTour, ReturnInANavigationFieldAppliesIt) {
