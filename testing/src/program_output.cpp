@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 
 extern char** environ;
@@ -16,6 +17,15 @@ namespace {
 
 bool Has(const std::string& line, const char* part) {
   return line.find(part) != std::string::npos;
+}
+
+// wx writes its debug messages to standard error as "<time>: Debug: <message>" (the time in the
+// locale's form, or none when time stamps are off): a call the toolkit could not carry out, such
+// as a screen position asked of a window not shown yet. Other programs' lines that merely hold
+// the word do not start so.
+bool IsToolkitDebugMessage(const std::string& line) {
+  static const std::regex shape(R"(^([0-9]{1,2}:[0-9]{2}:[0-9]{2}[^:]*: )?Debug: )");
+  return std::regex_search(line, shape);
 }
 
 int Spawn(const std::vector<std::string>& argv, const std::string& file, char** environment) {
@@ -44,7 +54,7 @@ std::vector<std::string> ToolkitComplaints(const std::string& output) {
     // GLib writes "(<program>:<pid>): <domain>-CRITICAL **: <time>: <message>", for GTK, GDK,
     // GLib-GObject and the rest alike.
     if (Has(line, "-CRITICAL **") || Has(line, "Gtk-WARNING **") ||
-        Has(line, "): assertion failed in "))
+        Has(line, "): assertion failed in ") || IsToolkitDebugMessage(line))
       complaints.push_back(line);
   }
   return complaints;

@@ -815,11 +815,21 @@ BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT flags) {
 
 namespace {
 
-// Where the window's client area starts on the screen. A window whose top-level window has not
-// been shown has no place on the screen for the toolkit yet (it complains on standard error and
-// answers nothing): its place is then the one it will be shown at, from the positions kept.
+// Whether the toolkit can say where the shown window is on the screen: its top-level window is on
+// the screen too. wx counts a top-level window shown from its Show on, while the toolkit puts off
+// its first show until the window manager has told the size of its frame (a window laid out
+// meanwhile, as the frame is built, asks for places on the screen).
+bool OnTheScreen(const wxWindow* window) {
+  if (!window->IsShownOnScreen()) return false;
+  wxWindow* top = wxGetTopLevelParent(const_cast<wxWindow*>(window));
+  return top && ui::toolkit::IsMapped(top);
+}
+
+// Where the window's client area starts on the screen. A window whose top-level window is not on
+// the screen yet has no place there for the toolkit (it complains on standard error and answers
+// nothing): its place is then the one it will be shown at, from the positions kept.
 wxPoint ClientOriginOnScreen(const wxWindow* window) {
-  if (window->IsShownOnScreen()) return window->ClientToScreen(wxPoint(0, 0));
+  if (OnTheScreen(window)) return window->ClientToScreen(wxPoint(0, 0));
   if (window->IsTopLevel()) return window->GetPosition() + window->GetClientAreaOrigin();
   const wxWindow* parent = window->GetParent();
   const wxPoint parentOrigin = parent ? ClientOriginOnScreen(parent) : wxPoint();
@@ -827,7 +837,7 @@ wxPoint ClientOriginOnScreen(const wxWindow* window) {
 }
 
 wxRect ScreenRectOf(const wxWindow* window) {
-  if (window->IsShownOnScreen()) return window->GetScreenRect();
+  if (OnTheScreen(window)) return window->GetScreenRect();
   if (window->IsTopLevel()) return window->GetRect();
   return wxRect(ClientOriginOnScreen(window) - window->GetClientAreaOrigin(), window->GetSize());
 }

@@ -191,15 +191,26 @@ BOOL CPluginParamDlg::OnInitDialog() {
   CPersistDlg::OnInitDialog();
   wxWindow* window = GetWx();
   if (window) window->SetMinSize(window->GetSize());
+  // Every place below is taken from the template's layout in client coordinates and the client
+  // size alone, never read back from the screen: while the window manager puts the dialog on the
+  // screen, a control's place read there can be counted from an older place of the dialog, and a
+  // layout that started from it kept a button out of the dialog or over another one.
   CRect client;
   GetClientRect(&client);
   CRect frame;
-  if (CWnd* placeholder = GetDlgItem(IDC_PLUGIN_VIEW_FRAME)) {
-    placeholder->GetWindowRect(&frame);
-    ScreenToClient(&frame);
+  if (wxWindow* placeholder = window ? window->FindWindow(IDC_PLUGIN_VIEW_FRAME) : nullptr) {
+    const wxRect r = placeholder->GetRect();
+    frame = CRect(r.x, r.y, r.x + r.width, r.y + r.height);
   }
   m_frameMargins =
       CRect(frame.left, frame.top, client.right - frame.right, client.bottom - frame.bottom);
+  static const CCtrlResize::CTRL_LIST buttons[] = {
+      {IDC_PLUGIN_INFO, CCtrlResize::BIND_LEFT | CCtrlResize::BIND_BOTTOM},
+      {IDC_PLUGIN_RESET, CCtrlResize::BIND_LEFT | CCtrlResize::BIND_BOTTOM},
+      {IDOK, CCtrlResize::BIND_RIGHT | CCtrlResize::BIND_BOTTOM},
+      {IDCANCEL, CCtrlResize::BIND_RIGHT | CCtrlResize::BIND_BOTTOM},
+      {0, 0}};
+  m_buttons.AddControlList(this, buttons);
   std::string error;
   if (!m_view.LoadPlugin(m_path, m_sampleRate, error)) {
     AfxMessageBox("Can't load plugin '" + m_path + "'.\n" + error, MB_OK | MB_ICONEXCLAMATION);
@@ -213,41 +224,16 @@ BOOL CPluginParamDlg::OnInitDialog() {
   }
   if (m_values) m_view.SetValues(*m_values);
   if (m_view.GetDescriptor()->Name) SetWindowText(m_view.GetDescriptor()->Name);
-  // The buttons keep to the bottom edge while the dialog grows.
-  if (window)
-    window->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-      e.Skip();
-      CRect r;
-      GetClientRect(&r);
-      OnSize(0, r.Width(), r.Height());
-    });
   return TRUE;
 }
 
 void CPluginParamDlg::OnSize(UINT nType, int cx, int cy) {
   CPersistDlg::OnSize(nType, cx, cy);
   if (!m_view.GetWindow()) return;
+  // Each size the toolkit reports places everything anew for that size, so the last report,
+  // the size the window manager gave, leaves the final layout.
   m_view.Move(ViewRect());
-  const int buttonTop = ViewRect().bottom + 7;
-  const int buttons[] = {IDC_PLUGIN_INFO, IDC_PLUGIN_RESET, IDOK, IDCANCEL};
-  for (int id : buttons) {
-    CWnd* button = GetDlgItem(id);
-    if (!button) continue;
-    CRect r;
-    button->GetWindowRect(&r);
-    ScreenToClient(&r);
-    int left = r.left;
-    if (id == IDOK || id == IDCANCEL) {
-      // Kept at their distance from the right edge.
-      CWnd* cancel = GetDlgItem(IDCANCEL);
-      CRect c;
-      cancel->GetWindowRect(&c);
-      ScreenToClient(&c);
-      const int shift = (cx - m_frameMargins.right) - c.right;
-      left += shift;
-    }
-    button->MoveWindow(left, buttonTop, r.Width(), r.Height());
-  }
+  m_buttons.OnSize();
 }
 
 std::string CPluginParamDlg::GetInfoText() const {

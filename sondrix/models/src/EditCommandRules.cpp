@@ -43,9 +43,34 @@ bool IsEditCommandEnabled(UINT id, const EditCommandContext& c) {
     case ID_FILE_EXPORT:
     case ID_CONTEXT_INSERT_CHANNEL: return c.hasFormat;
     case ID_CONTEXT_DELETE_CHANNEL: return c.contextOnChannel;
+    case ID_CONTEXT_MAXIMIZE_CHANNEL: return c.channels > 1 && c.contextOnChannel;
+    case ID_CONTEXT_ZOOM_IN:
+    case ID_CONTEXT_ZOOM_OUT: return true;
+    case ID_CONTEXT_START_SELECTION:
+    case ID_CONTEXT_END_SELECTION: return c.frames > 0;
     case ID_REPEAT_LAST_PLUGIN: return c.repeatPluginCommand != 0 && c.frames > 0;
     default: return false;
   }
+}
+
+const std::vector<ContextMenuItem>& WaveContextMenu() {
+  static const std::vector<ContextMenuItem> items = {
+      {ID_CONTEXT_ZOOM_IN, "Zoom &In"},
+      {ID_CONTEXT_ZOOM_OUT, "Zoom &Out"},
+      {0, nullptr},
+      {ID_CONTEXT_START_SELECTION, "&Start Selection"},
+      {ID_CONTEXT_END_SELECTION, "&End Selection"},
+      {0, nullptr},
+      {ID_EDIT_CUT_AUDIO, "Cu&t"},
+      {ID_EDIT_COPY_AUDIO, "&Copy"},
+      {ID_CONTEXT_PASTE, "&Paste"},
+      {ID_EDIT_DELETE_AUDIO, "&Delete"},
+      {0, nullptr},
+      {ID_CONTEXT_MAXIMIZE_CHANNEL, "&Maximize Channel"},
+      {ID_CONTEXT_INSERT_CHANNEL, "I&nsert Channel"},
+      {ID_CONTEXT_DELETE_CHANNEL, "De&lete Channel"},
+  };
+  return items;
 }
 
 std::string UndoMenuText(const std::string& title) {

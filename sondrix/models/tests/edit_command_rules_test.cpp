@@ -76,6 +76,73 @@ TEST(EditCommandRules, EnablingByTheDocumentsState) {
   EXPECT_EQ(RedoMenuText("Cut"), "&Redo Cut\tCtrl+Y");
 }
 
+// Every item of the wave's context menu, in its order, in each situation a right-click meets: a
+// new empty document, then mono and stereo audio with the point on a channel or off the channels
+// (on the splitter between them), each with and without a selection. The clipboard holds frames
+// throughout (Paste's own rule is above).
+TEST(EditCommandRules, TheWavesContextMenuInEverySituation) {
+  struct Situation {
+    const char* name;
+    int channels;
+    bool onChannel;
+    bool selection;
+  };
+  const Situation situations[] = {
+      {"empty document", 0, false, false},       {"mono, on, none", 1, true, false},
+      {"mono, on, selected", 1, true, true},     {"mono, off, none", 1, false, false},
+      {"mono, off, selected", 1, false, true},   {"stereo, on, none", 2, true, false},
+      {"stereo, on, selected", 2, true, true},   {"stereo, off, none", 2, false, false},
+      {"stereo, off, selected", 2, false, true},
+  };
+  struct Item {
+    const char* text;
+    UINT id;
+    bool enabled[9];  // in the order of the situations
+  };
+  //                                            empty mono: on       off      stereo: on  off
+  //                                                  none  sel  none  sel   none  sel none sel
+  const Item items[] = {
+      {"Zoom &In", ID_CONTEXT_ZOOM_IN, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
+      {"Zoom &Out", ID_CONTEXT_ZOOM_OUT, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
+      {"&Start Selection", ID_CONTEXT_START_SELECTION, {0, 1, 1, 1, 1, 1, 1, 1, 1}},
+      {"&End Selection", ID_CONTEXT_END_SELECTION, {0, 1, 1, 1, 1, 1, 1, 1, 1}},
+      {"Cu&t", ID_EDIT_CUT_AUDIO, {0, 0, 1, 0, 1, 0, 1, 0, 1}},
+      {"&Copy", ID_EDIT_COPY_AUDIO, {0, 0, 1, 0, 1, 0, 1, 0, 1}},
+      {"&Paste", ID_CONTEXT_PASTE, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
+      {"&Delete", ID_EDIT_DELETE_AUDIO, {0, 0, 1, 0, 1, 0, 1, 0, 1}},
+      {"&Maximize Channel", ID_CONTEXT_MAXIMIZE_CHANNEL, {0, 0, 0, 0, 0, 1, 1, 0, 0}},
+      {"I&nsert Channel", ID_CONTEXT_INSERT_CHANNEL, {0, 1, 1, 1, 1, 1, 1, 1, 1}},
+      {"De&lete Channel", ID_CONTEXT_DELETE_CHANNEL, {0, 1, 1, 0, 0, 1, 1, 0, 0}},
+  };
+  // The menu holds these items in this order, with separators between the groups.
+  std::vector<std::string> shown;
+  for (const ContextMenuItem& item : WaveContextMenu()) shown.push_back(item.id ? item.text : "-");
+  EXPECT_EQ(shown, (std::vector<std::string>{"Zoom &In", "Zoom &Out", "-", "&Start Selection",
+                                             "&End Selection", "-", "Cu&t", "&Copy", "&Paste",
+                                             "&Delete", "-", "&Maximize Channel", "I&nsert Channel",
+                                             "De&lete Channel"}));
+  size_t row = 0;
+  for (const ContextMenuItem& item : WaveContextMenu()) {
+    if (!item.id) continue;
+    ASSERT_LT(row, std::size(items)) << item.text;
+    const Item& expected = items[row++];
+    ASSERT_EQ(item.id, expected.id) << item.text;
+    for (size_t s = 0; s < std::size(situations); ++s) {
+      const Situation& at = situations[s];
+      EditCommandContext c;
+      c.hasFormat = at.channels > 0;
+      c.channels = at.channels;
+      c.frames = at.channels > 0 ? 1000 : 0;
+      c.hasSelection = at.selection;
+      c.contextOnChannel = at.onChannel;
+      c.clipboardFrames = 50;
+      EXPECT_EQ(IsEditCommandEnabled(item.id, c), expected.enabled[s])
+          << expected.text << ", " << at.name;
+    }
+  }
+  EXPECT_EQ(row, std::size(items));
+}
+
 TEST(EditCommandRules, FileInfoShowsWholeSeconds) {
   engine::CWave wave(2, 8000, 16);
   wave.SetFrameCount(12000);  // 1.5 s

@@ -804,26 +804,9 @@ void CSondrixView::OnContextMenu(CPoint client) {
   client = m_contextPoint;
   CMenu menu;
   menu.CreatePopupMenu();
-  const struct {
-    UINT id;
-    const char* text;
-  } items[] = {{ID_CONTEXT_ZOOM_IN, "Zoom &In"},
-               {ID_CONTEXT_ZOOM_OUT, "Zoom &Out"},
-               {0, nullptr},
-               {ID_CONTEXT_START_SELECTION, "&Start Selection"},
-               {ID_CONTEXT_END_SELECTION, "&End Selection"},
-               {0, nullptr},
-               {ID_EDIT_CUT_AUDIO, "Cu&t"},
-               {ID_EDIT_COPY_AUDIO, "&Copy"},
-               {ID_CONTEXT_PASTE, "&Paste"},
-               {ID_EDIT_DELETE_AUDIO, "&Delete"},
-               {0, nullptr},
-               {ID_CONTEXT_MAXIMIZE_CHANNEL, "&Maximize Channel"},
-               {ID_CONTEXT_INSERT_CHANNEL, "I&nsert Channel"},
-               {ID_CONTEXT_DELETE_CHANNEL, "De&lete Channel"}};
   CMainFrame* main = CMainFrame::Get();
-  for (const auto& item : items) {
-    if (!item.text) {
+  for (const ContextMenuItem& item : WaveContextMenu()) {
+    if (!item.id) {
       menu.AppendMenu(MF_SEPARATOR);
       continue;
     }
@@ -867,20 +850,24 @@ void CSondrixView::MapCommands() {
         UserSetSelection(std::min(m_model.GetSelStart(), c), c);
       },
       hasFrames);
+  // The context menu's items follow the view's edit rules, as the menu's other items do.
+  const auto byRule = [this](UINT id) {
+    return [this, id](CCmdUI* ui) { ui->Enable(IsEditCommandEnabled(id, EditContext())); };
+  };
   map(
       ID_CONTEXT_START_SELECTION,
       [this, contextFrame] {
         const double f = contextFrame();
         UserSetSelection(f, std::max(f, m_model.GetSelEnd()));
       },
-      hasFrames);
+      byRule(ID_CONTEXT_START_SELECTION));
   map(
       ID_CONTEXT_END_SELECTION,
       [this, contextFrame] {
         const double f = contextFrame();
         UserSetSelection(std::min(f, m_model.GetSelStart()), f);
       },
-      hasFrames);
+      byRule(ID_CONTEXT_END_SELECTION));
   map(
       ID_EDIT_SELECT_ALL,
       [this] { UserSetSelection(0, static_cast<double>(m_model.GetFrameCount())); }, hasFrames);
@@ -927,9 +914,10 @@ void CSondrixView::MapCommands() {
       },
       hasFrames);
   map(
-      ID_CONTEXT_ZOOM_IN, [this] { StepZoom(m_contextPoint.x, true); }, always);
+      ID_CONTEXT_ZOOM_IN, [this] { StepZoom(m_contextPoint.x, true); }, byRule(ID_CONTEXT_ZOOM_IN));
   map(
-      ID_CONTEXT_ZOOM_OUT, [this] { StepZoom(m_contextPoint.x, false); }, always);
+      ID_CONTEXT_ZOOM_OUT, [this] { StepZoom(m_contextPoint.x, false); },
+      byRule(ID_CONTEXT_ZOOM_OUT));
   map(
       ID_VIEW_ZOOM_IN,
       [this] {

@@ -166,22 +166,24 @@ bool CSondrixView::ApplyPlugin(UINT command) {
   return m_editor->ApplyPlugin(index, path, edited);
 }
 
+EditCommandContext CSondrixView::EditContext() const {
+  EditCommandContext c;
+  CSondrixDoc* doc = GetDocument();
+  if (!doc || !m_editor) return c;
+  c.hasFormat = doc->m_Wave.HasFormat();
+  c.frames = doc->m_Wave.GetFrameCount();
+  c.hasSelection = m_model.HasSelection();
+  c.clipboardFrames = Clipboard().GetFrameCount();
+  c.channels = static_cast<int>(doc->m_Wave.GetChannels());
+  c.canUndo = doc->m_UndoMgr.CanUndo();
+  c.canRedo = doc->m_UndoMgr.CanRedo();
+  c.repeatPluginCommand = m_editor->GetRepeatPluginCommand();
+  c.contextOnChannel = m_model.FindChannel(m_contextPoint.y) >= 0;
+  return c;
+}
+
 void CSondrixView::MapEditCommands() {
-  const auto context = [this] {
-    EditCommandContext c;
-    CSondrixDoc* doc = GetDocument();
-    if (!doc || !m_editor) return c;
-    c.hasFormat = doc->m_Wave.HasFormat();
-    c.frames = doc->m_Wave.GetFrameCount();
-    c.hasSelection = m_model.HasSelection();
-    c.clipboardFrames = Clipboard().GetFrameCount();
-    c.channels = static_cast<int>(doc->m_Wave.GetChannels());
-    c.canUndo = doc->m_UndoMgr.CanUndo();
-    c.canRedo = doc->m_UndoMgr.CanRedo();
-    c.repeatPluginCommand = m_editor->GetRepeatPluginCommand();
-    c.contextOnChannel = m_model.FindChannel(m_contextPoint.y) >= 0;
-    return c;
-  };
+  const auto context = [this] { return EditContext(); };
   const auto map = [this, context](UINT id, std::function<void()> run) {
     MapCmdFn(id, [this, run] {
       if (m_editor) run();

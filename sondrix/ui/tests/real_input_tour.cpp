@@ -13,6 +13,7 @@
 #include "sondrix/MainFrame.h"
 #include "sondrix/NavBar.h"
 #include "sondrix/OptionsInfo.h"
+#include "sondrix/PluginParamDlg.h"
 #include "sondrix/Persist.h"
 #include "sondrix/RecordDlg.h"
 #include "sondrix/SondrixApp.h"
@@ -42,6 +43,7 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/scrolwin.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
@@ -1209,6 +1211,183 @@ TEST_F(RealInputTour, AnInstalledPluginRunsFromThePluginMenuAndRepeats) {
   EXPECT_EQ(shownValue, "-6.0206");
   ASSERT_TRUE(ui_test::WaitFor(halved)) << "the repeat did not run";
   EXPECT_EQ(doc->m_UndoMgr.GetUndoTitle(), "Simple amplifier");
+}
+
+// A plug-in's dialog opened again and again from the Plugin menu and closed with Escape shows its
+// buttons in the same places every time: Info and Reset on the left, OK and Cancel on the right,
+// in one row below the parameters, none over another, read from the screen once the window
+// manager has put the dialog there; and the button row looks the same every time. A size handler
+// that placed them from where it read them on the screen, while the dialog was still coming onto
+// it, now and then left one hidden, moved out of the dialog or over another.
+TEST_F(RealInputTour, APluginsDialogShowsItsButtonsInTheSamePlacesAtEveryOpening) {
+  ASSERT_TRUE(input.Ready());
+  CWave tone(1, 8000, 16);
+  tone.SetFrameCount(8000);
+  for (int f = 0; f < 8000; ++f) tone.SetSample(0, f, (f % 80) * 300 - 12000);
+  const std::string path = folder.File("flanger.wav");
+  tone.Write(path);
+  ASSERT_NE(Open(path), nullptr) << "the file did not open";
+  wxMenuBar* menus = Frame().GetDocumentMenu();
+  ASSERT_TRUE(ui_test::WaitFor(
+      [&] { return menus->GetMenuCount() > 5 && menus->GetMenuLabel(5) == "&Plugin"; }, 30000))
+      << "no Plugin menu";
+  wxMenu* plugins = menus->GetMenu(5);
+  int flanger = -1;
+  for (size_t i = 0; i < plugins->GetMenuItemCount(); ++i)
+    if (plugins->FindItemByPosition(i)->GetItemLabelText() == "Flanger")
+      flanger = static_cast<int>(i);
+  ASSERT_GE(flanger, 0) << "swh-plugins' flanger is not listed";
+  // The pointer rests away from the dialog, so no button is drawn as hovered.
+  input.MoveTo(0, 0);
+
+  // The buttons' rectangles inside the dialog, and the pixels of the row they stand in.
+  const int ids[] = {CPluginParamDlg::IDC_PLUGIN_INFO, CPluginParamDlg::IDC_PLUGIN_RESET, IDOK,
+                     IDCANCEL};
+  const char* const names[] = {"Info", "Reset", "OK", "Cancel"};
+  struct Opening {
+    ui_test::ScreenRect buttons[4];
+    ui_test::ScreenRect view;  // the parameter rows
+    ui_test::ScreenRect inside;
+    ui_test::ScreenPixels row;
+  };
+  std::vector<Opening> openings;
+  const auto relative = [](ui_test::ScreenRect r, const ui_test::ScreenRect& origin) {
+    r.x -= origin.x;
+    r.y -= origin.y;
+    return r;
+  };
+  // What differs from the first opening, empty when nothing does.
+  const auto differences = [&](const Opening& seen) {
+    const Opening& first = openings.front();
+    std::string text;
+    if (seen.inside.width != first.inside.width || seen.inside.height != first.inside.height)
+      text += " the dialog is " + ui_test::ToString(seen.inside) + ";";
+    for (int b = 0; b < 4; ++b)
+      if (ui_test::ToString(seen.buttons[b]) != ui_test::ToString(first.buttons[b]))
+        text += std::string(" ") + names[b] + " is at " + ui_test::ToString(seen.buttons[b]) +
+                " (first " + ui_test::ToString(first.buttons[b]) + ");";
+    if (seen.row.width != first.row.width || seen.row.height != first.row.height ||
+        seen.row.rgb != first.row.rgb)
+      text += " the button row looks different;";
+    return text;
+  };
+  constexpr int kOpenings = 20;
+  std::vector<std::string> differing;
+  for (int opening = 1; opening <= kOpenings; ++opening) {
+    // Read once the dialog is on the screen with the keyboard and has handled what came before.
+    ui_test::WhenReady look(
+        [] {
+          wxDialog* dialog = ShownDialog();
+          return dialog && !ui_test::ScreenRectOf(dialog).Empty() &&
+                 ui_test::ActiveWindow() == ui_test::XWindowOf(dialog);
+        },
+        [&] {
+          ui_test::Settle(input);
+          ui::testing::Spin(150);
+          wxDialog* dialog = ShownDialog();
+          Opening seen;
+          seen.inside = ui_test::ScreenRectOf(dialog);
+          for (int b = 0; b < 4; ++b)
+            seen.buttons[b] =
+                relative(ui_test::ScreenRectOf(dialog->FindWindow(ids[b])), seen.inside);
+          if (auto* view = FindDescendant<wxScrolledWindow>(dialog))
+            seen.view = relative(ui_test::ScreenRectOf(view), seen.inside);
+          // The row where the first opening had it, across the dialog's width.
+          const Opening& first = openings.empty() ? seen : openings.front();
+          const ui_test::ScreenRect row = ui_test::Union(
+              {first.buttons[0], first.buttons[1], first.buttons[2], first.buttons[3]});
+          seen.row = ui_test::ReadScreen(
+              {seen.inside.x, seen.inside.y + row.y, seen.inside.width, row.height});
+          const ui_test::ScreenRect frame = ui_test::FrameRectOf(dialog);
+          if (openings.empty()) {
+            ui_test::SaveScreenshot(frame, "sondrix_plugin_buttons");
+          } else if (const std::string text = differences(seen); !text.empty()) {
+            differing.push_back("opening " + std::to_string(opening) + ":" + text);
+            ui_test::SaveScreenshot(frame, "sondrix_plugin_buttons_" + std::to_string(opening));
+          }
+          openings.push_back(seen);
+          input.Key("Escape");
+          input.Flush();
+        });
+    input.Key("alt+p");
+    ui_test::Settle(input);
+    for (int i = 0; i < flanger; ++i) input.Key("Down");
+    input.Key("Return");
+    ui_test::Settle(input);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return look.Done() && !ShownDialog(); }))
+        << "opening " << opening << ": the dialog did not open or did not close";
+  }
+  ASSERT_EQ(openings.size(), static_cast<size_t>(kOpenings));
+
+  // The first opening as the dialog is laid out: each button whole inside the dialog and below
+  // the parameters, one row, none over another; Info and Reset left, OK and Cancel right.
+  const Opening& first = openings.front();
+  ASSERT_FALSE(first.view.Empty()) << "no parameter view";
+  const ui_test::ScreenRect inside{0, 0, first.inside.width, first.inside.height};
+  for (int b = 0; b < 4; ++b) {
+    SCOPED_TRACE(names[b]);
+    EXPECT_TRUE(inside.Contains(first.buttons[b])) << ui_test::ToString(first.buttons[b]);
+    EXPECT_GE(first.buttons[b].y, first.view.Bottom()) << ui_test::ToString(first.buttons[b]);
+    EXPECT_EQ(first.buttons[b].y, first.buttons[0].y);
+    EXPECT_EQ(first.buttons[b].height, first.buttons[0].height);
+  }
+  EXPECT_LT(first.buttons[0].Right(), first.buttons[1].x);
+  EXPECT_LT(first.buttons[1].Right(), first.buttons[2].x);
+  EXPECT_LT(first.buttons[2].Right(), first.buttons[3].x);
+  EXPECT_LT(first.inside.width - first.buttons[3].Right(), first.inside.width / 10)
+      << "Cancel is not at the right edge";
+
+  // Every later opening as the first.
+  std::string all;
+  for (const std::string& text : differing) all += "\n" + text;
+  EXPECT_TRUE(differing.empty()) << differing.size() << " of " << kOpenings - 1
+                                 << " openings after the first differ:" << all;
+}
+
+// A right-click on the second channel of a stereo file and Maximize Channel chosen by its key:
+// that channel takes the view's height, the first keeps a strip, and the view shows it so.
+TEST_F(RealInputTour, MaximizeChannelFromTheWavesContextMenuGivesTheChannelTheView) {
+  ASSERT_TRUE(input.Ready());
+  CWave tone(2, 8000, 16);
+  tone.SetFrameCount(8000);
+  for (int f = 0; f < 8000; ++f) {
+    tone.SetSample(0, f, (f % 80) * 300 - 12000);
+    tone.SetSample(1, f, (f % 40) * 600 - 12000);
+  }
+  const std::string path = folder.File("stereo.wav");
+  tone.Write(path);
+  CSondrixView* view = Open(path);
+  ASSERT_NE(view, nullptr) << "the file did not open";
+  const CWaveViewModel& model = view->GetModel();
+  ASSERT_EQ(model.GetBands().size(), 2u);
+  const int before = model.GetBand(1).height;
+  EXPECT_NEAR(model.GetBand(0).height, before, 1) << "the bands do not start equal";
+
+  const ui_test::ScreenRect area = ui_test::ScreenRectOf(view);
+  ASSERT_FALSE(area.Empty());
+  const auto menuShown = [] { return !ui_test::ShownPopupMenus().empty(); };
+  bool refused = false;
+  ui_test::WhenReady choose(menuShown, [&] {
+    ui::testing::Spin(150);
+    ui_test::SaveScreenshot(ui_test::WorkArea(), "sondrix_context_menu_stereo");
+    input.Key("m");
+    input.Flush();
+    // A greyed item takes no key and the menu stays: it is closed, so the test goes on.
+    if (!ui_test::WaitFor([&] { return !menuShown(); })) {
+      refused = true;
+      input.Key("Escape");
+      input.Flush();
+    }
+  });
+  input.Click(area.x + area.width / 2, area.y + model.GetBand(1).y + before / 2, 3);
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return choose.Done() && !menuShown(); }))
+      << "no context menu, or it stayed open";
+  ASSERT_FALSE(refused) << "Maximize Channel was not offered";
+  ui_test::Settle(input);
+  EXPECT_GT(model.GetBand(1).height, before * 3 / 2);
+  EXPECT_LE(model.GetBand(0).height, 12);
+  Shot("sondrix_channel_maximized");
 }
 
 // A time typed into a field of the navigation bar takes effect on Return, while the field keeps

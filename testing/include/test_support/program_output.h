@@ -2,8 +2,9 @@
 // a file, and the check that the program's window kit and toolkit had nothing to complain of: a
 // failed assertion as the kit writes it (ui::ReportToolkitProblems: "<file>(<line>): assertion
 // failed in <function>(): <condition>"), a critical message of GLib, GDK or GTK, a warning of
-// GTK. In the test's own process such a problem fails the test; in a started program it would
-// otherwise pass unseen, since the program carries on.
+// GTK, a debug message of wx ("<time>: Debug: ...", a call the toolkit could not carry out). In
+// the test's own process such a problem fails the test; in a started program it would otherwise
+// pass unseen, since the program carries on.
 #pragma once
 
 #include <string>

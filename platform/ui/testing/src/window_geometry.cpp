@@ -326,27 +326,40 @@ bool IsMaximized(unsigned long xWindow) {
   return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
-std::vector<ScreenRect> ShownTipWindows() {
+namespace {
+
+// The shown windows of a window type (_NET_WM_WINDOW_TYPE_...), of any program. Tips and popup
+// menus are override-redirect windows straight below the root: the window manager keeps no list
+// of them.
+std::vector<ScreenRect> ShownWindowsOfType(const char* typeName) {
   DisplayPtr x = OpenDisplay();
   if (!x) return {};
-  const Atom tipType = XInternAtom(x.get(), "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
-  std::vector<ScreenRect> tips;
+  const Atom wanted = XInternAtom(x.get(), typeName, False);
+  std::vector<ScreenRect> shown;
   Window rootReturn = 0, parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
   if (!XQueryTree(x.get(), DefaultRootWindow(x.get()), &rootReturn, &parent, &children, &count))
-    return tips;
-  // Tips are override-redirect windows straight below the root: the window manager keeps no
-  // list of them.
+    return shown;
   for (unsigned i = 0; i < count; ++i) {
     for (long type : LongProperty(x.get(), children[i], "_NET_WM_WINDOW_TYPE", XA_ATOM)) {
-      if (static_cast<Atom>(type) != tipType) continue;
+      if (static_cast<Atom>(type) != wanted) continue;
       const ScreenRect area = AreaOf(x.get(), children[i]);
-      if (!area.Empty()) tips.push_back(area);
+      if (!area.Empty()) shown.push_back(area);
     }
   }
   if (children) XFree(children);
-  return tips;
+  return shown;
+}
+
+}  // namespace
+
+std::vector<ScreenRect> ShownTipWindows() {
+  return ShownWindowsOfType("_NET_WM_WINDOW_TYPE_TOOLTIP");
+}
+
+std::vector<ScreenRect> ShownPopupMenus() {
+  return ShownWindowsOfType("_NET_WM_WINDOW_TYPE_POPUP_MENU");
 }
 
 namespace {

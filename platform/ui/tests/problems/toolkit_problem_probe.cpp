@@ -1,13 +1,14 @@
 // A program for toolkit_problems_test.cpp, run by it as a child. As a test program (the usual
 // windowed set-up) its tests raise a toolkit problem on purpose, or none; with the argument
 // "program" it is a windowed program whose application raises a failed assertion at start and
-// then writes "carried on"; "program critical" raises a critical message of GTK instead, and
-// "program quiet" raises nothing.
+// then writes "carried on"; "program critical" raises a critical message of GTK instead,
+// "program debug" has the toolkit write a debug message, and "program quiet" raises nothing.
 #include "ui/app.h"
 #include "ui/toolkit_problems.h"
 
 #include <gtest/gtest.h>
 #include <wx/debug.h>
+#include <wx/log.h>
 
 #include <dlfcn.h>
 
@@ -42,6 +43,9 @@ class CProbeApp : public CWinApp {
   BOOL InitInstance() override {
     if (m_problem == "critical") {
       RaiseCriticalMessage();
+    } else if (m_problem == "debug") {
+      // As the toolkit writes its own, such as the one of a screen position asked too early.
+      wxLogDebug("the probe program's debug message");
     } else if (m_problem != "quiet") {
       wxFAIL_MSG("the probe program's assertion");
     }

@@ -87,6 +87,7 @@ TEST(ToolkitProblems, AStartedProgramsComplaintFailsTheTestThatStartedIt) {
   const Case cases[] = {
       {"assertion", "assertion failed in "},
       {"critical", "Gtk-CRITICAL **: "},
+      {"debug", "Debug: the probe program's debug message"},
       {"quiet", ""},
   };
   const test_support::TempFolder folder("toolkit-problems");
@@ -124,6 +125,31 @@ TEST(ToolkitProblems, AStartedProgramsComplaintFailsTheTestThatStartedIt) {
       EXPECT_EQ(failures.size(), 0) << failed;
     }
   }
+}
+
+// The lines that count as the toolkit's complaints, and lines of the same words that other
+// programs write for their own reasons, which do not.
+TEST(ToolkitProblems, AComplaintIsTheToolkitsOwnLine) {
+  const struct {
+    const char* line;
+    bool complaint;
+  } cases[] = {
+      {"(Sondrix:4242): Gtk-CRITICAL **: 10:20:30.123: gtk_widget_show: assertion", true},
+      {"(Sondrix:4242): Gtk-WARNING **: 10:20:30.123: Negative content width", true},
+      {"platform/ui/src/wnd.cpp(12): assertion failed in Show(): window", true},
+      // wx's debug messages, with the time it puts before them and without.
+      {"03:38:33: Debug: ClientToScreen cannot work when toplevel window is not shown", true},
+      {"03:38:33 PM: Debug: ScreenToClient cannot work when toplevel window is not shown", true},
+      {"Debug: a message of the toolkit", true},
+      // Not the toolkit's.
+      {"sip: Debug: registering account 1", false},
+      {"DEBUG: core [main.c:12]: starting", false},
+      {"  Debug: indented text", false},
+      {"Debugging symbols are not loaded", false},
+      {"carried on", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(test_support::ToolkitComplaints(c.line).size(), c.complaint ? 1u : 0u) << c.line;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // value lives in PluginParamRows.h.
 #pragma once
 
+#include "sondrix/CtrlResize.h"
 #include "sondrix/PersistDlg.h"
 #include "sondrix/PluginParamRows.h"
 
@@ -104,8 +105,8 @@ class CPluginParamDlg : public CPersistDlg {
   uint32_t m_sampleRate;
   std::vector<float>* m_values;
   CPluginParamView m_view;
-  CSize m_initialSize;
-  CRect m_frameMargins;  // the placeholder's distances from the client edges
+  CCtrlResize m_buttons;  // kept at their distances from the bottom and side edges
+  CRect m_frameMargins;   // the placeholder's distances from the client edges
 };
 
 }  // namespace sondrix

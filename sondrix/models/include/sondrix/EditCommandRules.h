@@ -1,5 +1,5 @@
-// When the wave view's edit and Audio-menu commands are enabled, and the texts of Undo and
-// Redo, without a window.
+// When the wave view's edit, context-menu and Audio-menu commands are enabled, the items of its
+// context menu, and the texts of Undo and Redo, without a window.
 #pragma once
 
 #include "sondrix/CommandIds.h"
@@ -8,6 +8,7 @@
 #include "ui/types.h"
 
 #include <string>
+#include <vector>
 
 namespace sondrix {
 
@@ -27,6 +28,14 @@ struct EditCommandContext {
 // Whether command `id` is enabled; false for ids that are not the view's edits. The Audio menu's
 // commands follow their rule in AudioCommands().
 bool IsEditCommandEnabled(UINT id, const EditCommandContext& context);
+
+// An item of the wave's context menu; id 0 is a separator.
+struct ContextMenuItem {
+  UINT id;
+  const char* text;
+};
+// The wave's context menu, in its order. Its items take their state from IsEditCommandEnabled.
+const std::vector<ContextMenuItem>& WaveContextMenu();
 // "&Undo <title>\tCtrl+Z" and "&Redo <title>\tCtrl+Y".
 std::string UndoMenuText(const std::string& title);
 std::string RedoMenuText(const std::string& title);

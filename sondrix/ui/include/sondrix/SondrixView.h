@@ -6,6 +6,7 @@
 // and the channel bar of the document window follow the view's zoom, scroll and bands.
 #pragma once
 
+#include "sondrix/EditCommandRules.h"
 #include "sondrix/WaveDisplayCache.h"
 #include "sondrix/WaveEditor.h"
 #include "sondrix/WavePainter.h"
@@ -138,6 +139,8 @@ class CSondrixView : public CView {
 
  private:
   void MapEditCommands();
+  // What the rules of the edit and context-menu commands look at now.
+  EditCommandContext EditContext() const;
   void BindEditor();
   void ReleaseEditor();
   std::unique_ptr<IWaveEditView> m_editHost;  // a CViewEditHost
