@@ -32,7 +32,16 @@ int PreviewGridModel::ShownRowCount() const {
 std::string PreviewGridModel::CellText(int shownRow, int column) const {
   if (shownRow < 0 || shownRow >= ShownRowCount() || column < 0) return {};
   const std::vector<std::string>& texts = shownRow == 0 ? header_ : rows_[shownRow - 1];
-  return static_cast<size_t>(column) < texts.size() ? texts[column] : std::string();
+  if (static_cast<size_t>(column) >= texts.size()) return {};
+  // A row is one line high: a cell's line breaks (a spreadsheet's cell over several lines) show
+  // as spaces rather than as lines cut off below the row.
+  std::string shown;
+  const std::string& text = texts[column];
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    shown += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+  }
+  return shown;
 }
 
 bool PreviewGridModel::DeleteShownRow(int shownRow) {

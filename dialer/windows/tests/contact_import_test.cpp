@@ -280,13 +280,17 @@ TEST(PreviewGridModelTest, ColumnsRootAndDataRows) {
 
   grid.AddRow({"Ann", "555"});
   grid.AddRow({});
-  grid.AddRow({"Ben", "556", "x", "y"});
+  grid.AddRow({"Ben", "556", "x", "12 Main St\r\nApt 4\nBack door\rUpstairs"});
   EXPECT_EQ(grid.ShownRowCount(), 1) << "collapsed until expanded";
   grid.ExpandRoot();
   ASSERT_EQ(grid.ShownRowCount(), 3);
   EXPECT_EQ(grid.CellText(0, 1), "Phone");
   EXPECT_EQ(grid.CellText(1, 3), "");
   EXPECT_EQ(grid.CellText(2, 0), "Ben");
+  // A spreadsheet's cell over several lines shows on its one-line row, each break a space; the
+  // row keeps the breaks.
+  EXPECT_EQ(grid.CellText(2, 3), "12 Main St Apt 4 Back door Upstairs");
+  EXPECT_EQ(grid.DataRows()[1][3], "12 Main St\r\nApt 4\nBack door\rUpstairs");
   EXPECT_EQ(grid.RowImage(0), 1);
   EXPECT_EQ(grid.RowImage(2), 2);
 

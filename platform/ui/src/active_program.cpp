@@ -26,8 +26,8 @@ enum class Item { Read, Missing, NoWindow };
 Item FirstItem(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
                uint32_t& item) {
   xcb_generic_error_t* error = nullptr;
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      c, xcb_get_property(c, 0, window, property, type, 0, 1), &error);
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1), &error);
   std::free(error);
   if (!reply) return Item::NoWindow;  // gone meanwhile
   const bool found = reply->format == 32 && xcb_get_property_value_length(reply) >= 4;
@@ -58,8 +58,8 @@ bool AnotherProgramIsActive() {
     // window that has gone is nobody's.
     uint32_t pid = 0;
     const Item read = FirstItem(c, active, pidOf, XCB_ATOM_CARDINAL, pid);
-    another = read == Item::Missing ||
-              (read == Item::Read && pid != static_cast<uint32_t>(getpid()));
+    another =
+        read == Item::Missing || (read == Item::Read && pid != static_cast<uint32_t>(getpid()));
   }
   xcb_disconnect(c);
   return another;

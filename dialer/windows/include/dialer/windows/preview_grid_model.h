@@ -31,7 +31,8 @@ class PreviewGridModel {
   const std::vector<std::string>& Header() const { return header_; }
   const std::vector<std::vector<std::string>>& DataRows() const { return rows_; }
 
-  // Rows as shown: row 0 is the root, rows 1.. the data rows while the root is expanded.
+  // Rows as shown: row 0 is the root, rows 1.. the data rows while the root is expanded. A
+  // cell's line breaks show as spaces.
   int ShownRowCount() const;
   std::string CellText(int shownRow, int column) const;
   // The image of a shown row: 1 for the root, 2 for a data row.
