@@ -185,8 +185,9 @@ bool ProgramWindows::KeyTakenByAnotherClient(uint8_t keycode, uint16_t modifiers
       connection_, xcb_grab_key_checked(connection_, 1, root_, modifiers, keycode,
                                         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
   if (!error) {
-    xcb_ungrab_key(connection_, keycode, root_, modifiers);
-    xcb_flush(connection_);
+    // Given up before the caller presses the key: the check waits until the server has done it.
+    std::free(xcb_request_check(connection_,
+                                xcb_ungrab_key_checked(connection_, keycode, root_, modifiers)));
     return false;
   }
   const bool taken = error->error_code == XCB_ACCESS;
