@@ -221,6 +221,7 @@ TEST_F(ActivationCheck, WindowsAPersonsClickOrKeyBroughtUpPass) {
   ui_test::ActivationCheck::ProgramStarts();
   Window first("Clicked", 40);
   WaitActive(first, *check);
+  MomentPasses();  // the start no longer counts for the windows the first one owns
   Window second("Clicked too", 500);
   EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(WaitActive(second, *check), "\"Clicked too\"");
 
