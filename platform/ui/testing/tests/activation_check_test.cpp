@@ -297,9 +297,10 @@ TEST_F(ActivationCheck, AWindowTakingTheKeyboardFromAnotherProgramFailsOneHanded
                                          "\"Came up by itself\" (the keyboard was "
                                          "with \"Other program\";");
 
-  // The person gives the keyboard back to the other program, which then ends.
+  // The person gives the keyboard back to the other program, which ends a while later.
   input.Click(area.CentreX(), area.CentreY());
   ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::ActiveWindow() == otherWindow; }));
+  MomentPasses();
   other.Stop();
   ASSERT_TRUE(ui_test::WaitFor([&] {
     const unsigned long active = ui_test::ActiveWindow();
