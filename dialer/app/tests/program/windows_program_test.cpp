@@ -23,6 +23,7 @@
 #include "dialer_home.h"
 #include "siptest/peers.h"
 #include "test_support/temp_folder.h"
+#include "ui_test/activation_check.h"
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
 #include "ui_test/waiting.h"
@@ -189,6 +190,10 @@ class DueCallBackStart {
           return !ui_test::FindTopLevel(kMainTitle) && !ui_test::FindTopLevel(kCallBacksTitle);
         },
         10000);
+    // The dialer's start, by the person or by the reminder on a desktop where no other window
+    // has the keyboard, may make its main window and the call-backs window that window owns the
+    // active ones.
+    ui_test::ActivationCheck::ProgramStarts();
     std::string program = home_.Program();
     if (by == StartedBy::Reminder) {
       program = home_.Root() + "program/Norbrel";

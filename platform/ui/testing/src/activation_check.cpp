@@ -114,7 +114,10 @@ class ActivationCheck::Watch {
     if (active == current_.window) return;
     // The window manager clears the property between two windows; the one before is the last
     // real one.
-    if (current_.window) before_ = current_;
+    if (current_.window) {
+      cameFrom_ = before_.window;
+      before_ = current_;
+    }
     current_ = Active();
     const bool beforeGone = before_.window && !windows_.Viewable(before_.window);
     if (beforeGone && !before_.goneAt) before_.goneAt = at;
@@ -126,7 +129,7 @@ class ActivationCheck::Watch {
     activation.owners = current_.owners;
     activation.before = before_.window;
     activation.beforeOurs = before_.ours;
-    activation.beforeOwners = before_.owners;
+    activation.cameFrom = cameFrom_;
     if (beforeGone) activation.beforeGoneAt = before_.goneAt;
     if (getenv("ACT_DEBUG")) {
       fprintf(stderr, "ACT %s before=%s ours=%d gone=%d owners=%zu\n", current_.title.c_str(), before_.title.c_str(), before_.ours, beforeGone, current_.owners.size());
@@ -147,6 +150,7 @@ class ActivationCheck::Watch {
   xcb_atom_t syncMarker_ = 0;
   Active current_;  // the active window, none while the window manager has cleared it
   Active before_;   // the last active window before it
+  xcb_window_t cameFrom_ = 0;  // and the one before that
   std::mutex mutex_;
   std::condition_variable synced_;
   unsigned long syncAsked_ = 0;

@@ -1,7 +1,5 @@
 #include "person_actions.h"
 
-#include <algorithm>
-
 namespace ui_test {
 
 namespace {
@@ -64,9 +62,9 @@ bool ActivationRule::AtPersonsWord(Clock::time_point at, const Activation& a) {
     // The window manager hands the keyboard on because the window that had it went away.
     if (!a.beforeOurs) return true;  // another program's: ours took nothing from it
     if (Recent(at, a.before, Reach::WindowAndOwned)) return true;  // the person closed it
-    // Back to the window that the one that went belonged to, where the person was before.
-    if (std::find(a.beforeOwners.begin(), a.beforeOwners.end(), a.window) != a.beforeOwners.end())
-      return true;
+    // Back to the window that had the keyboard before the one that went (a box that closes by
+    // itself gives it back to the window it came over).
+    if (a.window == a.cameFrom) return true;
     // Not a hand-over: it went a while ago, and since then no window had the keyboard.
     if (at - *a.beforeGoneAt > kMoment) return true;
   }

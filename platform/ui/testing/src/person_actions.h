@@ -55,11 +55,11 @@ class ActivationRule {
     Window window = 0;
     std::vector<Window> owners;  // its WM_TRANSIENT_FOR chain, nearest first
     // The window that had the keyboard before (the last active one), 0 when none had it since
-    // the check began; whether it is one of the program's and its own owners, as they were
-    // while it was active.
+    // the check began, and whether it is one of the program's, as it was while it was active;
+    // the window that had the keyboard before that one.
     Window before = 0;
     bool beforeOurs = false;
-    std::vector<Window> beforeOwners;
+    Window cameFrom = 0;
     // When `before` left the screen (unmapped or destroyed); empty while it is still there.
     std::optional<Clock::time_point> beforeGoneAt;
   };

@@ -59,16 +59,30 @@ bool RunFromProgramFolder(uint32_t pid) {
 
 }  // namespace
 
+namespace {
+
+// As the kernel names a process's program: with every link resolved, ending with '/'.
+std::string CanonicalFolder(const std::string& folder) {
+  std::error_code error;
+  std::string path = std::filesystem::weakly_canonical(folder, error).string();
+  if (error) path = folder;
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
+}  // namespace
+
 void AddProgramFolder(const std::string& folder) {
   ProgramFolders& programs = GetProgramFolders();
   std::lock_guard lock(programs.mutex);
-  programs.folders.push_back(folder);
+  programs.folders.push_back(CanonicalFolder(folder));
 }
 
 void RemoveProgramFolder(const std::string& folder) {
   ProgramFolders& programs = GetProgramFolders();
   std::lock_guard lock(programs.mutex);
-  const auto found = std::find(programs.folders.begin(), programs.folders.end(), folder);
+  const auto found =
+      std::find(programs.folders.begin(), programs.folders.end(), CanonicalFolder(folder));
   if (found != programs.folders.end()) programs.folders.erase(found);
 }
 

@@ -6,8 +6,8 @@
 // popup menu of it opened, the owner a key's closing of the dialog left active, the window
 // Alt+Tab chose) does not, nor does the program's first window at its start, nor one the window
 // manager activates because another program's window went away, because the person closed the
-// window that had the keyboard, or to give the keyboard back to the window that owned the one
-// that went.
+// window that had the keyboard, or to give the keyboard back to the window that had it before the
+// one that went.
 #include "ui_test/activation_check.h"
 
 #include "ui_test/desktop.h"
@@ -346,7 +346,7 @@ TEST_F(ActivationCheck, AWindowThatComesUpWhileThePersonTypesIntoAnotherOfOursFa
     WaitActive(dialog, *check);
   };
   EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(showDialog(), "\"A dialog of the window typed into\"");
-  // Gone by itself, it gives the keyboard back to the window that owns it.
+  // Gone by itself, it gives the keyboard back to the window that had it.
   dialog->Destroy();
   WaitActive(first, *check);
 
@@ -416,33 +416,17 @@ TEST_F(ActivationCheck, AWindowAltTabChosePasses) {
 
 // When the active window of the program goes, the window manager hands the keyboard to another:
 // that passes when the person closed it (its close box), or when the keyboard goes back to the
-// window that owned it; it fails when the window went by itself and the keyboard lands in a
-// window that did not own it.
+// window that had it before (a box that goes by itself); it fails when the window went by itself
+// and the keyboard lands in another window.
 TEST_F(ActivationCheck, HandOversWhenTheActiveWindowGoes) {
   auto check = std::make_unique<ui_test::ActivationCheck>();
   ui_test::RealInput input;
   ui_test::ActivationCheck::ProgramStarts();
   Window first("Left active", 40);
   WaitActive(first, *check);
-  const std::unique_ptr<Window> closed = OpenedForThePerson("Closed by the person", 500, *check);
-  MomentPasses();
-  int x = 0, y = 0;
-  ASSERT_TRUE(ui_test::CloseBoxOf(ui_test::XWindowOf(closed->frame), x, y));
-  input.Click(x, y);
-  ui_test::Settle(input);
-  WaitActive(first, *check);
 
-  const std::unique_ptr<Window> goes = OpenedForThePerson("Goes by itself", 500, *check);
+  // A box that goes by itself gives the keyboard back to the window it came over.
   MomentPasses();
-  const auto goAway = [&] {
-    goes->frame->Hide();
-    WaitActive(first, *check);
-  };
-  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
-      goAway(), "\"Left active\" (the keyboard was with \"Goes by itself\", which has gone;");
-
-  first.Click(input, first.frame);
-  WaitActive(first, *check);
   ui_test::ActivationCheck::PersonActs(first.frame);
   auto* dialog = new wxDialog(first.frame, wxID_ANY, "A box that goes by itself");
   dialog->Show();
@@ -450,6 +434,35 @@ TEST_F(ActivationCheck, HandOversWhenTheActiveWindowGoes) {
   MomentPasses();
   dialog->Destroy();
   WaitActive(first, *check);
+
+  // The window that had the keyboard before the one that goes is gone too (hidden by the
+  // program), so the window manager hands the keyboard to a third window: that passes when the
+  // person closed the one that went, with its close box.
+  const std::unique_ptr<Window> second = OpenedForThePerson("Second", 680, *check);
+  first.Click(input, first.frame);
+  WaitActive(first, *check);
+  const std::unique_ptr<Window> closed = OpenedForThePerson("Closed by the person", 360, *check);
+  first.frame->Hide();
+  MomentPasses();
+  int x = 0, y = 0;
+  ASSERT_TRUE(ui_test::CloseBoxOf(ui_test::XWindowOf(closed->frame), x, y));
+  input.Click(x, y);
+  ui_test::Settle(input);
+  WaitActive(*second, *check);
+
+  // It fails when the window went by itself.
+  const std::unique_ptr<Window> third = OpenedForThePerson("Third", 360, *check);
+  second->Click(input, second->frame);
+  WaitActive(*second, *check);
+  const std::unique_ptr<Window> goes = OpenedForThePerson("Goes by itself", 40, *check);
+  second->frame->Hide();
+  MomentPasses();
+  const auto goAway = [&] {
+    goes->frame->Hide();
+    WaitActive(*third, *check);
+  };
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
+      goAway(), "\"Third\" (the keyboard was with \"Goes by itself\", which has gone;");
   check.reset();
 }
 

@@ -35,6 +35,7 @@ struct Activation {
   Window before;  // the window that had the keyboard
   std::optional<int> beforeGoneMsBefore = std::nullopt;
   bool expected = false;
+  Window cameFrom = 0;  // the window that had it before `before`
 };
 
 struct Case {
@@ -103,9 +104,13 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
       {"hand-over: the window that had the keyboard went by itself",
        {},
        {{kContact, kOtherContact, 10}}},
-      {"hand-over: back to the window that owned the one that went by itself",
+      {"hand-over: back to the window that had the keyboard before the one that went by itself",
        {},
-       {{kMain, kDialog, 10, true}}},
+       {{kMain, kDialog, 10, true, kMain}}},
+      // The owner of a box shown over another window: it did not have the keyboard.
+      {"hand-over: to a window that owns the one that went by itself",
+       {},
+       {{kMain, kDialog, 10, false, kOtherProgram}}},
       {"hand-over: another program's window went away", {}, {{kContact, kOtherProgram, 10, true}}},
       {"no window had the keyboard since the check began", {}, {{kContact, 0, {}, true}}},
       {"the window that had the keyboard went longer than a moment ago",
@@ -126,7 +131,7 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
       activation.owners = OwnersOf(a.window);
       activation.before = a.before;
       activation.beforeOurs = a.before != kOtherProgram;
-      activation.beforeOwners = OwnersOf(a.before);
+      activation.cameFrom = a.cameFrom;
       if (a.beforeGoneMsBefore) activation.beforeGoneAt = now - milliseconds(*a.beforeGoneMsBefore);
       EXPECT_EQ(rule.AtPersonsWord(now, activation), a.expected) << "window " << a.window;
     }
