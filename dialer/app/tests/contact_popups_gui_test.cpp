@@ -9,6 +9,7 @@
 
 #include "dialer/app/ContactPopupManager.h"
 #include "dialer/app/DialerDlg.h"
+#include "main_window_fixture.h"
 #include "dialer/foundation/contact_list.h"
 #include "dialer/foundation/contact_store.h"
 #include "dialer/foundation/cppsqlite3.h"
@@ -122,7 +123,7 @@ TEST(DialerContactPopupsTest, GridMenuContactWindowSaveInfoAndColumnsKeepKeys) {
     EXPECT_EQ(dialog.Dialing()->CurrentRowKey(), grid.GetRowKey(0));
     EXPECT_EQ(dialog.Dialing()->FirstRowKey(), grid.GetRowKey(0));
 
-    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
   dialog.DoModal();
   EXPECT_TRUE(ran);

@@ -57,7 +57,7 @@ TEST(DialerDoNotCallTest, ANumberAContactWindowRefusesIsStillRefusedAfterARestar
       pressed = true;
       EXPECT_TRUE(ui::testing::RunUntil([&] { return fs::exists(file); }, 5000));
       EXPECT_FALSE(window->GetDlgItem(CDlgContactMsg::IDC_DO_NOT_CALL)->IsWindowEnabled());
-      dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+      testing::ChooseCommand(dialog, ID_FILE_EXIT);
     });
     dialog.DoModal();
     ASSERT_TRUE(pressed);
@@ -79,7 +79,7 @@ TEST(DialerDoNotCallTest, ANumberAContactWindowRefusesIsStillRefusedAfterARestar
       EXPECT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsDoNotCallLoading(); }, 5000));
       EXPECT_TRUE(GetDncNumberList()->Matches("555-010-0101"));
       EXPECT_FALSE(GetDncNumberList()->Matches("2125557788"));
-      dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+      testing::ChooseCommand(dialog, ID_FILE_EXIT);
     });
     dialog.DoModal();
     EXPECT_TRUE(checked);

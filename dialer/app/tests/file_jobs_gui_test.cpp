@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dialer/app/DialerDlg.h"
+#include "main_window_fixture.h"
 #include "dialer/foundation/contact_list.h"
 #include "dialer/foundation/utf16_file.h"
 #include "dialer/windows/DlgWaitingMsg.h"
@@ -109,7 +110,7 @@ TEST(DialerFileJobsTest, ExportShowsProgressReportsFailuresAndFinishesWhenTheWin
 
     // Closing while an export runs: the window waits for it.
     dialog.ExportCsvFile(work + "closing.csv", false);
-    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
   dialog.DoModal();
   EXPECT_TRUE(ran);
@@ -166,7 +167,7 @@ TEST(DialerFileJobsTest, ReportShowsProgressReportsFailuresAndFinishesWhenTheWin
     // Closing while the report is written: the window waits for it.
     answer = work + "closing.html";
     ASSERT_TRUE(dialog.WriteHtmlReport());
-    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
   dialog.DoModal();
   EXPECT_TRUE(ran);

@@ -37,6 +37,8 @@
 #include "ui/menu.h"
 #include "ui/shell.h"
 #include "ui/testing.h"
+#include "ui_test/activation_check.h"
+#include "ui_test/desktop.h"
 #include "free_sip_port.h"
 
 extern char** environ;
@@ -48,7 +50,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every test program runs with its own home, data and runtime folders.
+// Each test starts the dialer as the person does (its main window, a contact window of it, or the
+// built program): its first window comes up at the person's word.
+class EachTestStartsTheDialer : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    ui_test::ActivationCheck::ProgramStarts();
+  }
+};
+
+// Every test program runs with its own home, data and runtime folders, on a desktop of its own
+// with openbox: a window of the dialer (in this process, or the built program run from the program
+// folder) that takes the keyboard by itself fails the test in which it does.
 class DialerEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -74,10 +86,13 @@ class DialerEnvironment : public ::testing::Environment {
     for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR"}) {
       unsetenv(name);
     }
-    ASSERT_TRUE(ui::testing::StartGui()) << "no display: run the tests under xvfb-run";
+    programs_.emplace(root_ + "program/");
+    desktop_.SetUp();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EachTestStartsTheDialer);
   }
   void TearDown() override {
-    ui::testing::StopGui();
+    desktop_.TearDown();
+    programs_.reset();
     folder_.reset();
   }
   static const std::string& Root() { return root_; }
@@ -85,6 +100,9 @@ class DialerEnvironment : public ::testing::Environment {
  private:
   static inline std::optional<test_support::TempFolder> folder_;
   static inline std::string root_;
+  std::optional<ui_test::ActivationCheck::ProgramFolder> programs_;
+  ui_test::DesktopEnvironment desktop_{1280, 1024,
+                                       ui_test::DesktopEnvironment::Activations::Checked};
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DialerEnvironment);
 
@@ -202,7 +220,7 @@ TEST(DialerMainWindowTest, ShowsTheCampaignHidesToTheTrayComesBackAndExitsWithAB
     EXPECT_TRUE(ui::testing::RunUntil([&] { return dialog.IsWindowVisible() != FALSE; }, 5000));
 
     // File > Exit.
-    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
   dialog.DoModal();
   EXPECT_TRUE(checked);
@@ -271,7 +289,7 @@ TEST(DialerMainWindowTest, GridPostsItsEventsAndDeleteRemovesTheContactEverywher
       EXPECT_EQ(GetContactStore()->Count(), expectKept ? 6 : 5);
       EXPECT_EQ(grid->GetCellValue(3, 0).utf8_string(), expectKept ? "Dee" : "Eve");
     }
-    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
   dialog.DoModal();
 }
@@ -425,7 +443,7 @@ TEST(DialerMainWindowTest, TheOptionsButtonsMenuOpensTheOptionsAndOkSavesTheNewS
       });
     });
     ASSERT_TRUE(ui::testing::ClickButton(&dialog, IDC_OPTIONS_BUTTON));
-    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
   dialog.DoModal();
   EXPECT_FALSE(menuShot.empty());
