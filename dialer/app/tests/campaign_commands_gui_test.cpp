@@ -92,8 +92,10 @@ TEST(DialerCampaignCommandsTest, ImportExportAndReportThroughTheMainWindowsComma
   bool ran = false;
   ui::testing::RunSoon([&] {
     ran = true;
-    // Import > Import CSV File with no campaign open.
+    // Import > Import CSV File with no campaign open. The import dialog has no owner here (a test
+    // program has no application main window): the person's choice counts for any window.
     answer = csv;
+    ui_test::ActivationCheck::PersonActs();
     testing::ChooseCommand(dialog, 32778);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].defaultExt, "*.csv");
@@ -194,7 +196,7 @@ TEST(DialerCampaignCommandsTest, ImportExportAndReportThroughTheMainWindowsComma
 
     testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  dialog.DoModal();
+  testing::RunMainWindow(dialog);
   EXPECT_TRUE(ran);
 }
 

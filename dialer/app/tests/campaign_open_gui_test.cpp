@@ -93,7 +93,7 @@ TEST(DialerCampaignOpenTest, ALastCampaignThatWasDeletedIsNotMadeAgainEmpty) {
     EXPECT_EQ(dialog.GetDlgItemText(IDC_CAMPAIGN_LINE), "");
     testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  dialog.DoModal();
+  testing::RunMainWindow(dialog);
   EXPECT_TRUE(ran);
   EXPECT_FALSE(fs::exists(campaign));
   EXPECT_FALSE(fs::exists(database));
@@ -148,7 +148,7 @@ TEST(DialerCampaignOpenTest, NewCampaignDuringALargeLoadKeepsNoRowOfIt) {
     }();  // a failed assertion still closes the window
     testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  dialog.DoModal();
+  testing::RunMainWindow(dialog);
   EXPECT_TRUE(ran);
   fs::remove(platform::GetUserDataFolder() + "confserver.xml");
 }

@@ -59,7 +59,7 @@ TEST(DialerDoNotCallTest, ANumberAContactWindowRefusesIsStillRefusedAfterARestar
       EXPECT_FALSE(window->GetDlgItem(CDlgContactMsg::IDC_DO_NOT_CALL)->IsWindowEnabled());
       testing::ChooseCommand(dialog, ID_FILE_EXIT);
     });
-    dialog.DoModal();
+    testing::RunMainWindow(dialog);
     ASSERT_TRUE(pressed);
   }
   DncNumberList read;
@@ -81,7 +81,7 @@ TEST(DialerDoNotCallTest, ANumberAContactWindowRefusesIsStillRefusedAfterARestar
       EXPECT_FALSE(GetDncNumberList()->Matches("2125557788"));
       testing::ChooseCommand(dialog, ID_FILE_EXIT);
     });
-    dialog.DoModal();
+    testing::RunMainWindow(dialog);
     EXPECT_TRUE(checked);
   }
   fs::remove(platform::GetUserDataFolder() + "confserver.xml");

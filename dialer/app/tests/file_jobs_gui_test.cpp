@@ -112,7 +112,7 @@ TEST(DialerFileJobsTest, ExportShowsProgressReportsFailuresAndFinishesWhenTheWin
     dialog.ExportCsvFile(work + "closing.csv", false);
     testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  dialog.DoModal();
+  testing::RunMainWindow(dialog);
   EXPECT_TRUE(ran);
   EXPECT_EQ(LinesIn(work + "closing.csv"), kContacts + 1);
 }
@@ -169,7 +169,7 @@ TEST(DialerFileJobsTest, ReportShowsProgressReportsFailuresAndFinishesWhenTheWin
     ASSERT_TRUE(dialog.WriteHtmlReport());
     testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  dialog.DoModal();
+  testing::RunMainWindow(dialog);
   EXPECT_TRUE(ran);
   EXPECT_TRUE(IsWholeReport(work + "closing.html", kContacts));
 }

@@ -55,6 +55,13 @@ inline void ChooseCommand(CDialerDlg& dialog, UINT id) {
   dialog.SendMessage(WM_COMMAND, id, 0);
 }
 
+// Runs the main window as the program does when the person starts it: its first window comes up
+// at the person's word.
+inline INT_PTR RunMainWindow(CDialerDlg& dialog) {
+  ui_test::ActivationCheck::ProgramStarts();
+  return dialog.DoModal();
+}
+
 // Opens `campaign` in a new main window, runs `steps` inside its loop once the rows are loaded,
 // then File > Exit. Answers whether the steps ran. The settings file is removed afterwards, so
 // the next window of the test program starts without this campaign.
@@ -74,7 +81,7 @@ inline bool RunMainWindowWith(const std::string& campaign,
     }
     ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  dialog.DoModal();
+  RunMainWindow(dialog);
   std::filesystem::remove(platform::GetUserDataFolder() + "confserver.xml");
   return ran;
 }

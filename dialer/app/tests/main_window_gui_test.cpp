@@ -50,14 +50,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Each test starts the dialer as the person does (its main window, a contact window of it, or the
-// built program): its first window comes up at the person's word.
-class EachTestStartsTheDialer : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo&) override {
-    ui_test::ActivationCheck::ProgramStarts();
-  }
-};
-
 // Every test program runs with its own home, data and runtime folders, on a desktop of its own
 // with openbox: a window of the dialer (in this process, or the built program run from the program
 // folder) that takes the keyboard by itself fails the test in which it does.
@@ -88,7 +80,6 @@ class DialerEnvironment : public ::testing::Environment {
     }
     programs_.emplace(root_ + "program/");
     desktop_.SetUp();
-    ::testing::UnitTest::GetInstance()->listeners().Append(new EachTestStartsTheDialer);
   }
   void TearDown() override {
     desktop_.TearDown();
@@ -222,7 +213,7 @@ TEST(DialerMainWindowTest, ShowsTheCampaignHidesToTheTrayComesBackAndExitsWithAB
     // File > Exit.
     testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  dialog.DoModal();
+  testing::RunMainWindow(dialog);
   EXPECT_TRUE(checked);
 
   EXPECT_TRUE(fs::exists(campaign + ".Backup"));
@@ -291,7 +282,7 @@ TEST(DialerMainWindowTest, GridPostsItsEventsAndDeleteRemovesTheContactEverywher
     }
     testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  dialog.DoModal();
+  testing::RunMainWindow(dialog);
 }
 
 TEST(DialingControlBarTest, PostsPauseResumeAndStopAndHidesOnStop) {
@@ -445,7 +436,7 @@ TEST(DialerMainWindowTest, TheOptionsButtonsMenuOpensTheOptionsAndOkSavesTheNewS
     ASSERT_TRUE(ui::testing::ClickButton(&dialog, IDC_OPTIONS_BUTTON));
     testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  dialog.DoModal();
+  testing::RunMainWindow(dialog);
   EXPECT_FALSE(menuShot.empty());
   ASSERT_TRUE(edited);
   const std::string text = ReadFile(platform::GetUserDataFolder() + "confserver.xml");

@@ -73,7 +73,7 @@ TEST(DialerStoreErrorTest, ASaveThreadErrorWhileTheWindowWritesResultsEndsWithou
     EXPECT_TRUE(ui::testing::RunUntil([&] { return !boxes.Boxes().empty(); }));
     testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  dialog.DoModal();
+  testing::RunMainWindow(dialog);
   {
     std::lock_guard lock(mutex);
     done = true;

@@ -70,7 +70,7 @@ TEST(DialerUnreadableCampaignTest, TheLastCampaignIsReportedOnceNotShownAndForgo
       EXPECT_EQ(SettingsText().find(campaign), std::string::npos) << "forgotten at once";
       testing::ChooseCommand(dialog, ID_FILE_EXIT);
     });
-    dialog.DoModal();
+    testing::RunMainWindow(dialog);
     EXPECT_TRUE(ran);
     std::vector<std::string> reports;
     for (const auto& shown : boxes.Boxes()) {

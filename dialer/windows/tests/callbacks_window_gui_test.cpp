@@ -25,6 +25,7 @@
 #include "platform/dialogs.h"
 #include "platform/processes.h"
 #include "ui/testing.h"
+#include "ui_test/activation_check.h"
 
 namespace dialer {
 
@@ -168,6 +169,7 @@ TEST_F(CallbacksWindow, ADueCallbackColoursItsRowAndTheReminderReloads) {
     ui::testing::SetText(dialog, CDlgScheduleCallBack::IDC_NOTES, "wants the new price list");
     ui::testing::ClickButton(dialog, IDOK);
   });
+  ui_test::ActivationCheck::PersonActs(window.GetWx());  // the person's click on Add New
   ui::testing::ClickButton(&window, CDlgScheduledCallBacks::IDC_ADD_CALLBACK);
 
   ASSERT_EQ(window.Model().RowCount(), 1);

@@ -19,8 +19,8 @@ namespace {
 // The program tests' desktop of their own (Xvfb and openbox): the program's windows meet a window
 // manager, and nothing else shares the screen. A window of the dialer (or of a program it starts
 // from its folder) that takes the keyboard by itself fails the test in which it does.
-const auto* const kDesktop = ::testing::AddGlobalTestEnvironment(new ui_test::DesktopEnvironment(
-    1280, 1024, ui_test::DesktopEnvironment::Activations::Checked));
+const auto* const kDesktop = ::testing::AddGlobalTestEnvironment(
+    new ui_test::DesktopEnvironment(1280, 1024, ui_test::DesktopEnvironment::Activations::Checked));
 
 }  // namespace
 

@@ -36,8 +36,8 @@ void SetTitle(Display* x, Window window, const char* title) {
 // windows of the program under test from another program's).
 void SetProcess(Display* x, Window window) {
   const long pid = getpid();
-  XChangeProperty(x, window, XInternAtom(x, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+  XChangeProperty(x, window, XInternAtom(x, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
 }  // namespace

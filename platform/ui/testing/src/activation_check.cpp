@@ -131,11 +131,6 @@ class ActivationCheck::Watch {
     activation.beforeOurs = before_.ours;
     activation.cameFrom = cameFrom_;
     if (beforeGone) activation.beforeGoneAt = before_.goneAt;
-    if (getenv("ACT_DEBUG")) {
-      fprintf(stderr, "ACT %s before=%s ours=%d gone=%d owners=%zu\n", current_.title.c_str(), before_.title.c_str(), before_.ours, beforeGone, current_.owners.size());
-      for (auto o : current_.owners) fprintf(stderr, "  owner %u\n", o);
-      fprintf(stderr, "  %s\n", GetPersonActions().Explain(at, activation).c_str());
-    }
     if (GetPersonActions().AtPersonsWord(at, activation)) return;
     ADD_FAILURE() << "A window of the program became the active one (took the keyboard) without "
                      "the person's click or key on it or on a window that owns it just before: \""
@@ -148,8 +143,8 @@ class ActivationCheck::Watch {
   int stop_[2] = {-1, -1};
   xcb_atom_t activeProperty_ = 0;
   xcb_atom_t syncMarker_ = 0;
-  Active current_;  // the active window, none while the window manager has cleared it
-  Active before_;   // the last active window before it
+  Active current_;             // the active window, none while the window manager has cleared it
+  Active before_;              // the last active window before it
   xcb_window_t cameFrom_ = 0;  // and the one before that
   std::mutex mutex_;
   std::condition_variable synced_;

@@ -61,7 +61,13 @@ bool ActivationRule::AtPersonsWord(Clock::time_point at, const Activation& a) {
   if (a.beforeGoneAt) {
     // The window manager hands the keyboard on because the window that had it went away.
     if (!a.beforeOurs) return true;  // another program's: ours took nothing from it
-    if (Recent(at, a.before, Reach::WindowAndOwned)) return true;  // the person closed it
+    if (const auto closed = LatestOf(a.before, Reach::WindowAndOwned);
+        closed && at - closed->at <= kMoment) {
+      // The person closed it. Their answer goes on in the window it came over, whose code opened
+      // it and may open the next window (a file chosen, then the import dialog).
+      if (a.window == a.cameFrom) Carry(a.window, *closed);
+      return true;
+    }
     // Back to the window that had the keyboard before the one that went (a box that closes by
     // itself gives it back to the window it came over).
     if (a.window == a.cameFrom) return true;
@@ -69,6 +75,22 @@ bool ActivationRule::AtPersonsWord(Clock::time_point at, const Activation& a) {
     if (at - *a.beforeGoneAt > kMoment) return true;
   }
   return false;
+}
+
+const ActivationRule::Input* ActivationRule::LatestOf(Window on, Reach needed) const {
+  const auto found = inputs_.find(on);
+  if (found == inputs_.end()) return nullptr;
+  const Input* latest = nullptr;
+  for (Reach reach : kReaches) {
+    const Input& input = found->second[static_cast<size_t>(reach)];
+    if (reach >= needed && input.seen && (!latest || input.at > latest->at)) latest = &input;
+  }
+  return latest;
+}
+
+void ActivationRule::Carry(Window to, const Input& input) {
+  Input& carried = inputs_[to][static_cast<size_t>(Reach::WindowAndOwned)];
+  if (!carried.seen || carried.at < input.at) carried = input;
 }
 
 std::optional<ActivationRule::Clock::time_point> ActivationRule::LastFor(
@@ -139,8 +161,9 @@ std::string PersonActions::Explain(Clock::time_point at,
   const auto since = rule_.SinceInputFor(at, activation);
   std::string text = "the person's last click or key on it or a window that owns it: ";
   text += since ? MillisecondsBefore(*since) : "none";
-  if (lastAt_) text += "; the person's last input: " + lastDescription_ + ", " +
-                       MillisecondsBefore(at - *lastAt_);
+  if (lastAt_)
+    text +=
+        "; the person's last input: " + lastDescription_ + ", " + MillisecondsBefore(at - *lastAt_);
   return text;
 }
 

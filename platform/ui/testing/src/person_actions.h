@@ -80,6 +80,10 @@ class ActivationRule {
   };
   // The input on the window that reaches at least as far as `needed`, in the moment before `at`.
   bool Recent(Clock::time_point at, Window on, Reach needed) const;
+  // The latest such input, null when there was none.
+  const Input* LatestOf(Window on, Reach needed) const;
+  // Counts the input (a click or command) for another window too.
+  void Carry(Window to, const Input& input);
   std::optional<Clock::time_point> LastFor(const Activation& activation) const;
 
   // The latest input of each reach per window; AnyWindow under window 0.

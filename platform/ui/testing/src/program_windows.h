@@ -1,8 +1,8 @@
 // The top-level windows of the X server as the activation check and RealInput see them: which
 // window is active, which one a click at the pointer lands on, whether a window belongs to the
-// program under test, which windows own it, and its title. Over a connection of its own through XCB, whose requests answer a
-// vanished window with an error reply instead of calling the toolkit's process-wide error
-// handler, so it can be used on a thread of its own.
+// program under test, which windows own it, and its title. Over a connection of its own through
+// XCB, whose requests answer a vanished window with an error reply instead of calling the toolkit's
+// process-wide error handler, so it can be used on a thread of its own.
 #pragma once
 
 #include <xcb/xcb.h>

@@ -163,7 +163,6 @@ void RealInput::ReportPress() {
   if (!actions.Watching()) return;
   if (!m_windows) m_windows = std::make_unique<ProgramWindows>(m_displayName);
   xcb_window_t window = m_windows->WindowUnderPointer();
-  if (getenv("ACT_DEBUG")) fprintf(stderr, "PRESS on %u unmanaged=%d title=%s\n", window, window ? m_windows->Unmanaged(window) : 0, window ? m_windows->TitleOf(window).c_str() : "");
   if (window == 0) return;  // the bare desktop
   std::string what = "a click on \"";
   if (m_windows->Unmanaged(window)) {

@@ -385,13 +385,12 @@ TEST_F(ActivationCheck, AClickOnAPopupMenuCountsForTheWindowItBelongsTo) {
         const wxRect item = menu->ItemRect(0);
         input.Click(popup.x + item.x + item.width / 3, popup.y + item.y + item.height / 2);
       });
-  ui_test::WhenReady escape(
-      [&] { return window.dialog && Window::IsActive(window.dialog); },
-      [&] {
-        check->Sync();
-        input.Key("Escape");
-        ui_test::Settle(input);
-      });
+  ui_test::WhenReady escape([&] { return window.dialog && Window::IsActive(window.dialog); },
+                            [&] {
+                              check->Sync();
+                              input.Key("Escape");
+                              ui_test::Settle(input);
+                            });
   window.Click(input, window.menuButton);
   ASSERT_TRUE(ui_test::WaitFor([&] { return escape.Done(); }));
   WaitActive(window, *check);

@@ -41,8 +41,8 @@ struct Activation {
 struct Case {
   const char* what;
   std::vector<Input> inputs;
-  std::vector<Activation> activations;  // judged one after another
-  bool started = false;                 // the program starts first
+  std::vector<Activation> activations;    // judged one after another
+  bool started = false;                   // the program starts first
   std::vector<int> settledMsBefore = {};  // Settle found the input handled
 };
 
@@ -98,6 +98,12 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
       {"hand-over: the person closed the window that had the keyboard",
        {{kOtherContact, click, 300}},
        {{kContact, kOtherContact, 10, true}}},
+      {"hand-over: the person's answer to a dialog goes on in the window it came over",
+       {{kDialog, click, 300}},
+       {{kMain, kDialog, 10, true, kMain}, {kContact, kMain, {}, true}}},
+      {"hand-over: the window that had the keyboard went by itself, and then one it owned",
+       {},
+       {{kMain, kDialog, 10, true, kMain}, {kContact, kMain}}},
       {"hand-over: text typed into the window that went closes nothing",
        {{kOtherContact, text, 300}},
        {{kContact, kOtherContact, 10}}},
