@@ -7,9 +7,10 @@
 // typed into one window of the program lets no other window of it come up, not even one it owns.
 // The program's start counts for its first window. A window the manager activates because the
 // window that had the keyboard went away passes when that was another program's window, when the
-// person closed it, or when the keyboard goes back to the window that had it before. RealInput
-// reports the clicks and keys. Such a window takes the keys a person meant for another window or
-// another program.
+// person closed it (the answer to a dialog goes on in the window it came over), or when the
+// keyboard goes back to the window that had it before; so does a window activated while no window
+// had the keyboard. RealInput reports the clicks and keys. Such a window takes the keys a person
+// meant for another window or another program.
 #pragma once
 
 #include <chrono>
