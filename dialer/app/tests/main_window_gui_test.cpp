@@ -109,9 +109,10 @@ unsigned ModeOf(const std::string& path) {
   return stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
 }
 
-// Starts the built dialer with the environment given; its standard output and error go to
-// `output`'s file, checked for toolkit complaints.
+// Starts the built dialer with the environment given, as the person does; its standard output and
+// error go to `output`'s file, checked for toolkit complaints.
 pid_t StartDialer(const std::vector<std::string>& env, const test_support::ProgramOutput& output) {
+  ui_test::ActivationCheck::ProgramStarts();
   return test_support::StartProgram({DialerEnvironment::Root() + "program/TarvixDialer"}, output,
                                     env);
 }

@@ -25,6 +25,7 @@
 #include "dialer_home.h"
 #include "siptest/peers.h"
 #include "test_support/process_time.h"
+#include "ui_test/activation_check.h"
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
 #include "ui_test/waiting.h"
@@ -223,6 +224,7 @@ TEST(DialerProgramCampaign, ANewUsersCampaignAgainstRecordedGreetings) {
   ui_test::RealInput input;
   ASSERT_TRUE(input.Ready());
   const std::string log = home.Log();
+  ui_test::ActivationCheck::ProgramStarts();
   siptest::Process dialer({home.Program()}, log);
   unsigned long mainWindow = 0;
   ASSERT_TRUE(

@@ -109,6 +109,7 @@ TEST(DialerProgramWindows, TheMainWindowOpensWhereItWasLeft) {
 
   ui_test::ScreenRect left;
   {
+    ui_test::ActivationCheck::ProgramStarts();
     siptest::Process dialer({home.Program()}, log);
     const unsigned long window = WaitForMainWindow();
     ASSERT_NE(window, 0u) << siptest::ReadFile(log);
@@ -141,6 +142,7 @@ TEST(DialerProgramWindows, TheMainWindowOpensWhereItWasLeft) {
   // as it was left.
   for (int start = 2; start <= 5; ++start) {
     SCOPED_TRACE("start " + std::to_string(start));
+    ui_test::ActivationCheck::ProgramStarts();
     siptest::Process dialer({home.Program()}, log);
     const unsigned long window = WaitForMainWindow();
     ASSERT_NE(window, 0u) << siptest::ReadFile(log);
@@ -368,6 +370,7 @@ TEST(DialerProgramWindows, ASessionEndWhileABoxIsOpenEndsTheProgram) {
   ASSERT_TRUE(input.Ready());
   const std::string log = home.Log();
   {
+    ui_test::ActivationCheck::ProgramStarts();
     siptest::Process dialer({home.Program()}, log);
     const unsigned long window = WaitForMainWindow();
     ASSERT_NE(window, 0u) << siptest::ReadFile(log);
@@ -387,6 +390,7 @@ TEST(DialerProgramWindows, ASessionEndWhileABoxIsOpenEndsTheProgram) {
     dialer.Signal(SIGTERM);
     EXPECT_EQ(dialer.Wait(20000), 0) << "the program went on after the session's end";
   }
+  ui_test::ActivationCheck::ProgramStarts();
   siptest::Process again({home.Program()}, log);
   const unsigned long window = WaitForMainWindow();
   ASSERT_NE(window, 0u) << "the next start showed no main window: " << siptest::ReadFile(log);
