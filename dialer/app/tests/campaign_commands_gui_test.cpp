@@ -12,6 +12,7 @@
 #include <wx/grid.h>
 
 #include "dialer/app/DialerDlg.h"
+#include "main_window_fixture.h"
 #include "dialer/foundation/contact_list.h"
 #include "dialer/foundation/contact_store.h"
 #include "dialer/foundation/cppsqlite3.h"
@@ -91,9 +92,11 @@ TEST(DialerCampaignCommandsTest, ImportExportAndReportThroughTheMainWindowsComma
   bool ran = false;
   ui::testing::RunSoon([&] {
     ran = true;
-    // Import > Import CSV File with no campaign open.
+    // Import > Import CSV File with no campaign open. The import dialog has no owner here (a test
+    // program has no application main window): the person's choice counts for any window.
     answer = csv;
-    dialog.SendMessage(WM_COMMAND, 32778, 0);
+    ui_test::ActivationCheck::PersonActs();
+    testing::ChooseCommand(dialog, 32778);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].defaultExt, "*.csv");
     wxGrid* grid = dialog.Grid().Grid();
@@ -120,7 +123,7 @@ TEST(DialerCampaignCommandsTest, ImportExportAndReportThroughTheMainWindowsComma
     answer = work + "no-such-campaign.xml";
     {
       platform::ScriptedMessageBoxes boxes;
-      dialog.SendMessage(WM_COMMAND, 32777, 0);
+      testing::ChooseCommand(dialog, 32777);
       ASSERT_TRUE(ui::testing::RunUntil([&] { return !boxes.Boxes().empty(); }));
       EXPECT_EQ(boxes.Boxes()[0].request.text, answer + ": No such file or directory");
     }
@@ -132,7 +135,7 @@ TEST(DialerCampaignCommandsTest, ImportExportAndReportThroughTheMainWindowsComma
 
     // Export > Export CSV File.
     answer = work + "out.csv";
-    dialog.SendMessage(WM_COMMAND, 32780, 0);
+    testing::ChooseCommand(dialog, 32780);
     ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsExportingCsv(); }));
     const std::string exported = AsciiOfUtf16(Bytes(answer));
     EXPECT_EQ(exported.rfind("First name,Last name,Phone,", 0), 0u) << exported;
@@ -145,14 +148,14 @@ TEST(DialerCampaignCommandsTest, ImportExportAndReportThroughTheMainWindowsComma
     {
       platform::ScriptedMessageBoxes boxes;
       answer = campaign;
-      dialog.SendMessage(WM_COMMAND, 32779, 0);
+      testing::ChooseCommand(dialog, 32779);
       ASSERT_EQ(boxes.Boxes().size(), 1u);
       EXPECT_NE(boxes.Boxes()[0].request.text.find("open campaign's own file"), std::string::npos);
     }
     EXPECT_EQ(RowsIn(database), 3);
     answer = work + "copy.xml";
     for (int i = 0; i < 2; ++i) {
-      dialog.SendMessage(WM_COMMAND, 32779, 0);
+      testing::ChooseCommand(dialog, 32779);
       ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsSavingCampaign(); }));
     }
     std::string open;
@@ -184,16 +187,16 @@ TEST(DialerCampaignCommandsTest, ImportExportAndReportThroughTheMainWindowsComma
     EXPECT_TRUE(GetDncNumberList()->Matches("5550199"));
 
     // File > Remove Current Campaign forgets it as the last campaign.
-    dialog.SendMessage(WM_COMMAND, 32776, 0);
+    testing::ChooseCommand(dialog, 32776);
     EXPECT_EQ(dialog.Grid().Grid()->GetNumberRows(), 0);
     EXPECT_EQ(GetContactList()->GetCount(), 0);
     EXPECT_FALSE(GetContactStore()->HasCampaign());
     EXPECT_EQ(dialog.GetDlgItemText(IDC_CAMPAIGN_LINE), "");
     EXPECT_EQ(GetSettings()->GetLastCampaign(), "");
 
-    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  dialog.DoModal();
+  testing::RunMainWindow(dialog);
   EXPECT_TRUE(ran);
 }
 

@@ -91,9 +91,9 @@ TEST(DialerCampaignOpenTest, ALastCampaignThatWasDeletedIsNotMadeAgainEmpty) {
     EXPECT_FALSE(GetContactStore()->HasCampaign());
     EXPECT_EQ(dialog.Grid().Model().GetRowCount(), 1);
     EXPECT_EQ(dialog.GetDlgItemText(IDC_CAMPAIGN_LINE), "");
-    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  dialog.DoModal();
+  testing::RunMainWindow(dialog);
   EXPECT_TRUE(ran);
   EXPECT_FALSE(fs::exists(campaign));
   EXPECT_FALSE(fs::exists(database));
@@ -128,12 +128,12 @@ TEST(DialerCampaignOpenTest, NewCampaignDuringALargeLoadKeepsNoRowOfIt) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       ASSERT_TRUE(dialog.IsCampaignLoading());
 
-      dialog.SendMessage(WM_COMMAND, ID_FILE_NEW_CAMPAIGN, 0);
+      testing::ChooseCommand(dialog, ID_FILE_NEW_CAMPAIGN);
       ui::testing::Spin(500);
       EXPECT_EQ(grid.GetRowCount(), 1);
       EXPECT_EQ(GetContactList()->GetCount(), 0);
 
-      dialog.SendMessage(WM_COMMAND, ID_FILE_INSERT_CONTACT, 0);
+      testing::ChooseCommand(dialog, ID_FILE_INSERT_CONTACT);
       ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsSavingCampaign(); }));
       ui::testing::Spin(300);
       EXPECT_EQ(grid.GetRowCount(), 2);
@@ -146,9 +146,9 @@ TEST(DialerCampaignOpenTest, NewCampaignDuringALargeLoadKeepsNoRowOfIt) {
       EXPECT_EQ(db.execScalar("select count(*) from contacts where fname like 'Old%';"), 0);
       db.close();
     }();  // a failed assertion still closes the window
-    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  dialog.DoModal();
+  testing::RunMainWindow(dialog);
   EXPECT_TRUE(ran);
   fs::remove(platform::GetUserDataFolder() + "confserver.xml");
 }

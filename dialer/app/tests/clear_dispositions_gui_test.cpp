@@ -62,7 +62,7 @@ TEST(DialerClearDispositionsTest, ClearsTheGridAndListButKeepsTheCampaignDatabas
     {
       platform::ScriptedMessageBoxes boxes;
       boxes.Answer(platform::IDNO);
-      dialog.SendMessage(WM_COMMAND, ID_TOOLS_CLEAR_DISPOSITIONS, 0);
+      testing::ChooseCommand(dialog, ID_TOOLS_CLEAR_DISPOSITIONS);
       ASSERT_EQ(boxes.Boxes().size(), 1u);
       EXPECT_EQ(ShownResults(dialog), stored);
       EXPECT_EQ(ListedResults(), stored);
@@ -70,7 +70,7 @@ TEST(DialerClearDispositionsTest, ClearsTheGridAndListButKeepsTheCampaignDatabas
     }
     platform::ScriptedMessageBoxes boxes;
     boxes.Answer(platform::IDYES);
-    dialog.SendMessage(WM_COMMAND, ID_TOOLS_CLEAR_DISPOSITIONS, 0);
+    testing::ChooseCommand(dialog, ID_TOOLS_CLEAR_DISPOSITIONS);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     const std::vector<std::string> cleared(3, "");
     EXPECT_EQ(ShownResults(dialog), cleared);
@@ -109,7 +109,7 @@ TEST(DialerClearDispositionsTest, StartAsksBothQuestionsBeforeClearing) {
       platform::ScriptedMessageBoxes boxes;
       boxes.Answer(platform::IDYES);
       boxes.Answer(c.confirm);
-      dialog.SendMessage(WM_COMMAND, IDC_START_DIALING, 0);
+      testing::ChooseCommand(dialog, IDC_START_DIALING);
       ASSERT_EQ(boxes.Boxes().size(), 2u);
       EXPECT_NE(boxes.Boxes()[0].request.text.find("All contacts have been dialed!"),
                 std::string::npos);
@@ -130,7 +130,7 @@ TEST(DialerClearDispositionsTest, StartAsksBothQuestionsBeforeClearing) {
         EXPECT_EQ(dialing.GetState(), DialingAutoRunning);
         EXPECT_EQ(dialing.CurrentRowKey(), dialog.Grid().Model().GetRowKey(1));
         EXPECT_EQ(dialog.GetDlgItemText(IDC_START_DIALING), "Stop Dialing");
-        dialog.SendMessage(WM_COMMAND, IDC_START_DIALING, 0);
+        testing::ChooseCommand(dialog, IDC_START_DIALING);
         EXPECT_EQ(dialing.GetState(), DialingStopped);
       }
     }));

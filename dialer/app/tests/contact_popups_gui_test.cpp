@@ -9,6 +9,7 @@
 
 #include "dialer/app/ContactPopupManager.h"
 #include "dialer/app/DialerDlg.h"
+#include "main_window_fixture.h"
 #include "dialer/foundation/contact_list.h"
 #include "dialer/foundation/contact_store.h"
 #include "dialer/foundation/cppsqlite3.h"
@@ -21,6 +22,7 @@
 #include "ui/menu.h"
 #include "ui/shell.h"
 #include "ui/testing.h"
+#include "ui_test/activation_check.h"
 #include "free_sip_port.h"
 
 namespace dialer {
@@ -63,6 +65,9 @@ TEST(DialerContactPopupsTest, GridMenuContactWindowSaveInfoAndColumnsKeepKeys) {
                             10000);
       if (import) ui::testing::ClickButton(import, IDOK);
     });
+    // The person's choice of a file. The import dialog has no owner here (a test program has no
+    // application main window), so the test acts on no window in particular.
+    ui_test::ActivationCheck::PersonActs();
     ASSERT_TRUE(dialog.ImportCsvFile(csv));
     ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsSavingCampaign(); }));
     ContactGridModel& grid = dialog.Grid().Model();
@@ -73,6 +78,7 @@ TEST(DialerContactPopupsTest, GridMenuContactWindowSaveInfoAndColumnsKeepKeys) {
 
     // Dialing is stopped: the full menu; its second item opens Ben's contact window.
     ChooseFromNextMenu(1, "contact_grid_menu");
+    ui_test::ActivationCheck::PersonActs(dialog.GetWx());  // the person's right click on the grid
     dialog.SendMessage(WM_GRID_RCLICK, 2, 1);
     ASSERT_TRUE(popups->HasPopup(ben));
     CDlgContactMsg* window = popups->FindWindow(ben);
@@ -88,9 +94,11 @@ TEST(DialerContactPopupsTest, GridMenuContactWindowSaveInfoAndColumnsKeepKeys) {
       ui::testing::RunUntil(
           [&] { return (chooser = FindTopLevelWindow("Customize display of columns ")); }, 10000);
       if (!chooser) return;
+      ui_test::ActivationCheck::PersonActs(chooser->GetWx());
       ui::testing::ClickButton(chooser, CDlgCustomizeDisplayColumn::IDC_CUSTOMIZE);
       ui::testing::ClickButton(chooser, IDOK);
     });
+    ui_test::ActivationCheck::PersonActs(dialog.GetWx());
     dialog.OnCustomizeColumns();
     ASSERT_NE(static_cast<bool>(GetSettings()->customize), customize);
     ASSERT_EQ(grid.GetRowCount(), 3);
@@ -113,18 +121,20 @@ TEST(DialerContactPopupsTest, GridMenuContactWindowSaveInfoAndColumnsKeepKeys) {
       db.open(GetContactStore()->GetDatabasePath());
       EXPECT_EQ(db.execScalar("select count(*) from contacts where note = 'call after lunch';"), 1);
     }
+    ui_test::ActivationCheck::PersonActs(dialog.GetWx());
     dialog.SetForegroundWindow();
     EXPECT_TRUE(ui::testing::RunUntil([&] { return !popups->HasPopup(ben); }, 10000));
 
     // "Start Dialing From Here" on row 1: the picker begins with the first contact.
     ChooseFromNextMenu(3);
+    ui_test::ActivationCheck::PersonActs(dialog.GetWx());
     dialog.SendMessage(WM_GRID_RCLICK, 1, 1);
     EXPECT_EQ(dialog.Dialing()->CurrentRowKey(), grid.GetRowKey(0));
     EXPECT_EQ(dialog.Dialing()->FirstRowKey(), grid.GetRowKey(0));
 
-    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  dialog.DoModal();
+  testing::RunMainWindow(dialog);
   EXPECT_TRUE(ran);
 }
 

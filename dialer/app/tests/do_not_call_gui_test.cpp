@@ -57,9 +57,9 @@ TEST(DialerDoNotCallTest, ANumberAContactWindowRefusesIsStillRefusedAfterARestar
       pressed = true;
       EXPECT_TRUE(ui::testing::RunUntil([&] { return fs::exists(file); }, 5000));
       EXPECT_FALSE(window->GetDlgItem(CDlgContactMsg::IDC_DO_NOT_CALL)->IsWindowEnabled());
-      dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+      testing::ChooseCommand(dialog, ID_FILE_EXIT);
     });
-    dialog.DoModal();
+    testing::RunMainWindow(dialog);
     ASSERT_TRUE(pressed);
   }
   DncNumberList read;
@@ -79,9 +79,9 @@ TEST(DialerDoNotCallTest, ANumberAContactWindowRefusesIsStillRefusedAfterARestar
       EXPECT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsDoNotCallLoading(); }, 5000));
       EXPECT_TRUE(GetDncNumberList()->Matches("555-010-0101"));
       EXPECT_FALSE(GetDncNumberList()->Matches("2125557788"));
-      dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+      testing::ChooseCommand(dialog, ID_FILE_EXIT);
     });
-    dialog.DoModal();
+    testing::RunMainWindow(dialog);
     EXPECT_TRUE(checked);
   }
   fs::remove(platform::GetUserDataFolder() + "confserver.xml");

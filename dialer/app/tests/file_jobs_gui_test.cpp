@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dialer/app/DialerDlg.h"
+#include "main_window_fixture.h"
 #include "dialer/foundation/contact_list.h"
 #include "dialer/foundation/utf16_file.h"
 #include "dialer/windows/DlgWaitingMsg.h"
@@ -109,9 +110,9 @@ TEST(DialerFileJobsTest, ExportShowsProgressReportsFailuresAndFinishesWhenTheWin
 
     // Closing while an export runs: the window waits for it.
     dialog.ExportCsvFile(work + "closing.csv", false);
-    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  dialog.DoModal();
+  testing::RunMainWindow(dialog);
   EXPECT_TRUE(ran);
   EXPECT_EQ(LinesIn(work + "closing.csv"), kContacts + 1);
 }
@@ -166,9 +167,9 @@ TEST(DialerFileJobsTest, ReportShowsProgressReportsFailuresAndFinishesWhenTheWin
     // Closing while the report is written: the window waits for it.
     answer = work + "closing.html";
     ASSERT_TRUE(dialog.WriteHtmlReport());
-    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  dialog.DoModal();
+  testing::RunMainWindow(dialog);
   EXPECT_TRUE(ran);
   EXPECT_TRUE(IsWholeReport(work + "closing.html", kContacts));
 }

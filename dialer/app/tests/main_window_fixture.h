@@ -14,6 +14,7 @@
 #include "dialer/foundation/contact_store.h"
 #include "platform/folders.h"
 #include "ui/testing.h"
+#include "ui_test/activation_check.h"
 #include "free_sip_port.h"
 
 namespace dialer::testing {
@@ -47,6 +48,20 @@ inline foundation::ContactRecord Contact(const std::string& fname, const std::st
   return record;
 }
 
+// The person's choice of one of the main window's commands (a menu item, a button), made by the
+// test's code in the person's place: the windows it opens come up at the person's word.
+inline void ChooseCommand(CDialerDlg& dialog, UINT id) {
+  ui_test::ActivationCheck::PersonActs(dialog.GetWx());
+  dialog.SendMessage(WM_COMMAND, id, 0);
+}
+
+// Runs the main window as the program does when the person starts it: its first window comes up
+// at the person's word.
+inline INT_PTR RunMainWindow(CDialerDlg& dialog) {
+  ui_test::ActivationCheck::ProgramStarts();
+  return dialog.DoModal();
+}
+
 // Opens `campaign` in a new main window, runs `steps` inside its loop once the rows are loaded,
 // then File > Exit. Answers whether the steps ran. The settings file is removed afterwards, so
 // the next window of the test program starts without this campaign.
@@ -64,9 +79,9 @@ inline bool RunMainWindowWith(const std::string& campaign,
       ran = true;
       steps(dialog);
     }
-    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+    ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  dialog.DoModal();
+  RunMainWindow(dialog);
   std::filesystem::remove(platform::GetUserDataFolder() + "confserver.xml");
   return ran;
 }

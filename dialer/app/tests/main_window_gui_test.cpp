@@ -37,6 +37,8 @@
 #include "ui/menu.h"
 #include "ui/shell.h"
 #include "ui/testing.h"
+#include "ui_test/activation_check.h"
+#include "ui_test/desktop.h"
 #include "free_sip_port.h"
 
 extern char** environ;
@@ -48,7 +50,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every test program runs with its own home, data and runtime folders.
+// Every test program runs with its own home, data and runtime folders, on a desktop of its own
+// with openbox: a window of the dialer (in this process, or the built program run from the program
+// folder) that takes the keyboard by itself fails the test in which it does.
 class DialerEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -74,10 +78,12 @@ class DialerEnvironment : public ::testing::Environment {
     for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR"}) {
       unsetenv(name);
     }
-    ASSERT_TRUE(ui::testing::StartGui()) << "no display: run the tests under xvfb-run";
+    programs_.emplace(root_ + "program/");
+    desktop_.SetUp();
   }
   void TearDown() override {
-    ui::testing::StopGui();
+    desktop_.TearDown();
+    programs_.reset();
     folder_.reset();
   }
   static const std::string& Root() { return root_; }
@@ -85,6 +91,9 @@ class DialerEnvironment : public ::testing::Environment {
  private:
   static inline std::optional<test_support::TempFolder> folder_;
   static inline std::string root_;
+  std::optional<ui_test::ActivationCheck::ProgramFolder> programs_;
+  ui_test::DesktopEnvironment desktop_{1280, 1024,
+                                       ui_test::DesktopEnvironment::Activations::Checked};
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DialerEnvironment);
 
@@ -100,9 +109,10 @@ unsigned ModeOf(const std::string& path) {
   return stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
 }
 
-// Starts the built dialer with the environment given; its standard output and error go to
-// `output`'s file, checked for toolkit complaints.
+// Starts the built dialer with the environment given, as the person does; its standard output and
+// error go to `output`'s file, checked for toolkit complaints.
 pid_t StartDialer(const std::vector<std::string>& env, const test_support::ProgramOutput& output) {
+  ui_test::ActivationCheck::ProgramStarts();
   return test_support::StartProgram({DialerEnvironment::Root() + "program/TarvixDialer"}, output,
                                     env);
 }
@@ -202,9 +212,9 @@ TEST(DialerMainWindowTest, ShowsTheCampaignHidesToTheTrayComesBackAndExitsWithAB
     EXPECT_TRUE(ui::testing::RunUntil([&] { return dialog.IsWindowVisible() != FALSE; }, 5000));
 
     // File > Exit.
-    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  dialog.DoModal();
+  testing::RunMainWindow(dialog);
   EXPECT_TRUE(checked);
 
   EXPECT_TRUE(fs::exists(campaign + ".Backup"));
@@ -271,9 +281,9 @@ TEST(DialerMainWindowTest, GridPostsItsEventsAndDeleteRemovesTheContactEverywher
       EXPECT_EQ(GetContactStore()->Count(), expectKept ? 6 : 5);
       EXPECT_EQ(grid->GetCellValue(3, 0).utf8_string(), expectKept ? "Dee" : "Eve");
     }
-    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  dialog.DoModal();
+  testing::RunMainWindow(dialog);
 }
 
 TEST(DialingControlBarTest, PostsPauseResumeAndStopAndHidesOnStop) {
@@ -425,9 +435,9 @@ TEST(DialerMainWindowTest, TheOptionsButtonsMenuOpensTheOptionsAndOkSavesTheNewS
       });
     });
     ASSERT_TRUE(ui::testing::ClickButton(&dialog, IDC_OPTIONS_BUTTON));
-    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  dialog.DoModal();
+  testing::RunMainWindow(dialog);
   EXPECT_FALSE(menuShot.empty());
   ASSERT_TRUE(edited);
   const std::string text = ReadFile(platform::GetUserDataFolder() + "confserver.xml");

@@ -13,6 +13,7 @@
 #include <wx/gdicmn.h>
 
 #include "dialer/app/DialerDlg.h"
+#include "main_window_fixture.h"
 #include "dialer/app/main_window_resources.h"
 #include "dialer/controls/mag_dock.h"
 #include "dialer/foundation/import_settings.h"
@@ -244,7 +245,7 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
     // File > Exit ends the dialer.
     ChooseFromMenuBar(dialog, 0, 5);
   });
-  dialog.DoModal();
+  testing::RunMainWindow(dialog);
   EXPECT_TRUE(ran);
   // The side windows went with it; the call-backs window's refresh thread was stopped first.
   EXPECT_EQ(dialog.CallBacksWindow(), nullptr);

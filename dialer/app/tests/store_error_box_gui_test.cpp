@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "dialer/app/DialerDlg.h"
+#include "main_window_fixture.h"
 #include "dialer/foundation/contact_list.h"
 #include "dialer/foundation/contact_store.h"
 #include "platform/dialogs.h"
@@ -70,9 +71,9 @@ TEST(DialerStoreErrorTest, ASaveThreadErrorWhileTheWindowWritesResultsEndsWithou
     EXPECT_GT(writes, 0);
     EXPECT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsSavingCampaign(); }));
     EXPECT_TRUE(ui::testing::RunUntil([&] { return !boxes.Boxes().empty(); }));
-    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  dialog.DoModal();
+  testing::RunMainWindow(dialog);
   {
     std::lock_guard lock(mutex);
     done = true;

@@ -9,6 +9,7 @@
 #include <wx/grid.h>
 
 #include "dialer/app/DialerDlg.h"
+#include "main_window_fixture.h"
 #include "dialer/foundation/contact_list.h"
 #include "dialer/foundation/contact_store.h"
 #include "dialer/foundation/dialer_settings.h"
@@ -67,9 +68,9 @@ TEST(DialerUnreadableCampaignTest, TheLastCampaignIsReportedOnceNotShownAndForgo
       EXPECT_FALSE(GetContactStore()->HasCampaign());
       EXPECT_EQ(GetSettings()->GetLastCampaign(), "");
       EXPECT_EQ(SettingsText().find(campaign), std::string::npos) << "forgotten at once";
-      dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
+      testing::ChooseCommand(dialog, ID_FILE_EXIT);
     });
-    dialog.DoModal();
+    testing::RunMainWindow(dialog);
     EXPECT_TRUE(ran);
     std::vector<std::string> reports;
     for (const auto& shown : boxes.Boxes()) {

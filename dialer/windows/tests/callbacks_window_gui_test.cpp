@@ -27,6 +27,7 @@
 #include "platform/dialogs.h"
 #include "test_support/program_output.h"
 #include "ui/testing.h"
+#include "ui_test/activation_check.h"
 
 namespace dialer {
 
@@ -185,6 +186,7 @@ TEST_F(CallbacksWindow, ADueCallbackColoursItsRowAndTheReminderReloads) {
     ui::testing::SetText(dialog, CDlgScheduleCallBack::IDC_NOTES, "wants the new price list");
     ui::testing::ClickButton(dialog, IDOK);
   });
+  ui_test::ActivationCheck::PersonActs(window.GetWx());  // the person's click on Add New
   ui::testing::ClickButton(&window, CDlgScheduledCallBacks::IDC_ADD_CALLBACK);
 
   ASSERT_EQ(window.Model().RowCount(), 1);

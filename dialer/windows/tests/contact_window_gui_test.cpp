@@ -1,6 +1,7 @@
-// The contact window as a real window under Xvfb: a contact shown, its call connecting with the
-// call script docked beside it (placeholders filled in), buttons posting to the main window, the
-// close timer removing it, and the dial pad.
+// The contact window as a real window on a desktop with openbox: a contact shown, its call
+// connecting with the call script docked beside it (placeholders filled in), buttons posting to
+// the main window, the close timer removing it, and the dial pad. Each test starts the program:
+// its first window, and those that window owns in the moment after, come up at the person's word.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "gui_world.h"
 #include "ui/shell.h"
 #include "ui/testing.h"
+#include "ui_test/activation_check.h"
 
 namespace dialer {
 namespace {
@@ -90,6 +92,7 @@ std::string WriteScript() {
 class ContactWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ui_test::ActivationCheck::ProgramStarts();
     CDlgContactMsg::RegisterTemplate();
     DialerSettings* settings = GetSettings();
     settings->enscript = true;
@@ -171,6 +174,7 @@ TEST_F(ContactWindowTest, ConnectedCallShowsTheScriptAndButtonsPostWithTheKey) {
   EXPECT_EQ(edits.callresult, "Sale");
 
   // The dial pad sends the keys of this contact's call.
+  ui_test::ActivationCheck::PersonActs(window.GetWx());
   ui::testing::ClickButton(&window, CDlgContactMsg::IDC_DIAL_PAD);
   ASSERT_TRUE(window.DialPad()->IsWindowVisible());
   ui::testing::ClickButton(window.DialPad(), 1136);
@@ -201,9 +205,9 @@ CPoint DockedOffset(CWnd& contact, CWnd& docked) {
 }
 
 // The dial pad and the call script stay docked, 10 pixels to the right, while their contact
-// window is moved, resized by the program, hidden and shown again. The contact window reaches
-// past the screen's left edge (there is no window manager to stop it), so that the wide call
-// script fits on the test display beside it.
+// window is moved, resized by the program, hidden and shown again. The program moves the contact
+// window past the screen's left edge (the window manager leaves a program's own moves alone), so
+// that the wide call script fits on the test display beside it.
 TEST_F(ContactWindowTest, DockedWindowsFollowTheContactWindow) {
   PostRecorder main;
   ContactWindowServices services;
@@ -217,6 +221,7 @@ TEST_F(ContactWindowTest, DockedWindowsFollowTheContactWindow) {
   const int width = start.Width(), height = start.Height();
   window.MoveWindow(-380, 30, width, height);
   window.SetCallState(77, 0);
+  ui_test::ActivationCheck::PersonActs(window.GetWx());
   ASSERT_TRUE(ui::testing::ClickButton(&window, CDlgContactMsg::IDC_DIAL_PAD));
   CWnd* const docked[] = {window.DialPad(), window.CallScript()};
   const CPoint beside(10, 0);
@@ -248,6 +253,7 @@ TEST_F(ContactWindowTest, DockedWindowsFollowTheContactWindow) {
   // call connects and is moved by the tiling; shown again, the script is beside it.
   window.SetCallState(77, 0);
   window.MoveWindow(-370, 20, width, height);
+  ui_test::ActivationCheck::PersonActs(window.GetWx());
   window.ShowWindow(SW_SHOW);
   follow("shown again", {window.CallScript()});
   EXPECT_FALSE(window.DialPad()->IsWindowVisible());

@@ -1,6 +1,9 @@
 // One private world for the windowed tests: their own home, data, configuration and runtime
 // folders (the platform fixes its runtime folder at its first use, so they are set before the
-// window system starts), then the window system.
+// window system starts), then the window system. The tests of the windows that show by themselves
+// or start the reminder (the contact windows, the call-backs window) run on a desktop of their own
+// with openbox (TARVIX_CHECKED_DESKTOP): which window is active is the window manager's doing, and
+// a window of theirs that takes the keyboard by itself fails the test in which it does.
 #include "gui_world.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +14,9 @@
 
 #include "test_support/temp_folder.h"
 #include "ui/testing.h"
+#ifdef TARVIX_CHECKED_DESKTOP
+#include "ui_test/desktop.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -30,15 +36,27 @@ class GuiEnvironment : public ::testing::Environment {
     setenv("XDG_DATA_HOME", (GuiWorld::root / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (GuiWorld::root / "config").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (GuiWorld::root / "run").c_str(), 1);
+#ifdef TARVIX_CHECKED_DESKTOP
+    desktop_.SetUp();
+#else
     ASSERT_TRUE(ui::testing::StartGui()) << "no display: run the tests under xvfb-run";
+#endif
   }
   void TearDown() override {
+#ifdef TARVIX_CHECKED_DESKTOP
+    desktop_.TearDown();
+#else
     ui::testing::StopGui();
+#endif
     folder_.reset();
   }
 
  private:
   std::optional<test_support::TempFolder> folder_;
+#ifdef TARVIX_CHECKED_DESKTOP
+  ui_test::DesktopEnvironment desktop_{1280, 1024,
+                                       ui_test::DesktopEnvironment::Activations::Checked};
+#endif
 };
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);

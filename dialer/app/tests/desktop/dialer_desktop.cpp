@@ -32,7 +32,7 @@ namespace {
 // dialer that takes the keyboard by itself fails the test in which it does (ActivationCheck).
 class DialerDesktop : public ui_test::DesktopEnvironment {
  public:
-  DialerDesktop() : DesktopEnvironment(1280, 1024) {}
+  DialerDesktop() : DesktopEnvironment(1280, 1024, Activations::Checked) {}
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "tarvix-dialer-desktop-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -51,11 +51,8 @@ class DialerDesktop : public ui_test::DesktopEnvironment {
     DesktopEnvironment::SetUp();
     // The real message boxes, as the program has them.
     ui::InstallDialogPresenters();
-    activationCheck_ = std::make_unique<ui_test::ActivationCheck>(Display());
-    ASSERT_TRUE(activationCheck_->Ready());
   }
   void TearDown() override {
-    activationCheck_.reset();
     ui::UninstallDialogPresenters();
     DesktopEnvironment::TearDown();
     std::error_code ignored;
@@ -64,7 +61,6 @@ class DialerDesktop : public ui_test::DesktopEnvironment {
 
  private:
   std::string root_;
-  std::unique_ptr<ui_test::ActivationCheck> activationCheck_;
 };
 
 DialerDesktop* const kDesktop =

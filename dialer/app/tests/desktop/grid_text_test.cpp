@@ -55,14 +55,14 @@ TEST(GridText, TheMainAndCallBacksGridsHoldTheirHeaders) {
     CDlgScheduledCallBacks* callBacks = dialog.CallBacksWindow();
     ASSERT_NE(callBacks, nullptr);
     // Shown and hidden by the test, as the person's Call Backs button and close box would.
-    ui_test::ActivationCheck::PersonActs();
+    ui_test::ActivationCheck::PersonActs(dialog.GetWx());
     callBacks->ShowWindow(SW_SHOW);
     ASSERT_TRUE(WaitActive(callBacks));
     ExpectHeadersFit(dynamic_cast<wxGrid*>(
                          callBacks->GetDlgItem(CDlgScheduledCallBacks::IDC_CALLBACK_GRID)->GetWx()),
                      "the call-backs grid");
     Screenshot(callBacks->GetWx(), "grid_text_callbacks");
-    ui_test::ActivationCheck::PersonActs();
+    ui_test::ActivationCheck::PersonActs(callBacks->GetWx());
     callBacks->ShowWindow(SW_HIDE);
   });
 }
@@ -115,10 +115,13 @@ TEST(GridText, TheImportPreviewHoldsItsHeaders) {
             << "preview cell \"" << list->GetItemText(0, c) << "\" is cut";
       }
       Screenshot(window, "grid_text_import_preview");
-      ui_test::ActivationCheck::PersonActs();
+      ui_test::ActivationCheck::PersonActs(window);
       import->EndDialog(IDCANCEL);
     });
-    // Opened and ended by the test, as the person's choice of a file and Cancel would.
+    // Opened and ended by the test, as the person's choice of a file and Cancel would. The import
+    // dialog has no owner here (a test program has no application main window, which the
+    // program's dialogs take as their owner when they name none): the test acts on no window in
+    // particular.
     ui_test::ActivationCheck::PersonActs();
     dialog.ImportCsvFile(csv);
     EXPECT_TRUE(preview->Done());

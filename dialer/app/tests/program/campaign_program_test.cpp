@@ -25,7 +25,7 @@
 #include "dialer_home.h"
 #include "siptest/peers.h"
 #include "test_support/process_time.h"
-#include "ui_test/desktop.h"
+#include "ui_test/activation_check.h"
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
 #include "ui_test/waiting.h"
@@ -155,11 +155,6 @@ std::map<std::string, StoredRow> ReadCampaign(const std::string& database) {
   return rows;
 }
 
-// A desktop of its own (Xvfb and openbox): the program's windows meet a window manager, and
-// nothing else shares the screen.
-const auto* const kDesktop =
-    ::testing::AddGlobalTestEnvironment(new ui_test::DesktopEnvironment(1280, 1024));
-
 TEST(DialerProgramCampaign, ANewUsersCampaignAgainstRecordedGreetings) {
   program_test::DialerHome home;
   siptest::TempDir media{"dialer-program-greetings"};
@@ -229,6 +224,7 @@ TEST(DialerProgramCampaign, ANewUsersCampaignAgainstRecordedGreetings) {
   ui_test::RealInput input;
   ASSERT_TRUE(input.Ready());
   const std::string log = home.Log();
+  ui_test::ActivationCheck::ProgramStarts();
   siptest::Process dialer({home.Program()}, log);
   unsigned long mainWindow = 0;
   ASSERT_TRUE(

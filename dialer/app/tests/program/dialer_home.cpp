@@ -8,10 +8,21 @@
 
 #include "platform/folders.h"
 #include "test_support/temp_folder.h"
+#include "ui_test/desktop.h"
 
 namespace program_test {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The program tests' desktop of their own (Xvfb and openbox): the program's windows meet a window
+// manager, and nothing else shares the screen. A window of the dialer (or of a program it starts
+// from its folder) that takes the keyboard by itself fails the test in which it does.
+const auto* const kDesktop = ::testing::AddGlobalTestEnvironment(
+    new ui_test::DesktopEnvironment(1280, 1024, ui_test::DesktopEnvironment::Activations::Checked));
+
+}  // namespace
 
 DialerHome::DialerHome() {
   std::string pattern = (fs::temp_directory_path() / "tarvix-program-XXXXXX").string();
@@ -37,9 +48,11 @@ DialerHome::DialerHome() {
   fs::create_directories(DataFolder());
   fs::create_directories(DocumentsFolder());
   output_.emplace(root_ + "dialer.log", "TarvixDialer (or a program it started)");
+  programs_.emplace(root_ + "program/");
 }
 
 DialerHome::~DialerHome() {
+  programs_.reset();
   output_.reset();  // checked while the file is still there
   std::error_code ignored;
   fs::remove_all(root_, ignored);

@@ -4,13 +4,15 @@
 // no companion program of the build is started. This process's environment points at the same
 // folders, so the settings and campaigns the test writes are the ones the program reads. The
 // programs started there write their standard output and error to Log(); when the home goes, the
-// running test fails with each toolkit complaint in it.
+// running test fails with each toolkit complaint in it. While the home lives, the programs run
+// from its program folder are the program under test of the desktop's activation check.
 #pragma once
 
 #include <optional>
 #include <string>
 
 #include "test_support/program_output.h"
+#include "ui_test/activation_check.h"
 
 namespace program_test {
 
@@ -32,6 +34,7 @@ class DialerHome {
  private:
   std::string root_;
   std::optional<test_support::ProgramOutput> output_;
+  std::optional<ui_test::ActivationCheck::ProgramFolder> programs_;
 };
 
 }  // namespace program_test

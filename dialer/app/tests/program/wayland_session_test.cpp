@@ -13,6 +13,7 @@
 #include "dialer/foundation/dialer_settings.h"
 #include "dialer_home.h"
 #include "siptest/peers.h"
+#include "ui_test/activation_check.h"
 #include "ui_test/desktop.h"
 #include "ui_test/screen.h"
 #include "ui_test/waiting.h"
@@ -34,6 +35,7 @@ TEST(DialerInAWaylandSession, TheMainWindowOpensOnTheXServerWithoutAToolkitCompl
   const std::string wayland = ui_test::StartHeadlessWayland(compositor, home.Root() + "runtime");
   ASSERT_FALSE(wayland.empty()) << "the Wayland compositor (weston) did not start";
 
+  ui_test::ActivationCheck::ProgramStarts();
   siptest::Process dialer({home.Program()}, home.Log(),
                           {{"WAYLAND_DISPLAY", wayland}, {"XDG_SESSION_TYPE", "wayland"}});
   ASSERT_TRUE(siptest::WaitFor(

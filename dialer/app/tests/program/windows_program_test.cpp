@@ -26,6 +26,7 @@
 #include "dialer_home.h"
 #include "siptest/peers.h"
 #include "test_support/temp_folder.h"
+#include "ui_test/activation_check.h"
 #include "ui_test/desktop.h"
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
@@ -112,6 +113,7 @@ TEST(DialerProgramWindows, TheMainWindowOpensWhereItWasLeft) {
 
   ui_test::ScreenRect left;
   {
+    ui_test::ActivationCheck::ProgramStarts();
     siptest::Process dialer({home.Program()}, log);
     const unsigned long window = WaitForMainWindow();
     ASSERT_NE(window, 0u) << siptest::ReadFile(log);
@@ -144,6 +146,7 @@ TEST(DialerProgramWindows, TheMainWindowOpensWhereItWasLeft) {
   // as it was left.
   for (int start = 2; start <= 5; ++start) {
     SCOPED_TRACE("start " + std::to_string(start));
+    ui_test::ActivationCheck::ProgramStarts();
     siptest::Process dialer({home.Program()}, log);
     const unsigned long window = WaitForMainWindow();
     ASSERT_NE(window, 0u) << siptest::ReadFile(log);
@@ -309,6 +312,10 @@ class DueCallBackStart {
           return !ui_test::FindTopLevel(kMainTitle) && !ui_test::FindTopLevel(kCallBacksTitle);
         },
         10000);
+    // The dialer's start, by the person or by the reminder on a desktop where no other window
+    // has the keyboard, may make its main window and the call-backs window that window owns the
+    // active ones.
+    ui_test::ActivationCheck::ProgramStarts();
     std::string program = home_.Program();
     if (by == StartedBy::Reminder) {
       program = home_.Root() + "program/Norbrel";
@@ -556,6 +563,7 @@ TEST(DialerProgramWindows, ASessionEndWhileABoxIsOpenEndsTheProgram) {
   ASSERT_TRUE(input.Ready());
   const std::string log = home.Log();
   {
+    ui_test::ActivationCheck::ProgramStarts();
     siptest::Process dialer({home.Program()}, log);
     const unsigned long window = WaitForMainWindow();
     ASSERT_NE(window, 0u) << siptest::ReadFile(log);
@@ -575,6 +583,7 @@ TEST(DialerProgramWindows, ASessionEndWhileABoxIsOpenEndsTheProgram) {
     dialer.Signal(SIGTERM);
     EXPECT_EQ(dialer.Wait(20000), 0) << "the program went on after the session's end";
   }
+  ui_test::ActivationCheck::ProgramStarts();
   siptest::Process again({home.Program()}, log);
   const unsigned long window = WaitForMainWindow();
   ASSERT_NE(window, 0u) << "the next start showed no main window: " << siptest::ReadFile(log);

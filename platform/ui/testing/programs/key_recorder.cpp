@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace {
 
 void SetAbove(Display* x, Window window) {
@@ -30,6 +32,14 @@ void SetTitle(Display* x, Window window, const char* title) {
                   static_cast<int>(std::strlen(title)));
 }
 
+// Which process the window is, as toolkits tell the window manager (and tests that tell the
+// windows of the program under test from another program's).
+void SetProcess(Display* x, Window window) {
+  const long pid = getpid();
+  XChangeProperty(x, window, XInternAtom(x, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +56,7 @@ int main(int argc, char** argv) {
   const Window window = XCreateSimpleWindow(x, RootWindow(x, screen), left, top, width, height, 1,
                                             BlackPixel(x, screen), WhitePixel(x, screen));
   SetTitle(x, window, argv[1]);
+  SetProcess(x, window);
   XSizeHints size{};
   size.flags = USPosition | USSize;
   size.x = left;

@@ -8,23 +8,18 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <vector>
 #include <thread>
+
+#include <wx/toplevel.h>
+#include <wx/window.h>
 
 #include "person_actions.h"
 #include "program_windows.h"
+#include "ui_test/screen.h"
 
 namespace ui_test {
-
-namespace {
-
-std::string LastActionText(ActivationRule::Clock::time_point at) {
-  const auto since = GetPersonActions().SinceLastAction(at);
-  if (!since) return "no click or key on a window of the program before";
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*since).count();
-  return "the last click or key on a window of the program " + std::to_string(ms) + " ms before";
-}
-
-}  // namespace
 
 // The watch runs on a thread of its own ("ActivationCheck"), so that an activation is judged
 // while the test's code waits or works, and fails the test that is running at that moment. It
@@ -38,7 +33,7 @@ class ActivationCheck::Watch {
     syncMarker_ = windows_.Atom("_UI_TEST_ACTIVATION_SYNC");
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(windows_.Connection(), windows_.Root(), XCB_CW_EVENT_MASK, &mask);
-    active_ = windows_.ActiveWindow();
+    if (const xcb_window_t active = windows_.ActiveWindow()) current_ = Describe(active);
     GetPersonActions().SetWatching(true);
     thread_ = std::thread([this] { Run(); });
   }
@@ -72,6 +67,25 @@ class ActivationCheck::Watch {
   }
 
  private:
+  // An active window as it was while it had the keyboard: after it goes, the server no longer
+  // tells whose it was.
+  struct Active {
+    xcb_window_t window = 0;
+    bool ours = false;
+    std::vector<xcb_window_t> owners;
+    std::string title;
+    std::optional<ActivationRule::Clock::time_point> goneAt;
+  };
+
+  Active Describe(xcb_window_t window) const {
+    Active active;
+    active.window = window;
+    active.ours = windows_.OfTheProgram(window);
+    active.owners = windows_.OwnersOf(window);
+    active.title = windows_.TitleOf(window);
+    return active;
+  }
+
   void Run() {
     pthread_setname_np(pthread_self(), "ActivationCheck");
     xcb_connection_t* c = windows_.Connection();
@@ -97,28 +111,41 @@ class ActivationCheck::Watch {
     if (property != activeProperty_) return;
     const auto at = ActivationRule::Clock::now();
     const xcb_window_t active = windows_.ActiveWindow();
-    if (active == active_) return;
+    if (active == current_.window) return;
     // The window manager clears the property between two windows; the one before is the last
     // real one.
-    const xcb_window_t before = active_ ? active_ : lastReal_;
-    if (active_) lastReal_ = active_;
-    active_ = active;
-    if (!active || !windows_.OfThisProgram(active)) return;
-    if (GetPersonActions().AtPersonsWord(at)) return;
-    if (before && !windows_.OfThisProgram(before) && !windows_.Viewable(before)) return;
+    if (current_.window) {
+      cameFrom_ = before_.window;
+      before_ = current_;
+    }
+    current_ = Active();
+    const bool beforeGone = before_.window && !windows_.Viewable(before_.window);
+    if (beforeGone && !before_.goneAt) before_.goneAt = at;
+    if (!active) return;
+    current_ = Describe(active);
+    if (!current_.ours) return;
+    ActivationRule::Activation activation;
+    activation.window = active;
+    activation.owners = current_.owners;
+    activation.before = before_.window;
+    activation.beforeOurs = before_.ours;
+    activation.cameFrom = cameFrom_;
+    if (beforeGone) activation.beforeGoneAt = before_.goneAt;
+    if (GetPersonActions().AtPersonsWord(at, activation)) return;
     ADD_FAILURE() << "A window of the program became the active one (took the keyboard) without "
-                     "a person's click or key on one of its windows just before: \""
-                  << windows_.TitleOf(active) << "\" (the keyboard was with \""
-                  << (before ? windows_.TitleOf(before) : std::string()) << "\"; "
-                  << LastActionText(at) << ")";
+                     "the person's click or key on it or on a window that owns it just before: \""
+                  << current_.title << "\" (the keyboard was with \"" << before_.title << "\""
+                  << (beforeGone ? ", which has gone" : "") << "; "
+                  << GetPersonActions().Explain(at, activation) << ")";
   }
 
   ProgramWindows windows_;
   int stop_[2] = {-1, -1};
   xcb_atom_t activeProperty_ = 0;
   xcb_atom_t syncMarker_ = 0;
-  xcb_window_t active_ = 0;
-  xcb_window_t lastReal_ = 0;
+  Active current_;             // the active window, none while the window manager has cleared it
+  Active before_;              // the last active window before it
+  xcb_window_t cameFrom_ = 0;  // and the one before that
   std::mutex mutex_;
   std::condition_variable synced_;
   unsigned long syncAsked_ = 0;
@@ -139,8 +166,35 @@ void ActivationCheck::ProgramStarts() {
   GetPersonActions().ProgramStarts();
 }
 
+ActivationCheck::ProgramFolder::ProgramFolder(const std::string& folder) : m_folder(folder) {
+  AddProgramFolder(m_folder);
+}
+
+ActivationCheck::ProgramFolder::~ProgramFolder() {
+  RemoveProgramFolder(m_folder);
+}
+
+void ActivationCheck::PersonActs(wxWindow* on) {
+  wxWindow* top = on ? wxGetTopLevelParent(on) : nullptr;
+  const unsigned long xid = top ? XWindowOf(top) : 0;
+  if (xid == 0) {
+    PersonActs();
+    return;
+  }
+  GetPersonActions().PersonActed(static_cast<ActivationRule::Window>(xid),
+                                 ActivationRule::Reach::WindowAndOwned,
+                                 "the test's code on \"" + top->GetLabel().utf8_string() + "\"");
+}
+
+void ActivationCheck::PersonActs(unsigned long xWindow) {
+  GetPersonActions().PersonActed(static_cast<ActivationRule::Window>(xWindow),
+                                 ActivationRule::Reach::WindowAndOwned,
+                                 "the test's code on window " + std::to_string(xWindow));
+}
+
 void ActivationCheck::PersonActs() {
-  GetPersonActions().PersonActed();
+  GetPersonActions().PersonActed(0, ActivationRule::Reach::AnyWindow,
+                                 "the test's code in the person's place");
 }
 
 void ActivationCheck::Sync() {

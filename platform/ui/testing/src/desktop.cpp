@@ -216,9 +216,14 @@ void DesktopEnvironment::SetUp() {
   unsetenv("GDK_DPI_SCALE");
   ASSERT_TRUE(StartOpenbox(m_manager, m_display)) << "openbox did not start";
   ASSERT_TRUE(ui::testing::StartGui());
+  if (m_activations == Activations::Checked) {
+    m_activationCheck = std::make_unique<ActivationCheck>(m_display);
+    ASSERT_TRUE(m_activationCheck->Ready()) << "the activation check could not watch the desktop";
+  }
 }
 
 void DesktopEnvironment::TearDown() {
+  m_activationCheck.reset();
   ui::testing::StopGui();
   m_manager.Stop();
 }

@@ -2,18 +2,127 @@
 
 namespace ui_test {
 
-bool ActivationRule::AtPersonsWord(Clock::time_point at) {
+namespace {
+
+using Reach = ActivationRule::Reach;
+constexpr Reach kReaches[] = {Reach::Window, Reach::WindowAndOwned, Reach::AnyWindow};
+
+std::string MillisecondsBefore(ActivationRule::Clock::duration since) {
+  return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(since).count()) +
+         " ms before";
+}
+
+}  // namespace
+
+void ActivationRule::PersonActed(Clock::time_point at, Window on, Reach reach) {
+  if (reach == Reach::AnyWindow) on = 0;
+  if (on == 0 && reach != Reach::AnyWindow) return;
+  Input& input = inputs_[on][static_cast<size_t>(reach)];
+  input.at = at;
+  input.seen = true;
+  input.handledPending = true;
+}
+
+void ActivationRule::InputHandled(Clock::time_point at) {
+  for (auto& [window, inputs] : inputs_) {
+    for (Input& input : inputs) {
+      if (!input.handledPending) continue;
+      input.at = at;
+      input.handledPending = false;
+    }
+  }
+}
+
+bool ActivationRule::Recent(Clock::time_point at, Window on, Reach needed) const {
+  const auto found = inputs_.find(on);
+  if (found == inputs_.end()) return false;
+  for (Reach reach : kReaches) {
+    if (reach < needed) continue;
+    const Input& input = found->second[static_cast<size_t>(reach)];
+    if (input.seen && at - input.at <= kMoment) return true;
+  }
+  return false;
+}
+
+bool ActivationRule::AtPersonsWord(Clock::time_point at, const Activation& a) {
   if (startPending_) {
     startPending_ = false;
+    started_ = {a.window, at};
     return true;
   }
-  return lastAction_ && at - *lastAction_ <= kMoment;
+  if (Recent(at, 0, Reach::AnyWindow) || Recent(at, a.window, Reach::Window)) return true;
+  for (Window owner : a.owners) {
+    if (Recent(at, owner, Reach::WindowAndOwned)) return true;
+    // A window the first one owns, which the start brings up with it.
+    if (started_ && owner == started_->window && at - started_->at <= kMoment) return true;
+  }
+  // No window had the keyboard: the new one took it from nobody.
+  if (a.before == 0) return true;
+  if (a.beforeGoneAt) {
+    // The window manager hands the keyboard on because the window that had it went away.
+    if (!a.beforeOurs) return true;  // another program's: ours took nothing from it
+    if (const auto closed = LatestOf(a.before, Reach::WindowAndOwned);
+        closed && at - closed->at <= kMoment) {
+      // The person closed it. Their answer goes on in the window it came over, whose code opened
+      // it and may open the next window (a file chosen, then the import dialog).
+      if (a.window == a.cameFrom) Carry(a.window, *closed);
+      return true;
+    }
+    // Back to the window that had the keyboard before the one that went (a box that closes by
+    // itself gives it back to the window it came over).
+    if (a.window == a.cameFrom) return true;
+    // Not a hand-over: it went a while ago, and since then no window had the keyboard.
+    if (at - *a.beforeGoneAt > kMoment) return true;
+  }
+  return false;
+}
+
+const ActivationRule::Input* ActivationRule::LatestOf(Window on, Reach needed) const {
+  const auto found = inputs_.find(on);
+  if (found == inputs_.end()) return nullptr;
+  const Input* latest = nullptr;
+  for (Reach reach : kReaches) {
+    const Input& input = found->second[static_cast<size_t>(reach)];
+    if (reach >= needed && input.seen && (!latest || input.at > latest->at)) latest = &input;
+  }
+  return latest;
+}
+
+void ActivationRule::Carry(Window to, const Input& input) {
+  Input& carried = inputs_[to][static_cast<size_t>(Reach::WindowAndOwned)];
+  if (!carried.seen || carried.at < input.at) carried = input;
+}
+
+std::optional<ActivationRule::Clock::time_point> ActivationRule::LastFor(
+    const Activation& a) const {
+  std::optional<Clock::time_point> last;
+  const auto consider = [&](Window on, Reach needed) {
+    const auto found = inputs_.find(on);
+    if (found == inputs_.end()) return;
+    for (Reach reach : kReaches) {
+      const Input& input = found->second[static_cast<size_t>(reach)];
+      if (reach >= needed && input.seen && (!last || input.at > *last)) last = input.at;
+    }
+  };
+  consider(0, Reach::AnyWindow);
+  consider(a.window, Reach::Window);
+  for (Window owner : a.owners) consider(owner, Reach::WindowAndOwned);
+  return last;
+}
+
+std::optional<ActivationRule::Clock::duration> ActivationRule::SinceInputFor(
+    Clock::time_point at, const Activation& a) const {
+  const std::optional<Clock::time_point> last = LastFor(a);
+  if (!last) return std::nullopt;
+  return at - *last;
 }
 
 void PersonActions::SetWatching(bool on) {
   std::lock_guard lock(mutex_);
   watching_ = on;
   rule_ = ActivationRule();
+  lastDescription_.clear();
+  lastAt_.reset();
 }
 
 bool PersonActions::Watching() const {
@@ -21,14 +130,18 @@ bool PersonActions::Watching() const {
   return watching_;
 }
 
-void PersonActions::PersonActed() {
+void PersonActions::PersonActed(ActivationRule::Window on, ActivationRule::Reach reach,
+                                const std::string& description) {
   std::lock_guard lock(mutex_);
-  rule_.PersonActed(ActivationRule::Clock::now());
+  const Clock::time_point now = Clock::now();
+  rule_.PersonActed(now, on, reach);
+  lastDescription_ = description;
+  lastAt_ = now;
 }
 
 void PersonActions::InputHandled() {
   std::lock_guard lock(mutex_);
-  rule_.InputHandled(ActivationRule::Clock::now());
+  rule_.InputHandled(Clock::now());
 }
 
 void PersonActions::ProgramStarts() {
@@ -36,15 +149,22 @@ void PersonActions::ProgramStarts() {
   rule_.ProgramStarts();
 }
 
-bool PersonActions::AtPersonsWord(ActivationRule::Clock::time_point at) {
+bool PersonActions::AtPersonsWord(Clock::time_point at,
+                                  const ActivationRule::Activation& activation) {
   std::lock_guard lock(mutex_);
-  return rule_.AtPersonsWord(at);
+  return rule_.AtPersonsWord(at, activation);
 }
 
-std::optional<ActivationRule::Clock::duration> PersonActions::SinceLastAction(
-    ActivationRule::Clock::time_point at) const {
+std::string PersonActions::Explain(Clock::time_point at,
+                                   const ActivationRule::Activation& activation) const {
   std::lock_guard lock(mutex_);
-  return rule_.SinceLastAction(at);
+  const auto since = rule_.SinceInputFor(at, activation);
+  std::string text = "the person's last click or key on it or a window that owns it: ";
+  text += since ? MillisecondsBefore(*since) : "none";
+  if (lastAt_)
+    text +=
+        "; the person's last input: " + lastDescription_ + ", " + MillisecondsBefore(at - *lastAt_);
+  return text;
 }
 
 PersonActions& GetPersonActions() {

@@ -1,70 +1,123 @@
-// What the activation check asks of a person's input: when the person last clicked a window of
-// this program or typed while one was active, and whether the program has just started. RealInput
-// reports each click and key here, the check asks whether a window that became active did so at
-// the person's word. Display-free, shared by every RealInput of the test program.
+// What the activation check asks of a person's input: on which window the person last clicked
+// or typed, and when; whether the program has just started. RealInput reports each click and key
+// here, the check asks whether a window that became active did so at the person's word.
+// Display-free, shared by every RealInput of the test program.
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "ui_test/activation_check.h"
 
 namespace ui_test {
 
-// The decision itself. A window of the program may become the active one in the moment after a
-// person's click on one of its windows or key typed into one (the dialog the click opened, the
-// box the key caused, the window left active when the clicked one closed), and once at the
-// program's start (its first main window).
+// The decision itself. A window of the program may become the active one in the moment after the
+// person's click on it or key typed into it, or after a click or command key on a window that
+// owns it (the dialog the click opened); once at the program's start (its first window, and the
+// windows that one owns in the moment after it); and when the window manager hands the keyboard on
+// because the window that had it went away: the person closed it, the window was another
+// program's, or it returns to the window that owned the one that went.
 class ActivationRule {
  public:
   using Clock = std::chrono::steady_clock;
+  using Window = std::uint32_t;  // an X window; 0 is none
   static constexpr Clock::duration kMoment = ActivationCheck::kMoment;
 
-  void PersonActed(Clock::time_point at) {
-    lastAction_ = at;
-    handledPending_ = true;
-  }
+  // What a person's input on a window can make active.
+  enum class Reach {
+    // Text typed into a field keeps the window it went to, and opens no other: a window the
+    // window owns that comes up meanwhile came up by itself.
+    Window,
+    // A click or a command key (Return, Escape, space on a button, a chord) may also open a
+    // window the window owns, or close the window.
+    WindowAndOwned,
+    // A key the window manager takes (Alt+Tab), or the test acting in the person's place
+    // without naming a window: any window.
+    AnyWindow,
+  };
+
+  // The person clicked or typed on `on` (for AnyWindow, on no window in particular). A click on
+  // the bare desktop is no input on a window and is not reported.
+  void PersonActed(Clock::time_point at, Window on, Reach reach);
   // The program has handled the input sent so far (Settle found it idle): on a loaded machine
-  // that can be well after the action, and the windows it brings up come after that.
-  void InputHandled(Clock::time_point at) {
-    if (handledPending_) lastAction_ = at;
-    handledPending_ = false;
-  }
+  // that can be well after the input, and the windows it brings up come after that.
+  void InputHandled(Clock::time_point at);
   void ProgramStarts() { startPending_ = true; }
-  // Whether a window of the program that became active at `at` did so at the person's word; the
-  // program's start counts for one activation.
-  bool AtPersonsWord(Clock::time_point at);
-  // How long before `at` the person last acted on a window of the program, for the message of a
-  // failure; empty when the person never did.
-  std::optional<Clock::duration> SinceLastAction(Clock::time_point at) const {
-    if (!lastAction_) return std::nullopt;
-    return at - *lastAction_;
-  }
+
+  // A window of the program became the active one.
+  struct Activation {
+    Window window = 0;
+    std::vector<Window> owners;  // its WM_TRANSIENT_FOR chain, nearest first
+    // The window that had the keyboard before (the last active one), 0 when none had it since
+    // the check began, and whether it is one of the program's, as it was while it was active;
+    // the window that had the keyboard before that one.
+    Window before = 0;
+    bool beforeOurs = false;
+    Window cameFrom = 0;
+    // When `before` left the screen (unmapped or destroyed); empty while it is still there.
+    std::optional<Clock::time_point> beforeGoneAt;
+  };
+  // Whether it did so at the person's word. The program's start counts for one activation, and
+  // for the windows that one owns in the moment after (which the start brings up with it).
+  bool AtPersonsWord(Clock::time_point at, const Activation& activation);
+
+  // How long before `at` the person's last input that counts for `activation` was (on the
+  // window or, with a click or command key, on an owner of it); empty when there was none.
+  std::optional<Clock::duration> SinceInputFor(Clock::time_point at,
+                                               const Activation& activation) const;
 
  private:
-  std::optional<Clock::time_point> lastAction_;
-  bool handledPending_ = false;
+  struct Input {
+    Clock::time_point at;
+    bool seen = false;
+    bool handledPending = false;
+  };
+  // The input on the window that reaches at least as far as `needed`, in the moment before `at`.
+  bool Recent(Clock::time_point at, Window on, Reach needed) const;
+  // The latest such input, null when there was none.
+  const Input* LatestOf(Window on, Reach needed) const;
+  // Counts the input (a click or command) for another window too.
+  void Carry(Window to, const Input& input);
+  std::optional<Clock::time_point> LastFor(const Activation& activation) const;
+
+  // The latest input of each reach per window; AnyWindow under window 0.
+  std::map<Window, std::array<Input, 3>> inputs_;
   bool startPending_ = false;
+  struct Start {
+    Window window;  // the program's first window to become active
+    Clock::time_point at;
+  };
+  std::optional<Start> started_;
 };
 
 // The test program's one record of the person's input, guarded for the check's thread. It
-// records only while a check watches: other tests pay nothing for it.
+// records only while a check watches: other tests pay nothing for it. It keeps a description of
+// the last input ("a click on "Contact"") for a failure's message.
 class PersonActions {
  public:
+  using Clock = ActivationRule::Clock;
   void SetWatching(bool on);
   bool Watching() const;
-  void PersonActed();
+  void PersonActed(ActivationRule::Window on, ActivationRule::Reach reach,
+                   const std::string& description);
   void InputHandled();
   void ProgramStarts();
-  bool AtPersonsWord(ActivationRule::Clock::time_point at);
-  std::optional<ActivationRule::Clock::duration> SinceLastAction(
-      ActivationRule::Clock::time_point at) const;
+  bool AtPersonsWord(Clock::time_point at, const ActivationRule::Activation& activation);
+  // For a failure's message: the input that counts for the activation, and the last input.
+  std::string Explain(Clock::time_point at, const ActivationRule::Activation& activation) const;
 
  private:
   mutable std::mutex mutex_;
   bool watching_ = false;
   ActivationRule rule_;
+  std::string lastDescription_;
+  std::optional<Clock::time_point> lastAt_;
 };
 PersonActions& GetPersonActions();
 

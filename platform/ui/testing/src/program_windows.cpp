@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 
 namespace ui_test {
 
@@ -32,7 +35,56 @@ uint32_t FirstItem(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property
   return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
 }
 
+struct ProgramFolders {
+  std::mutex mutex;
+  std::vector<std::string> folders;
+};
+ProgramFolders& GetProgramFolders() {
+  static ProgramFolders folders;
+  return folders;
+}
+
+// Whether the process runs a program from one of the folders.
+bool RunFromProgramFolder(uint32_t pid) {
+  ProgramFolders& programs = GetProgramFolders();
+  std::lock_guard lock(programs.mutex);
+  if (programs.folders.empty()) return false;
+  std::error_code error;
+  const std::string exe =
+      std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
+  if (error) return false;
+  return std::any_of(programs.folders.begin(), programs.folders.end(),
+                     [&](const std::string& folder) { return exe.rfind(folder, 0) == 0; });
+}
+
 }  // namespace
+
+namespace {
+
+// As the kernel names a process's program: with every link resolved, ending with '/'.
+std::string CanonicalFolder(const std::string& folder) {
+  std::error_code error;
+  std::string path = std::filesystem::weakly_canonical(folder, error).string();
+  if (error) path = folder;
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
+}  // namespace
+
+void AddProgramFolder(const std::string& folder) {
+  ProgramFolders& programs = GetProgramFolders();
+  std::lock_guard lock(programs.mutex);
+  programs.folders.push_back(CanonicalFolder(folder));
+}
+
+void RemoveProgramFolder(const std::string& folder) {
+  ProgramFolders& programs = GetProgramFolders();
+  std::lock_guard lock(programs.mutex);
+  const auto found =
+      std::find(programs.folders.begin(), programs.folders.end(), CanonicalFolder(folder));
+  if (found != programs.folders.end()) programs.folders.erase(found);
+}
 
 ProgramWindows::ProgramWindows(const std::string& display) {
   int screenNumber = 0;
@@ -54,6 +106,7 @@ ProgramWindows::ProgramWindows(const std::string& display) {
   name_ = Atom("_NET_WM_NAME");
   utf8_ = Atom("UTF8_STRING");
   wmState_ = Atom("WM_STATE");
+  transientFor_ = XCB_ATOM_WM_TRANSIENT_FOR;
 }
 
 ProgramWindows::~ProgramWindows() {
@@ -109,9 +162,51 @@ xcb_window_t ProgramWindows::WindowUnderPointer() const {
   return client ? client : pointer->child;
 }
 
-bool ProgramWindows::OfThisProgram(xcb_window_t window) const {
-  return connection_ && window &&
-         FirstItem(connection_, window, pid_, XCB_ATOM_CARDINAL) == static_cast<uint32_t>(getpid());
+bool ProgramWindows::OfTheProgram(xcb_window_t window) const {
+  if (!connection_ || !window) return false;
+  const uint32_t pid = FirstItem(connection_, window, pid_, XCB_ATOM_CARDINAL);
+  return pid != 0 && (pid == static_cast<uint32_t>(getpid()) || RunFromProgramFolder(pid));
+}
+
+std::vector<xcb_window_t> ProgramWindows::OwnersOf(xcb_window_t window) const {
+  std::vector<xcb_window_t> owners;
+  if (!connection_) return owners;
+  // A chain of a few steps; a loop a broken program made ends it.
+  for (int depth = 0; depth < 8; ++depth) {
+    const xcb_window_t owner = FirstItem(connection_, window, transientFor_, XCB_ATOM_WINDOW);
+    if (owner == 0 || owner == root_ || owner == window ||
+        std::find(owners.begin(), owners.end(), owner) != owners.end())
+      break;
+    owners.push_back(owner);
+    window = owner;
+  }
+  return owners;
+}
+
+bool ProgramWindows::Unmanaged(xcb_window_t window) const {
+  if (!connection_) return false;
+  xcb_generic_error_t* error = nullptr;
+  Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+      connection_, xcb_get_window_attributes(connection_, window), &error));
+  std::free(error);
+  return attributes && attributes->override_redirect;
+}
+
+bool ProgramWindows::KeyTakenByAnotherClient(uint8_t keycode, uint16_t modifiers) const {
+  if (!connection_ || keycode == 0) return false;
+  // The server refuses a second client's grab of the same key and modifiers on the same window.
+  xcb_generic_error_t* error = xcb_request_check(
+      connection_, xcb_grab_key_checked(connection_, 1, root_, modifiers, keycode,
+                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+  if (!error) {
+    // Given up before the caller presses the key: the check waits until the server has done it.
+    std::free(xcb_request_check(connection_,
+                                xcb_ungrab_key_checked(connection_, keycode, root_, modifiers)));
+    return false;
+  }
+  const bool taken = error->error_code == XCB_ACCESS;
+  std::free(error);
+  return taken;
 }
 
 bool ProgramWindows::Viewable(xcb_window_t window) const {

@@ -43,6 +43,23 @@ KeySym SymbolOfCharacter(char c) {
   return NoSymbol;
 }
 
+// The modifier bit (ShiftMask, Mod1Mask...) the keyboard's modifier map gives the key.
+unsigned ModifierMask(Display* display, unsigned keycode) {
+  XModifierKeymap* map = XGetModifierMapping(display);
+  if (!map) return 0;
+  unsigned mask = 0;
+  for (int modifier = 0; modifier < 8 && mask == 0; ++modifier) {
+    for (int i = 0; i < map->max_keypermod; ++i) {
+      if (map->modifiermap[modifier * map->max_keypermod + i] == keycode) {
+        mask = 1u << modifier;
+        break;
+      }
+    }
+  }
+  XFreeModifiermap(map);
+  return mask;
+}
+
 KeySym ModifierSymbol(const std::string& name) {
   std::string lower;
   for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -137,18 +154,53 @@ bool RealInput::Drag(int fromX, int fromY, int toX, int toY) {
   return Button(1, false);
 }
 
+// A press counts for the window under the pointer (its title bar and frame included). A popup
+// menu is a window the window manager leaves alone; a press on it counts for the window the menu
+// belongs to: its owner where it names one, else the window the menu was opened over, which
+// stays the active one while the menu is up.
 void RealInput::ReportPress() {
   PersonActions& actions = GetPersonActions();
   if (!actions.Watching()) return;
   if (!m_windows) m_windows = std::make_unique<ProgramWindows>(m_displayName);
-  if (m_windows->OfThisProgram(m_windows->WindowUnderPointer())) actions.PersonActed();
+  xcb_window_t window = m_windows->WindowUnderPointer();
+  if (window == 0) return;  // the bare desktop
+  std::string what = "a click on \"";
+  if (m_windows->Unmanaged(window)) {
+    const std::vector<xcb_window_t> owners = m_windows->OwnersOf(window);
+    window = owners.empty() ? m_windows->ActiveWindow() : owners.front();
+    if (window == 0) return;
+    what = "a click on a popup menu of \"";
+  }
+  actions.PersonActed(window, ActivationRule::Reach::WindowAndOwned,
+                      what + m_windows->TitleOf(window) + "\"");
 }
 
-void RealInput::ReportKeys() {
+// Keys go to the active window, except a key the window manager keeps for itself (Alt+Tab),
+// after which it may activate any window.
+void RealInput::ReportKeys(const std::string& what, bool command, bool windowManagers) {
   PersonActions& actions = GetPersonActions();
   if (!actions.Watching()) return;
+  if (windowManagers) {
+    actions.PersonActed(0, ActivationRule::Reach::AnyWindow, what + ", the window manager's");
+    return;
+  }
   if (!m_windows) m_windows = std::make_unique<ProgramWindows>(m_displayName);
-  if (m_windows->OfThisProgram(m_windows->ActiveWindow())) actions.PersonActed();
+  const xcb_window_t active = m_windows->ActiveWindow();
+  if (active == 0) return;
+  actions.PersonActed(
+      active, command ? ActivationRule::Reach::WindowAndOwned : ActivationRule::Reach::Window,
+      what + " in \"" + m_windows->TitleOf(active) + "\"");
+}
+
+bool RealInput::TakenByWindowManager(unsigned keycode, unsigned modifiers) {
+  if (!m_windows) m_windows = std::make_unique<ProgramWindows>(m_displayName);
+  return m_windows->KeyTakenByAnotherClient(static_cast<uint8_t>(keycode),
+                                            static_cast<uint16_t>(modifiers));
+}
+
+void RealInput::Pause() {
+  Flush();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 bool RealInput::Press(unsigned keycode, bool down) {
@@ -183,19 +235,22 @@ bool RealInput::Key(const std::string& chord) {
   if (StrokeFor(m_display, XK_Shift_L, shift))
     for (const KeyStroke& m : modifiers) shiftHeld = shiftHeld || m.keycode == shift.keycode;
   const bool addShift = key.shift && !shiftHeld && shift.keycode != 0;
-  ReportKeys();
+  unsigned modifierMask = addShift ? ModifierMask(m_display, shift.keycode) : 0;
+  for (const KeyStroke& m : modifiers) modifierMask |= ModifierMask(m_display, m.keycode);
+  // A chord is a command; so is a lone key that types no character into a field (Return,
+  // Escape, an arrow), and space, which presses the focused button.
+  const bool printable = sym > 0x20 && sym < 0x7f;
+  const bool windowManagers = TakenByWindowManager(key.keycode, modifierMask);
+  ReportKeys("the key " + chord, !modifiers.empty() || !printable, windowManagers);
   for (const KeyStroke& m : modifiers) Press(m.keycode, true);
   if (addShift) Press(shift.keycode, true);
   Press(key.keycode, true);
+  // The window manager takes the keyboard on the press of its key and watches for the releases
+  // (Alt+Tab chooses when Alt comes up): they come after its grab, as a hand's do.
+  if (windowManagers) Pause();
   Press(key.keycode, false);
+  if (windowManagers) Pause();
   if (addShift) Press(shift.keycode, false);
-  if (!modifiers.empty()) {
-    // A person lets go of the modifiers a moment after the key. A window manager's chord (Alt+Tab
-    // cycles the windows until Alt is let go) takes the keyboard as the key goes down: a release
-    // that comes before that is never seen, and the chord would wait for it for good.
-    Flush();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
   for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m) Press(m->keycode, false);
   Flush();
   return true;
@@ -211,7 +266,9 @@ bool RealInput::Type(const std::string& text) {
   }
   KeyStroke shift;
   if (!StrokeFor(m_display, XK_Shift_L, shift)) return false;
-  ReportKeys();
+  // Text types into the field that has the focus; a line end or a tab among it is a command.
+  const bool command = text.find_first_of("\n\t") != std::string::npos;
+  ReportKeys("the text \"" + text + "\"", command, false);
   for (const KeyStroke& s : strokes) {
     if (s.shift) Press(shift.keycode, true);
     Press(s.keycode, true);

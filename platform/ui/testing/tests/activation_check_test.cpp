@@ -1,16 +1,22 @@
-// The activation check on the test program's own windows: a window that the window manager makes
-// active while no person's click or key went to a window of the program just before fails the
-// running test with its title; one that a click or a key of the person's brought up (the window
-// clicked, the dialog a click opened, the owner a key's closing of the dialog left active) does
-// not, nor does the program's first window at its start, nor one the window manager activates
-// because another program's window went away.
+// The activation check on the test program's own windows and on another program's run from a
+// program folder: a window that the window manager makes active while the person's input went
+// to another window, or to none, fails the running test with its title, also when the person
+// types into another window of the program or into the window that owns it; one that a click or
+// a key of the person's brought up (the window clicked, the dialog a click on its owner or on a
+// popup menu of it opened, the owner a key's closing of the dialog left active, the window
+// Alt+Tab chose) does not, nor does the program's first window at its start, nor one the window
+// manager activates because another program's window went away, because the person closed the
+// window that had the keyboard, or to give the keyboard back to the window that had it before the
+// one that went.
 #include "ui_test/activation_check.h"
 
 #include "ui_test/desktop.h"
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
 #include "ui_test/waiting.h"
+#include "ui/menu.h"
 #include "ui/testing.h"
+#include "ui/wnd.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -19,58 +25,88 @@
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 
 #include <X11/Xlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// A frame of this program with a button that opens a modal dialog, shown by code.
+// A frame of this program with a field, a button that opens a modal dialog and one that opens
+// the kit's popup menu, whose item opens the same dialog; shown by code. Its close box hides it.
 struct Window {
   wxFrame* frame = nullptr;
+  wxTextCtrl* field = nullptr;
   wxButton* button = nullptr;
+  wxButton* menuButton = nullptr;
+  CWnd owner;                  // the frame, as the kit's menus know their owner
   wxDialog* dialog = nullptr;  // while the modal dialog is open
   int dialogsShown = 0;
 
   Window(const std::string& title, int x) {
     frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(title), wxPoint(x, 100),
-                        wxSize(300, 200));
+                        wxSize(300, 220));
+    field = new wxTextCtrl(frame, wxID_ANY);
     button = new wxButton(frame, wxID_ANY, "Open");
+    menuButton = new wxButton(frame, wxID_ANY, "Menu");
+    // Along the top, so that a click in the middle lands on the frame itself.
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(button, 0, wxRIGHT, 10);
+    buttons->Add(menuButton);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(button, 0, wxALL, 20);
+    sizer->Add(field, 0, wxEXPAND | wxALL, 10);
+    sizer->Add(buttons, 0, wxLEFT | wxRIGHT, 10);
     frame->SetSizer(sizer);
-    button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-      wxDialog modal(frame, wxID_ANY, "Opened by the person");
-      auto* buttons = new wxBoxSizer(wxVERTICAL);
-      buttons->Add(new wxButton(&modal, wxID_CANCEL, "Cancel"), 0, wxALL, 20);
-      modal.SetSizerAndFit(buttons);
-      ++dialogsShown;
-      dialog = &modal;
-      modal.ShowModal();
-      dialog = nullptr;
+    owner.Attach(frame);
+    button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenDialog(); });
+    menuButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+      CMenu menu;
+      menu.CreatePopupMenu();
+      menu.AppendMenu(MF_STRING, 1, "Open the dialog");
+      const ui_test::ScreenRect r = ui_test::ScreenRectOf(menuButton);
+      if (ui::TrackDrawnPopupMenu(menu, TPM_RETURNCMD, r.x, r.Bottom(), &owner) == 1) OpenDialog();
     });
+    frame->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { frame->Hide(); });
     frame->Show();
+  }
+  void OpenDialog() {
+    wxDialog modal(frame, wxID_ANY, "Opened by the person");
+    auto* buttons = new wxBoxSizer(wxVERTICAL);
+    buttons->Add(new wxButton(&modal, wxID_CANCEL, "Cancel"), 0, wxALL, 20);
+    modal.SetSizerAndFit(buttons);
+    ++dialogsShown;
+    dialog = &modal;
+    modal.ShowModal();
+    dialog = nullptr;
   }
   // Off the screen before the next test's windows come (the toolkit deletes the frame later, and
   // hides it at once only while another window is shown).
   ~Window() {
     const unsigned long xid = ui_test::XWindowOf(frame);
+    owner.Detach();
     frame->Hide();
     frame->Destroy();
     ui_test::WaitFor([xid] { return ui_test::ScreenRectOf(xid).Empty(); });
   }
   // The window manager has made it the active window (the toolkit may hear of its focus first).
-  bool Active() const {
-    const unsigned long xid = ui_test::XWindowOf(frame);
+  bool Active() const { return IsActive(frame); }
+  static bool IsActive(wxWindow* window) {
+    const unsigned long xid = ui_test::XWindowOf(window);
     return xid != 0 && ui_test::ActiveWindow() == xid;
   }
   void Click(ui_test::RealInput& input, wxWindow* part) const {
-    const ui_test::ScreenRect r = ui_test::ScreenRectOf(part);
+    // The toolkit gives the controls their place a little after the frame is shown.
+    ui_test::ScreenRect r;
+    ASSERT_TRUE(ui_test::WaitFor([&] {
+      r = ui_test::ScreenRectOf(part);
+      return r.width > 1 && r.height > 1;
+    }));
     input.Click(r.CentreX(), r.CentreY());
     ui_test::Settle(input);
   }
@@ -96,12 +132,12 @@ class ActivationCheck : public ::testing::Test {
 
 // Asks the window manager to activate the window as a pager does, which it does even while
 // another program has the keyboard: a program that forces its window forward.
-void ForceActive(wxWindow* window) {
+void ForceActive(unsigned long window) {
   Display* x = XOpenDisplay(nullptr);
   ASSERT_NE(x, nullptr);
   XEvent event{};
   event.xclient.type = ClientMessage;
-  event.xclient.window = ui_test::XWindowOf(window);
+  event.xclient.window = window;
   event.xclient.message_type = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
   event.xclient.format = 32;
   event.xclient.data.l[0] = 2;  // source: a pager
@@ -110,12 +146,32 @@ void ForceActive(wxWindow* window) {
              &event);
   XCloseDisplay(x);
 }
+void ForceActive(wxWindow* window) {
+  ForceActive(ui_test::XWindowOf(window));
+}
 
 // Waits until the window is the active one and the check has judged that.
-void WaitActive(const Window& window, ui_test::ActivationCheck& check) {
-  ASSERT_TRUE(ui_test::WaitFor([&] { return window.Active(); }))
+void WaitActive(wxWindow* window, ui_test::ActivationCheck& check) {
+  ASSERT_TRUE(ui_test::WaitFor([&] { return Window::IsActive(window); }))
       << "the window manager did not activate the window";
   check.Sync();
+}
+void WaitActive(const Window& window, ui_test::ActivationCheck& check) {
+  WaitActive(window.frame, check);
+}
+
+// A window that the test's code shows in the person's place, active.
+std::unique_ptr<Window> OpenedForThePerson(const std::string& title, int x,
+                                           ui_test::ActivationCheck& check) {
+  ui_test::ActivationCheck::PersonActs();
+  auto window = std::make_unique<Window>(title, x);
+  WaitActive(*window, check);
+  return window;
+}
+
+// Lets the moment after the person's last input pass.
+void MomentPasses() {
+  std::this_thread::sleep_for(ui_test::ActivationCheck::kMoment + std::chrono::milliseconds(500));
 }
 
 TEST_F(ActivationCheck, AWindowThatBecomesActiveByItselfFailsTheTestWithItsTitle) {
@@ -148,7 +204,7 @@ TEST_F(ActivationCheck, AWindowThatBecomesActiveByItselfFailsTheTestWithItsTitle
 
   // The person's click on a window of the program counts for a moment only.
   first.Click(input, first.frame);
-  std::this_thread::sleep_for(ui_test::ActivationCheck::kMoment + std::chrono::milliseconds(500));
+  MomentPasses();
   const auto raiseSecond = [&] {
     second->frame->Raise();
     WaitActive(*second, *check);
@@ -165,6 +221,7 @@ TEST_F(ActivationCheck, WindowsAPersonsClickOrKeyBroughtUpPass) {
   ui_test::ActivationCheck::ProgramStarts();
   Window first("Clicked", 40);
   WaitActive(first, *check);
+  MomentPasses();  // the start no longer counts for the windows the first one owns
   Window second("Clicked too", 500);
   EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(WaitActive(second, *check), "\"Clicked too\"");
 
@@ -240,14 +297,214 @@ TEST_F(ActivationCheck, AWindowTakingTheKeyboardFromAnotherProgramFailsOneHanded
                                          "\"Came up by itself\" (the keyboard was "
                                          "with \"Other program\";");
 
-  // The person gives the keyboard back to the other program, which then ends.
+  // The person gives the keyboard back to the other program, which ends a while later.
   input.Click(area.CentreX(), area.CentreY());
   ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::ActiveWindow() == otherWindow; }));
+  MomentPasses();
   other.Stop();
   ASSERT_TRUE(ui_test::WaitFor([&] {
     const unsigned long active = ui_test::ActiveWindow();
     return active != 0 && active != otherWindow;
   })) << "the window manager gave the keyboard to no window";
+  check->Sync();
+  check.reset();
+}
+
+// Text typed into a window of the program lets no other window of it come up: neither another
+// window, nor a dialog of the window typed into. Neither does the test's code that names the
+// window it acts on let a window that one does not own come up.
+TEST_F(ActivationCheck, AWindowThatComesUpWhileThePersonTypesIntoAnotherOfOursFails) {
+  auto check = std::make_unique<ui_test::ActivationCheck>();
+  ui_test::RealInput input;
+  ui_test::ActivationCheck::ProgramStarts();
+  Window first("Typed into", 40);
+  WaitActive(first, *check);
+  const std::unique_ptr<Window> second = OpenedForThePerson("Another of ours", 500, *check);
+
+  first.Click(input, first.field);
+  WaitActive(first, *check);
+  MomentPasses();
+  input.Type("abc");
+  ui_test::Settle(input);
+  const auto raiseSecond = [&] {
+    second->frame->Raise();
+    WaitActive(*second, *check);
+  };
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(raiseSecond(),
+                                         "\"Another of ours\" (the keyboard was with \"Typed "
+                                         "into\"; the person's last click or key on it or a "
+                                         "window that owns it: ");
+
+  first.Click(input, first.field);
+  WaitActive(first, *check);
+  MomentPasses();
+  input.Type("def");
+  ui_test::Settle(input);
+  auto* dialog = new wxDialog(first.frame, wxID_ANY, "A dialog of the window typed into");
+  const auto showDialog = [&] {
+    dialog->Show();
+    WaitActive(dialog, *check);
+  };
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(showDialog(), "\"A dialog of the window typed into\"");
+  // Gone by itself, it gives the keyboard back to the window that had it.
+  dialog->Destroy();
+  WaitActive(first, *check);
+
+  // The test's code acts on the first window: a dialog of it may come up, another window not.
+  MomentPasses();
+  ui_test::ActivationCheck::PersonActs(first.frame);
+  dialog = new wxDialog(first.frame, wxID_ANY, "Opened by the test's code");
+  dialog->Show();
+  WaitActive(dialog, *check);
+  dialog->Destroy();
+  WaitActive(first, *check);
+  ui_test::ActivationCheck::PersonActs(first.frame);
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(raiseSecond(), "\"Another of ours\"");
+  check.reset();
+}
+
+// A popup menu is a window the window manager leaves alone: the person's click on its item counts
+// for the window the menu belongs to, so the dialog the item opens passes, however long ago the
+// menu was opened.
+TEST_F(ActivationCheck, AClickOnAPopupMenuCountsForTheWindowItBelongsTo) {
+  auto check = std::make_unique<ui_test::ActivationCheck>();
+  ui_test::RealInput input;
+  ui_test::ActivationCheck::ProgramStarts();
+  Window window("With a menu", 40);
+  WaitActive(window, *check);
+  ui_test::WhenReady chooseItem(
+      [] {
+        ui::PopupMenuSession* menu = ui::ActivePopupMenu();
+        return menu && !ui_test::ScreenRectOf(menu->Window()).Empty() &&
+               !menu->ItemRect(0).IsEmpty();
+      },
+      [&] {
+        MomentPasses();
+        ui::PopupMenuSession* menu = ui::ActivePopupMenu();
+        const ui_test::ScreenRect popup = ui_test::ScreenRectOf(menu->Window());
+        const wxRect item = menu->ItemRect(0);
+        input.Click(popup.x + item.x + item.width / 3, popup.y + item.y + item.height / 2);
+      });
+  ui_test::WhenReady escape([&] { return window.dialog && Window::IsActive(window.dialog); },
+                            [&] {
+                              check->Sync();
+                              input.Key("Escape");
+                              ui_test::Settle(input);
+                            });
+  window.Click(input, window.menuButton);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return escape.Done(); }));
+  WaitActive(window, *check);
+  EXPECT_EQ(window.dialogsShown, 1);
+  check.reset();
+}
+
+// Alt+Tab is the window manager's: the window it chooses comes up at the person's word.
+TEST_F(ActivationCheck, AWindowAltTabChosePasses) {
+  auto check = std::make_unique<ui_test::ActivationCheck>();
+  ui_test::RealInput input;
+  ui_test::ActivationCheck::ProgramStarts();
+  Window first("First", 40);
+  WaitActive(first, *check);
+  const std::unique_ptr<Window> second = OpenedForThePerson("Second", 500, *check);
+  MomentPasses();
+  input.Key("alt+Tab");
+  ui_test::Settle(input);
+  WaitActive(first, *check);
+  check.reset();
+}
+
+// When the active window of the program goes, the window manager hands the keyboard to another:
+// that passes when the person closed it (its close box), or when the keyboard goes back to the
+// window that had it before (a box that goes by itself); it fails when the window went by itself
+// and the keyboard lands in another window.
+TEST_F(ActivationCheck, HandOversWhenTheActiveWindowGoes) {
+  auto check = std::make_unique<ui_test::ActivationCheck>();
+  ui_test::RealInput input;
+  ui_test::ActivationCheck::ProgramStarts();
+  Window first("Left active", 40);
+  WaitActive(first, *check);
+
+  // A box that goes by itself gives the keyboard back to the window it came over.
+  MomentPasses();
+  ui_test::ActivationCheck::PersonActs(first.frame);
+  auto* dialog = new wxDialog(first.frame, wxID_ANY, "A box that goes by itself");
+  dialog->Show();
+  WaitActive(dialog, *check);
+  MomentPasses();
+  dialog->Destroy();
+  WaitActive(first, *check);
+
+  // The window that had the keyboard before the one that goes is gone too (hidden by the
+  // program), so the window manager hands the keyboard to a third window: that passes when the
+  // person closed the one that went, with its close box.
+  const std::unique_ptr<Window> second = OpenedForThePerson("Second", 680, *check);
+  first.Click(input, first.frame);
+  WaitActive(first, *check);
+  const std::unique_ptr<Window> closed = OpenedForThePerson("Closed by the person", 360, *check);
+  first.frame->Hide();
+  MomentPasses();
+  int x = 0, y = 0;
+  ASSERT_TRUE(ui_test::CloseBoxOf(ui_test::XWindowOf(closed->frame), x, y));
+  input.Click(x, y);
+  ui_test::Settle(input);
+  WaitActive(*second, *check);
+
+  // It fails when the window went by itself.
+  const std::unique_ptr<Window> third = OpenedForThePerson("Third", 360, *check);
+  second->Click(input, second->frame);
+  WaitActive(*second, *check);
+  const std::unique_ptr<Window> goes = OpenedForThePerson("Goes by itself", 40, *check);
+  second->frame->Hide();
+  MomentPasses();
+  const auto goAway = [&] {
+    goes->frame->Hide();
+    WaitActive(*third, *check);
+  };
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
+      goAway(), "\"Third\" (the keyboard was with \"Goes by itself\", which has gone;");
+  check.reset();
+}
+
+// The windows of a program that a test runs from a program folder are the program's: one that
+// comes up by itself fails, the person's click on it counts.
+TEST_F(ActivationCheck, WindowsOfAProgramRunFromAProgramFolderAreJudged) {
+  auto check = std::make_unique<ui_test::ActivationCheck>();
+  ui_test::RealInput input;
+  ui_test::ActivationCheck::ProgramStarts();
+  Window ours("In this process", 40);
+  WaitActive(ours, *check);
+
+  const ui_test::ActivationCheck::ProgramFolder folder(
+      std::filesystem::path(TARVIX_KEY_RECORDER).parent_path().string() + "/");
+  ui_test::ChildProgram other;
+  const std::string keys = ::testing::TempDir() + "activation-check-folder-keys.txt";
+  unsigned long otherWindow = 0;
+  // The window manager gives the new window the keyboard, or the program forces it forward.
+  const auto comeUp = [&] {
+    ASSERT_TRUE(other.Start({TARVIX_KEY_RECORDER, "Run from the folder", keys, "600", "400"}));
+    ASSERT_TRUE(ui_test::WaitFor(
+        [&] {
+          otherWindow = ui_test::FindTopLevel("Run from the folder");
+          return otherWindow != 0 && !ui_test::ScreenRectOf(otherWindow).Empty();
+        },
+        ui_test::kProgramStartMs));
+    if (ui_test::ActiveWindow() != otherWindow) ForceActive(otherWindow);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::ActiveWindow() == otherWindow; }));
+    check->Sync();
+  };
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
+      comeUp(), "\"Run from the folder\" (the keyboard was with \"In this process\";");
+  ASSERT_NE(otherWindow, 0u);
+
+  ours.Click(input, ours.frame);
+  WaitActive(ours, *check);
+  MomentPasses();
+  const ui_test::ScreenRect area = ui_test::ScreenRectOf(otherWindow);
+  input.Click(area.CentreX(), area.CentreY());
+  ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::ActiveWindow() == otherWindow; }));
+  check->Sync();
+  other.Stop();
+  ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::ActiveWindow() != otherWindow; }));
   check->Sync();
   check.reset();
 }

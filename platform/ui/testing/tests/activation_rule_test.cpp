@@ -1,6 +1,7 @@
-// When a window of the program that became active counts as activated at the person's word:
-// the moment after a click or key on one of its windows (or after the program was done with
-// them), and once at the program's start.
+// When a window of the program that became active counts as activated at the person's word: the
+// moment after a click or key on it (or after the program was done with them), after a click or
+// command key on a window that owns it, once at the program's start, and when the window manager
+// hands the keyboard on because the window that had it went away.
 #include "person_actions.h"
 
 #include <gtest/gtest.h>
@@ -12,35 +13,134 @@ namespace {
 
 using ui_test::ActivationRule;
 using Clock = ActivationRule::Clock;
+using Reach = ActivationRule::Reach;
+using Window = ActivationRule::Window;
 using std::chrono::milliseconds;
+
+constexpr int kMoment = std::chrono::duration_cast<milliseconds>(ActivationRule::kMoment).count();
+
+// The main window; a dialog and two contact windows that it owns; a second main window; another
+// program's window.
+constexpr Window kMain = 1, kDialog = 2, kContact = 3, kOtherContact = 4, kSecondMain = 5,
+                 kOtherProgram = 9;
+
+struct Input {
+  Window on;
+  Reach reach;
+  int msBefore;  // before the activations
+};
+
+struct Activation {
+  Window window;
+  Window before;  // the window that had the keyboard
+  std::optional<int> beforeGoneMsBefore = std::nullopt;
+  bool expected = false;
+  Window cameFrom = 0;  // the window that had it before `before`
+};
 
 struct Case {
   const char* what;
-  bool started;                   // the program starts first
-  std::optional<int> actedAtMs;   // the person's click or key, ms before the activations
-  std::vector<int> settledAtMs;   // Settle found the input handled, ms before them
-  std::vector<bool> activations;  // the verdicts of activations one after another
+  std::vector<Input> inputs;
+  std::vector<Activation> activations;    // judged one after another
+  bool started = false;                   // the program starts first
+  std::vector<int> settledMsBefore = {};  // Settle found the input handled
 };
 
-TEST(ActivationRule, ThePersonsMomentAndTheProgramsStart) {
-  constexpr int kMoment = std::chrono::duration_cast<milliseconds>(ActivationRule::kMoment).count();
+std::vector<Window> OwnersOf(Window window) {
+  return window == kDialog || window == kContact || window == kOtherContact
+             ? std::vector<Window>{kMain}
+             : std::vector<Window>{};
+}
+
+TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
+  const Reach click = Reach::WindowAndOwned;  // a click or a command key
+  const Reach text = Reach::Window;
   const Case cases[] = {
-      {"no action at all", false, std::nullopt, {0}, {false}},
-      {"the start counts once", true, std::nullopt, {}, {true, false}},
-      {"just inside the moment", false, kMoment - 200, {}, {true, true}},
-      {"just past the moment", false, kMoment + 200, {}, {false}},
-      {"handled late on a loaded machine", false, kMoment + 3000, {500}, {true}},
-      // A later Settle with no new action does not stretch the moment.
-      {"handled, but long ago", false, kMoment + 3000, {kMoment + 1000, 0}, {false}},
+      {"no input at all", {}, {{kContact, kMain}}},
+      {"a click on the window itself, just inside the moment",
+       {{kContact, click, kMoment - 200}},
+       {{kContact, kMain, {}, true}}},
+      {"text typed into it keeps it", {{kContact, text, 100}}, {{kContact, kMain, {}, true}}},
+      {"a click just past the moment", {{kContact, click, kMoment + 200}}, {{kContact, kMain}}},
+      {"a click handled late on a loaded machine",
+       {{kContact, click, kMoment + 3000}},
+       {{kContact, kMain, {}, true}},
+       false,
+       {500}},
+      // A later Settle with no new input does not stretch the moment.
+      {"a click handled, but long ago",
+       {{kContact, click, kMoment + 3000}},
+       {{kContact, kMain}},
+       false,
+       {kMoment + 1000, 0}},
+      // RealInput counts a click on a popup menu for the window the menu belongs to.
+      {"a click or command key on its owner, or on a popup menu of it, opens a dialog",
+       {{kMain, click, 300}},
+       {{kDialog, kMain, {}, true}}},
+      {"text typed into its owner opens no window", {{kMain, text, 100}}, {{kContact, kMain}}},
+      {"a click on another window that the same window owns",
+       {{kOtherContact, click, 100}},
+       {{kContact, kOtherContact}}},
+      {"text typed into another program's window",
+       {{kOtherProgram, text, 100}},
+       {{kContact, kOtherProgram}}},
+      {"a key the window manager takes (Alt+Tab), or the test's code without a window",
+       {{0, Reach::AnyWindow, 100}},
+       {{kContact, kOtherProgram, {}, true}}},
+      // The start counts once, and for the windows the first one owns that come with it.
+      {"the program's start counts once",
+       {},
+       {{kMain, kOtherProgram, {}, true},
+        {kDialog, kMain, {}, true},
+        {kSecondMain, kDialog, {}, false},
+        {kMain, kSecondMain, {}, false}},
+       true},
+      {"hand-over: the person closed the window that had the keyboard",
+       {{kOtherContact, click, 300}},
+       {{kContact, kOtherContact, 10, true}}},
+      {"hand-over: the person's answer to a dialog goes on in the window it came over",
+       {{kDialog, click, 300}},
+       {{kMain, kDialog, 10, true, kMain}, {kContact, kMain, {}, true}}},
+      {"hand-over: the window that had the keyboard went by itself, and then one it owned",
+       {},
+       {{kMain, kDialog, 10, true, kMain}, {kContact, kMain}}},
+      {"hand-over: text typed into the window that went closes nothing",
+       {{kOtherContact, text, 300}},
+       {{kContact, kOtherContact, 10}}},
+      {"hand-over: the window that had the keyboard went by itself",
+       {},
+       {{kContact, kOtherContact, 10}}},
+      {"hand-over: back to the window that had the keyboard before the one that went by itself",
+       {},
+       {{kMain, kDialog, 10, true, kMain}}},
+      // The owner of a box shown over another window: it did not have the keyboard.
+      {"hand-over: to a window that owns the one that went by itself",
+       {},
+       {{kMain, kDialog, 10, false, kOtherProgram}}},
+      {"hand-over: another program's window went away", {}, {{kContact, kOtherProgram, 10, true}}},
+      {"no window had the keyboard since the check began", {}, {{kContact, 0, {}, true}}},
+      {"the window that had the keyboard went longer than a moment ago",
+       {},
+       {{kContact, kOtherContact, kMoment + 500, true}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ActivationRule rule;
     const Clock::time_point now = Clock::now();
     if (c.started) rule.ProgramStarts();
-    if (c.actedAtMs) rule.PersonActed(now - milliseconds(*c.actedAtMs));
-    for (int ms : c.settledAtMs) rule.InputHandled(now - milliseconds(ms));
-    for (bool expected : c.activations) EXPECT_EQ(rule.AtPersonsWord(now), expected);
+    for (const Input& input : c.inputs)
+      rule.PersonActed(now - milliseconds(input.msBefore), input.on, input.reach);
+    for (int ms : c.settledMsBefore) rule.InputHandled(now - milliseconds(ms));
+    for (const Activation& a : c.activations) {
+      ActivationRule::Activation activation;
+      activation.window = a.window;
+      activation.owners = OwnersOf(a.window);
+      activation.before = a.before;
+      activation.beforeOurs = a.before != kOtherProgram;
+      activation.cameFrom = a.cameFrom;
+      if (a.beforeGoneMsBefore) activation.beforeGoneAt = now - milliseconds(*a.beforeGoneMsBefore);
+      EXPECT_EQ(rule.AtPersonsWord(now, activation), a.expected) << "window " << a.window;
+    }
   }
 }
 

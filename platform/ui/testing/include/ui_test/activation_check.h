@@ -1,15 +1,23 @@
-// A window that takes the keyboard by itself fails the test: while a check lives, a window of
-// this program that the window manager makes the active one without a person's click on one of
-// the program's windows or key typed into one in the moment before (RealInput reports both), and
-// without the program's start, fails the running test with the window's title. Such a window
-// takes the keys a person meant for another window or another program. A window the manager
-// activates because another program's active window went away took nothing from anyone and
-// passes.
+// A window that takes the keyboard by itself fails the test: while a check lives, a window of the
+// program under test that the window manager makes the active one fails the running test with its
+// title, unless the person brought it up. That is: the person clicked it or typed into it in the
+// moment before, or clicked or pressed a command key (Return, Escape, a chord) on a window that
+// owns it (a dialog opened from its owner); the person's click on a popup menu counts for the
+// window the menu belongs to, and a key the window manager takes (Alt+Tab) for any window. Text
+// typed into one window of the program lets no other window of it come up, not even one it owns.
+// The program's start counts for its first window. A window the manager activates because the
+// window that had the keyboard went away passes when that was another program's window, when the
+// person closed it (the answer to a dialog goes on in the window it came over), or when the
+// keyboard goes back to the window that had it before; so does a window activated while no window
+// had the keyboard. RealInput reports the clicks and keys. Such a window takes the keys a person
+// meant for another window or another program.
 #pragma once
 
 #include <chrono>
 #include <memory>
 #include <string>
+
+class wxWindow;
 
 namespace ui_test {
 
@@ -28,12 +36,32 @@ class ActivationCheck {
 
   bool Ready() const;
 
+  // While it lives, the programs run from `folder` (the built program a test starts in a process
+  // of its own, and the programs that one starts from the same folder) belong to the program
+  // under test beside this process: their windows are judged, and the person's input on them
+  // counts. Another program the test starts from elsewhere (a window that records keys) stays
+  // another program.
+  class ProgramFolder {
+   public:
+    explicit ProgramFolder(const std::string& folder);
+    ~ProgramFolder();
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+   private:
+    std::string m_folder;
+  };
+
   // The program under test starts: the first of its windows to become active after this (its
-  // main window) does so at the person's word.
+  // main window) does so at the person's word, and so may the windows that one owns in the
+  // moment after (which the start brings up with it).
   static void ProgramStarts();
-  // The test's code does what a person's click or key would (shows, opens or closes a window of
-  // the program by calling it): the window activated in the moment after counts as activated at
-  // the person's word.
+  // The test's code does what a person's click or key on the window would do (shows, opens or
+  // closes a window of the program by calling it): counts as a click on it.
+  static void PersonActs(wxWindow* on);
+  static void PersonActs(unsigned long xWindow);
+  // The same where no window is the one acted on (the program's end): any window activated in
+  // the moment after counts as activated at the person's word.
   static void PersonActs();
 
   // Returns once every change of the active window the server made before the call has been

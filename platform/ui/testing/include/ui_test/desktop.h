@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "ui_test/activation_check.h"
 
 namespace ui_test {
 
@@ -58,10 +61,14 @@ int TestDpiFromEnvironment();
 // size $TARVIX_TEST_SCREEN gives as "1024x768", at $TARVIX_TEST_DPI) and openbox, makes it
 // $DISPLAY, starts the window system of this program (ui::testing::StartGui) and stops them all
 // at the end. Register it with ::testing::AddGlobalTestEnvironment before the tests run; ctest
-// can run the same program again at another size or DPI with those variables.
+// can run the same program again at another size or DPI with those variables. With
+// Activations::Checked an ActivationCheck watches the desktop while the tests run: a window of
+// the program under test that takes the keyboard by itself fails the test in which it does.
 class DesktopEnvironment : public ::testing::Environment {
  public:
-  DesktopEnvironment(int width, int height) : m_width(width), m_height(height) {}
+  enum class Activations { Unchecked, Checked };
+  DesktopEnvironment(int width, int height, Activations activations = Activations::Unchecked)
+      : m_width(width), m_height(height), m_activations(activations) {}
   void SetUp() override;
   void TearDown() override;
 
@@ -73,6 +80,8 @@ class DesktopEnvironment : public ::testing::Environment {
  private:
   int m_width;
   int m_height;
+  Activations m_activations;
+  std::unique_ptr<ActivationCheck> m_activationCheck;
   int m_dpi = 96;
   std::string m_display;
   // The server stays until the program ends: the toolkit keeps its connection open to the end.

@@ -2,8 +2,9 @@
 // through the X server's XTEST extension. The server delivers them as it delivers a real
 // device's input: to the window under the pointer or the one with the focus, with the toolkit's
 // grabs and the window manager's rules in force. Nothing here calls into a window. While an
-// ActivationCheck watches, each press on a window of this program and each key typed while one
-// is active is reported to it as the person's action.
+// ActivationCheck watches, each press and key is reported to it as the person's input: a press
+// on the window under the pointer, keys on the active window (text typed apart from commands),
+// a key the window manager takes on no window in particular.
 #pragma once
 
 #include <memory>
@@ -53,9 +54,13 @@ class RealInput {
  private:
   bool Press(unsigned keycode, bool down);
   void WaitUntilButtonIsUp(int button);
-  // Tell the activation check about a press where the pointer is, or keys about to be typed.
+  void Pause();
+  // Whether the window manager (another client) holds the key with the modifier bits for itself.
+  bool TakenByWindowManager(unsigned keycode, unsigned modifiers);
+  // Tell the activation check about a press where the pointer is, or keys about to be typed:
+  // text, a command, or the window manager's key.
   void ReportPress();
-  void ReportKeys();
+  void ReportKeys(const std::string& what, bool command, bool windowManagers);
   Display* m_display = nullptr;
   std::string m_displayName;
   std::unique_ptr<ProgramWindows> m_windows;  // opened at the first report
