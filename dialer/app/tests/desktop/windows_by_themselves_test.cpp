@@ -236,8 +236,6 @@ TEST(WindowsByThemselves, AContactWindowThePersonBringsForwardTakesTheirKeysAtOn
       CDlgContactMsg* target = nullptr;
       switch (way) {
         case WayIn::AltTab: {
-          // The window manager's own key: it goes to the window it brings forward.
-          ui_test::ActivationCheck::PersonActs();
           input.Key("alt+Tab");
           ui_test::Settle(input);
           ASSERT_TRUE(ui_test::WaitFor([&] {
@@ -249,7 +247,8 @@ TEST(WindowsByThemselves, AContactWindowThePersonBringsForwardTakesTheirKeysAtOn
         }
         case WayIn::TaskList:
           target = unused();
-          ui_test::ActivationCheck::PersonActs();
+          // The person's pick in the task list, which the check cannot see.
+          ui_test::ActivationCheck::PersonActs(target->GetWx());
           ASSERT_TRUE(ui_test::AskToActivate(ui_test::XWindowOf(target->GetWx())));
           break;
         case WayIn::TitleBar: {
@@ -282,7 +281,7 @@ TEST(WindowsByThemselves, AContactWindowThePersonBringsForwardTakesTheirKeysAtOn
 
     // The person goes back to the main window (the contact windows may cover it all: picked in
     // the task list); the windows close as their calls end.
-    ui_test::ActivationCheck::PersonActs();
+    ui_test::ActivationCheck::PersonActs(dialog.GetWx());
     ASSERT_TRUE(ui_test::AskToActivate(ui_test::XWindowOf(dialog.GetWx())));
     ASSERT_TRUE(WaitActive(&dialog)) << "the main window did not become the active one";
     ASSERT_TRUE(PassEnded(dialog)) << "the pass did not end";

@@ -274,8 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"CloseBoxThenSessionEnd", CloseThenEndTheSession}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
-// Who starts the dialer: the person, or the reminder when the call-back falls due.
-enum class StartedBy { Person, Reminder };
+// Who starts the dialer: the person, or the reminder when the call-back falls due (with no other
+// window holding the keyboard, or while the person types into another program).
+enum class StartedBy { Person, Reminder, ReminderWhileThePersonTypes };
 
 // A dialer whose call-back store holds one call-back due in a minute and a half, started by the
 // person or by the reminder (which then runs from the program folder too): the main window and
@@ -314,10 +315,10 @@ class DueCallBackStart {
         10000);
     // The dialer's start, by the person or by the reminder on a desktop where no other window
     // has the keyboard, may make its main window and the call-backs window that window owns the
-    // active ones.
-    ui_test::ActivationCheck::ProgramStarts();
+    // active ones. A start while the person types elsewhere may not.
+    if (by != StartedBy::ReminderWhileThePersonTypes) ui_test::ActivationCheck::ProgramStarts();
     std::string program = home_.Program();
-    if (by == StartedBy::Reminder) {
+    if (by != StartedBy::Person) {
       program = home_.Root() + "program/Norbrel";
       test_support::PlaceProgram(TARVIX_BIN_DIR "/Norbrel", program);
     }
@@ -533,7 +534,7 @@ TEST(DialerProgramWindows, AStartByTheReminderLeavesTheKeyboardWithTheProgramInU
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   unsigned long main = 0, callBacks = 0;
   {
-    DueCallBackStart due(StartedBy::Reminder, kUsedBefore);
+    DueCallBackStart due(StartedBy::ReminderWhileThePersonTypes, kUsedBefore);
     main = due.Main();
     callBacks = due.CallBacks();
     if (main && callBacks) std::this_thread::sleep_for(std::chrono::seconds(4));
