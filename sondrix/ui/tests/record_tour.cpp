@@ -545,24 +545,37 @@ INSTANTIATE_TEST_SUITE_P(Starts, SondrixMainWindow, ::testing::Bool(),
                            return info.param ? std::string("WithAFile") : std::string("Alone");
                          });
 
-// The editor as a person starts it, with a file named on the command line, and leaves it with
-// Alt+F4, four times: its window opens each time where and as large as it was left, and the
-// place saved is the one shown.
-TEST(SondrixProgram, ComesBackWhereItWasLeftWhenStartedWithAFile) {
-  ui_test::RealInput input;
-  ASSERT_TRUE(input.Ready());
-  const test_support::TempFolder home("sondrix-program-placement");
-  const fs::path root = home.Path();
-  const fs::path profile = root / "config/Sondrix/Sondrix.ini";
-  {
+// A home of the editor's own for one test: its settings with the null sound devices (a machine
+// here has no sound card), and the editor's settings and data folders in it while it lives.
+struct EditorHome {
+  explicit EditorHome(const std::string& name)
+      : folder(name),
+        root(folder.Path()),
+        profile(root / "config/Sondrix/Sondrix.ini"),
+        config("XDG_CONFIG_HOME", (root / "config").string()),
+        data("XDG_DATA_HOME", (root / "data").string()) {
     const auto store = ui::ProfileStore::AtPath(profile.string());
     COptionsInfo options = COptionsInfo::Defaults();
     options.RecordDevice = platform::audio::kNullDeviceId;
     options.PlayDevice = platform::audio::kNullDeviceId;
     options.Store(*store);
   }
-  const ScopedVariable config("XDG_CONFIG_HOME", (root / "config").string());
-  const ScopedVariable data("XDG_DATA_HOME", (root / "data").string());
+  const test_support::TempFolder folder;
+  const fs::path root;
+  const fs::path profile;
+  const ScopedVariable config;
+  const ScopedVariable data;
+};
+
+// The editor as a person starts it, with a file named on the command line, and leaves it with
+// Alt+F4, four times: its window opens each time where and as large as it was left, and the
+// place saved is the one shown.
+TEST(SondrixProgram, ComesBackWhereItWasLeftWhenStartedWithAFile) {
+  ui_test::RealInput input;
+  ASSERT_TRUE(input.Ready());
+  const EditorHome home("sondrix-program-placement");
+  const fs::path& root = home.root;
+  const fs::path& profile = home.profile;
   const fs::path wave = root / "take.wav";
   WriteSilentWave(wave.string());
   std::optional<ui_test::ScreenRect> closedAt;
@@ -627,18 +640,9 @@ bool ToggleMaximize(ui_test::RealInput& input, unsigned long window, bool maximi
 TEST(SondrixProgram, OpensMaximisedAndComesBackToWhereItWasLeft) {
   ui_test::RealInput input;
   ASSERT_TRUE(input.Ready());
-  const test_support::TempFolder home("sondrix-program-maximised");
-  const fs::path root = home.Path();
-  const fs::path profile = root / "config/Sondrix/Sondrix.ini";
-  {
-    const auto store = ui::ProfileStore::AtPath(profile.string());
-    COptionsInfo options = COptionsInfo::Defaults();
-    options.RecordDevice = platform::audio::kNullDeviceId;
-    options.PlayDevice = platform::audio::kNullDeviceId;
-    options.Store(*store);
-  }
-  const ScopedVariable config("XDG_CONFIG_HOME", (root / "config").string());
-  const ScopedVariable data("XDG_DATA_HOME", (root / "data").string());
+  const EditorHome home("sondrix-program-maximised");
+  const fs::path& root = home.root;
+  const fs::path& profile = home.profile;
   auto startEditor = [&](std::optional<EditorProcess>& editor, unsigned long& frame) {
     editor.emplace(std::vector<std::string>{}, (root / "output.txt").string());
     ASSERT_GT(editor->Pid(), 0);

@@ -77,23 +77,34 @@ unsigned long WaitForMainWindow() {
   return window;
 }
 
-// File > Exit as a person chooses it: a click on the menu bar's first title, then the menu's
-// last item by the keyboard; tried again (after Escape) while the program goes on. `ended` waits
-// at most the given milliseconds for the program's end and answers its exit status, -1 when it
-// did not end; so does this.
+// The File menu opened by a click on the menu bar's first title (`opener` empty) or by a key
+// ("alt+f", "F10"), and its last item, Exit, chosen with Up and Return.
+void ChooseLastItemOfFileMenu(ui_test::RealInput& input, unsigned long window,
+                              const std::string& opener = {}) {
+  if (opener.empty()) {
+    const ui_test::ScreenRect area = ui_test::ScreenRectOf(window);
+    input.Click(area.x + 20, area.y + 12);
+  } else {
+    input.Key(opener);
+  }
+  input.Flush();
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  input.Key("Up");
+  input.Flush();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  input.Key("Return");
+  input.Flush();
+}
+
+// File > Exit as a person chooses it, from the clicked menu; tried again while the program goes
+// on, after Escape closes what the last try left open (on the bare main window, Escape ends the
+// program itself). `ended` waits at most the given milliseconds for the program's end and answers
+// its exit status, -1 when it did not end; so does this.
 int ChooseFileExit(ui_test::RealInput& input, unsigned long window,
                    const std::function<int(int)>& ended) {
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const ui_test::ScreenRect area = ui_test::ScreenRectOf(window);
-    input.Key("Escape");
-    input.Click(area.x + 20, area.y + 12);
-    input.Flush();
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    input.Key("Up");
-    input.Flush();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    input.Key("Return");
-    input.Flush();
+    if (attempt > 0) input.Key("Escape");
+    ChooseLastItemOfFileMenu(input, window);
     const int status = ended(10000);
     if (status != -1) return status;
   }
@@ -173,24 +184,11 @@ std::string AsWindowPos(const ui_test::ScreenRect& r) {
          std::to_string(r.Bottom());
 }
 
-// File > Exit with the menu opened by a click on the menu bar's first title or by a key ("alt+f",
-// "F10"), its last item chosen with Up and Return. The program's exit status, -1 when it did not
-// end. (Not tried again after Escape: Escape ends the program by itself.)
+// File > Exit once, with the menu opened as ChooseLastItemOfFileMenu says. The program's exit
+// status, -1 when it did not end.
 int ChooseFileExitOpenedBy(ui_test::RealInput& input, unsigned long window,
                            const std::string& opener, siptest::Process& dialer) {
-  if (opener.empty()) {
-    const ui_test::ScreenRect area = ui_test::ScreenRectOf(window);
-    input.Click(area.x + 20, area.y + 12);
-  } else {
-    input.Key(opener);
-  }
-  input.Flush();
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  input.Key("Up");
-  input.Flush();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  input.Key("Return");
-  input.Flush();
+  ChooseLastItemOfFileMenu(input, window, opener);
   return dialer.Wait(10000);
 }
 
