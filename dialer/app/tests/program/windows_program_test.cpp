@@ -515,13 +515,16 @@ TEST(DialerProgramWindows, AStartByTheReminderLeavesTheKeyboardWithTheProgramInU
   ASSERT_TRUE(siptest::WaitFor([&] { return ui_test::ActiveWindow() == notebookWindow; }, 5000))
       << "the other program's window did not become the active one";
 
-  // The person types steadily from before the start until a while after the windows came.
+  // The person types steadily from before the start until a while after the windows came. The
+  // typing's connections to the display are made here, before the thread: the X library's
+  // authorisation lookup of a new connection is not safe beside another thread's.
   std::atomic<bool> stop{false};
-  std::string typed;
+  const std::string words = "the-minutes-of-the-meeting-";
+  ui_test::RealInput keys;
+  ASSERT_TRUE(keys.Type(words.substr(0, 1)));
+  std::string typed = words.substr(0, 1);
   std::thread person([&] {
-    ui_test::RealInput keys;
-    const std::string words = "the-minutes-of-the-meeting-";
-    for (size_t i = 0; !stop; ++i) {
+    for (size_t i = 1; !stop; ++i) {
       const std::string key(1, words[i % words.size()]);
       if (!keys.Type(key)) break;
       keys.Flush();
