@@ -63,6 +63,8 @@ int LinesIn(const std::string& path) {
   return lines;
 }
 
+// The jobs are started in the person's place (PersonActs): from the window's menu or tool bar, a
+// person's click, after which the waiting box the job shows over the window may come up active.
 TEST(DialerFileJobsTest, ExportShowsProgressReportsFailuresAndFinishesWhenTheWindowCloses) {
   const std::string work = platform::GetDocumentsDataFolder() + "jobs/";
   fs::create_directories(work);
@@ -79,6 +81,7 @@ TEST(DialerFileJobsTest, ExportShowsProgressReportsFailuresAndFinishesWhenTheWin
     // A folder that is not there: the export ends with a box that says why.
     {
       platform::ScriptedMessageBoxes boxes;
+      ui_test::ActivationCheck::PersonActs(dialog.GetWx());
       dialog.ExportCsvFile(work + "missing/contacts.csv", false);
       ASSERT_TRUE(ui::testing::RunUntil(
           [&] { return !dialog.IsExportingCsv() && !boxes.Boxes().empty(); }));
@@ -88,6 +91,7 @@ TEST(DialerFileJobsTest, ExportShowsProgressReportsFailuresAndFinishesWhenTheWin
     }
 
     // The rows written so far show in the waiting box; the window stays responsive meanwhile.
+    ui_test::ActivationCheck::PersonActs(dialog.GetWx());
     dialog.ExportCsvFile(work + "all.csv", false);
     CDlgWaitingMsg* box = dialog.WaitingBox();
     ASSERT_NE(box, nullptr);
@@ -109,6 +113,7 @@ TEST(DialerFileJobsTest, ExportShowsProgressReportsFailuresAndFinishesWhenTheWin
     EXPECT_EQ(LinesIn(work + "all.csv"), kContacts + 1);
 
     // Closing while an export runs: the window waits for it.
+    ui_test::ActivationCheck::PersonActs(dialog.GetWx());
     dialog.ExportCsvFile(work + "closing.csv", false);
     testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
@@ -135,6 +140,7 @@ TEST(DialerFileJobsTest, ReportShowsProgressReportsFailuresAndFinishesWhenTheWin
     {
       platform::ScriptedMessageBoxes boxes;
       answer = work + "missing/report.html";
+      ui_test::ActivationCheck::PersonActs(dialog.GetWx());
       ASSERT_TRUE(dialog.WriteHtmlReport());
       ASSERT_TRUE(ui::testing::RunUntil(
           [&] { return !dialog.IsWritingReport() && !boxes.Boxes().empty(); }));
@@ -144,6 +150,7 @@ TEST(DialerFileJobsTest, ReportShowsProgressReportsFailuresAndFinishesWhenTheWin
     }
 
     answer = work + "report.html";
+    ui_test::ActivationCheck::PersonActs(dialog.GetWx());
     ASSERT_TRUE(dialog.WriteHtmlReport());
     CDlgWaitingMsg* box = dialog.WaitingBox();
     ASSERT_NE(box, nullptr);
@@ -166,6 +173,7 @@ TEST(DialerFileJobsTest, ReportShowsProgressReportsFailuresAndFinishesWhenTheWin
 
     // Closing while the report is written: the window waits for it.
     answer = work + "closing.html";
+    ui_test::ActivationCheck::PersonActs(dialog.GetWx());
     ASSERT_TRUE(dialog.WriteHtmlReport());
     testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });

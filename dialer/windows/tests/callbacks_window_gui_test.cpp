@@ -184,6 +184,8 @@ TEST_F(CallbacksWindow, ADueCallbackColoursItsRowAndTheReminderReloads) {
     ui::testing::SetText(dialog, CDlgScheduleCallBack::IDC_PHONE, "5550142");
     ui::testing::SetText(dialog, CDlgScheduleCallBack::IDC_FIRST_NAME, "Dana");
     ui::testing::SetText(dialog, CDlgScheduleCallBack::IDC_NOTES, "wants the new price list");
+    // The person's OK: the keyboard goes back to the window the dialog came over.
+    ui_test::ActivationCheck::PersonActs(dialog->GetWx());
     ui::testing::ClickButton(dialog, IDOK);
   });
   ui_test::ActivationCheck::PersonActs(window.GetWx());  // the person's click on Add New
@@ -286,8 +288,10 @@ TEST_F(CallbacksWindow, CallNowEditAndDelete) {
     CDialog* dialog = ModalDialog("Schedule Call Back");
     ASSERT_NE(dialog, nullptr);
     ui::testing::SetText(dialog, CDlgScheduleCallBack::IDC_PHONE, "5550151");
+    ui_test::ActivationCheck::PersonActs(dialog->GetWx());  // the person's OK
     ui::testing::ClickButton(dialog, IDOK);
   });
+  ui_test::ActivationCheck::PersonActs(window.GetWx());  // the person's click on Edit
   ui::testing::ClickButton(&window, CDlgScheduledCallBacks::IDC_EDIT_CALLBACK);
   ASSERT_TRUE(GetCallbackStore()->GetByUid(static_cast<int>(uid), stored));
   EXPECT_EQ(stored.phone, "5550151");
