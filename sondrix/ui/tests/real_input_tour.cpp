@@ -1226,11 +1226,14 @@ TEST_F(RealInputTour, APluginsDialogShowsItsButtonsInTheSamePlacesAtEveryOpening
   for (int f = 0; f < 8000; ++f) tone.SetSample(0, f, (f % 80) * 300 - 12000);
   const std::string path = folder.File("flanger.wav");
   tone.Write(path);
-  ASSERT_NE(Open(path), nullptr) << "the file did not open";
+  CSondrixView* view = Open(path);
+  ASSERT_NE(view, nullptr) << "the file did not open";
   wxMenuBar* menus = Frame().GetDocumentMenu();
   ASSERT_TRUE(ui_test::WaitFor(
       [&] { return menus->GetMenuCount() > 5 && menus->GetMenuLabel(5) == "&Plugin"; }, 30000))
       << "no Plugin menu";
+  // The person's work starts in the wave: the menu's key then goes to the document's window.
+  DragSelect(view, 2000, 6000);
   wxMenu* plugins = menus->GetMenu(5);
   int flanger = -1;
   for (size_t i = 0; i < plugins->GetMenuItemCount(); ++i)
@@ -1310,8 +1313,13 @@ TEST_F(RealInputTour, APluginsDialogShowsItsButtonsInTheSamePlacesAtEveryOpening
           input.Flush();
         });
     input.Key("alt+p");
+    // The keys that choose the item wait for the menu, as a person's do: on a slow machine the
+    // menu of a hundred plug-ins takes its time to come up.
+    ASSERT_TRUE(ui_test::WaitFor([] { return !ui_test::ShownPopupMenus().empty(); }, 30000))
+        << "opening " << opening << ": the Plugin menu did not open";
     ui_test::Settle(input);
     for (int i = 0; i < flanger; ++i) input.Key("Down");
+    ui_test::Settle(input);
     input.Key("Return");
     ui_test::Settle(input);
     ASSERT_TRUE(ui_test::WaitFor([&] { return look.Done() && !ShownDialog(); }))
