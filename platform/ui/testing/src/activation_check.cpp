@@ -77,6 +77,14 @@ class ActivationCheck::Watch {
     std::optional<ActivationRule::Clock::time_point> goneAt;
   };
 
+  // ", owned by \"A\" < \"B\"", nearest first; empty for a window without an owner.
+  std::string OwnersText(const std::vector<xcb_window_t>& owners) const {
+    std::string text;
+    for (xcb_window_t owner : owners)
+      text += (text.empty() ? ", owned by \"" : " < \"") + windows_.TitleOf(owner) + "\"";
+    return text;
+  }
+
   Active Describe(xcb_window_t window) const {
     Active active;
     active.window = window;
@@ -134,7 +142,8 @@ class ActivationCheck::Watch {
     if (GetPersonActions().AtPersonsWord(at, activation)) return;
     ADD_FAILURE() << "A window of the program became the active one (took the keyboard) without "
                      "the person's click or key on it or on a window that owns it just before: \""
-                  << current_.title << "\" (the keyboard was with \"" << before_.title << "\""
+                  << current_.title << "\"" << OwnersText(current_.owners)
+                  << " (the keyboard was with \"" << before_.title << "\""
                   << (beforeGone ? ", which has gone" : "") << "; "
                   << GetPersonActions().Explain(at, activation) << ")";
   }
