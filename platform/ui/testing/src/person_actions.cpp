@@ -56,8 +56,9 @@ bool ActivationRule::AtPersonsWord(Clock::time_point at, const Activation& a) {
     // A window the first one owns, which the start brings up with it.
     if (started_ && owner == started_->window && at - started_->at <= kMoment) return true;
   }
-  // No window had the keyboard: the new one took it from nobody.
-  if (a.before == 0) return true;
+  // No window had the keyboard, or the window that last had it gets it back after a moment in
+  // which none had it (a menu's grab): it took it from nobody.
+  if (a.before == 0 || a.before == a.window) return true;
   if (a.beforeGoneAt) {
     // The window manager hands the keyboard on because the window that had it went away.
     if (!a.beforeOurs) return true;  // another program's: ours took nothing from it

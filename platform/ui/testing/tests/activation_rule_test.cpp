@@ -119,6 +119,9 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
        {{kMain, kDialog, 10, false, kOtherProgram}}},
       {"hand-over: another program's window went away", {}, {{kContact, kOtherProgram, 10, true}}},
       {"no window had the keyboard since the check began", {}, {{kContact, 0, {}, true}}},
+      // The window manager left no window active a moment (a menu's grab), then gave the keyboard
+      // back to the window that had it: it took it from nobody.
+      {"the window that had the keyboard gets it back", {}, {{kContact, kContact, {}, true}}},
       {"the window that had the keyboard went longer than a moment ago",
        {},
        {{kContact, kOtherContact, kMoment + 500, true}}},
