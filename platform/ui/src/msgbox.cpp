@@ -20,12 +20,14 @@ wxWindow* FindWindowWithId(wxWindow* window, HWND id) {
 }
 
 // The window a box stands above: its owner's top-level window when it has one on the screen,
-// else the program's active window, else its main window.
+// else the program's active window, else its main window. The owner's own top-level window, not
+// the one the search began at: a window's children hold the windows it owns too, and a box given
+// to the main window for a window it owns went back to the main window when answered.
 wxWindow* WindowOf(HWND owner) {
   if (owner) {
     for (wxWindow* w : wxTopLevelWindows) {
-      wxWindow* found = FindWindowWithId(w, owner);
-      if (found && w->IsShown()) return w;
+      wxWindow* top = wxGetTopLevelParent(FindWindowWithId(w, owner));
+      if (top && top->IsShown()) return top;
     }
   }
   for (wxWindow* w : wxTopLevelWindows) {

@@ -1,13 +1,15 @@
 // Which window stands above which, as the window manager stacks them: a message box above the
-// window it was raised from, also when that window has no owner, and above every other window of
-// the program, modeless ones included, whichever window raised it; a window brought to the front
-// by the program, with no input of the person's, above its owner and active; and a click on a
-// window's visible part brings it to the front.
+// window it was raised from, also when that window has no owner, and owned by that window when
+// the main window owns it; a box above every other window of the program, modeless ones included,
+// whichever window raised it; a window brought to the front by the program, with no input of the
+// person's, above its owner and active; and a click on a window's visible part brings it to the
+// front.
 #include "input_windows.h"
 #include "ui/app.h"
 #include "ui/frame.h"
 #include "ui/msgbox.h"
 
+#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -82,6 +84,59 @@ TEST_F(WindowOrder, ABoxStandsAboveTheWindowWithoutOwnerItWasRaisedFrom) {
     EXPECT_TRUE(active) << "the box did not take the focus";
   }
   recorder.DestroyWindow();
+}
+
+// A box raised from a window the main window owns (a list of call-backs, a contact window) is
+// that window's: the window manager centres it there, the keyboard goes back there once the box is
+// answered, and a box the person's click in that window raised is that window's, not the main
+// window's. It was given to the main window, in whose children the owned window is found too.
+TEST_F(WindowOrder, ABoxRaisedFromAnOwnedWindowIsThatWindows) {
+  CCountingDialog tools("Tools", &main);
+  ASSERT_TRUE(tools.Open());
+  ASSERT_TRUE(input_test::WaitActive(&tools));
+  const HWND window = tools.GetSafeHwnd();
+  const HWND field = tools.GetDlgItem(input_test::IDC_NAME)->GetSafeHwnd();
+  const struct {
+    const char* how;
+    std::function<int()> raise;
+  } cases[] = {
+      {"the window as owner",
+       [window] { return ::MessageBox(window, "Delete?", "Owned", MB_YESNO); }},
+      {"a field of the window as owner",
+       [field] { return ::MessageBox(field, "Delete?", "Owned", MB_YESNO); }},
+      {"the window's own MessageBox",
+       [&tools] { return tools.MessageBox("Delete?", "Owned", MB_YESNO); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    ASSERT_TRUE(input_test::WaitActive(&tools));
+    std::string owner = "none";
+    ui_test::WhenReady answer(
+        [&] {
+          wxTopLevelWindow* box = ShownWindow("Owned");
+          return box && ui_test::XWindowOf(box) != 0;
+        },
+        [&] {
+          // The owner as the window manager reads it.
+          Window of = 0;
+          if (Display* x = XOpenDisplay(nullptr)) {
+            XGetTransientForHint(x, ui_test::XWindowOf(ShownWindow("Owned")), &of);
+            XCloseDisplay(x);
+          }
+          if (of == ui_test::XWindowOf(tools.GetWx()))
+            owner = "the owned window";
+          else if (of == ui_test::XWindowOf(main.GetWx()))
+            owner = "the main window";
+          input.Key("Return");
+          input.Flush();
+        });
+    EXPECT_EQ(c.raise(), IDYES);
+    EXPECT_TRUE(answer.Done());
+    EXPECT_EQ(owner, "the owned window") << "the box belongs to another window";
+    EXPECT_TRUE(input_test::WaitActive(&tools))
+        << "the keyboard did not go back to the window the box was raised from";
+  }
+  tools.DestroyWindow();
 }
 
 // A point of the window's client area that `cover` leaves visible, near its corners.
