@@ -19,6 +19,16 @@ namespace {
 
 using Row = std::vector<std::string>;
 
+// The preview's rows and then the rest of the file, appended as the import appends them; the
+// number appended.
+int AppendPreviewAndRest(const std::string& path, const CsvPreview& preview,
+                         const ImportMapping& mapping, bool skipExisting, ContactList& contacts) {
+  int appended = AppendImportedRows(preview.rows, mapping, skipExisting, contacts);
+  if (preview.moreInFile)
+    appended += AppendImportedFileRows(path, preview.rows.size(), mapping, skipExisting, contacts);
+  return appended;
+}
+
 TEST(ImportMappingTest, HeaderGuessFollowsTheKeywordOrder) {
   struct Case {
     const char* name;
@@ -116,11 +126,7 @@ TEST(ImportMappingTest, RowsPastThePreviewAreReadFromTheFileWithTheSameResult) {
       ContactList whole, streamed;
       const int expected = AppendImportedRows(std::vector<Row>(all.begin() + 1, all.end()), mapping,
                                               skipExisting, whole);
-      int appended = AppendImportedRows(preview.rows, mapping, skipExisting, streamed);
-      if (preview.moreInFile)
-        appended +=
-            AppendImportedFileRows(path, preview.rows.size(), mapping, skipExisting, streamed);
-      EXPECT_EQ(appended, expected);
+      EXPECT_EQ(AppendPreviewAndRest(path, preview, mapping, skipExisting, streamed), expected);
       ASSERT_EQ(streamed.GetCount(), whole.GetCount());
       for (int i = 0; i < whole.GetCount(); ++i) {
         ContactRecord a, b;
@@ -195,9 +201,7 @@ TEST(ImportMappingTest, AStrayQuoteSpoilsOnlyItsOwnRow) {
       const CsvPreview preview = ReadCsvPreview(path, previewRows);
       const ImportMapping mapping = GuessMapping(preview.header);
       ContactList contacts;
-      int appended = AppendImportedRows(preview.rows, mapping, true, contacts);
-      if (preview.moreInFile)
-        appended += AppendImportedFileRows(path, preview.rows.size(), mapping, true, contacts);
+      const int appended = AppendPreviewAndRest(path, preview, mapping, true, contacts);
       EXPECT_EQ(appended, 500);
       ASSERT_EQ(contacts.GetCount(), 500);
       ContactRecord second, last;
@@ -247,9 +251,7 @@ TEST(ImportMappingTest, CellsOverSeveralLinesStayInTheirContact) {
       ASSERT_EQ(preview.header.size(), 5u);
       const ImportMapping mapping = GuessMapping(preview.header);
       ContactList contacts;
-      int appended = AppendImportedRows(preview.rows, mapping, true, contacts);
-      if (preview.moreInFile)
-        appended += AppendImportedFileRows(path, preview.rows.size(), mapping, true, contacts);
+      const int appended = AppendPreviewAndRest(path, preview, mapping, true, contacts);
       EXPECT_EQ(appended, 300);
       ASSERT_EQ(contacts.GetCount(), 300);
       for (int i = 0; i < contacts.GetCount(); ++i) {

@@ -75,6 +75,18 @@ std::string ReadAll(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A 16-bit file at 8 kHz of loud sawtooth waves, one a channel, each channel's twice as fast as
+// the one before: channels a plug-in or a view tells apart.
+void WriteSawtooth(const std::string& path, int channels, int frames) {
+  CWave wave(channels, 8000, 16);
+  wave.SetFrameCount(frames);
+  for (int c = 0; c < channels; ++c) {
+    const int period = 80 >> c;
+    for (int f = 0; f < frames; ++f) wave.SetSample(c, f, (f % period) * (24000 / period) - 12000);
+  }
+  wave.Write(path);
+}
+
 // Counts the menus of a window opening and closing while the watch lives. The frame outlives a
 // test's body and closes its menus once more when the test's documents close (its menu bar is
 // swapped); bound as methods of this handler, the counting goes with the watch, where a lambda
@@ -1221,11 +1233,8 @@ TEST_F(RealInputTour, AnInstalledPluginRunsFromThePluginMenuAndRepeats) {
 // it, now and then left one hidden, moved out of the dialog or over another.
 TEST_F(RealInputTour, APluginsDialogShowsItsButtonsInTheSamePlacesAtEveryOpening) {
   ASSERT_TRUE(input.Ready());
-  CWave tone(1, 8000, 16);
-  tone.SetFrameCount(8000);
-  for (int f = 0; f < 8000; ++f) tone.SetSample(0, f, (f % 80) * 300 - 12000);
   const std::string path = folder.File("flanger.wav");
-  tone.Write(path);
+  WriteSawtooth(path, 1, 8000);
   CSondrixView* view = Open(path);
   ASSERT_NE(view, nullptr) << "the file did not open";
   wxMenuBar* menus = Frame().GetDocumentMenu();
@@ -1356,14 +1365,8 @@ TEST_F(RealInputTour, APluginsDialogShowsItsButtonsInTheSamePlacesAtEveryOpening
 // that channel takes the view's height, the first keeps a strip, and the view shows it so.
 TEST_F(RealInputTour, MaximizeChannelFromTheWavesContextMenuGivesTheChannelTheView) {
   ASSERT_TRUE(input.Ready());
-  CWave tone(2, 8000, 16);
-  tone.SetFrameCount(8000);
-  for (int f = 0; f < 8000; ++f) {
-    tone.SetSample(0, f, (f % 80) * 300 - 12000);
-    tone.SetSample(1, f, (f % 40) * 600 - 12000);
-  }
   const std::string path = folder.File("stereo.wav");
-  tone.Write(path);
+  WriteSawtooth(path, 2, 8000);
   CSondrixView* view = Open(path);
   ASSERT_NE(view, nullptr) << "the file did not open";
   const CWaveViewModel& model = view->GetModel();

@@ -567,6 +567,18 @@ struct EditorHome {
   const ScopedVariable data;
 };
 
+// The editor's window with the caption once it is the active window, laid out and painted; 0 when
+// it did not show or did not become active.
+unsigned long WaitForEditorWindow(const std::string& caption) {
+  unsigned long frame = 0;
+  if (!ui_test::WaitFor([&] { return (frame = ui_test::FindTopLevel(caption)) != 0; },
+                        ui_test::kProgramStartMs) ||
+      !ui_test::WaitFor([&] { return ui_test::ActiveWindow() == frame; }))
+    return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // laid out and painted
+  return frame;
+}
+
 // The editor as a person starts it, with a file named on the command line, and leaves it with
 // Alt+F4, four times: its window opens each time where and as large as it was left, and the
 // place saved is the one shown.
@@ -583,13 +595,8 @@ TEST(SondrixProgram, ComesBackWhereItWasLeftWhenStartedWithAFile) {
     SCOPED_TRACE("start " + std::to_string(start));
     EditorProcess editor({wave.string()}, (root / "output.txt").string());
     ASSERT_GT(editor.Pid(), 0);
-    unsigned long frame = 0;
-    ASSERT_TRUE(
-        ui_test::WaitFor([&] { return (frame = ui_test::FindTopLevel("Sondrix - take.wav")) != 0; },
-                         ui_test::kProgramStartMs))
-        << "the program's window did not show";
-    ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::ActiveWindow() == frame; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // laid out and painted
+    const unsigned long frame = WaitForEditorWindow("Sondrix - take.wav");
+    ASSERT_NE(frame, 0u) << "the program's window did not show or did not become active";
     const ui_test::ScreenRect framed = ui_test::FrameRectOf(frame);
     input.Key("alt+F4");
     input.Flush();
@@ -646,11 +653,8 @@ TEST(SondrixProgram, OpensMaximisedAndComesBackToWhereItWasLeft) {
   auto startEditor = [&](std::optional<EditorProcess>& editor, unsigned long& frame) {
     editor.emplace(std::vector<std::string>{}, (root / "output.txt").string());
     ASSERT_GT(editor->Pid(), 0);
-    ASSERT_TRUE(ui_test::WaitFor([&] { return (frame = ui_test::FindTopLevel("Sondrix")) != 0; },
-                                 ui_test::kProgramStartMs))
-        << "the program's window did not show";
-    ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::ActiveWindow() == frame; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // laid out and painted
+    frame = WaitForEditorWindow("Sondrix");
+    ASSERT_NE(frame, 0u) << "the program's window did not show or did not become active";
   };
 
   ui_test::ScreenRect normal;
