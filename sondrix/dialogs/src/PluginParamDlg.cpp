@@ -1,6 +1,7 @@
 #include "sondrix/PluginParamDlg.h"
 
 #include "sondrix/EditDialogs.h"
+#include "sondrix/PluginParamLayout.h"
 
 #include "ui/msgbox.h"
 
@@ -58,12 +59,14 @@ bool CPluginParamView::Create(wxWindow* parent, const CRect& rect) {
     const int id = FIRST_CONTROL_ID + 5 * static_cast<int>(r);
     const std::string lower = CPluginParamRowModel::FormatValue(row.Model.GetLower());
     const std::string upper = CPluginParamRowModel::FormatValue(row.Model.GetUpper());
-    m_nameWidth = std::max(m_nameWidth, width(row.Model.GetLabel()));
+    row.NameWidth = width(row.Model.GetLabel());
+    m_nameWidth = std::max(m_nameWidth, row.NameWidth);
     m_lowerWidth = std::max(m_lowerWidth, width(lower));
     m_upperWidth = std::max(m_upperWidth, width(upper));
-    row.Name =
-        new wxStaticText(m_window, id, wxString::FromUTF8(row.Model.GetLabel()), wxDefaultPosition,
-                         wxDefaultSize, wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
+    // Port names are text, not labels with mnemonics: "s&h" shows its "&".
+    row.Name = new wxStaticText(m_window, id, "", wxDefaultPosition, wxDefaultSize,
+                                wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
+    row.Name->SetLabelText(wxString::FromUTF8(row.Model.GetLabel()));
     row.Value = new wxTextCtrl(m_window, id + 1, "", wxDefaultPosition, wxDefaultSize,
                                wxTE_PROCESS_ENTER | wxBORDER_SUNKEN);
     row.Lower = new wxStaticText(m_window, id + 2, wxString::FromUTF8(lower), wxDefaultPosition,
@@ -96,34 +99,53 @@ void CPluginParamView::Move(const CRect& rect) {
 void CPluginParamView::Layout() {
   if (!m_window) return;
   const int viewWidth = m_window->GetClientSize().x;
-  const int sliderLeft = MARGIN + m_nameWidth + MARGIN + 100 + MARGIN + m_lowerWidth + MARGIN;
-  const int sliderRight = std::max(sliderLeft + 40, viewWidth - m_upperWidth - 2 * MARGIN);
+  const PluginParamColumns columns =
+      LayOutPluginParamColumns(viewWidth, m_nameWidth, m_lowerWidth, m_upperWidth);
+  FitNames(columns.nameWidth);
   int x = 0;
   int y = 0;
   m_window->CalcScrolledPosition(0, 0, &x, &y);
   for (size_t r = 0; r < m_rows.size(); ++r) {
     const CPluginParamRow& row = m_rows[r];
     const int top = y + ROW_HEIGHT * static_cast<int>(r) + MARGIN;
-    int left = x + MARGIN;
     // Labels are as high as their text and centred in the row.
-    const auto label = [&](wxStaticText* text, int width) {
+    const auto label = [&](wxStaticText* text, int left, int width) {
       const int h = text->GetBestSize().y;
-      text->SetSize(left, top + (CONTROL_HEIGHT - h) / 2, width, h);
-      left += width + MARGIN;
+      text->SetSize(x + left, top + (CONTROL_HEIGHT - h) / 2, width, h);
     };
-    label(row.Name, m_nameWidth);
-    row.Value->SetSize(left, top, 100, CONTROL_HEIGHT);
-    left += 100 + MARGIN;
-    label(row.Lower, m_lowerWidth);
+    label(row.Name, columns.nameLeft, columns.nameWidth);
+    row.Value->SetSize(x + columns.valueLeft, top, PluginParamColumns::kValueWidth, CONTROL_HEIGHT);
+    label(row.Lower, columns.lowerLeft, m_lowerWidth);
     // The toolkit draws no slider below its own height: it gets that, centred on the row.
     const int sliderHeight = std::max(CONTROL_HEIGHT, row.Slider->GetBestSize().y);
-    row.Slider->SetSize(x + sliderLeft, top + (CONTROL_HEIGHT - sliderHeight) / 2,
-                        sliderRight - sliderLeft, sliderHeight);
-    left = x + sliderRight + MARGIN;
-    label(row.Upper, m_upperWidth);
+    row.Slider->SetSize(x + columns.sliderLeft, top + (CONTROL_HEIGHT - sliderHeight) / 2,
+                        columns.sliderWidth, sliderHeight);
+    label(row.Upper, columns.upperLeft, m_upperWidth);
   }
   m_window->SetVirtualSize(viewWidth, ROW_HEIGHT * static_cast<int>(m_rows.size()) + MARGIN);
   m_window->SetScrollRate(0, ROW_HEIGHT);
+}
+
+void CPluginParamView::FitNames(int width) {
+  if (width == m_shownNameWidth) return;
+  m_shownNameWidth = width;
+  wxClientDC dc(m_window);
+  dc.SetFont(m_window->GetFont());
+  const auto extent = [&dc](const std::string& text) {
+    return dc.GetTextExtent(wxString::FromUTF8(text)).x;
+  };
+  for (CPluginParamRow& row : m_rows) {
+    const std::string& label = row.Model.GetLabel();
+    const std::string shown =
+        row.NameWidth <= width ? label : FitPluginParamName(label, width, extent);
+    if (row.Name->GetLabelText().utf8_string() != shown)
+      row.Name->SetLabelText(wxString::FromUTF8(shown));
+    // A shortened name is there whole in its tip, without the label's ":".
+    if (shown != label)
+      row.Name->SetToolTip(wxString::FromUTF8(label.substr(0, label.size() - 1)));
+    else
+      row.Name->UnsetToolTip();
+  }
 }
 
 void CPluginParamView::OnSlider(int row) {

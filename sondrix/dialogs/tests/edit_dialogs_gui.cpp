@@ -9,7 +9,9 @@
 #include "ui/testing.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/slider.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 namespace sondrix {
@@ -58,6 +60,70 @@ TEST_F(SondrixEditDialogsGui, PluginDialogShowsRowsAndReturnsTheValues) {
   });
   ASSERT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(values, std::vector<float>{11025.0f});
+}
+
+// Empty when every row of the dialog keeps a slider a person can work and a name that reads
+// (whole, or shortened after a word with an ellipsis, the whole name in its tip), else what is
+// wrong.
+std::string RowProblems(CPluginParamDlg& dialog) {
+  constexpr int kUsableTrack = 100;
+  const std::string ellipsis = "\u2026";
+  std::string problems;
+  for (int r = 0; r < dialog.View().GetRowCount(); ++r) {
+    const CPluginParamRow& row = dialog.View().Row(r);
+    const std::string full = row.Model.GetLabel();
+    const std::string shown = row.Name->GetLabelText().utf8_string();
+    const std::string where = "row " + std::to_string(r) + " \"" + full + "\": ";
+    if (row.Slider->GetSize().x < kUsableTrack)
+      problems += where + "slider " + std::to_string(row.Slider->GetSize().x) + " px\n";
+    if (row.Name->GetRect().GetRight() >= row.Value->GetRect().GetLeft())
+      problems += where + "the name runs into the value\n";
+    wxClientDC dc(row.Name);
+    dc.SetFont(row.Name->GetFont());
+    const int textWidth = dc.GetTextExtent(row.Name->GetLabelText()).x;
+    if (textWidth > row.Name->GetSize().x)
+      problems += where + "\"" + shown + "\" is " + std::to_string(textWidth) + " px in " +
+                  std::to_string(row.Name->GetSize().x) + "\n";
+    if (shown == full) continue;
+    const bool shortened =
+        shown.size() > ellipsis.size() &&
+        shown.compare(shown.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0;
+    const std::string kept = shortened ? shown.substr(0, shown.size() - ellipsis.size()) : shown;
+    const bool afterAWord = full.compare(0, kept.size(), kept) == 0 && kept.size() < full.size() &&
+                            (full[kept.size()] == ' ' || kept.back() == ' ');
+    if (!shortened || !afterAWord) problems += where + "shown as \"" + shown + "\"\n";
+    const std::string name = full.substr(0, full.size() - 1);  // without its ":"
+    if (row.Name->GetToolTipText().utf8_string() != name)
+      problems += where + "no tip with the whole name\n";
+  }
+  return problems;
+}
+
+// A plug-in whose control names are long sentences (Hermes Filter: "LFO1 wave (0 = sin, 1 = tri,
+// ...)") at the dialog's first size, which is also its smallest, and at a wider one.
+TEST_F(SondrixEditDialogsGui, LongControlNamesLeaveEverySliderAUsableTrack) {
+  std::vector<float> values;
+  CPluginParamDlg dialog("/usr/lib/ladspa/hermes_filter_1200.so", 44100, &values);
+  ui::testing::RunSoon([&] {
+    dialog.GetWx()->Raise();
+    ui::testing::Spin(500);
+    ASSERT_GT(dialog.View().GetRowCount(), 40);
+    const wxSize first = dialog.GetWx()->GetSize();
+    EXPECT_EQ(dialog.GetWx()->GetMinSize(), first);
+    EXPECT_EQ(RowProblems(dialog), "") << "at the first size " << first.x << "x" << first.y;
+    EXPECT_FALSE(ui::testing::Screenshot(&dialog, "sondrix_plugin_param_long_names").empty());
+    dialog.GetWx()->SetSize(1100, 500);
+    ui::testing::Spin(300);
+    EXPECT_EQ(RowProblems(dialog), "") << "at 1100x500";
+    // Wide enough for every name: none is shortened.
+    EXPECT_EQ(dialog.View().Row(2).Name->GetLabelText().utf8_string(),
+              dialog.View().Row(2).Model.GetLabel());
+    dialog.GetWx()->SetSize(first);
+    ui::testing::Spin(300);
+    EXPECT_EQ(RowProblems(dialog), "") << "back at the first size";
+    ui::testing::ClickButton(&dialog, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
 TEST_F(SondrixEditDialogsGui, AmplifyShowsTheNewPeakAndAsksBeforeClipping) {

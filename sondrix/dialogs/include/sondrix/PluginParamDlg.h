@@ -27,6 +27,7 @@ constexpr UINT IDD_PLUGIN_PARAM = 133;
 // One row's controls over its model.
 struct CPluginParamRow {
   CPluginParamRowModel Model;
+  int NameWidth = 0;  // of the whole label in the dialog's font
   wxStaticText* Name = nullptr;
   wxTextCtrl* Value = nullptr;
   wxStaticText* Lower = nullptr;
@@ -66,6 +67,8 @@ class CPluginParamView {
 
  private:
   void Layout();
+  // Shows each name whole, or shortened when the name column is narrower than it.
+  void FitNames(int width);
   void OnSlider(int row);
   void OnEditDone(int row);
 
@@ -74,7 +77,8 @@ class CPluginParamView {
   uint32_t m_sampleRate = 0;
   wxScrolledWindow* m_window = nullptr;
   std::vector<CPluginParamRow> m_rows;
-  int m_nameWidth = 0;
+  int m_nameWidth = 0;        // of the widest label
+  int m_shownNameWidth = -1;  // of the name column the names were last fitted to
   int m_lowerWidth = 0;
   int m_upperWidth = 0;
 };
