@@ -35,14 +35,13 @@ wxBrushStyle WxHatch(int hatch) {
 
 }  // namespace
 
-void CPlotCtrl::CPlotRuler::OnDraw(CDC* dc) {
+void CPlotCtrl::CPlotRuler::DrawTo(CDC& dc, CSize size) {
   // The rulers draw over the plot's own background in its text colour.
-  CRect client;
-  GetClientRect(&client);
-  dc->FillSolidRect(client, m_plot ? m_plot->m_windowColor : GetSysColor(COLOR_BTNFACE));
-  dc->SetBkMode(TRANSPARENT);
-  dc->SetTextColor(m_plot ? m_plot->m_textColor : GetSysColor(COLOR_BTNTEXT));
-  Draw(dc, client, client, false, nullptr);
+  const CRect client(CPoint(0, 0), size);
+  dc.FillSolidRect(client, m_plot ? m_plot->m_windowColor : GetSysColor(COLOR_BTNFACE));
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(m_plot ? m_plot->m_textColor : GetSysColor(COLOR_BTNTEXT));
+  Draw(&dc, client, client, false, nullptr);
 }
 
 bool CPlotCtrl::CMyDataTipCtrl::FindItem(int x, int y, ITEM& item) {
@@ -162,9 +161,16 @@ void CPlotCtrl::Layout() {
   }
   const int width = m_client.cx;
   const int height = m_client.cy;
-  int top = (IsRulerVisible(AXIS_TOP) ? m_ruler[AXIS_TOP].CalcThickness() : 0) + m_gap[AXIS_TOP];
-  int bottom = height - (IsRulerVisible(AXIS_BOTTOM) ? m_ruler[AXIS_BOTTOM].CalcThickness() : 0) -
-               m_gap[AXIS_BOTTOM];
+  // The horizontal rulers take the full width at the top and bottom edges; the vertical ones
+  // the height between them, the gaps included, so no ruler covers another's labels.
+  const int topThickness = IsRulerVisible(AXIS_TOP) ? m_ruler[AXIS_TOP].CalcThickness() : 0;
+  const int bottomThickness =
+      IsRulerVisible(AXIS_BOTTOM) ? m_ruler[AXIS_BOTTOM].CalcThickness() : 0;
+  const int top = topThickness + m_gap[AXIS_TOP];
+  const int bottom = height - bottomThickness - m_gap[AXIS_BOTTOM];
+  const int sideTop = IsRulerVisible(AXIS_TOP) ? topThickness : 0;
+  const int sideBottom = IsRulerVisible(AXIS_BOTTOM) ? height - bottomThickness : height;
+  const int sideHeight = std::max(0, sideBottom - sideTop);
   int left = 0;
   int right = width;
   for (const int axis : {AXIS_LEFT, AXIS_RIGHT}) {
@@ -172,19 +178,21 @@ void CPlotCtrl::Layout() {
     CPlotRuler& ruler = m_ruler[axis];
     // Logarithmic labels are spaced like linear ones: closer, their texts would overlap.
     ruler.SetMinSpacing(30, 12);
-    ruler.SetMargins(top, height - bottom);
-    const RulerPlacement place =
-        VerticalRulerPlacement(m_range[axis].minimum, m_range[axis].maximum, top, bottom);
+    // In the ruler's own coordinates, which start at the top ruler's lower edge.
+    ruler.SetMargins(top - sideTop, sideBottom - bottom);
+    const RulerPlacement place = VerticalRulerPlacement(
+        m_range[axis].minimum, m_range[axis].maximum, top - sideTop, bottom - sideTop);
     if (place.zoom != 0) {
       ruler.SetScrollPosition(place.origin);
       ruler.SetZoom(place.zoom);
     }
-    const int w = ruler.CalcSize(CRect(0, 0, 16, height), &m_ticks[1]).cx;
+    const int w = ruler.CalcSize(CRect(0, 0, 16, sideHeight), &m_ticks[1]).cx;
+    for (CRulerScale::TICK& tick : m_ticks[1]) tick.pos += sideTop;
     if (axis == AXIS_LEFT) {
-      ruler.MoveWindow(0, 0, w + m_gap[axis], height);
+      ruler.MoveWindow(0, sideTop, w + m_gap[axis], sideHeight);
       left = w;
     } else {
-      ruler.MoveWindow(width - w - m_gap[axis], 0, w + m_gap[axis], height);
+      ruler.MoveWindow(width - w - m_gap[axis], sideTop, w + m_gap[axis], sideHeight);
       right = width - w;
     }
   }
@@ -201,10 +209,11 @@ void CPlotCtrl::Layout() {
       ruler.SetZoom(place.zoom);
     }
     if (axis == AXIS_TOP)
-      ruler.MoveWindow(0, 0, width, top);
+      ruler.MoveWindow(0, 0, width, topThickness);
     else
-      ruler.MoveWindow(0, bottom, width, height - bottom);
-    ruler.CalcSize(CRect(0, 0, width, axis == AXIS_TOP ? top : height - bottom), &m_ticks[0]);
+      ruler.MoveWindow(0, sideBottom, width, bottomThickness);
+    ruler.CalcSize(CRect(0, 0, width, axis == AXIS_TOP ? topThickness : bottomThickness),
+                   &m_ticks[0]);
   }
 }
 

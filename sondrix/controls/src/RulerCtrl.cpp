@@ -84,33 +84,42 @@ void CRulerCtrl::OnPaint() {
 void CRulerCtrl::OnDraw(CDC* dc) {
   CRect client;
   GetClientRect(&client);
-  dc->FillSolidRect(client, GetSysColor(COLOR_BTNFACE));
-  dc->SetBkMode(TRANSPARENT);
-  dc->SetTextColor(GetSysColor(COLOR_BTNTEXT));
-  Draw(dc, client, client, false, nullptr);
+  DrawTo(*dc, client.Size());
+}
+
+void CRulerCtrl::DrawTo(CDC& dc, CSize size) {
+  const CRect client(CPoint(0, 0), size);
+  dc.FillSolidRect(client, GetSysColor(COLOR_BTNFACE));
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+  Draw(&dc, client, client, false, nullptr);
 }
 
 void CRulerCtrl::OnSize(UINT, int, int) {
   if (IsWindow()) Invalidate();
 }
 
-CSize CRulerCtrl::Draw(CDC* dc, const CRect& clip, const CRect& client, bool measureOnly,
-                       std::vector<TICK>* ticks) {
-  if (ticks) ticks->clear();
-  const CRulerScale& s = m_scale;
-  if (s.unit != UNIT_LOG && (s.labelSpacing == 0 || s.minorCount == 0)) return CSize(0, 0);
-  if (m_font.IsOk()) dc->SelectFont(m_font);
-  const COLORREF tickColour = dc->GetTextColor();
-  const bool horizontal = IsHorizontal();
-  const bool top = (m_style & CBRS_ALIGN_TOP) != 0;
-  const bool left = (m_style & CBRS_ALIGN_LEFT) != 0;
-  const int halfZero = dc->GetTextExtent("0").cy / 2;
+std::vector<std::string> CRulerCtrl::GetShownLabels() {
+  CRect client;
+  GetClientRect(&client);
+  CScreenDC dc;
+  std::vector<std::string> labels;
+  for (const auto& t : Layout(&dc, client, client, true))
+    if (t.tick.kind == 0 && !t.text.empty()) labels.push_back(t.text);
+  return labels;
+}
 
+std::vector<CRulerScale::LabelledTick> CRulerCtrl::Layout(CDC* dc, const CRect& clip,
+                                                          const CRect& client,
+                                                          bool withMinor) const {
+  if (m_font.IsOk()) dc->SelectFont(m_font);
+  const bool horizontal = IsHorizontal();
   CRulerScale::Request request;
   request.clipStart = horizontal ? clip.left : clip.top;
   request.clipEnd = horizontal ? clip.right : clip.bottom;
   request.usableStart = horizontal ? client.left : client.top;
   request.usableEnd = horizontal ? client.right : client.bottom;
+  request.clientStart = request.usableStart;
   request.clientEnd = request.usableEnd;
   if (m_style & RS_MARGINS) {
     request.usableStart += m_margin[0];
@@ -118,16 +127,31 @@ CSize CRulerCtrl::Draw(CDC* dc, const CRect& clip, const CRect& client, bool mea
     request.skipOutsideUsable = true;
   }
   request.clipLabels = (m_style & RS_CLIP_LABELS) != 0;
-  request.withMinor = !measureOnly || ticks != nullptr;
+  request.withMinor = withMinor;
   const auto extent = [&](const std::string& text) {
     const CSize size = dc->GetTextExtent(text);
     return horizontal ? size.cx : size.cy;
   };
+  return m_scale.Ticks(request, extent);
+}
+
+CSize CRulerCtrl::Draw(CDC* dc, const CRect& clip, const CRect& client, bool measureOnly,
+                       std::vector<TICK>* ticks) {
+  if (ticks) ticks->clear();
+  const CRulerScale& s = m_scale;
+  if (s.unit != UNIT_LOG && (s.labelSpacing == 0 || s.minorCount == 0)) return CSize(0, 0);
+  const COLORREF tickColour = dc->GetTextColor();
+  const bool horizontal = IsHorizontal();
+  const bool top = (m_style & CBRS_ALIGN_TOP) != 0;
+  const bool left = (m_style & CBRS_ALIGN_LEFT) != 0;
+  const std::vector<CRulerScale::LabelledTick> laidOut =
+      Layout(dc, clip, client, !measureOnly || ticks != nullptr);
+  const int halfZero = dc->GetTextExtent("0").cy / 2;
 
   int widest = 0;
   int tallest = 0;
   bool measured = false;
-  for (const auto& t : s.Ticks(request, extent)) {
+  for (const auto& t : laidOut) {
     const int pos = t.tick.pos;
     const int length = m_tickLength[t.tick.kind];
     if (ticks) ticks->push_back(t.tick);
@@ -145,7 +169,10 @@ CSize CRulerCtrl::Draw(CDC* dc, const CRect& clip, const CRect& client, bool mea
                       pos - halfZero, t.text);
       }
     }
-    if (measureOnly) continue;
+    // The scale starts and ends on a tick beyond the client: nothing of it shows there.
+    const bool inside = horizontal ? pos >= client.left && pos < client.right
+                                   : pos >= client.top && pos < client.bottom;
+    if (measureOnly || !inside) continue;
     if (horizontal)
       dc->FillSolidRect(
           CRect(pos, top ? client.bottom - length : 0, pos + 1, top ? client.bottom : length),

@@ -37,6 +37,12 @@ double Power(int base, int n) {
   return n < 0 ? 1 / p : p;
 }
 
+// Whether a label `size` long centred on `pos` stands wholly inside the client span.
+bool InsideClient(const CRulerScale::Request& request, int pos, int size) {
+  const int start = pos - size / 2;
+  return start >= request.clientStart && start + size <= request.clientEnd;
+}
+
 }  // namespace
 
 bool CRulerScale::SetZoom(double newZoom) {
@@ -156,10 +162,12 @@ std::vector<CRulerScale::LabelledTick> CRulerScale::LinearTicks(const Request& r
     LabelledTick tick{{ipos, static_cast<uint8_t>(labelled ? 0 : 1)}, {}};
     if (labelled) {
       tick.text = FormatLabel(labelValue);
-      if (request.clipLabels && extent) {
+      if (extent) {
         const int size = extent(tick.text);
-        if (ipos - size / 2 < request.usableStart || ipos - size / 2 + size > request.usableEnd)
+        if (request.clipLabels &&
+            (ipos - size / 2 < request.usableStart || ipos - size / 2 + size > request.usableEnd))
           continue;
+        if (!InsideClient(request, ipos, size)) tick.text.clear();
       }
     }
     ticks.push_back(std::move(tick));
@@ -202,7 +210,11 @@ std::vector<CRulerScale::LabelledTick> CRulerScale::LogTicks(const Request& requ
         continue;
       bool labelled = !(hasPrevious && pos - previous < minLabelSpacing);
       if (m >= 2 && nextPos - pos < minLabelSpacing) labelled = false;
-      if (labelled) {
+      if (labelled && extent && !InsideClient(request, ipos, ext)) {
+        // A tick whose label has no room stays a labelled tick; the next label need not keep
+        // its distance from a label that is not there.
+        text.clear();
+      } else if (labelled) {
         hasPrevious = true;
         previous = pos;
       } else {

@@ -123,6 +123,7 @@ TEST(RulerScale, LogarithmicTicksLabelDecadesAndThinCrowdedLabels) {
   s.zoom = 1.0 / 200;  // a decade every 200 pixels, starting at 10^0
   CRulerScale::Request r;
   r.clipEnd = r.usableEnd = r.clientEnd = 450;
+  r.clientStart = -10;  // room for the label of the first decade, centred on the ruler's start
   const auto ticks =
       s.Ticks(r, [](const std::string& t) { return 8 * static_cast<int>(t.size()); });
   ASSERT_GE(ticks.size(), 18u);
@@ -133,6 +134,47 @@ TEST(RulerScale, LogarithmicTicksLabelDecadesAndThinCrowdedLabels) {
   // 9 lies 9 pixels before 10: its label gives way.
   EXPECT_EQ(ticks[8].tick.kind, 1);
   EXPECT_TRUE(ticks[8].text.empty());
+}
+
+// A label is drawn whole or not at all: one that would stand past an end of the client span is
+// left out, and its tick stays a labelled one (grids draw their lines at it).
+TEST(RulerScale, ALabelPastAnEndOfTheClientIsLeftOutAndItsTickKept) {
+  const auto eight = [](const std::string& t) { return 8 * static_cast<int>(t.size()); };
+  const struct Case {
+    const char* name;
+    int unit;
+    double zoom, origin;
+    int clientEnd;
+    int firstPos, lastPos;  // the labelled ticks at the ends of the client span
+  } cases[] = {
+      // Labels every 100 pixels: 0 at x 0 and 300 at x 300, the client's last pixel + 1.
+      {"linear", CRulerScale::UNIT_DECIMAL, 1.0, 0, 300, 0, 300},
+      // Decades every 200 pixels: 1 at x 0, 10 at x 200, 100 at x 400.
+      {"logarithmic", CRulerScale::UNIT_LOG, 1.0 / 200, 0, 400, 0, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRulerScale s;
+    s.SetUnit(c.unit);
+    s.SetZoom(c.zoom);
+    s.origin = c.origin;
+    CRulerScale::Request r;
+    r.clipEnd = r.usableEnd = r.clientEnd = c.clientEnd + 1;
+    std::vector<std::string> shown;
+    bool sawFirst = false, sawLast = false;
+    for (const auto& t : s.Ticks(r, eight)) {
+      if (t.tick.pos == c.firstPos && t.tick.kind == 0) sawFirst = t.text.empty();
+      if (t.tick.pos == c.lastPos && t.tick.kind == 0) sawLast = t.text.empty();
+      if (t.text.empty()) continue;
+      const int start = t.tick.pos - eight(t.text) / 2;
+      EXPECT_GE(start, r.clientStart) << t.text;
+      EXPECT_LE(start + eight(t.text), r.clientEnd) << t.text;
+      shown.push_back(t.text);
+    }
+    EXPECT_TRUE(sawFirst) << "a labelled tick without its label at the start";
+    EXPECT_TRUE(sawLast) << "a labelled tick without its label at the end";
+    EXPECT_GE(shown.size(), 1u);
+  }
 }
 
 }  // namespace

@@ -69,8 +69,10 @@ BOOL CSpectrumBar::Create(CFrameWnd* frame, UINT barId, Host host) {
 int CSpectrumBar::OnCreate() {
   if (!m_plot.Create(kWsChild | kPlotStyle, CRect(0, 0, 10, 10), this, 0)) return -1;
   m_plot.m_autoRange = 0;
-  // Room above the plot for half the 0 dB label and right of it for the last frequency's label.
+  // Room above the plot for half the 0 dB label, below it for half the lowest level's label and
+  // right of it for the last frequency's label.
   m_plot.m_gap[CPlotCtrl::AXIS_TOP] = 8;
+  m_plot.m_gap[CPlotCtrl::AXIS_BOTTOM] = 8;
   m_plot.m_gap[CPlotCtrl::AXIS_RIGHT] = 8;
   m_plot.SetPlotFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
   m_plot.SetVisibleRulers(1 << CPlotCtrl::AXIS_LEFT | 1 << CPlotCtrl::AXIS_BOTTOM);

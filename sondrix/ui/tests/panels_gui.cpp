@@ -10,6 +10,7 @@
 #include "sondrix/SondrixView.h"
 #include "ui/app.h"
 #include "ui/testing.h"
+#include "drawn_outside.h"
 #include "running_app_test.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 
 #include <wx/listctrl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -140,6 +142,33 @@ TEST_F(PanelsTest, PanelsFollowAToneAndShowTheDocumentsHistoryAndResults) {
   ui::testing::Spin(100);
   EXPECT_EQ(results.GetList()->GetItemCount(), 0);
   EXPECT_EQ(history.GetList()->GetItemCount(), 0);
+}
+
+// The spectrum bar at the height it docks with at first: each of its plot's rulers draws its
+// labels whole inside its own window, and no ruler window covers another's labels; the lowest
+// level, -100 dB, is among them.
+TEST_F(PanelsTest, TheSpectrumBarsLabelsAreWholeAtItsFirstHeight) {
+  ASSERT_NE(OpenTone(), nullptr);
+  Frame().RouteCommand(ID_VIEW_SPECTRUM_BAR);
+  ui::testing::Spin(300);
+  CSpectrumBar& spectrum = Frame().GetSpectrumBar();
+  ASSERT_EQ(spectrum.GetWx()->GetSize().y, CSpectrumBar::kHorzHeight);
+  CPlotCtrl& plot = spectrum.GetPlot();
+  std::vector<wxRect> shown;
+  for (int axis = 0; axis < CPlotCtrl::AXES; ++axis) {
+    if (!plot.IsRulerVisible(axis)) continue;
+    SCOPED_TRACE("axis " + std::to_string(axis));
+    EXPECT_EQ(DrawnOutside(plot.m_ruler[axis]), "");
+    const wxRect rect = plot.m_ruler[axis].GetWx()->GetRect();
+    for (const wxRect& other : shown) EXPECT_FALSE(rect.Intersects(other)) << "rulers overlap";
+    shown.push_back(rect);
+  }
+  ASSERT_EQ(shown.size(), 2u);
+  const std::vector<std::string> levels = plot.m_ruler[CPlotCtrl::AXIS_LEFT].GetShownLabels();
+  EXPECT_NE(std::find(levels.begin(), levels.end(), "-100"), levels.end())
+      << "levels shown: " << ::testing::PrintToString(levels);
+  ui::testing::Spin(200);
+  ui::testing::Screenshot(&Frame(), "sondrix_spectrum_bar");
 }
 
 TEST_F(PanelsTest, FullScaleSquareLatchesTheClipMarkAndAltClickClearsIt) {

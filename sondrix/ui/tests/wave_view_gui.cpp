@@ -8,6 +8,7 @@
 #include "sondrix/SondrixApp.h"
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
+#include "drawn_outside.h"
 #include "running_app_test.h"
 #include "ui/app.h"
 #include "ui/testing.h"
@@ -105,6 +106,25 @@ TEST_F(WaveViewTest, StereoWaveFitsTheWindowWithRulersBesideItsBands) {
   EXPECT_EQ(view->GetRulerOffset(), -bar->GetBarWidth());
   EXPECT_EQ(view->GetTimeRuler()->GetUnit(), CRulerCtrl::UNIT_TIME);
   EXPECT_NEAR(view->GetTimeRuler()->GetZoom(), m.GetZoom() / 44100, 1e-12);
+}
+
+// At fit zoom the wave's end (3 s, a labelled time) falls on the ruler's right edge, and without
+// the channel bar its start (0 s) on the left edge: a label there is drawn whole or not at all.
+TEST_F(WaveViewTest, TheTimeRulerDrawsNoLabelPastItsEdgesAtFitZoom) {
+  Editor editor;
+  ASSERT_TRUE(editor.started);
+  CSondrixView* view = editor.Open(WriteStereo(44100 * 3));
+  ASSERT_NE(view, nullptr);
+  CTimeRulerCtrl* ruler = view->GetTimeRuler();
+  ASSERT_TRUE(view->GetModel().ShowsWholeWave());
+  EXPECT_EQ(DrawnOutside(*ruler), "") << "with the channel bar";
+  auto* frame = dynamic_cast<CChildFrame*>(view->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  frame->ShowChannelBar(false);
+  ASSERT_TRUE(ui::testing::RunUntil([view] { return view->GetRulerOffset() == 0; }));
+  ui::testing::Spin(200);
+  ASSERT_TRUE(view->GetModel().ShowsWholeWave());
+  EXPECT_EQ(DrawnOutside(*ruler), "") << "without the channel bar";
 }
 
 TEST_F(WaveViewTest, ClickMovesOnlyTheCursorAndDragSelects) {

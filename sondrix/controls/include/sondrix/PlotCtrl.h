@@ -74,7 +74,7 @@ class CPlotCtrl : public CWnd {
   // The owners set these directly.
   class CPlotRuler : public CRulerCtrl {
    public:
-    void OnDraw(CDC* dc) override;
+    void DrawTo(CDC& dc, CSize client) override;
     CPlotCtrl* m_plot = nullptr;
   };
   CPlotRuler m_ruler[AXES];

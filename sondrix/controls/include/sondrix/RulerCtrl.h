@@ -56,6 +56,11 @@ class CRulerCtrl : public CWnd {
   static std::string FormatTime(double seconds) { return CRulerScale::FormatTime(seconds); }
 
   virtual void OnDraw(CDC* dc);
+  // Paints the ruler as it shows at a client size into any context (the paint handler's work;
+  // tests look at what lands where).
+  virtual void DrawTo(CDC& dc, CSize client);
+  // The texts of the labels the ruler shows at its client size, in order along the axis.
+  std::vector<std::string> GetShownLabels();
   void OnPaint() override;
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
   void OnSize(UINT type, int cx, int cy) override;
@@ -63,6 +68,10 @@ class CRulerCtrl : public CWnd {
  protected:
   CSize Draw(CDC* dc, const CRect& clip, const CRect& client, bool measureOnly,
              std::vector<TICK>* ticks);
+  // The ticks and labels over the clip rectangle of a client rectangle, the labels measured in
+  // the context's font (which the ruler's font replaces first).
+  std::vector<CRulerScale::LabelledTick> Layout(CDC* dc, const CRect& clip, const CRect& client,
+                                                bool withMinor) const;
 
   DWORD m_style = 0;
   CRulerScale m_scale;

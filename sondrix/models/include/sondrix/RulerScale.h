@@ -40,13 +40,16 @@ class CRulerScale {
   static std::string FormatTime(double seconds);
 
   // What to lay out: the clip span [clipStart, clipEnd) and the usable span [usableStart,
-  // usableEnd) along the axis, and clientEnd, the end of the client span (logarithmic scales
-  // mirror about it for a negative zoom).
+  // usableEnd) along the axis, and the client span [clientStart, clientEnd) (logarithmic scales
+  // mirror about its end for a negative zoom). With an extent to measure them, labels are whole
+  // or not there: a label that would stand past an end of the client span is left out and its
+  // tick stays, unlabelled text and all but still a labelled tick.
   struct Request {
     int clipStart = 0;
     int clipEnd = 0;
     int usableStart = 0;
     int usableEnd = 0;
+    int clientStart = 0;
     int clientEnd = 0;
     bool skipOutsideUsable = false;  // ticks outside the usable span are left out
     bool clipLabels = false;         // labelled ticks whose label would leave it are left out
