@@ -21,6 +21,18 @@ wxFont GuiFont() {
 
 }  // namespace
 
+CPoint OriginIn(const wxWindow* window, const wxWindow* holder) {
+  if (!window) return CPoint(0, 0);
+  const wxPoint inside = window->GetClientAreaOrigin();
+  CPoint origin(inside.x, inside.y);
+  for (const wxWindow* w = window; w && w != holder && !w->IsTopLevel(); w = w->GetParent()) {
+    const wxPoint place = w->GetPosition();
+    origin.x += place.x;
+    origin.y += place.y;
+  }
+  return origin;
+}
+
 // --- CRulerBar -----------------------------------------------------------------------------------
 
 CRulerBar::~CRulerBar() = default;
@@ -90,6 +102,7 @@ void CChannelBar::SetChannelCount(int count) {
     for (size_t i = static_cast<size_t>(count); i < m_rulers.size(); ++i)
       if (m_rulers[i]->IsWindow()) m_rulers[i]->DestroyWindow();
     m_rulers.resize(static_cast<size_t>(count));
+    m_places.resize(static_cast<size_t>(count));
     return;
   }
   while (GetChannelCount() < count) {
@@ -101,14 +114,21 @@ void CChannelBar::SetChannelCount(int count) {
     ruler->SetTarget(m_view);
     ruler->SetChannelBar(this);
     m_rulers.push_back(std::move(ruler));
+    m_places.emplace_back();
   }
+}
+
+void CChannelBar::PlaceRuler(int channel) {
+  CChannelRulerCtrl* ruler = GetRuler(channel);
+  const RulerPlace& place = m_places[static_cast<size_t>(channel)];
+  if (ruler->IsWindow()) ruler->MoveWindow(0, m_viewOffset + place.y, m_width, place.height);
 }
 
 void CChannelBar::SetRulerPosition(int channel, int y, int height) {
   if (channel < 0 || channel >= GetChannelCount()) return;
-  CChannelRulerCtrl* ruler = GetRuler(channel);
-  if (ruler->IsWindow()) ruler->MoveWindow(0, m_viewOffset + y, m_width, height);
-  ruler->Update(height);
+  m_places[static_cast<size_t>(channel)] = {y, height};
+  PlaceRuler(channel);
+  GetRuler(channel)->Update(height);
   RequestLayoutUpdate();
 }
 
@@ -116,9 +136,7 @@ void CChannelBar::SetRulerZoom(int channel, double origin, double zoom) {
   if (channel < 0 || channel >= GetChannelCount()) return;
   CChannelRulerCtrl* ruler = GetRuler(channel);
   ruler->SetChannelZoom(origin, zoom);
-  CRect client;
-  if (ruler->IsWindow()) ruler->GetClientRect(&client);
-  ruler->Update(client.Height());
+  ruler->Update(m_places[static_cast<size_t>(channel)].height);
   RequestLayoutUpdate();
 }
 
@@ -134,11 +152,19 @@ void CChannelBar::RequestLayoutUpdate() {
   PostMessage(UWM_CHANNEL_BAR_UPDATE);
 }
 
+void CChannelBar::UpdateLayoutNow() {
+  if (IsWindow()) OnChannelBarUpdate(0, 0);
+}
+
 LRESULT CChannelBar::OnChannelBarUpdate(WPARAM, LPARAM) {
   m_updatePending = false;
   int width = 0;
-  for (auto& ruler : m_rulers)
-    if (ruler->IsWindow()) width = std::max(width, static_cast<int>(ruler->CalcSize().cx));
+  for (int c = 0; c < GetChannelCount(); ++c) {
+    CChannelRulerCtrl* ruler = GetRuler(c);
+    const CRect client(0, 0, m_width, m_places[static_cast<size_t>(c)].height);
+    if (ruler->IsWindow())
+      width = std::max(width, static_cast<int>(ruler->CalcSize(client, nullptr).cx));
+  }
   if (width != 0) width += kEdgeWidth;
   if (width == m_width) return 0;
   const int before = m_view ? m_view->GetModel().GetClientWidth() : 0;
@@ -146,15 +172,10 @@ LRESULT CChannelBar::OnChannelBarUpdate(WPARAM, LPARAM) {
   const double span = m_view ? before * m_view->GetModel().GetZoom() : 0;
   m_width = width;
   GetWx()->SetMinSize(wxSize(m_width, -1));
-  for (auto& ruler : m_rulers) {
-    if (!ruler->IsWindow()) continue;
-    CRect rect;
-    ruler->GetWindowRect(&rect);
-    ScreenToClient(&rect);
-    ruler->MoveWindow(0, rect.top, m_width, rect.Height());
-  }
+  for (int c = 0; c < GetChannelCount(); ++c) PlaceRuler(c);
   if (CWnd* parent = GetParent())
     if (parent->GetWx()) parent->GetWx()->Layout();
+  if (m_view) m_view->UpdateRulerOffset();
   // The same time span stays in view across the new width.
   if (m_view && before > 0) {
     const int after = m_view->GetModel().GetClientWidth();
@@ -164,23 +185,15 @@ LRESULT CChannelBar::OnChannelBarUpdate(WPARAM, LPARAM) {
 }
 
 void CChannelBar::UpdateViewOffset() {
-  if (!m_view || !m_view->IsWindow()) return;
-  CPoint origin(0, 0);
-  m_view->ClientToScreen(&origin);
-  ScreenToClient(&origin);
-  m_viewOffset = origin.y;
+  if (!m_view || !m_view->GetWx() || !GetWx()) return;
+  const wxWindow* frame = GetWx()->GetParent();
+  m_viewOffset = OriginIn(m_view->GetWx(), frame).y - OriginIn(GetWx(), frame).y;
 }
 
 void CChannelBar::OnSize(UINT, int, int) {
   if (m_rulers.empty()) return;
   UpdateViewOffset();
-  for (auto& ruler : m_rulers) {
-    if (!ruler->IsWindow()) continue;
-    CRect rect;
-    ruler->GetWindowRect(&rect);
-    ScreenToClient(&rect);
-    ruler->MoveWindow(0, rect.top, m_width, rect.Height());
-  }
+  for (int c = 0; c < GetChannelCount(); ++c) PlaceRuler(c);
 }
 
 void CChannelBar::OnPaint() {

@@ -117,6 +117,8 @@ void CSondrixView::OnInitialUpdate() {
   BindEditor();
   m_fitPending = true;
   RebuildChannels();
+  // The window's first picture shows the channel bar at its width.
+  if (m_pChannelBar) m_pChannelBar->UpdateLayoutNow();
   m_model.SetZoomOnly(m_model.FitZoom());
   PostMessage(UWM_VIEW_INITIAL_FIT);
   OnUpdate(nullptr, HINT_WAVE | HINT_TIME_UNIT | HINT_CHANNEL_NAMES, nullptr);
@@ -205,10 +207,9 @@ void CSondrixView::UpdateTimeUnit() {
 
 void CSondrixView::UpdateRulerOffset() {
   if (!m_pTimeRuler || !m_pTimeRuler->IsWindow() || !IsWindow()) return;
-  CPoint origin(0, 0);
-  m_pTimeRuler->ClientToScreen(&origin);
-  ScreenToClient(&origin);
-  m_rulerOffset = origin.x;
+  // The document window holds both, the ruler in its bar along the top.
+  const wxWindow* frame = GetWx()->GetParent();
+  m_rulerOffset = OriginIn(m_pTimeRuler->GetWx(), frame).x - OriginIn(GetWx(), frame).x;
   m_pTimeRuler->SetScrollPosition(static_cast<double>(m_model.GetOrigin() + m_rulerOffset));
 }
 

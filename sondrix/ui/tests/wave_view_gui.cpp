@@ -22,6 +22,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 namespace sondrix {
 
@@ -242,6 +244,93 @@ TEST_F(WaveViewTest, ChannelBarFollowsChannelsAndKeepsTheTimeSpanWhenItWidens) {
   EXPECT_EQ(bar->GetRuler(1)->GetScale().minLabelSpacing, 20);
   EXPECT_EQ(bar->GetRuler(1)->GetScale().minTickSpacing, 10);
   EXPECT_EQ(bar->FindRuler(bar->GetRuler(1)), 1);
+}
+
+// Empty when the window shows its view laid out: the channel bar at its width with each ruler
+// beside its band, the view right of it, the time ruler counting from the view's left edge at
+// the view's scale; else what is amiss. Reads only the places the windows keep.
+std::string LayoutFaults(CSondrixView* view, int barWidth) {
+  std::string faults;
+  const auto fault = [&faults](const std::string& text) { faults += text + "; "; };
+  CChannelBar* bar = view->GetChannelBar();
+  const CWaveViewModel& m = view->GetModel();
+  if (bar->GetBarWidth() != barWidth)
+    fault("bar width " + std::to_string(bar->GetBarWidth()) + " not " + std::to_string(barWidth));
+  if (bar->GetWx()->GetSize().x != barWidth)
+    fault("bar window " + std::to_string(bar->GetWx()->GetSize().x) + " wide");
+  const wxRect viewRect = view->GetWx()->GetRect();
+  const wxRect barRect = bar->GetWx()->GetRect();
+  if (viewRect.x != barRect.GetRight() + 1)
+    fault("view at x " + std::to_string(viewRect.x) + ", bar ends at " +
+          std::to_string(barRect.GetRight() + 1));
+  if (view->GetRulerOffset() != -viewRect.x)
+    fault("time ruler offset " + std::to_string(view->GetRulerOffset()));
+  if (std::abs(view->GetTimeRuler()->GetZoom() * 44100 - m.GetZoom()) > 1e-9 * m.GetZoom())
+    fault("time ruler at another scale");
+  if (m.GetClientWidth() != view->GetWx()->GetClientSize().x)
+    fault("view model " + std::to_string(m.GetClientWidth()) + " wide");
+  if (bar->GetChannelCount() != m.GetChannelCount()) fault("ruler count");
+  for (int c = 0; c < std::min(bar->GetChannelCount(), m.GetChannelCount()); ++c) {
+    const wxRect ruler = bar->GetRuler(c)->GetWx()->GetRect();
+    const int top = viewRect.y - barRect.y + m.GetBand(c).y;
+    if (ruler.y != top || ruler.height != m.GetBand(c).height || ruler.width != barWidth)
+      fault("ruler " + std::to_string(c) + " at y " + std::to_string(ruler.y) + " h " +
+            std::to_string(ruler.height) + " w " + std::to_string(ruler.width) + ", band at " +
+            std::to_string(top) + " h " + std::to_string(m.GetBand(c).height));
+  }
+  return faults;
+}
+
+// Runs `seen` at each paint event of the window, ahead of its handlers, while it lives.
+class PaintWatch : public wxEvtHandler {
+ public:
+  PaintWatch(wxWindow* window, std::function<void()> seen)
+      : m_window(window), m_seen(std::move(seen)) {
+    Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
+      m_seen();
+      e.Skip();
+    });
+    m_window->PushEventHandler(this);
+  }
+  ~PaintWatch() override { m_window->RemoveEventHandler(this); }
+
+ private:
+  wxWindow* m_window;
+  std::function<void()> m_seen;
+};
+
+// Window > New Window, again and again: each new window shows its channel bar and a time ruler
+// that counts from the view's edge at the view's scale from its first picture on, and keeps them
+// through the size changes while it comes onto the screen.
+TEST_F(WaveViewTest, ANewWindowShowsItsRulersInPlaceFromItsFirstPicture) {
+  Editor editor;
+  ASSERT_TRUE(editor.started);
+  CSondrixView* first = editor.Open(WriteStereo(44100 * 3));
+  ASSERT_NE(first, nullptr);
+  const int barWidth = first->GetChannelBar()->GetBarWidth();
+  ASSERT_GT(barWidth, 0);
+  ASSERT_EQ(LayoutFaults(first, barWidth), "");
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE("new window " + std::to_string(i + 1));
+    editor.Frame().RouteCommand(ID_WINDOW_NEW);
+    CSondrixView* view = editor.Frame().GetActiveSondrixView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view, first);
+    EXPECT_EQ(LayoutFaults(view, barWidth), "") << "as it was made";
+    // Each picture the view paints, looked at before the view's own handlers see the event.
+    int pictures = 0;
+    std::string faults;
+    PaintWatch watch(view->GetWx(), [&] {
+      const std::string now = LayoutFaults(view, barWidth);
+      ++pictures;
+      if (!now.empty()) faults += "picture " + std::to_string(pictures) + ": " + now + "\n";
+    });
+    ASSERT_TRUE(ui::testing::RunUntil([view] { return !view->IsFitPending(); }));
+    ui::testing::Spin(300);
+    EXPECT_GT(pictures, 0);
+    EXPECT_EQ(faults, "");
+    EXPECT_EQ(LayoutFaults(view, barWidth), "") << "settled";
+  }
 }
 
 // A view that shows the whole wave shows it again across its new width after the frame grows (a

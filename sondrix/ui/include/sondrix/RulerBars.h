@@ -9,9 +9,16 @@
 #include <memory>
 #include <vector>
 
+class wxWindow;
+
 namespace sondrix {
 
 class CSondrixView;
+
+// Where a window's client area starts in the client area of a window that holds it, from the
+// places the toolkit keeps for each window. The screen's idea of a window's place lags behind while
+// it comes onto the screen, so a layout never reads it back from there.
+CPoint OriginIn(const wxWindow* window, const wxWindow* holder);
 
 class CRulerBar : public CWnd {
  public:
@@ -55,12 +62,22 @@ class CChannelBar : public CWnd {
   CChannelRulerCtrl* GetRuler(int channel) const {
     return m_rulers[static_cast<size_t>(channel)].get();
   }
+  // Places the channel's ruler beside its band: `y` and `height` in the view's client area.
   void SetRulerPosition(int channel, int y, int height);
   void SetRulerZoom(int channel, double origin, double zoom);
   int FindRuler(const CChannelRulerCtrl* ruler) const;
+  // The band a ruler stands beside, as the view last gave it.
+  struct RulerPlace {
+    int y = 0;
+    int height = 0;
+  };
+  RulerPlace GetRulerPlace(int channel) const { return m_places[static_cast<size_t>(channel)]; }
   // Asks for one width computation, however many changes come before it runs.
   void RequestLayoutUpdate();
   bool IsUpdatePending() const { return m_updatePending; }
+  // Takes the width the rulers need at once: a new document window gets it before its first
+  // picture.
+  void UpdateLayoutNow();
 
   void OnSize(UINT type, int cx, int cy) override;
   void OnPaint() override;
@@ -71,8 +88,10 @@ class CChannelBar : public CWnd {
  private:
   LRESULT OnChannelBarUpdate(WPARAM, LPARAM);
   void UpdateViewOffset();
+  void PlaceRuler(int channel);
 
   std::vector<std::unique_ptr<CChannelRulerCtrl>> m_rulers;
+  std::vector<RulerPlace> m_places;
   CSondrixView* m_view = nullptr;
   int m_width = 0;
   int m_viewOffset = 0;
