@@ -151,7 +151,7 @@ std::intptr_t CFileDialog::ShowChooser(const std::string& folder, const std::str
         });
   }
   m_shown = &dialog;
-  ui::toolkit::HideTips();
+  const ui::toolkit::ModalTips tips;
   const int answer = dialog.ShowModal();
   m_shown = nullptr;
   m_paths.clear();
@@ -219,7 +219,7 @@ std::intptr_t CColorDialog::DoModal() {
       data.SetCustomColour(i, ToWxColour((*m_customColours)[static_cast<size_t>(i)]));
   }
   wxColourDialog dialog(ParentOf(m_parent), &data);
-  ui::toolkit::HideTips();
+  const ui::toolkit::ModalTips tips;
   if (dialog.ShowModal() != wxID_OK) return IDCANCEL;
   const wxColourData& result = dialog.GetColourData();
   m_colour = FromWxColour(result.GetColour());
@@ -239,7 +239,7 @@ std::intptr_t CFontDialog::DoModal() {
   if (m_font.IsOk()) data.SetInitialFont(m_font);
   data.SetColour(ToWxColour(m_colour));
   wxFontDialog dialog(ParentOf(m_parent), data);
-  ui::toolkit::HideTips();
+  const ui::toolkit::ModalTips tips;
   if (dialog.ShowModal() != wxID_OK) return IDCANCEL;
   m_font = dialog.GetFontData().GetChosenFont();
   m_colour = FromWxColour(dialog.GetFontData().GetColour());

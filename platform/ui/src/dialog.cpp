@@ -300,7 +300,9 @@ INT_PTR CDialog::DoModal() {
     ui::toolkit::PlaceWhenMapped(dialog, place.x, place.y);
   }
   int result = m_modalResult;
-  ui::toolkit::HideTips();  // a tip of the control that opened the dialog would stay above it
+  // A tip of the control that opened the dialog would stay above it, and one would come back
+  // under the resting pointer once the dialog is gone.
+  const ui::toolkit::ModalTips tips;
   // The main window runs its loop shown like a modeless window: a modal run would take the input
   // of the program's other windows. A dialog with an owner blocks it (and the rest) as ever.
   if (!m_endedEarly) {

@@ -349,8 +349,9 @@ PopupMenuSession* ActivePopupMenu() {
 UINT_PTR TrackDrawnPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* owner,
                              bool fromKeyboard) {
   if (!menu.GetSafeHmenu() || !owner || !owner->GetWx()) return 0;
-  // The tip of the control that opened the menu would stay above it.
-  toolkit::HideTips();
+  // The tip of the control that opened the menu would stay above it, and come back under the
+  // resting pointer once the menu is gone.
+  const toolkit::ModalTips tips;
   auto* popup = new OwnerDrawnPopup(menu, owner->GetWx(), flags);
   if (fromKeyboard) popup->PressKey(WXK_DOWN);
   const UINT_PTR chosen = popup->Run(wxPoint(x, y));
@@ -360,7 +361,7 @@ UINT_PTR TrackDrawnPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* owner,
 
 BarMenuChoice TrackDrawnBarMenu(CMenu& menu, int x, int y, CWnd* owner, BarMenuOpening how) {
   if (!menu.GetSafeHmenu() || !owner || !owner->GetWx()) return {};
-  toolkit::HideTips();
+  const toolkit::ModalTips tips;
   auto* popup = new OwnerDrawnPopup(menu, owner->GetWx(), TPM_LEFTALIGN | TPM_RETURNCMD, true);
   if (how == BarMenuOpening::Keyboard) popup->PressKey(WXK_DOWN);
   if (how == BarMenuOpening::ButtonHeld) popup->OpenedByHeldButton();

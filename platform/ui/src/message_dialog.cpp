@@ -101,7 +101,7 @@ int PresentMessageDialog(wxWindow* parent, const std::string& text, const std::s
     dialog.Relabel(wxID_NO, "&Retry");
     dialog.Relabel(wxID_CANCEL, "&Ignore");
   }
-  ui::toolkit::HideTips();
+  const ui::toolkit::ModalTips tips;
   // A box shown while its owner is still coming onto the screen (one a program shows as it
   // starts) would stay under it, out of sight, while it takes every key and click.
   detail::WaitForOwnerOnScreen(&dialog);

@@ -3,11 +3,14 @@
 #include "ui/menu.h"
 
 #include <wx/dialog.h>
+#include <wx/event.h>
+#include <wx/gdicmn.h>
 #include <wx/window.h>
 
 #include <dlfcn.h>
 
 #include <memory>
+#include <optional>
 
 namespace ui::toolkit {
 
@@ -364,43 +367,25 @@ bool TipOwnerBlocked(void* ownerWidget) {
   return newestModal && newestModal->GetHandle() != ownerWidget;
 }
 
-int HideLater(void* tip) {
-  const Calls& gtk = Toolkit();
-  gtk.hide(tip);
-  gtk.unref(tip);
-  return 0;  // once
+// Where the pointer rested when a window of the program came back into use (a dialog or a menu
+// of it closed, or it became the active window again), until the person moves the pointer. The
+// toolkit starts a tip on the crossing such a change makes under a resting pointer; the person
+// did not ask for that tip.
+std::optional<wxPoint>& RestPoint() {
+  static std::optional<wxPoint> point;
+  return point;
 }
 
-// Called as any widget is mapped: a tip window of a blocked window goes again at once. The
-// toolkit shows tips for controls of a window a dialog blocks, and hides a tip only when the
-// pointer leaves its control, which a dialog's grab may keep from it.
-int OnWidgetMapped(void*, unsigned, const void* params, void*) {
-  const Calls& gtk = Toolkit();
-  void* widget = gtk.valueObject(params);  // the first parameter: the widget
-  const unsigned long tipType = gtk.typeFromName("GtkTooltipWindow");
-  if (widget && tipType && gtk.instanceIsA(widget, tipType)) {
-    void* owner = gtk.transientFor(widget);
-    // Hidden from the main loop: the toolkit is still showing it.
-    if (owner && TipOwnerBlocked(owner)) gtk.idleAdd(&HideLater, gtk.ref(widget));
-  }
-  return 1;  // stay connected
+bool PointerStillAtRest() {
+  std::optional<wxPoint>& rest = RestPoint();
+  if (!rest) return false;
+  if (wxGetMousePosition() == *rest) return true;
+  rest.reset();
+  return false;
 }
 
-bool GuardTips() {
-  const Calls& gtk = Toolkit();
-  if (!gtk.signalLookup || !gtk.addEmissionHook || !gtk.widgetType || !gtk.valueObject ||
-      !gtk.transientFor || !gtk.idleAdd || !gtk.ref || !gtk.unref || !gtk.hide ||
-      !gtk.typeFromName || !gtk.instanceIsA)
-    return false;
-  const unsigned mapSignal = gtk.signalLookup("map", gtk.widgetType());
-  return mapSignal != 0 && gtk.addEmissionHook(mapSignal, 0, &OnWidgetMapped, nullptr, nullptr);
-}
-
-}  // namespace
-
-void HideTips() {
-  static const bool guarded = GuardTips();
-  (void)guarded;
+// Hides the program's shown tip windows.
+void HideShownTips() {
   const Calls& gtk = Toolkit();
   if (!gtk.toplevels || !gtk.freeList || !gtk.typeFromName || !gtk.instanceIsA || !gtk.visible ||
       !gtk.hide)
@@ -412,6 +397,85 @@ void HideTips() {
   for (Calls::List* item = all; item; item = item->next)
     if (gtk.instanceIsA(item->data, tipType) && gtk.visible(item->data)) gtk.hide(item->data);
   gtk.freeList(all);
+}
+
+// As one of the program's windows becomes active, the tips shown while another program's window
+// was in use go and the rest point is noted; the first move of the pointer over the program's
+// windows lets it go.
+class PointerRestWatch : public wxEventFilter {
+ public:
+  int FilterEvent(wxEvent& event) override {
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_ACTIVATE && static_cast<wxActivateEvent&>(event).GetActive()) {
+      HideShownTips();
+      RestPoint() = wxGetMousePosition();
+    } else if (type == wxEVT_MOTION && RestPoint()) {
+      PointerStillAtRest();
+    }
+    return Event_Skip;
+  }
+};
+
+int HideLater(void* tip) {
+  const Calls& gtk = Toolkit();
+  gtk.hide(tip);
+  gtk.unref(tip);
+  return 0;  // once
+}
+
+// Called as any widget is mapped: a tip window of a blocked window, or one shown under a pointer
+// still at rest, goes again at once. The toolkit shows tips for controls of a window a dialog
+// blocks, and hides a tip only when the pointer leaves its control, which a dialog's grab may
+// keep from it.
+int OnWidgetMapped(void*, unsigned, const void* params, void*) {
+  const Calls& gtk = Toolkit();
+  void* widget = gtk.valueObject(params);  // the first parameter: the widget
+  const unsigned long tipType = gtk.typeFromName("GtkTooltipWindow");
+  if (widget && tipType && gtk.instanceIsA(widget, tipType)) {
+    void* owner = gtk.transientFor(widget);
+    // Hidden from the main loop: the toolkit is still showing it.
+    if ((owner && TipOwnerBlocked(owner)) || PointerStillAtRest())
+      gtk.idleAdd(&HideLater, gtk.ref(widget));
+  }
+  return 1;  // stay connected
+}
+
+bool GuardTips() {
+  const Calls& gtk = Toolkit();
+  if (!gtk.signalLookup || !gtk.addEmissionHook || !gtk.widgetType || !gtk.valueObject ||
+      !gtk.transientFor || !gtk.idleAdd || !gtk.ref || !gtk.unref || !gtk.hide ||
+      !gtk.typeFromName || !gtk.instanceIsA)
+    return false;
+  const unsigned mapSignal = gtk.signalLookup("map", gtk.widgetType());
+  if (mapSignal == 0 || !gtk.addEmissionHook(mapSignal, 0, &OnWidgetMapped, nullptr, nullptr))
+    return false;
+  wxEvtHandler::AddFilter(new PointerRestWatch);  // for the program's life
+  return true;
+}
+
+}  // namespace
+
+void WatchTips() {
+  static const bool guarded = GuardTips();
+  (void)guarded;
+}
+
+void TipsWaitForAMove() {
+  WatchTips();
+  RestPoint() = wxGetMousePosition();
+}
+
+ModalTips::ModalTips() {
+  HideTips();
+}
+
+ModalTips::~ModalTips() {
+  TipsWaitForAMove();
+}
+
+void HideTips() {
+  WatchTips();
+  HideShownTips();
 }
 
 }  // namespace ui::toolkit

@@ -67,5 +67,21 @@ bool Activate(wxWindow* topLevel);
 // tip only when the pointer leaves its control, which a menu's or a dialog's grab keeps from it,
 // and shows tips of disabled controls: they would stand, unpainted, above the dialog or menu.
 void HideTips();
+// Keeps, from the first call on, the tips of blocked windows from showing (as HideTips does) and
+// a tip from showing under a pointer that has not moved since a window of the program came back
+// into use: a dialog or menu of it closed (TipsWaitForAMove) or it became the active window. The
+// crossing such a change makes under a resting pointer starts a tip the person never asked for,
+// and the toolkit leaves it standing until the pointer moves.
+void WatchTips();
+void TipsWaitForAMove();
+// Around a modal dialog's or a menu's run: the tips go as it opens, and once it is gone none
+// shows until the person moves the pointer.
+class ModalTips {
+ public:
+  ModalTips();
+  ~ModalTips();
+  ModalTips(const ModalTips&) = delete;
+  ModalTips& operator=(const ModalTips&) = delete;
+};
 
 }  // namespace ui::toolkit

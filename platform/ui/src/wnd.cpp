@@ -136,6 +136,7 @@ void CWnd::BindWindow(wxWindow* window, bool paintsItself) {
       [this](UINT msg, WPARAM w, LPARAM l) { return WindowProc(msg, w, l); });
   if (window->IsTopLevel()) {
     ui::toolkit::IgnoreSizeReportsBeforeFirstShow(window);
+    ui::toolkit::WatchTips();
     ui::detail::WatchPlacement(dynamic_cast<wxTopLevelWindow*>(window));
   }
 

@@ -6,6 +6,7 @@
 
 #include <wx/toplevel.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -133,6 +134,90 @@ TEST(Tooltips, NoTipIsLeftOverTheMenuOrTheDialogATopButtonOpened) {
       EXPECT_TRUE(overDialog.empty()) << "tips over the dialog:" << Describe(overDialog);
       ASSERT_TRUE(ui_test::WaitFor([&] { return importDone; }, 20000));
       EXPECT_TRUE(overImport.empty()) << "tips over the import dialog:" << Describe(overImport);
+    }
+  });
+}
+
+// A person rests the pointer on the Import button until its tip shows, opens its menu and picks
+// an item whose window they then close with Escape, the pointer resting all along: once the
+// window is gone the button's tip is not on the screen, with the pointer still where it picked
+// the item or back on the button, until the person moves it; then it shows again. The windows:
+// the file dialog of "Import CSV file" and the import program "Import from MySQL" starts.
+TEST(Tooltips, NoTipComesBackAfterTheImportButtonsWindowsCloseWhileThePointerRests) {
+  const std::string campaign = WriteCampaign("tips_after.tvc", {Contact("Ann", "Lee", "5550100")});
+  RunMainWindow(campaign, [&](CDialerDlg& dialog) {
+    ui_test::RealInput input;
+    const ui_test::ScreenRect button = ui_test::ScreenRectOfItem(&dialog, IDC_IMPORT_BUTTON);
+    ASSERT_FALSE(button.Empty());
+    const struct {
+      int item;
+      const char* title;  // of the window the item opens
+      bool backOnButton;  // the pointer comes back to rest on the button while it is up
+      const char* name;
+    } cases[] = {{1, kOpenTitle, false, "file_dialog_item"},
+                 {1, kOpenTitle, true, "file_dialog_button"},
+                 {2, "Import from Database", true, "import_program_button"}};
+    const std::string programs = CDialerDlg::ProgramFolder();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      // The import program is the one built beside the tests.
+      const bool importProgram = c.item == 2;
+      if (importProgram) {
+        ASSERT_TRUE(std::filesystem::exists(TARVIX_BIN_DIR "/Lumtrex"));
+        CDialerDlg::SetProgramFolder(TARVIX_BIN_DIR "/");
+      }
+      const ui_test::ScreenRect main = ui_test::ScreenRectOf(dialog.GetWx());
+      input.MoveTo(main.CentreX(), main.CentreY());
+      ui_test::Settle(input);
+      ASSERT_TRUE(ui_test::WaitFor([] { return ui_test::ShownTipWindows().empty(); }, 5000));
+      input.MoveTo(button.CentreX() - 3, button.CentreY());
+      ui_test::Settle(input);
+      input.MoveTo(button.CentreX(), button.CentreY());
+      ui_test::Settle(input);
+      ASSERT_TRUE(ui_test::WaitFor([] { return !ui_test::ShownTipWindows().empty(); }, 5000))
+          << "the button's tip did not show";
+
+      const std::string title = c.title;
+      bool closed = false;
+      ui_test::WhenReady inWindow([&title] { return ui_test::FindTopLevel(title) != 0; },
+                                  [&] {
+                                    if (c.backOnButton) {
+                                      input.MoveTo(button.CentreX() + 2, button.CentreY() + 1);
+                                      input.Flush();
+                                    }
+                                    ui::testing::Spin(1000);
+                                    input.Key("Escape");
+                                    input.Flush();
+                                    closed = true;
+                                  });
+      auto pick = ClickMenuItemWhenShown(input, c.item);
+      input.Click(button.CentreX(), button.CentreY());
+      ui_test::Settle(input);
+      ASSERT_TRUE(ui_test::WaitFor([&] { return pick->Done(); })) << "no menu opened";
+      ui_test::WaitFor([&] { return inWindow.Done(); }, 20000);
+      CDialerDlg::SetProgramFolder(programs);
+      ASSERT_TRUE(ui_test::WaitFor([&] { return inWindow.Done() && closed; }, 20000))
+          << "no window \"" << title << "\" opened";
+      ASSERT_TRUE(ui_test::WaitFor([&title] { return ui_test::FindTopLevel(title) == 0; }))
+          << "the window stayed";
+      ASSERT_TRUE(ui_test::WaitFor([&] {
+        return static_cast<wxTopLevelWindow*>(dialog.GetWx())->IsActive();
+      })) << "the main window is not in use again";
+      // Longer than the toolkit waits before it shows a tip; the pointer does not move.
+      ui::testing::Spin(2000);
+      const std::vector<ui_test::ScreenRect> shown = ui_test::ShownTipWindows();
+      ui_test::SaveScreenshot(ui_test::FrameRectOf(dialog.GetWx()),
+                              "tooltip_after_" + std::string(c.name) + "_" + ScreenTag());
+      EXPECT_TRUE(shown.empty()) << "tips after the window closed:" << Describe(shown);
+
+      // A move on the button: its tip shows again.
+      input.MoveTo(button.CentreX() + 1, button.CentreY() - 1);
+      input.Flush();
+      ui::testing::Spin(100);
+      input.MoveTo(button.CentreX(), button.CentreY());
+      ui_test::Settle(input);
+      EXPECT_TRUE(ui_test::WaitFor([] { return !ui_test::ShownTipWindows().empty(); }, 5000))
+          << "no tip after the pointer moved";
     }
   });
 }
