@@ -271,6 +271,10 @@ std::string LayoutFaults(CSondrixView* view, int barWidth) {
     fault("view model " + std::to_string(m.GetClientWidth()) + " wide");
   if (bar->GetChannelCount() != m.GetChannelCount()) fault("ruler count");
   for (int c = 0; c < std::min(bar->GetChannelCount(), m.GetChannelCount()); ++c) {
+    const CChannelBar::RulerPlace kept = bar->GetRulerPlace(c);
+    if (kept.y != m.GetBand(c).y || kept.height != m.GetBand(c).height)
+      fault("ruler " + std::to_string(c) + " kept at y " + std::to_string(kept.y) + " h " +
+            std::to_string(kept.height));
     const wxRect ruler = bar->GetRuler(c)->GetWx()->GetRect();
     const int top = viewRect.y - barRect.y + m.GetBand(c).y;
     if (ruler.y != top || ruler.height != m.GetBand(c).height || ruler.width != barWidth)
