@@ -79,6 +79,13 @@ bool CSondrixDoc::IsReadOnlyFormat(const std::string& path) {
 }
 
 BOOL CSondrixDoc::DoSave(const std::string& path, BOOL bReplace) {
+  if (!m_Wave.HasFormat()) {
+    // Its last channel was deleted: a file without channels would be no sound file. Said before
+    // Save As asks for a name.
+    AfxMessageBox(GetTitle() + " holds no audio: there is nothing to save.",
+                  MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
   if (auto* manager = dynamic_cast<CDocManagerEx*>(AfxGetDocManager()))
     manager->m_SaveFormatCode = m_FormatCode;
   return CDocument::DoSave(IsReadOnlyFormat(path) ? std::string() : path, bReplace);
