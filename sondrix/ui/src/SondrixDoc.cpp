@@ -31,13 +31,10 @@ CSondrixDoc::CSondrixDoc() : m_UndoMgr(this) {
 }
 
 BOOL CSondrixDoc::OnOpenDocument(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    AfxMessageBox(name + " is a folder, not a sound file.", MB_OK | MB_ICONEXCLAMATION);
-    return FALSE;
-  }
+  // A file that does not open is told of as the engine tells of it when it is inserted.
+  if (!CWaveEdit::CheckCanRead(path)) return FALSE;
   if (!CDocument::OnOpenDocument(path)) return FALSE;
+  const std::string name = std::filesystem::path(path).filename().string();
   int code = 0;
   try {
     if (!m_Wave.Read(path, code, &m_Metadata)) return FALSE;
