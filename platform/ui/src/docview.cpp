@@ -6,9 +6,14 @@
 #include "ui/msgbox.h"
 #include "ui/resources.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -50,9 +55,18 @@ BOOL CDocument::OnNewDocument() {
 }
 
 BOOL CDocument::OnOpenDocument(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file || std::filesystem::is_directory(path)) {
-    AfxMessageBox("Cannot open the file " + path + ".", MB_OK | MB_ICONEXCLAMATION);
+  // The message says why: a missing file, one the user may not read, a folder.
+  int error = 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat info {};
+  if (fd < 0)
+    error = errno;
+  else if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
+    error = EISDIR;
+  if (fd >= 0) ::close(fd);
+  if (error) {
+    AfxMessageBox("Cannot open the file " + path + ": " + std::strerror(error) + ".",
+                  MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
   DeleteContents();

@@ -1,13 +1,19 @@
 // Frames and the document/view pattern: key translation, saved layouts, and a multi-document
 // frame opening, activating, arranging and closing documents.
+#include "platform/dialogs.h"
+#include "test_support/file_permissions.h"
 #include "test_support/temp_folder.h"
 #include "ui/docview.h"
 #include "ui/testing.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <wx/aui/aui.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -162,6 +168,39 @@ TEST(MdiFrame, OpensActivatesArrangesAndClosesDocuments) {
   EXPECT_EQ(p.manager.GetOpenDocumentCount(), 0);
   EXPECT_EQ(p.frame.MDIGetActive(), nullptr);
   EXPECT_EQ(p.frame.GetActiveView(), nullptr);
+}
+
+// A file the kit cannot open is named with the system's reason: missing, not readable, a folder.
+TEST(MdiFrame, AFileThatCannotBeOpenedIsNamedWithTheReason) {
+  Program p;
+  const std::string locked = WriteFile("kit_locked.txt", "locked");
+  ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+  const std::string folder = std::filesystem::path(locked).parent_path() / "kit_folder.txt";
+  std::filesystem::create_directory(folder);
+  const std::string missing = std::filesystem::path(locked).parent_path() / "kit_missing.txt";
+  const test_support::FilePermissionsInForce permissions;
+  const bool lockedIsUnreadable = ::open(locked.c_str(), O_RDONLY) < 0;
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {missing, "No such file or directory"},
+      {locked, "Permission denied"},
+      {folder, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (c.path == locked && !lockedIsUnreadable) {
+      std::printf("kit_locked.txt left out: a file without permissions stays readable here\n");
+      continue;
+    }
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_EQ(p.manager.OpenDocumentFile(c.path), nullptr);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.text,
+              "Cannot open the file " + c.path + ": " + c.reason + ".");
+  }
+  EXPECT_EQ(p.manager.GetOpenDocumentCount(), 0);
 }
 
 // The windows of one document are told apart by number while there are several; the last one

@@ -58,6 +58,12 @@ void CRulerCtrl::SetRulerFont(const wxFont& font, bool redraw) {
   if (redraw && IsWindow()) Invalidate();
 }
 
+void CRulerCtrl::ShowValues(bool show) {
+  if (show == m_showValues) return;
+  m_showValues = show;
+  if (IsWindow()) Invalidate();
+}
+
 CSize CRulerCtrl::CalcSize(std::vector<TICK>* ticks) {
   CRect client;
   GetClientRect(&client);
@@ -100,6 +106,7 @@ void CRulerCtrl::OnSize(UINT, int, int) {
 }
 
 std::vector<std::string> CRulerCtrl::GetShownLabels() {
+  if (!m_showValues) return {};
   CRect client;
   GetClientRect(&client);
   CScreenDC dc;
@@ -139,6 +146,7 @@ CSize CRulerCtrl::Draw(CDC* dc, const CRect& clip, const CRect& client, bool mea
                        std::vector<TICK>* ticks) {
   if (ticks) ticks->clear();
   const CRulerScale& s = m_scale;
+  if (!m_showValues) return CSize(0, 0);
   if (s.unit != UNIT_LOG && (s.labelSpacing == 0 || s.minorCount == 0)) return CSize(0, 0);
   const COLORREF tickColour = dc->GetTextColor();
   const bool horizontal = IsHorizontal();

@@ -142,6 +142,8 @@ const std::unordered_map<unsigned, const char*>& Table() {
       {438, "%1 is not a sound file this editor can read."},
       {439, "%1 is damaged: its header says %2 but it holds %3; the %3 were opened."},
       {440, "%1 could not be saved."},
+      {441, "%1 could not be opened."},
+      {442, "%1 is a folder, not a sound file."},
   };
   return table;
 }

@@ -1,8 +1,11 @@
 // CWaveEdit::Read and CWaveEdit::Write: the choice of reader and writer for a file.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include "sondrix/engine/CodecPaths.h"
 #include "sondrix/engine/EngineHost.h"
@@ -46,8 +49,33 @@ void CWaveEdit::ReportTruncatedFile(const std::string& path, int64_t declaredFra
       IEngineHost::MB_OK);
 }
 
+bool CWaveEdit::CheckCanRead(const std::string& path) {
+  int error = 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat info {};
+  if (fd < 0)
+    error = errno;
+  else if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
+    error = EISDIR;
+  if (fd >= 0) ::close(fd);
+  if (!error) return true;
+  const std::string name = FileNameOf(path);
+  if (error == EISDIR) {
+    GetEngineHost().MessageBox(
+        FormatEngineMessage(LoadEngineString(EngineString::FolderNotFile), name),
+        IEngineHost::MB_OK);
+    return false;
+  }
+  GetEngineHost().MessageBox(FormatEngineMessage(LoadEngineString(EngineString::CannotOpen), name) +
+                                 "\n\n" + CFileException::FromErrno(error, path).GetErrorMessage(),
+                             IEngineHost::MB_OK);
+  return false;
+}
+
 bool CWaveEdit::Read(const std::string& path, int& formatCode, CStringArray* metadata) {
   formatCode = 0;
+  // Every reader would call such a file no sound file, or give only the library's words.
+  if (!CheckCanRead(path)) return false;
   const std::string ext = LowerExtension(path);
   if (ext == ".mp1" || ext == ".mp2" || ext == ".mp3" || ext == ".mpa") {
     if (!codec_paths::ReadMpeg(*this, path, metadata)) return false;

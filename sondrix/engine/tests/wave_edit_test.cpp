@@ -1,13 +1,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "riff_builder.h"
 #include "sondrix/engine/Exceptions.h"
 #include "sondrix/engine/WaveEdit.h"
 #include "test_host.h"
+#include "test_support/file_permissions.h"
 
 using namespace sondrix::engine;
 
@@ -266,6 +269,48 @@ TEST_F(WaveEditTest, ReadAndWriteDispatch) {
   EXPECT_FALSE(back.Read(Path("bad.wav"), code, nullptr));
   EXPECT_EQ(host.Messages(), std::vector<std::string>{"bad.wav is not a sound file this editor "
                                                       "can read.\n\nFormat not recognised."});
+}
+
+// A file that cannot be opened is named with the reason, whichever reader its extension picks,
+// where the readers would call it no sound file or give the library's words alone.
+TEST_F(WaveEditTest, AFileThatCannotBeOpenedIsNamedWithTheReason) {
+  for (const char* name : {"locked.wav", "locked.flac", "locked.mp3"}) {
+    ASSERT_TRUE(Ramp(1, 16, 10).Write(Path(name), 0, nullptr));
+    ASSERT_EQ(::chmod(Path(name).c_str(), 0), 0);
+  }
+  std::filesystem::create_directory(Path("takes.wav"));
+  std::filesystem::create_directory(Path("takes.m4a"));
+  const test_support::FilePermissionsInForce permissions;
+  const bool lockedIsUnreadable = ::open(Path("locked.wav").c_str(), O_RDONLY) < 0;
+  struct Case {
+    const char* name;
+    std::string says;
+  };
+  const std::string notFound = "No such file or directory";
+  const Case cases[] = {
+      {"missing.wav", "missing.wav could not be opened.\n\n" + notFound},
+      {"missing.mp3", "missing.mp3 could not be opened.\n\n" + notFound},
+      {"missing.aac", "missing.aac could not be opened.\n\n" + notFound},
+      {"locked.wav", "locked.wav could not be opened.\n\nPermission denied"},
+      {"locked.flac", "locked.flac could not be opened.\n\nPermission denied"},
+      {"locked.mp3", "locked.mp3 could not be opened.\n\nPermission denied"},
+      {"takes.wav", "takes.wav is a folder, not a sound file."},
+      {"takes.m4a", "takes.m4a is a folder, not a sound file."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!lockedIsUnreadable && std::string(c.name).rfind("locked", 0) == 0) {
+      std::printf("%s left out: a file without permissions stays readable here\n", c.name);
+      continue;
+    }
+    host.messages.clear();
+    CWaveEdit wave;
+    int code = -1;
+    EXPECT_FALSE(wave.Read(Path(c.name), code, nullptr));
+    ASSERT_EQ(host.Messages().size(), 1u);
+    EXPECT_EQ(host.Messages()[0].rfind(c.says, 0), 0u) << host.Messages()[0];
+    EXPECT_FALSE(wave.HasFormat());
+  }
 }
 
 TEST_F(WaveEditTest, CancelledLongReadAnswersFalseWithoutAMessage) {

@@ -143,7 +143,17 @@ void CWaveEditor::SaveUndoState(CUndoState& state) {
     case UCODE_DELETE_CHANNEL:
     case UCODE_CHANGE_FORMAT:
     case UCODE_RESAMPLE:
-      // The whole wave is saved, with the user's selection.
+      // The whole wave is saved, with the user's selection. A wave without a format (its last
+      // channel deleted) has no frames to copy: its step holds a wave without a format too.
+      if (!m_wave.HasFormat()) {
+        CRefPtr<CClipboardUndoInfo> info;
+        info.CreateObj();
+        info->m_Cursor = m_view.GetCursor();
+        info->m_SelStart = a;
+        info->m_SelEnd = b;
+        state.m_info = info.Get();
+        break;
+      }
       m_view.SetSelection(0, static_cast<double>(m_wave.GetFrameCount()));
       SaveClipboardUndo(state, a, b);
       m_view.SetSelection(a, b);
@@ -209,7 +219,7 @@ void CWaveEditor::RestoreUndoState(const CUndoState& state) {
     } else if (IsWholeWaveCode(code)) {
       CEditGuard guard(m_view);
       m_wave.Empty();
-      m_wave.Insert(info->m_Wave, 0);
+      if (info->m_Wave.HasFormat()) m_wave.Insert(info->m_Wave, 0);
       m_view.UpdateViews(HINT_FORMAT);
       ApplyPosition(info->m_Cursor, info->m_SelStart, info->m_SelEnd, info->m_ChannelFlags);
     } else {

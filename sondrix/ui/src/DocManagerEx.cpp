@@ -28,13 +28,22 @@ std::string DisplayForm(const std::string& patterns) {
 }  // namespace
 
 std::string CDocManagerEx::MakeOpenFilter(const CSndFileFormatArray& formats) {
+  std::vector<std::string> patterns;
+  // Formats share extensions (both MATLAB formats read .mat): each pattern is listed once.
+  const auto add = [&patterns](const std::string& list) {
+    for (size_t start = 0; start <= list.size();) {
+      const size_t end = std::min(list.find(';', start), list.size());
+      const std::string pattern = list.substr(start, end - start);
+      if (std::find(patterns.begin(), patterns.end(), pattern) == patterns.end())
+        patterns.push_back(pattern);
+      start = end + 1;
+    }
+  };
+  for (const CSndFileFormat& f : formats) add(GetFormatPattern(f.m_Code, f.m_Ext));
+  add("*.mp1;*.mp2;*.mp3;*.mpa");
+  add("*.aac;*.mp4;*.m4a");
   std::string list;
-  for (const CSndFileFormat& f : formats) {
-    if (!list.empty()) list += ";";
-    list += GetFormatPattern(f.m_Code, f.m_Ext);
-  }
-  list += ";*.mp1;*.mp2;*.mp3;*.mpa";
-  list += ";*.aac;*.mp4;*.m4a";
+  for (const std::string& pattern : patterns) list += (list.empty() ? "" : ";") + pattern;
   return LoadString(IDS_AUDIO_FILES) + " (" + DisplayForm(list) + ")|" + list + "|" +
          GetAllFilesFilter();
 }

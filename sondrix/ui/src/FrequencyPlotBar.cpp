@@ -104,7 +104,8 @@ void CSpectrumBar::PushSeries() {
 void CSpectrumBar::Reset(const CWave* wave) {
   m_pWave = wave;
   m_plot.RemoveAllSeries();
-  if (!wave) {
+  // A wave without a format (its last channel deleted) has no frequencies to show either.
+  if (!wave || !wave->GetFrameSize()) {
     m_model.Reset(m_options, 0, {});
     m_plot.ShowWindow(SW_HIDE);
     m_plot.Update();
@@ -119,7 +120,7 @@ void CSpectrumBar::Reset(const CWave* wave) {
                          logAxis ? static_cast<DWORD>(CPlotCtrl::PS_VGRID_MINOR) : DWORD{0});
   m_plot.m_plotBkColor = m_options.PlotBkgndColor;
   m_plot.m_gridColor = m_options.PlotGridColor;
-  if (!wave->GetFrameSize() || n <= 0) {
+  if (n <= 0) {
     m_model.Reset(m_options, 0, {});
     m_plot.Update();
     return;

@@ -31,13 +31,10 @@ CSondrixDoc::CSondrixDoc() : m_UndoMgr(this) {
 }
 
 BOOL CSondrixDoc::OnOpenDocument(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    AfxMessageBox(name + " is a folder, not a sound file.", MB_OK | MB_ICONEXCLAMATION);
-    return FALSE;
-  }
+  // A file that does not open is told of as the engine tells of it when it is inserted.
+  if (!CWaveEdit::CheckCanRead(path)) return FALSE;
   if (!CDocument::OnOpenDocument(path)) return FALSE;
+  const std::string name = std::filesystem::path(path).filename().string();
   int code = 0;
   try {
     if (!m_Wave.Read(path, code, &m_Metadata)) return FALSE;
@@ -79,6 +76,13 @@ bool CSondrixDoc::IsReadOnlyFormat(const std::string& path) {
 }
 
 BOOL CSondrixDoc::DoSave(const std::string& path, BOOL bReplace) {
+  if (!m_Wave.HasFormat()) {
+    // Its last channel was deleted: a file without channels would be no sound file. Said before
+    // Save As asks for a name.
+    AfxMessageBox(GetTitle() + " holds no audio: there is nothing to save.",
+                  MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
   if (auto* manager = dynamic_cast<CDocManagerEx*>(AfxGetDocManager()))
     manager->m_SaveFormatCode = m_FormatCode;
   return CDocument::DoSave(IsReadOnlyFormat(path) ? std::string() : path, bReplace);

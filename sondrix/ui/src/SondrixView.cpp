@@ -156,11 +156,21 @@ void CSondrixView::OnUpdate(CView*, LPARAM hint, void* object) {
 void CSondrixView::RefreshWave() {
   CSondrixDoc* doc = GetDocument();
   if (!doc || !doc->m_Wave.HasFormat()) {
+    // A document without audio (its last channel deleted): no channel rulers, and a time ruler
+    // without values.
+    RebuildChannels();
     m_model.SetWave(0, 0);
     m_cache.Resize(0, 0, 0);
+    if (m_pTimeRuler) m_pTimeRuler->ShowValues(false);
+    UpdateScrollBar();
     if (IsWindow()) Invalidate(FALSE);
+    // The cursor and the selection lay in audio that is gone; the navigation bar, which has no
+    // rate to tell times by, shows none.
+    UserSetSelection(0, 0);
+    UserSetNow(0, false);
     return;
   }
+  if (m_pTimeRuler) m_pTimeRuler->ShowValues(true);
   RebuildChannels();
   m_model.SetWave(doc->m_Wave.GetFrameCount(), static_cast<int>(doc->m_Wave.GetChannels()));
   m_cache.Resize(m_model.GetColumns(), m_model.GetCacheMargin(), m_model.GetChannelCount());

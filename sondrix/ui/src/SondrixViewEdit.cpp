@@ -74,6 +74,11 @@ class CViewEditHost : public IWaveEditView {
     CMainFrame* main = CMainFrame::Get();
     CSondrixDoc* doc = m_view.GetDocument();
     if (!main || !doc) return;
+    if (!doc->m_Wave.HasFormat()) {
+      // Its last channel was deleted: there is nothing to play, and Play is greyed.
+      main->GetTransport().ClosePlayer();
+      return;
+    }
     main->GetPlayer().OpenWave(&doc->m_Wave);
     if (m_resume) main->GetPlayer().Play(true);
   }

@@ -1,13 +1,24 @@
-// Files that are not what their names promise: every message names the file and says what is
-// wrong with it, and a file cut short opens with what it holds.
+// Files that are not what their names promise, or that cannot be opened: every message names
+// the file and says what is wrong with it, wherever the person opens it, and a file cut short
+// opens with what it holds.
 #include "running_app_test.h"
 
 #include "platform/audio/audio_device.h"
 #include "platform/dialogs.h"
+#include "sondrix/CommandIds.h"
 #include "sondrix/SondrixDoc.h"
+#include "sondrix/SondrixView.h"
+#include "sondrix/WaveEditor.h"
+#include "test_support/file_permissions.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace sondrix {
 namespace {
@@ -29,6 +40,14 @@ class BadFilesTest : public RunningAppTest {
   std::string Write(const std::string& name, const std::string& bytes) {
     const std::string path = (m_dir / name).string();
     std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  // A tenth of a second of 8 kHz mono 16-bit silence.
+  std::string WriteShort(const std::string& name) {
+    CWave wave(1, 8000, 16);
+    wave.SetFrameCount(800);
+    const std::string path = (m_dir / name).string();
+    wave.Write(path);
     return path;
   }
   // 60 s of 8 kHz mono 16-bit audio of which only the first 0.85 s made it into the file.
@@ -55,7 +74,6 @@ class BadFilesTest : public RunningAppTest {
 };
 
 TEST_F(BadFilesTest, EachMessageNamesTheFileAndWhatIsWrong) {
-  std::filesystem::create_directories(m_dir / "takes.wav");
   const struct {
     std::string path;
     std::string name;
@@ -68,7 +86,6 @@ TEST_F(BadFilesTest, EachMessageNamesTheFileAndWhatIsWrong) {
       {Write("broken.wav", BrokenFormatChunk()), "broken.wav",
        "is not a sound file this editor can read"},
       {Write("empty.wav", ""), "empty.wav", "is not a sound file this editor can read"},
-      {(m_dir / "takes.wav").string(), "takes.wav", "is a folder, not a sound file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,6 +96,68 @@ TEST_F(BadFilesTest, EachMessageNamesTheFileAndWhatIsWrong) {
     EXPECT_EQ(text.find(c.name + " " + c.says), 0u) << text;
   }
   EXPECT_TRUE(m_app.GetDocManager()->GetDocuments().empty());
+}
+
+// A file that is missing, one the person may not read and a folder: the one message names the
+// file and says why, whether it is opened (File > Open, a dropped file), chosen from the recent
+// files, inserted or inserted as channels.
+TEST_F(BadFilesTest, AFileThatCannotBeOpenedSaysWhyWhereverItIsOpened) {
+  const std::string good = WriteShort("good.wav");
+  const std::string locked = WriteShort("locked.wav");
+  ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+  std::filesystem::create_directories(m_dir / "takes.wav");
+  const std::string missing = (m_dir / "missing.wav").string();
+  const std::string folder = (m_dir / "takes.wav").string();
+  ASSERT_NE(m_app.GetDocManager()->OpenDocumentFile(good), nullptr);  // the place to insert in
+  CSondrixView* view = Frame().GetActiveSondrixView();
+  ASSERT_NE(view, nullptr);
+  const test_support::FilePermissionsInForce permissions;
+  const bool lockedIsUnreadable = ::open(locked.c_str(), O_RDONLY) < 0;
+
+  const struct {
+    std::string path;
+    std::string says;
+  } files[] = {
+      {missing,
+       "missing.wav could not be opened.\n\nNo such file or directory: '" + missing + "'."},
+      {locked, "locked.wav could not be opened.\n\nPermission denied: '" + locked + "'."},
+      {folder, "takes.wav is a folder, not a sound file."},
+  };
+  const struct {
+    const char* name;
+    std::function<bool(const std::string&)> open;
+  } places[] = {
+      {"opened",
+       [&](const std::string& path) {
+         return m_app.GetDocManager()->OpenDocumentFile(path) != nullptr;
+       }},
+      {"a recent file",
+       [&](const std::string& path) {
+         Frame().AddToRecentFileList(path);
+         const size_t before = m_app.GetDocManager()->GetDocuments().size();
+         Frame().RouteCommand(ID_FILE_MRU_FILE1);
+         return m_app.GetDocManager()->GetDocuments().size() != before;
+       }},
+      {"inserted", [&](const std::string& path) { return view->GetEditor()->InsertFiles({path}); }},
+      {"inserted as channels",
+       [&](const std::string& path) { return view->GetEditor()->InsertChannelFiles(1, {path}); }},
+  };
+  for (const auto& file : files) {
+    if (file.path == locked && !lockedIsUnreadable) {
+      std::printf("locked.wav left out: a file without permissions stays readable here\n");
+      continue;
+    }
+    for (const auto& place : places) {
+      SCOPED_TRACE(file.path + ", " + place.name);
+      platform::ScriptedMessageBoxes boxes;
+      EXPECT_FALSE(place.open(file.path));
+      ASSERT_EQ(boxes.Boxes().size(), 1u);
+      EXPECT_EQ(boxes.Boxes()[0].request.text, file.says);
+    }
+  }
+  EXPECT_EQ(m_app.GetDocManager()->GetDocuments().size(), 1u);
+  EXPECT_EQ(view->GetDocument()->m_Wave.GetChannels(), 1u);
+  EXPECT_FALSE(view->GetDocument()->IsModified());
 }
 
 TEST_F(BadFilesTest, AFileCutShortOpensWhatItHoldsAndSaysSo) {

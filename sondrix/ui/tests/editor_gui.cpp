@@ -14,11 +14,14 @@
 #include "sondrix/WaveGenDlg.h"
 #include "platform/dialogs.h"
 #include "running_app_test.h"
+#include "test_support/file_permissions.h"
 #include "ui/app.h"
 #include "ui/testing.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <wx/aui/aui.h>
@@ -28,6 +31,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -228,11 +232,36 @@ TEST_F(EditorTest, AGeneratedDocumentIsShownAsAnOpenedOneIs) {
   EXPECT_EQ(fromGenerate.channels, fromFile.channels);
 }
 
-TEST_F(EditorTest, StartedWithAMissingFileEnds) {
-  platform::ScriptedMessageBoxes boxes;
-  Editor editor({(m_dir / "missing.wav").string()});
-  EXPECT_FALSE(editor.started);
-  EXPECT_FALSE(boxes.Boxes().empty());
+// Started with a file it cannot open, the editor says which and why, and ends.
+TEST_F(EditorTest, StartedWithAFileItCannotOpenSaysWhyAndEnds) {
+  const std::string missing = (m_dir / "missing.wav").string();
+  const std::string locked = WriteWav("locked.wav", 100);
+  const std::string folder = (m_dir / "takes.wav").string();
+  ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+  fs::create_directory(folder);
+  const test_support::FilePermissionsInForce permissions;
+  const bool lockedIsUnreadable = ::open(locked.c_str(), O_RDONLY) < 0;
+  const struct {
+    std::string path;
+    std::string says;
+  } cases[] = {
+      {missing,
+       "missing.wav could not be opened.\n\nNo such file or directory: '" + missing + "'."},
+      {locked, "locked.wav could not be opened.\n\nPermission denied: '" + locked + "'."},
+      {folder, "takes.wav is a folder, not a sound file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (c.path == locked && !lockedIsUnreadable) {
+      std::printf("locked.wav left out: a file without permissions stays readable here\n");
+      continue;
+    }
+    platform::ScriptedMessageBoxes boxes;
+    Editor editor({c.path});
+    EXPECT_FALSE(editor.started);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.text, c.says);
+  }
 }
 
 TEST_F(EditorTest, FormatCodeFollowsTheFileRead) {

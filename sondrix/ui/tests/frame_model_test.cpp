@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace sondrix {
 
@@ -64,17 +66,52 @@ TEST(FileTypes, FiltersListFormatsInOrder) {
   formats.Add(CSndFileFormat(0x10000, "Wave Files", "wav"));
   formats.Add(CSndFileFormat(0x20000, "AIFF (Apple/SGI)", "aiff"));
   formats.Add(CSndFileFormat(0x0FFF0000, "MP3 (MPEG)", "mp3"));
-  EXPECT_EQ(
-      CDocManagerEx::MakeOpenFilter(formats),
-      "Audio Files (*.wav; *.aiff; *.aifc; *.aif; *.mp3; *.mp1; *.mp2; *.mp3; *.mpa; *.aac; "
-      "*.mp4; *.m4a)|*.wav;*.aiff;*.aifc;*.aif;*.mp3;*.mp1;*.mp2;*.mp3;*.mpa;*.aac;*.mp4;*.m4a|"
-      "All Files (*.*)|*.*||");
+  EXPECT_EQ(CDocManagerEx::MakeOpenFilter(formats),
+            "Audio Files (*.wav; *.aiff; *.aifc; *.aif; *.mp3; *.mp1; *.mp2; *.mpa; *.aac; "
+            "*.mp4; *.m4a)|*.wav;*.aiff;*.aifc;*.aif;*.mp3;*.mp1;*.mp2;*.mpa;*.aac;*.mp4;*.m4a|"
+            "All Files (*.*)|*.*||");
   EXPECT_EQ(CDocManagerEx::MakeSaveFilter(formats),
             "Wave Files (*.wav)|*.wav|AIFF (Apple/SGI) (*.aiff; *.aifc; *.aif)|*.aiff;*.aifc;*.aif|"
             "MP3 (MPEG) (*.mp3)|*.mp3||");
   EXPECT_EQ(CDocManagerEx::GetFormatPattern(0x200000, "oga"), "*.oga;*.ogg");
   EXPECT_EQ(CDocManagerEx::RenameExtension("/a/b.c/x.M4A", ".wav"), "/a/b.c/x.wav");
   EXPECT_EQ(CDocManagerEx::RenameExtension("/a/x", ".mp3"), "/a/x.mp3");
+}
+
+// The filter of the Open and Insert dialogs, from the sound-file library the editor finds: its
+// audio entry lists each pattern once, in its text as in its patterns, though formats share
+// extensions (the two MATLAB formats both read .mat).
+TEST(FileTypes, TheOpenFilterListsEachPatternOnce) {
+  RegisterFrameResources();
+  std::string filter;
+  ASSERT_TRUE(CDocManagerEx::BuildFilter(filter, true));
+  const auto split = [](const std::string& text, const std::string& separator) {
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
+      const size_t end = text.find(separator, start);
+      parts.push_back(text.substr(start, end - start));
+      if (end == std::string::npos) return parts;
+      start = end + separator.size();
+    }
+  };
+  const std::vector<std::string> entries = split(filter, "|");
+  ASSERT_GE(entries.size(), 2u) << filter;
+  const std::string& text = entries[0];
+  const size_t open = text.find(" (");
+  ASSERT_NE(open, std::string::npos) << text;
+  ASSERT_EQ(text.back(), ')') << text;
+  const std::vector<std::string> shown = split(text.substr(open + 2, text.size() - open - 3), "; ");
+  const std::vector<std::string> patterns = split(entries[1], ";");
+  EXPECT_EQ(shown, patterns);
+  std::vector<std::string> repeated;
+  for (size_t i = 0; i < patterns.size(); ++i)
+    if (std::find(patterns.begin(), patterns.begin() + static_cast<long>(i), patterns[i]) !=
+        patterns.begin() + static_cast<long>(i))
+      repeated.push_back(patterns[i]);
+  EXPECT_TRUE(repeated.empty()) << "repeated: " << ::testing::PrintToString(repeated) << "\n"
+                                << filter;
+  for (const char* pattern : {"*.wav", "*.mat", "*.flac", "*.mp3", "*.m4a"})
+    EXPECT_NE(std::find(patterns.begin(), patterns.end(), pattern), patterns.end()) << pattern;
 }
 
 TEST(FileTypes, ReadOnlyFormatsByExtensionInAnyCase) {

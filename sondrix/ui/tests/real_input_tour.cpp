@@ -4,8 +4,9 @@
 // run an effect from the Audio menu by its mnemonic; edit and undo in a second window of the
 // document; Save As with each type and with a folder in the name; the recent-file list across a
 // restart and its place in the File menus; the question Exit asks while recording; a generator
-// field corrected after OK refused it; every save dialog asking before it replaces a file. A
-// screenshot is kept at every step.
+// field corrected after OK refused it; every save dialog asking before it replaces a file; a mono
+// file's only channel deleted from the wave's context menu, undone and redone. A screenshot is
+// kept at every step.
 #include "platform/audio/audio_device.h"
 #include "platform/dialogs.h"
 #include "sondrix/CommandIds.h"
@@ -16,6 +17,7 @@
 #include "sondrix/PluginParamDlg.h"
 #include "sondrix/Persist.h"
 #include "sondrix/RecordDlg.h"
+#include "sondrix/RulerBars.h"
 #include "sondrix/SondrixApp.h"
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
@@ -45,6 +47,7 @@
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
@@ -53,6 +56,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -419,6 +423,36 @@ class RealInputTour : public ::testing::Test {
     }
     input.Button(1, false);
     ui_test::Settle(input);
+  }
+
+  // Opens the wave's context menu with a right-click at `y` (in the view) and presses `key` once
+  // the menu is up, as a person picks an item by its letter. False when no menu came, or when
+  // the item was greyed (the menu took no key and was closed with Escape).
+  bool ChooseFromContextMenu(CSondrixView* view, int y, const std::string& key,
+                             const std::string& screenshot = {}) {
+    const ui_test::ScreenRect area = ui_test::ScreenRectOf(view);
+    if (area.Empty()) return false;
+    const auto menuShown = [] { return !ui_test::ShownPopupMenus().empty(); };
+    bool refused = false;
+    ui_test::WhenReady choose(menuShown, [&] {
+      if (!screenshot.empty()) {
+        ui::testing::Spin(150);
+        ui_test::SaveScreenshot(ui_test::WorkArea(), screenshot);
+      }
+      input.Key(key);
+      input.Flush();
+      // A greyed item takes no key and the menu stays: it is closed, so the test goes on.
+      if (!ui_test::WaitFor([&] { return !menuShown(); })) {
+        refused = true;
+        input.Key("Escape");
+        input.Flush();
+      }
+    });
+    input.Click(area.x + area.width / 2, area.y + y, 3);
+    ui_test::Settle(input);
+    const bool chosen = ui_test::WaitFor([&] { return choose.Done() && !menuShown(); });
+    ui_test::Settle(input);
+    return chosen && !refused;
   }
 
   test_support::TempFolder folder{"sondrix-tour"};
@@ -1374,31 +1408,140 @@ TEST_F(RealInputTour, MaximizeChannelFromTheWavesContextMenuGivesTheChannelTheVi
   const int before = model.GetBand(1).height;
   EXPECT_NEAR(model.GetBand(0).height, before, 1) << "the bands do not start equal";
 
-  const ui_test::ScreenRect area = ui_test::ScreenRectOf(view);
-  ASSERT_FALSE(area.Empty());
-  const auto menuShown = [] { return !ui_test::ShownPopupMenus().empty(); };
-  bool refused = false;
-  ui_test::WhenReady choose(menuShown, [&] {
-    ui::testing::Spin(150);
-    ui_test::SaveScreenshot(ui_test::WorkArea(), "sondrix_context_menu_stereo");
-    input.Key("m");
-    input.Flush();
-    // A greyed item takes no key and the menu stays: it is closed, so the test goes on.
-    if (!ui_test::WaitFor([&] { return !menuShown(); })) {
-      refused = true;
-      input.Key("Escape");
-      input.Flush();
-    }
-  });
-  input.Click(area.x + area.width / 2, area.y + model.GetBand(1).y + before / 2, 3);
-  ui_test::Settle(input);
-  ASSERT_TRUE(ui_test::WaitFor([&] { return choose.Done() && !menuShown(); }))
-      << "no context menu, or it stayed open";
-  ASSERT_FALSE(refused) << "Maximize Channel was not offered";
-  ui_test::Settle(input);
+  ASSERT_TRUE(ChooseFromContextMenu(view, model.GetBand(1).y + before / 2, "m",
+                                    "sondrix_context_menu_stereo"))
+      << "Maximize Channel was not offered";
   EXPECT_GT(model.GetBand(1).height, before * 3 / 2);
   EXPECT_LE(model.GetBand(0).height, 12);
   Shot("sondrix_channel_maximized");
+}
+
+// A mono file's only channel is deleted from the wave's context menu, while it plays and while
+// it is stopped, with the meters, the spectrum and the history open: the window shows an empty
+// document, rulers without values, nothing to play, and the status bar and the navigation bar
+// tell no format. Play, then Ctrl+Z, Ctrl+Y and Ctrl+Z bring the channel back, take it and bring
+// it back again. No box comes up at any step, and each undo gives back the file's samples
+// exactly.
+TEST_F(RealInputTour, TheLastChannelDeletedUndoesAndRedoesWithoutABox) {
+  ASSERT_TRUE(input.Ready());
+  auto* statusBar = static_cast<wxFrame*>(Frame().GetWx())->GetStatusBar();
+  const auto statusPanes = [statusBar] {
+    std::vector<std::string> panes;
+    for (int i = 1; i <= 3; ++i) panes.push_back(statusBar->GetStatusText(i).utf8_string());
+    return panes;
+  };
+  const std::vector<std::string> fileFormat = {"16-bit", "Mono", "8000 Hz"};
+  const std::vector<std::string> noFormat = {"", "", ""};
+  // The navigation bar's position, selection start and end.
+  const auto navigation = [this] {
+    std::vector<std::string> fields;
+    for (int id : {CNavBar::IDC_NAV_POSITION, CNavBar::IDC_NAV_START, CNavBar::IDC_NAV_END})
+      fields.push_back(Frame().GetNavBar().GetDlgItem(id)->GetWindowText());
+    return fields;
+  };
+  const auto playEnabled = [this] {
+    CCmdUI play(ID_TRANSPORT_PLAY);
+    Frame().RouteCommandUI(&play);
+    return play.m_enabled;
+  };
+  const auto spectrumShown = [this] {
+    return Frame().GetSpectrumBar().GetPlot().IsWindowVisible() != FALSE;
+  };
+  // The panels that follow the document and its playback are open too.
+  for (const char* panel : {"Meters", "Spectrum", "History"}) Frame().ShowPane(panel, true);
+
+  for (const bool playing : {true, false}) {
+    SCOPED_TRACE(playing ? "deleted while playing" : "deleted while stopped");
+    const std::string name = playing ? "playing" : "stopped";
+    const std::string path = folder.File(name + ".wav");
+    WriteSawtooth(path, 1, 3 * 8000);
+    CWave file;
+    file.Read(path);
+    CSondrixView* view = Open(path);
+    ASSERT_NE(view, nullptr) << "the file did not open";
+    CSondrixDoc* doc = view->GetDocument();
+    const auto samplesAsInTheFile = [&] {
+      const CWave& wave = doc->m_Wave;
+      if (wave.GetChannels() != 1 || wave.GetSampleRate() != 8000 || wave.GetSampleBits() != 16 ||
+          wave.GetFrameCount() != file.GetFrameCount())
+        return false;
+      return std::memcmp(wave.GetData().GetData(), file.GetData().GetData(),
+                         static_cast<size_t>(file.GetData().GetSize())) == 0;
+    };
+    const auto timeRulerTicks = [view] {
+      std::vector<CRulerCtrl::TICK> ticks;
+      view->GetTimeRuler()->CalcSize(&ticks);
+      return ticks.size();
+    };
+    ASSERT_TRUE(ui_test::WaitFor([&] { return statusPanes() == fileFormat; }));
+    ASSERT_GT(timeRulerTicks(), 0u);
+    platform::ScriptedMessageBoxes boxes;
+    size_t boxesSeen = 0;
+    const auto noBoxAfter = [&](const char* step) {
+      const std::vector<platform::ScriptedMessageBoxes::Shown> shown = boxes.Boxes();
+      for (; boxesSeen < shown.size(); ++boxesSeen)
+        ADD_FAILURE() << "a box after " << step << ": " << shown[boxesSeen].request.text;
+    };
+
+    if (playing) {
+      input.Key("space");
+      ui_test::Settle(input);
+      ASSERT_TRUE(ui_test::WaitFor([this] { return Frame().GetPlayer().IsPlaying(); }))
+          << "the file did not play";
+    }
+    const CChannelBand& band = view->GetModel().GetBand(0);
+    ASSERT_TRUE(ChooseFromContextMenu(view, band.y + band.height / 2, "l"))
+        << "Delete Channel was not offered";
+    ASSERT_TRUE(ui_test::WaitFor([&] { return !doc->m_Wave.HasFormat(); }))
+        << "the channel was not deleted";
+    noBoxAfter("Delete Channel");
+    EXPECT_TRUE(ui_test::WaitFor([&] { return statusPanes() == noFormat; }));
+    EXPECT_EQ(navigation(), noFormat) << "times of audio that is not there";
+    EXPECT_FALSE(Frame().GetPlayer().IsPlaying());
+    EXPECT_FALSE(playEnabled());
+    EXPECT_EQ(view->GetChannelBar()->GetChannelCount(), 0);
+    EXPECT_EQ(timeRulerTicks(), 0u);
+    EXPECT_FALSE(spectrumShown()) << "a plot of nothing";
+    EXPECT_TRUE(doc->IsModified());
+    Shot("sondrix_last_channel_deleted_" + name);
+
+    input.Key("space");
+    ui_test::Settle(input);
+    EXPECT_FALSE(Frame().GetPlayer().IsPlaying());
+    noBoxAfter("Play");
+
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "the first undo" : "the undo after the redo");
+      input.Key("ctrl+z");
+      ui_test::Settle(input);
+      ASSERT_TRUE(ui_test::WaitFor([&] { return doc->m_Wave.HasFormat(); }))
+          << "the channel did not come back";
+      noBoxAfter("Undo");
+      EXPECT_TRUE(samplesAsInTheFile());
+      EXPECT_TRUE(ui_test::WaitFor([&] { return statusPanes() == fileFormat; }));
+      EXPECT_FALSE(navigation()[0].empty());
+      EXPECT_EQ(view->GetChannelBar()->GetChannelCount(), 1);
+      EXPECT_GT(timeRulerTicks(), 0u);
+      EXPECT_TRUE(spectrumShown());
+      EXPECT_TRUE(playEnabled());
+      EXPECT_FALSE(doc->IsModified());
+      if (round == 1) break;
+      Shot("sondrix_last_channel_undone_" + name);
+
+      input.Key("ctrl+y");
+      ui_test::Settle(input);
+      EXPECT_TRUE(ui_test::WaitFor([&] { return !doc->m_Wave.HasFormat(); }))
+          << "the channel was not deleted again";
+      noBoxAfter("Redo");
+      EXPECT_EQ(timeRulerTicks(), 0u);
+      EXPECT_FALSE(playEnabled());
+    }
+    Shot("sondrix_last_channel_undone_again_" + name);
+    // Unchanged after the last undo, it closes without a question.
+    ASSERT_TRUE(Frame().RouteCommand(ID_FILE_CLOSE));
+    ASSERT_TRUE(ui_test::WaitFor([this] { return app.GetDocManager()->GetDocuments().empty(); }));
+    noBoxAfter("Close");
+  }
 }
 
 // A time typed into a field of the navigation bar takes effect on Return, while the field keeps

@@ -1,6 +1,7 @@
 // Closing a document asks to save it exactly when the audio on screen differs from the file:
 // the question follows the undo history (edit, save and undo back and forth), a failed save
-// keeps asking, and generated audio, which is on no file, asks too.
+// keeps asking, and generated audio, which is on no file, asks too. A document without audio is
+// not saved.
 #include "running_app_test.h"
 
 #include "platform/dialogs.h"
@@ -13,6 +14,8 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 
 namespace sondrix {
 namespace {
@@ -119,6 +122,52 @@ TEST_F(UnsavedChangesTest, AFailedSaveKeepsAsking) {
   EXPECT_TRUE(CloseAsks());
   ASSERT_TRUE(Command(ID_FILE_SAVE));
   EXPECT_FALSE(CloseAsks());
+}
+
+// A document whose only channel was deleted holds no audio: Save and Save As refuse with a
+// message that says so, before any file dialog, and the file stays as it was. Closing it asks;
+// Yes meets the same refusal and the document stays open, No closes it.
+TEST_F(UnsavedChangesTest, ADocumentWithoutAudioIsNotSavedAndSaysWhy) {
+  const std::string path = WriteTone("tone.wav");
+  const auto bytes = [&path] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string before = bytes();
+  CSondrixDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  CSondrixView* view = Frame().GetActiveSondrixView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->GetEditor()->DeleteChannel(0));
+  ASSERT_FALSE(doc->m_Wave.HasFormat());
+  const std::string refusal = "tone.wav holds no audio: there is nothing to save.";
+  for (const UINT command : {ID_FILE_SAVE, ID_FILE_SAVE_AS}) {
+    SCOPED_TRACE(command == ID_FILE_SAVE ? "Save" : "Save As");
+    platform::ScriptedMessageBoxes boxes;
+    Command(command);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    ASSERT_EQ(boxes.Boxes()[0].request.text, refusal);
+  }
+  EXPECT_EQ(bytes(), before);
+  EXPECT_TRUE(doc->IsModified());
+  {
+    platform::ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    Command(ID_FILE_CLOSE);
+    ui::testing::Spin(50);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_NE(boxes.Boxes()[0].request.text.find("Save changes"), std::string::npos);
+    EXPECT_EQ(boxes.Boxes()[1].request.text, refusal);
+    EXPECT_EQ(OpenDocuments(), 1u);
+  }
+  EXPECT_EQ(bytes(), before);
+  {
+    platform::ScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO);
+    Command(ID_FILE_CLOSE);
+    ui::testing::Spin(50);
+    EXPECT_EQ(OpenDocuments(), 0u);
+  }
 }
 
 TEST_F(UnsavedChangesTest, AGeneratedDocumentAsksBeforeItIsClosed) {

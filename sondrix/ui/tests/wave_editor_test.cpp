@@ -467,6 +467,47 @@ TEST_F(WaveEditor, ChannelEditsSpeakersAndMetadataUndo) {
   EXPECT_EQ(metadata[0], "Title");
 }
 
+// Deleting a mono wave's channel leaves a document without audio. Its undo step saves that
+// empty wave when it is undone: undo, redo and undo again give the channel back, take it and
+// give it back, sample for sample, with the undo copies in memory or in a temporary file and
+// without a message.
+TEST_F(WaveEditor, TheLastChannelDeletedComesBackAndGoesAgainWithoutAMessage) {
+  for (const int threshold : {16, 0}) {
+    SCOPED_TRACE(threshold ? "undo copies in memory" : "undo copies in a temporary file");
+    host.options.DiskThreshold = threshold;
+    host.messages.clear();
+    undo.DiscardAllEdits();
+    wave.Empty();
+    FillRamp(wave, 1, 100);
+    const std::vector<int32_t> samples = Channel(wave, 0);
+    Select(20, 40, 20);
+
+    ASSERT_TRUE(editor.DeleteChannel(0));
+    EXPECT_FALSE(wave.HasFormat());
+    EXPECT_EQ(wave.GetFrameCount(), 0);
+    EXPECT_TRUE(undo.modified);
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      editor.Undo();
+      ASSERT_EQ(wave.GetChannels(), 1u);
+      EXPECT_EQ(wave.GetSampleRate(), 8000u);
+      EXPECT_EQ(wave.GetSampleBits(), 16u);
+      EXPECT_EQ(Channel(wave, 0), samples);
+      EXPECT_EQ(view.selStart, 20);
+      EXPECT_EQ(view.selEnd, 40);
+      EXPECT_FALSE(undo.modified);
+      if (round == 1) break;
+      editor.Redo();
+      EXPECT_FALSE(wave.HasFormat());
+      EXPECT_EQ(wave.GetFrameCount(), 0);
+      EXPECT_TRUE(undo.modified);
+    }
+    EXPECT_EQ(undo.GetSize(), 1);
+    EXPECT_TRUE(undo.CanRedo());
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+  }
+}
+
 TEST_F(WaveEditor, ACutWhoseUndoCopyFailsLeavesNoStepAndNoModifiedFlag) {
   FillRamp(wave, 1, 100);
   host.options.DiskThreshold = 0;  // copies go to a temporary file...

@@ -45,6 +45,8 @@ class CRulerCtrl : public CWnd {
   void SetMargins(int start, int end);
   void SetRulerFont(const wxFont& font, bool redraw = true);
   const wxFont& GetRulerFont() const { return m_font; }
+  // A ruler over nothing (a document without audio) shows neither ticks nor values.
+  void ShowValues(bool show);
   const CRulerScale& GetScale() const { return m_scale; }
 
   // The room the labels need over the client area (or the rectangle); fills ticks when given.
@@ -78,6 +80,7 @@ class CRulerCtrl : public CWnd {
   int m_tickLength[2] = {2, 2};
   int m_margin[2] = {0, 0};
   wxFont m_font;
+  bool m_showValues = true;
 };
 
 }  // namespace sondrix

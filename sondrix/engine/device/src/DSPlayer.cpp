@@ -72,6 +72,9 @@ bool CDSPlayer::OpenWave(CWave* wave) {
   if (!m_deviceOpen || !wave) return false;
   const bool wasPlaying = m_playing;
   Close();
+  // A wave without a format (a document whose last channel was deleted) has nothing to play;
+  // no device would take its format, and that is no failure of the device.
+  if (!wave->HasFormat()) return false;
   m_wave = wave;
 
   WAVEFORMATEXTENSIBLE format;

@@ -154,6 +154,22 @@ TEST_F(PlayerTest, EndOfAWaveAndAWaveWithoutFramesPlaySilence) {
   }
 }
 
+// A document whose last channel was deleted holds a wave without a format: there is nothing to
+// play, which is no failure of the device, and what played before stops.
+TEST_F(PlayerTest, AWaveWithoutAFormatIsRefusedWithoutADeviceError) {
+  wave = MakeRamp(8000);
+  ASSERT_TRUE(player.OpenWave(&wave));
+  Start();
+  PlayPeriods(2);
+  second = CWave();
+  EXPECT_FALSE(player.OpenWave(&second));
+  EXPECT_FALSE(player.IsOpen());
+  EXPECT_FALSE(player.IsPlaying());
+  EXPECT_EQ(player.GetWave(), nullptr);
+  EXPECT_FALSE(player.Play(true));
+  EXPECT_TRUE(host.Messages().empty()) << host.Messages().front();
+}
+
 TEST_F(PlayerTest, SetLoopRangeRefusesEmptyAndOutsideRangesAndKeepsTheOldOne) {
   wave = MakeRamp(1000);
   EXPECT_FALSE(player.SetLoopRange(0, 10)) << "no wave open";

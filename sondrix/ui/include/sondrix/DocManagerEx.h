@@ -33,7 +33,8 @@ class CDocManagerEx : public CDocManager {
   // The Open or Save filter from the sound-file library; false when it is missing or fails.
   static bool BuildFilter(std::string& filter, bool open,
                           engine::CSndFileFormatArray* formats = nullptr);
-  // The filters made from a list of major formats (the library's answer).
+  // The filters made from a list of major formats (the library's answer); the Open filter
+  // lists each pattern once.
   static std::string MakeOpenFilter(const engine::CSndFileFormatArray& formats);
   static std::string MakeSaveFilter(const engine::CSndFileFormatArray& formats);
   // "*.ext" followed by the format's alternative extensions.

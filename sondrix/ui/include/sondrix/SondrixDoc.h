@@ -31,7 +31,7 @@ class CSondrixDoc : public CDocument {
   // a written file clears the modified flag and becomes the undo position the flag follows.
   BOOL OnSaveDocument(const std::string& path) override;
   // Starts Save and Save As from the file's own format; files of read-only formats (AAC, MP4)
-  // go through Save As.
+  // go through Save As. A document without audio is not saved, and the user is told so.
   BOOL DoSave(const std::string& path, BOOL bReplace = TRUE) override;
 
   // The undo history as the history list shows it: the title of every step, oldest first, and

@@ -66,6 +66,8 @@ enum : unsigned {
   NotASoundFile = 438,  // "%1 is not a sound file this editor can read."
   TruncatedFile = 439,  // "%1 is damaged: its header says %2 but it holds %3; ..."
   CannotSave = 440,     // "%1 could not be saved."
+  CannotOpen = 441,     // "%1 could not be opened."
+  FolderNotFile = 442,  // "%1 is a folder, not a sound file."
 };
 }
 

@@ -86,6 +86,9 @@ class CWaveEdit : public CWave {
   // shown to the user, naming the file; a cancel answers false silently. A WAVE file cut short
   // opens with the frames it holds, and the user is told so.
   bool Read(const std::string& path, int& formatCode, CStringArray* metadata);
+  // True when the file at `path` opens for reading. Otherwise the user is told why, the file
+  // named: missing, not readable, a folder; then false.
+  static bool CheckCanRead(const std::string& path);
   // Tells the user that the file just read held less than its header promised.
   void ReportTruncatedFile(const std::string& path, int64_t declaredFrames) const;
   // Writes a sound file: ".mp3" through the MP3 encoder, a format code other than 0 through the

@@ -61,7 +61,7 @@ class CDSPlayer : public WObject {
   uint32_t GetBufferDuration() const { return m_halfDuration; }
 
   // Makes `wave` (not owned) the wave played; playback resumes from its start when it was
-  // running.
+  // running. A wave without a format closes the player and answers false, without an error.
   bool OpenWave(CWave* wave);
   bool Close();
   bool IsOpen() const { return m_buffer != nullptr; }
