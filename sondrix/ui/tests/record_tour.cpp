@@ -39,11 +39,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <wx/app.h>
 #include <wx/aui/aui.h>
 #include <wx/menu.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -225,7 +227,14 @@ class RecordDialogTour : public ::testing::Test {
   void TearDown() override {
     app.ExitInstance();
     ui::SetRunningApp(nullptr);
-    ui::testing::Spin(50);
+    // The toolkit deletes the windows when it idles, which the tests' waits never let it do:
+    // the main window stayed on the screen, where a later test looking for the editor's window
+    // by its title found it instead of the program's.
+    EXPECT_TRUE(ui_test::WaitFor([] {
+      wxTheApp->ProcessIdle();
+      return std::none_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(),
+                          [](wxWindow* window) { return window->IsShown(); });
+    })) << "a window of the editor stayed on the screen";
     unsetenv("XDG_CONFIG_HOME");
   }
   CMainFrame& Frame() { return *app.GetMainFrame(); }

@@ -22,7 +22,8 @@ using input_test::CCountingDialog;
 // A window without an owner that hands its Alt keys and F10 to the frame.
 class CRecorderWindow : public CCountingDialog {
  public:
-  explicit CRecorderWindow(CFrameWnd& frame) : CCountingDialog("Recorder", nullptr), m_frame(frame) {}
+  explicit CRecorderWindow(CFrameWnd& frame)
+      : CCountingDialog("Recorder", nullptr), m_frame(frame) {}
   bool PreTranslateKey(wxKeyEvent& event) override {
     const int code = event.GetKeyCode();
     const WORD vk = code == WXK_F10 ? VK_F10 : static_cast<WORD>(std::toupper(code & 0xff));
@@ -74,7 +75,7 @@ TEST_F(FrameMenuFromOtherWindow, AltAndAMenuLetterOpensTheFramesMenuAndActivates
   const struct {
     const char* chord;
     wxMenu* menu;  // null: no menu opens
-  } cases[] = {{"alt+f", file}, {"alt+e", edit}, {"F10", file},
+  } cases[] = {{"alt+f", file},    {"alt+e", edit},    {"F10", file},
                {"alt+d", nullptr}, {"alt+g", nullptr}, {"alt+q", nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chord);
@@ -96,8 +97,9 @@ TEST_F(FrameMenuFromOtherWindow, AltAndAMenuLetterOpensTheFramesMenuAndActivates
         << "the frame did not become the active window";
     ASSERT_TRUE(input.Key("Escape"));
     ui_test::Settle(input);
-    EXPECT_TRUE(ui_test::WaitFor([&] { return open.empty() && ui_test::ShownPopupMenus().empty(); }))
-        << "Escape did not close the menu";
+    EXPECT_TRUE(ui_test::WaitFor([&] {
+      return open.empty() && ui_test::ShownPopupMenus().empty();
+    })) << "Escape did not close the menu";
     EXPECT_EQ(ui_test::ActiveWindow(), frameWindow) << "the keyboard left the frame";
     EXPECT_EQ(recorder.closed, 0) << "Escape reached the recorder";
   }
