@@ -260,15 +260,15 @@ class RecordDialogTour : public ::testing::Test {
     return at == wxNOT_FOUND ? nullptr : bar->GetMenu(static_cast<size_t>(at));
   }
   // Whether the menu is shown now, from the toolkit's reports to the main window.
-  bool MenuOpen(wxMenu* menu) const { return m_openMenus->count(menu) != 0; }
-  bool NoMenuOpen() const { return m_openMenus->empty() && ui_test::ShownPopupMenus().empty(); }
+  bool MenuOpen(wxMenu* menu) const { return openMenus->count(menu) != 0; }
+  bool NoMenuOpen() const { return openMenus->empty() && ui_test::ShownPopupMenus().empty(); }
   void WatchFrameMenus() {
     wxWindow* frame = Frame().GetWx();
-    frame->Bind(wxEVT_MENU_OPEN, [open = m_openMenus](wxMenuEvent& e) {
+    frame->Bind(wxEVT_MENU_OPEN, [open = openMenus](wxMenuEvent& e) {
       e.Skip();
       open->insert(e.GetMenu());
     });
-    frame->Bind(wxEVT_MENU_CLOSE, [open = m_openMenus](wxMenuEvent& e) {
+    frame->Bind(wxEVT_MENU_CLOSE, [open = openMenus](wxMenuEvent& e) {
       e.Skip();
       open->erase(e.GetMenu());
     });
@@ -321,7 +321,7 @@ class RecordDialogTour : public ::testing::Test {
   test_support::TempFolder folder{"sondrix-record-tour"};
   CSondrixApp app;
   ui_test::RealInput input;
-  std::shared_ptr<std::set<wxMenu*>> m_openMenus = std::make_shared<std::set<wxMenu*>>();
+  std::shared_ptr<std::set<wxMenu*>> openMenus = std::make_shared<std::set<wxMenu*>>();
 };
 
 // Every shown control of the dialog lies inside it and clear of every other; the level meter
@@ -424,7 +424,7 @@ TEST_F(RecordDialogTour, TheEditorClosesWhileAFormatFieldOfTheRecordDialogHasThe
 // Alt and the letter of one of the main window's menus (or F10, the first menu), pressed while
 // the record dialog has the keyboard, opens that menu of the main window, which becomes the
 // active window, with and without a document; Escape closes the menu and leaves the keyboard with
-// the main window. The dialog's own letters stay with it, and a letter nothing has does nothing.
+// the main window. A letter no menu has does nothing.
 TEST_F(RecordDialogTour, AltAndAMenuLetterInTheRecordDialogOpenTheMainWindowsMenu) {
   ASSERT_TRUE(input.Ready());
   WatchFrameMenus();
