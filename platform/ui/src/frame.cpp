@@ -1,5 +1,6 @@
 #include "ui/frame.h"
 
+#include "toolkit_calls.h"
 #include "ui/docview.h"
 #include "ui/msgbox.h"
 
@@ -15,6 +16,7 @@
 #include <wx/weakref.h>
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -201,6 +203,20 @@ class MenuTakesTheKeys : public wxEventFilter {
   bool m_open = false;
 };
 
+// The letter a menu's title marks with '&' ("&File": 'F'), in capitals; 0 when it marks none.
+char MenuLetter(const wxString& title) {
+  const std::string text = title.utf8_string();
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {  // a '&' shown as it is
+      ++i;
+      continue;
+    }
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+  }
+  return 0;
+}
+
 void GiveKeysToOpenMenus(wxFrame* frame) {
   auto keys = std::make_shared<MenuTakesTheKeys>(frame);
   // A submenu opens and closes inside its menu.
@@ -315,6 +331,25 @@ void CFrameWnd::SetMenuBar(wxMenuBar* menuBar) {
 
 wxMenuBar* CFrameWnd::GetMenuBar() const {
   return m_wx ? static_cast<wxFrame*>(m_wx)->GetMenuBar() : nullptr;
+}
+
+bool CFrameWnd::OpenMenuForKey(WORD vk, BYTE modifiers, unsigned long keyTime) {
+  wxMenuBar* bar = GetMenuBar();
+  if (!m_wx || !bar || !m_wx->IsShown()) return false;
+  const BYTE held = modifiers & (FSHIFT | FCONTROL | FALT);
+  int position = wxNOT_FOUND;
+  if (vk == VK_F10 && held == 0) {
+    if (bar->GetMenuCount() > 0) position = 0;
+  } else if (held == FALT && vk >= 'A' && vk <= 'Z') {
+    for (size_t i = 0; i < bar->GetMenuCount() && position == wxNOT_FOUND; ++i)
+      if (MenuLetter(bar->GetMenuLabel(i)) == static_cast<char>(vk)) position = static_cast<int>(i);
+  }
+  if (position == wxNOT_FOUND || !bar->IsEnabledTop(static_cast<size_t>(position))) return false;
+  // The frame is another top-level window, which the window manager activates only when asked:
+  // with the key's time the request is as new as the person's input. The menu opens at once, so
+  // that the keys typed after this one go to it, whenever the activation comes.
+  ui::toolkit::Activate(m_wx, keyTime);
+  return ui::toolkit::OpenMenuOfBar(bar->GetMenu(static_cast<size_t>(position)));
 }
 
 void CFrameWnd::SetAccelerators(const std::vector<ACCEL>& table) {

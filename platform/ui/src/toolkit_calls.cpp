@@ -5,6 +5,7 @@
 #include <wx/dialog.h>
 #include <wx/event.h>
 #include <wx/gdicmn.h>
+#include <wx/menu.h>
 #include <wx/window.h>
 
 #include <dlfcn.h>
@@ -60,7 +61,8 @@ struct Calls {
   int (*eventKeyval)(const void*, unsigned*) = nullptr;         // gdk_event_get_keyval
   void* (*focus)(void*) = nullptr;                              // gtk_window_get_focus
   const char* (*entryText)(void*) = nullptr;                    // gtk_entry_get_text
-  char* (*chooserFolder)(void*) = nullptr;  // gtk_file_chooser_get_current_folder
+  char* (*chooserFolder)(void*) = nullptr;        // gtk_file_chooser_get_current_folder
+  int (*mnemonicActivate)(void*, int) = nullptr;  // gtk_widget_mnemonic_activate
 
   Calls() {
     Find(connect, "g_signal_connect_data");
@@ -96,6 +98,7 @@ struct Calls {
     Find(focus, "gtk_window_get_focus");
     Find(entryText, "gtk_entry_get_text");
     Find(chooserFolder, "gtk_file_chooser_get_current_folder");
+    Find(mnemonicActivate, "gtk_widget_mnemonic_activate");
   }
 
  private:
@@ -344,14 +347,24 @@ bool InsideOrigin(wxWindow* topLevel, int& x, int& y) {
   return true;
 }
 
-bool Activate(wxWindow* topLevel) {
+bool Activate(wxWindow* topLevel, unsigned long inputTime) {
   const Calls& gtk = Toolkit();
   if (!topLevel || !topLevel->GetHandle() || !gtk.present || !gtk.serverTime || !gtk.widgetWindow)
     return false;
   void* gdkWindow = gtk.widgetWindow(topLevel->GetHandle());
   if (!gdkWindow) return false;
-  gtk.present(topLevel->GetHandle(), gtk.serverTime(gdkWindow));
+  // The server's times are 32 bits wide.
+  gtk.present(topLevel->GetHandle(), inputTime ? static_cast<unsigned>(inputTime & 0xffffffffu)
+                                               : gtk.serverTime(gdkWindow));
   return true;
+}
+
+bool OpenMenuOfBar(wxMenu* menu) {
+  const Calls& gtk = Toolkit();
+  // The menu's title item in the bar: its letter activates it, which opens the menu from the
+  // keyboard (with the menu bar's grab of the keys, at its first item).
+  if (!menu || !menu->m_owner || !gtk.mnemonicActivate) return false;
+  return gtk.mnemonicActivate(menu->m_owner, 0) != 0;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+class wxMenu;
 class wxWindow;
 
 namespace ui::toolkit {
@@ -58,10 +59,16 @@ bool IsOnScreen(wxWindow* topLevel);
 // Calls `call` once the shown top-level window is on the screen, at once when it is already.
 // False when that cannot be watched (`call` is then not called).
 bool WhenMapped(wxWindow* topLevel, std::function<void()> call);
-// Asks the window manager to make the shown top-level window the active one, stamped with the X
-// server's time now: a request stamped older than the person's last input in another window is
-// refused by a window manager that prevents focus stealing. False when that cannot be asked.
-bool Activate(wxWindow* topLevel);
+// Asks the window manager to make the shown top-level window the active one, stamped with the
+// time of the person's input that asks for it (the display server's time of a key or click), or
+// with the server's time now when `inputTime` is 0: a request stamped older than the person's
+// last input in another window is refused by a window manager that prevents focus stealing.
+// False when that cannot be asked.
+bool Activate(wxWindow* topLevel, unsigned long inputTime = 0);
+// Opens a menu of the shown menu bar as its letter with Alt opens it, at its first item. Called
+// while a key event is handled, the menu takes the keyboard as it does for that key. False when
+// that cannot be done.
+bool OpenMenuOfBar(wxMenu* menu);
 // Hides the program's shown tip windows, and from the first call on keeps the tips of a window a
 // dialog has disabled, or of any window while a menu is open, from showing. The toolkit hides a
 // tip only when the pointer leaves its control, which a menu's or a dialog's grab keeps from it,

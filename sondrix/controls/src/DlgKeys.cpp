@@ -93,6 +93,7 @@ DlgKey DlgKeyFromEvent(const wxKeyEvent& event) {
       static_cast<BYTE>((event.ShiftDown() ? FSHIFT : 0) | (event.ControlDown() ? FCONTROL : 0) |
                         (event.AltDown() ? FALT : 0));
   key.message = event.AltDown() || event.GetKeyCode() == WXK_F10 ? WM_SYSKEYDOWN : WM_KEYDOWN;
+  key.time = static_cast<unsigned long>(event.GetTimestamp());
   // A key event comes from the focused window.
   wxWindow* focus = dynamic_cast<wxWindow*>(event.GetEventObject());
   if (!focus) focus = wxWindow::FindFocus();

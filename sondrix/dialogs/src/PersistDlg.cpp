@@ -46,7 +46,9 @@ bool CPersistDlg::PreTranslateKey(wxKeyEvent& event) {
     SendMessage(WM_COMMAND, MAKEWPARAM(cmd, 0));
     return true;
   }
-  if (m_accelId != IDR_MAINFRAME || key.message != WM_KEYDOWN) return false;
+  // Alt keys too: Alt and a letter opens the main frame's menu of that letter.
+  if (m_accelId != IDR_MAINFRAME || (key.message != WM_KEYDOWN && key.message != WM_SYSKEYDOWN))
+    return false;
   CWnd* frame = GetKeyFrame();
   return frame && frame->GetWx() &&
          frame->SendMessage(UWM_HANDLE_DLG_KEY, reinterpret_cast<WPARAM>(&key)) != 0;

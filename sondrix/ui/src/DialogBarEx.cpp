@@ -163,10 +163,12 @@ bool CDialogBarEx::PreTranslateKey(const DlgKey& key) {
   CMainFrame* frame = CMainFrame::Get();
   if (!frame || !frame->GetWx()) return false;
   if (key.message == WM_SYSKEYDOWN) {
-    // The bar lies inside the main frame, whose window opens its menus on Alt keys by itself;
-    // only the Alt shortcuts of its table are taken here.
-    const WORD cmd = FindAccelerator(frame->GetAccelerators(), key.vk, key.modifiers);
-    return cmd && frame->RouteCommand(cmd);
+    // Docked, the bar lies inside the main frame, whose window opens its menus on Alt keys by
+    // itself: only the Alt shortcuts of its table are taken here. A floating bar is a window of
+    // its own, from which the frame is asked to open them.
+    if (const WORD cmd = FindAccelerator(frame->GetAccelerators(), key.vk, key.modifiers))
+      return frame->RouteCommand(cmd);
+    if (!IsFloating()) return false;
   }
   return frame->SendMessage(UWM_HANDLE_DLG_KEY, reinterpret_cast<WPARAM>(&key)) != 0;
 }

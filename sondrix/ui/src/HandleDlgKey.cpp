@@ -12,9 +12,10 @@ bool CSondrixApp::HandleDlgKey(const DlgKey& key) {
   if (!frame || !frame->GetWx()) return false;
   switch (ClassifyDlgKey(key)) {
     case DlgKeyAction::kFocusFrame:
-      // Alt keys open the frame's menus: the frame takes the focus and with it the keys.
-      frame->SetFocus();
-      return true;
+      // Alt and a menu's letter (or F10) opens that menu of the frame, which becomes the active
+      // window: the frame is another top-level window, and only the window manager gives it the
+      // keyboard. Other Alt keys stay with the dialog.
+      return frame->OpenMenuForKey(key.vk, key.modifiers, key.time);
     case DlgKeyAction::kTranslate: {
       const WORD cmd = FindAccelerator(frame->GetAccelerators(), key.vk, key.modifiers);
       if (!cmd) return false;

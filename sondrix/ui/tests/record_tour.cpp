@@ -11,6 +11,7 @@
 #include "sondrix/MainFrame.h"
 #include "sondrix/FrequencyDlg.h"
 #include "sondrix/MetadataDlg.h"
+#include "sondrix/NavBar.h"
 #include "sondrix/OptionsInfo.h"
 #include "sondrix/Persist.h"
 #include "sondrix/PeakStatsDlg.h"
@@ -19,10 +20,12 @@
 #include "sondrix/RmsStatsDlg.h"
 #include "sondrix/engine/WaveProcess.h"
 #include "sondrix/SondrixApp.h"
+#include "sondrix/SondrixView.h"
 #include "test_support/process_time.h"
 #include "test_support/scoped_variable.h"
 #include "test_support/temp_folder.h"
 #include "ui/app.h"
+#include "ui/docview.h"
 #include "ui/profile.h"
 #include "ui/shell.h"
 #include "ui/testing.h"
@@ -36,8 +39,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <wx/app.h>
+#include <wx/aui/aui.h>
+#include <wx/menu.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -46,7 +54,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -184,7 +194,17 @@ TEST(RecordProgram, ADeviceThatDoesNotBlockRecordsInRealTimeAndStopsAtOnce) {
   EXPECT_LT(processor, wall / 2) << processor << " s of processor in " << wall << " s";
 }
 
-// The editor in this process, for the record dialog's layout.
+// A second of 16-bit mono silence as a wave file.
+void WriteSilentWave(const std::string& path) {
+  const uint32_t rate = 8000, bytes = rate * 2;
+  auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+  std::ofstream out(path, std::ios::binary);
+  out << "RIFF" << u32(36 + bytes) << "WAVEfmt " << u32(16) << u16(1) << u16(1) << u32(rate)
+      << u32(rate * 2) << u16(2) << u16(16) << "data" << u32(bytes) << std::string(bytes, '\0');
+}
+
+// The editor in this process, for the record dialog and the keys of its other windows.
 class RecordDialogTour : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -207,7 +227,14 @@ class RecordDialogTour : public ::testing::Test {
   void TearDown() override {
     app.ExitInstance();
     ui::SetRunningApp(nullptr);
-    ui::testing::Spin(50);
+    // The toolkit deletes the windows when it idles, which the tests' waits never let it do:
+    // the main window stayed on the screen, where a later test looking for the editor's window
+    // by its title found it instead of the program's.
+    EXPECT_TRUE(ui_test::WaitFor([] {
+      wxTheApp->ProcessIdle();
+      return std::none_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(),
+                          [](wxWindow* window) { return window->IsShown(); });
+    })) << "a window of the editor stayed on the screen";
     unsetenv("XDG_CONFIG_HOME");
   }
   CMainFrame& Frame() { return *app.GetMainFrame(); }
@@ -226,9 +253,75 @@ class RecordDialogTour : public ::testing::Test {
     return dialog;
   }
 
+  // The menu of the main window's menu bar with the title ("File"), null when it has none.
+  wxMenu* FrameMenu(const std::string& title) {
+    wxMenuBar* bar = Frame().GetMenuBar();
+    const int at = bar ? bar->FindMenu(title) : wxNOT_FOUND;
+    return at == wxNOT_FOUND ? nullptr : bar->GetMenu(static_cast<size_t>(at));
+  }
+  // Whether the menu is shown now, from the toolkit's reports to the main window.
+  bool MenuOpen(wxMenu* menu) const { return openMenus->count(menu) != 0; }
+  bool NoMenuOpen() const { return openMenus->empty() && ui_test::ShownPopupMenus().empty(); }
+  void WatchFrameMenus() {
+    wxWindow* frame = Frame().GetWx();
+    frame->Bind(wxEVT_MENU_OPEN, [open = openMenus](wxMenuEvent& e) {
+      e.Skip();
+      open->insert(e.GetMenu());
+    });
+    frame->Bind(wxEVT_MENU_CLOSE, [open = openMenus](wxMenuEvent& e) {
+      e.Skip();
+      open->erase(e.GetMenu());
+    });
+  }
+  // The person brings the window of the control `at` to the front (as from the desktop's task
+  // list: the main window may cover it) and clicks into the control: the window becomes the
+  // active one, with the keyboard in the control. False when it did not.
+  bool ClickInto(wxWindow* at) {
+    const unsigned long window = ui_test::XWindowOf(wxGetTopLevelParent(at));
+    if (ui_test::ActiveWindow() != window &&
+        (!ui_test::AskToActivate(window) ||
+         !ui_test::WaitFor([&] { return ui_test::ActiveWindow() == window; })))
+      return false;
+    const ui_test::ScreenRect control = ui_test::ScreenRectOf(at);
+    if (control.Empty() || !input.Click(control.CentreX(), control.CentreY())) return false;
+    ui_test::Settle(input);
+    return ui_test::WaitFor(
+        [&] { return ui_test::ActiveWindow() == window && wxWindow::FindFocus() == at; });
+  }
+  // A second of silence opened as a document.
+  bool OpenDocument() {
+    const std::string path = folder.File("silence.wav");
+    WriteSilentWave(path);
+    const unsigned long frame = ui_test::XWindowOf(Frame().GetWx());
+    // Laid out, and the main window active with its document window.
+    return app.GetDocManager()->OpenDocumentFile(path) != nullptr && ui_test::WaitFor([&] {
+             CSondrixView* view = Frame().GetActiveSondrixView();
+             return view && !view->IsFitPending() && ui_test::ActiveWindow() == frame;
+           });
+  }
+  // Alt and a letter (or F10) pressed in a window of the editor other than the main window: the
+  // main window's menu with the title opens and the main window becomes the active one; Escape
+  // closes the menu and leaves the keyboard with the main window.
+  void ExpectMenuOfMainWindow(const std::string& chord, const std::string& title) {
+    wxMenu* menu = FrameMenu(title);
+    ASSERT_NE(menu, nullptr) << "the main window has no menu " << title;
+    const unsigned long frame = ui_test::XWindowOf(Frame().GetWx());
+    ASSERT_TRUE(input.Key(chord));
+    ui_test::Settle(input);
+    EXPECT_TRUE(ui_test::WaitFor([&] { return MenuOpen(menu); })) << "the menu did not open";
+    EXPECT_TRUE(ui_test::WaitFor([&] { return ui_test::ActiveWindow() == frame; }))
+        << "the main window did not become the active window";
+    EXPECT_FALSE(ui_test::ShownPopupMenus().empty()) << "no menu on the screen";
+    ASSERT_TRUE(input.Key("Escape"));
+    ui_test::Settle(input);
+    EXPECT_TRUE(ui_test::WaitFor([&] { return NoMenuOpen(); })) << "Escape did not close the menu";
+    EXPECT_EQ(ui_test::ActiveWindow(), frame) << "the keyboard left the main window";
+  }
+
   test_support::TempFolder folder{"sondrix-record-tour"};
   CSondrixApp app;
   ui_test::RealInput input;
+  std::shared_ptr<std::set<wxMenu*>> openMenus = std::make_shared<std::set<wxMenu*>>();
 };
 
 // Every shown control of the dialog lies inside it and clear of every other; the level meter
@@ -326,6 +419,78 @@ TEST_F(RecordDialogTour, TheEditorClosesWhileAFormatFieldOfTheRecordDialogHasThe
     return focus && focus->GetId() == CRecordDlg::IDC_CHANNELS;
   })) << "the field did not get the keyboard";
   // The fixture's end closes the editor with the dialog open.
+}
+
+// Alt and the letter of one of the main window's menus (or F10, the first menu), pressed while
+// the record dialog has the keyboard, opens that menu of the main window, which becomes the
+// active window, with and without a document; Escape closes the menu and leaves the keyboard with
+// the main window. A letter no menu has does nothing.
+TEST_F(RecordDialogTour, AltAndAMenuLetterInTheRecordDialogOpenTheMainWindowsMenu) {
+  ASSERT_TRUE(input.Ready());
+  WatchFrameMenus();
+  CRecordDlg* dialog = OpenRecordDialog();
+  ASSERT_NE(dialog, nullptr) << "the record dialog did not open";
+  wxWindow* channels = dialog->GetDlgItem(CRecordDlg::IDC_CHANNELS)->GetWx();
+  const unsigned long dialogWindow = ui_test::XWindowOf(dialog->GetWx());
+  struct Case {
+    const char* chord;
+    const char* menu;  // the main window's menu that opens; null: none
+  };
+  const Case cases[] = {{"alt+f", "File"},
+                        {"alt+e", "Edit"},
+                        {"alt+t", "Transport"},
+                        {"F10", "File"},
+                        {"alt+q", nullptr}};
+  for (const bool document : {false, true}) {
+    SCOPED_TRACE(document ? "a document" : "no document");
+    if (document) {
+      ASSERT_TRUE(OpenDocument());
+      ASSERT_TRUE(ui_test::WaitFor([&] { return FrameMenu("Window") != nullptr; }))
+          << "the document's menus did not show";
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.chord);
+      ASSERT_TRUE(ClickInto(channels)) << "the record dialog did not get the keyboard";
+      if (c.menu) {
+        ExpectMenuOfMainWindow(c.chord, c.menu);
+      } else {
+        ASSERT_TRUE(input.Key(c.chord));
+        ui_test::Settle(input);
+        EXPECT_TRUE(NoMenuOpen()) << "a menu opened";
+        EXPECT_EQ(ui_test::ActiveWindow(), dialogWindow) << "the dialog lost the keyboard";
+      }
+      EXPECT_EQ(Frame().GetRecordDlg(), dialog) << "the record dialog closed";
+      if (::testing::Test::HasFatalFailure() || Frame().GetRecordDlg() != dialog) return;
+    }
+  }
+}
+
+// The same from the navigation bar floating in a window of its own.
+TEST_F(RecordDialogTour, AltAndAMenuLetterInAFloatingBarOpenTheMainWindowsMenu) {
+  ASSERT_TRUE(input.Ready());
+  WatchFrameMenus();
+  // Its fields take the keyboard while a document is open.
+  ASSERT_TRUE(OpenDocument());
+  wxAuiManager& docking = Frame().GetAuiManager();
+  wxAuiPaneInfo& pane = docking.GetPane("Navigation");
+  ASSERT_TRUE(pane.IsOk());
+  const ui_test::ScreenRect main = ui_test::ScreenRectOf(Frame().GetWx());
+  pane.Show().Float().FloatingPosition(main.x + 80, main.y + 160);
+  docking.Update();
+  wxWindow* position = pane.window->FindWindow(CNavBar::IDC_NAV_POSITION);
+  ASSERT_NE(position, nullptr);
+  ASSERT_TRUE(ui_test::WaitFor([&] {
+    return wxGetTopLevelParent(position) != Frame().GetWx() && position->IsShownOnScreen() &&
+           !ui_test::ScreenRectOf(wxGetTopLevelParent(position)).Empty();
+  })) << "the bar did not float";
+  ui::testing::Spin(300);
+  const std::pair<const char*, const char*> cases[] = {{"alt+f", "File"}, {"alt+v", "View"}};
+  for (const auto& [chord, menu] : cases) {
+    SCOPED_TRACE(chord);
+    ASSERT_TRUE(ClickInto(position)) << "the floating bar did not get the keyboard";
+    ExpectMenuOfMainWindow(chord, menu);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
 }
 
 // A second of a tone, for the windows that measure a document's wave.
@@ -477,16 +642,6 @@ TEST_F(RecordDialogTour, PersistedWindowsComeBackAsTheyWereClosed) {
       closedAt = framed;
     }
   }
-}
-
-// A second of 16-bit mono silence as a wave file.
-void WriteSilentWave(const std::string& path) {
-  const uint32_t rate = 8000, bytes = rate * 2;
-  auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
-  std::ofstream out(path, std::ios::binary);
-  out << "RIFF" << u32(36 + bytes) << "WAVEfmt " << u32(16) << u16(1) << u16(1) << u32(rate)
-      << u32(rate * 2) << u16(2) << u16(16) << "data" << u32(bytes) << std::string(bytes, '\0');
 }
 
 // The editor's main window, started and closed five times, comes back where and as large as it
@@ -704,10 +859,11 @@ TEST(SondrixProgram, OpensMaximisedAndComesBackToWhereItWasLeft) {
     normal = ui_test::FrameRectOf(frame);
 
     ASSERT_TRUE(ToggleMaximize(input, frame, true)) << "the window was not maximised";
-    // File > Exit by its keys.
+    // File > Exit by its keys, the second once the menu is up.
     input.Key("alt+f");
     input.Flush();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(ui_test::WaitFor([] { return !ui_test::ShownPopupMenus().empty(); }))
+        << "Alt+F did not open the File menu";
     input.Key("x");
     input.Flush();
     ASSERT_TRUE(ui_test::WaitFor([&] { return editor->Ended(); }, 20000))

@@ -62,6 +62,7 @@ constexpr WORD VK_HOME = 0x24;
 constexpr WORD VK_INSERT = 0x2D;
 constexpr WORD VK_DELETE = 0x2E;
 constexpr WORD VK_F1 = 0x70;
+constexpr WORD VK_F10 = 0x79;
 constexpr WORD VK_F24 = 0x87;
 constexpr WORD VK_OEM_PLUS = 0xBB;
 constexpr WORD VK_OEM_MINUS = 0xBD;
@@ -178,6 +179,13 @@ class CFrameWnd : public CWnd, public CCmdTarget {
   wxMenuBar* GetMenuBar() const;
   void SetAccelerators(const std::vector<ACCEL>& table);
   const std::vector<ACCEL>& GetAccelerators() const { return m_accel; }
+  // A key of the person's, pressed in another window of the program, that opens one of the
+  // frame's menus as it does in the frame: Alt and the letter of a menu of the bar shown, or F10
+  // (the first menu). The frame becomes the active window, asked of the window manager with the
+  // time of the key (`keyTime`, the display server's; 0 for now), and the menu opens at its first
+  // item and takes the keys, so that Escape closes it and leaves the keyboard with the frame.
+  // False, with nothing done, for any other key and for a greyed menu.
+  bool OpenMenuForKey(WORD vk, BYTE modifiers, unsigned long keyTime);
 
   // The status bar with one pane per indicator (0: the message pane, which stretches); a pane's
   // width comes from its sample text.

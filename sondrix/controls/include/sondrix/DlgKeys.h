@@ -13,19 +13,20 @@ namespace sondrix {
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 
-// One key message: the message (WM_KEYDOWN, or WM_SYSKEYDOWN for a key pressed with Alt), the
-// virtual-key code, the modifiers held (FSHIFT, FCONTROL, FALT) and whether the keyboard focus
-// is in an edit box.
+// One key message: the message (WM_KEYDOWN, or WM_SYSKEYDOWN for a key pressed with Alt and for
+// F10), the virtual-key code, the modifiers held (FSHIFT, FCONTROL, FALT), whether the keyboard
+// focus is in an edit box, and when the key was pressed (the display server's time, 0 unknown).
 struct DlgKey {
   UINT message = WM_KEYDOWN;
   WORD vk = 0;
   BYTE modifiers = 0;
   bool focusInEdit = false;
+  unsigned long time = 0;
 };
 
 enum class DlgKeyAction {
   kLeave,       // the dialog handles the key itself
-  kFocusFrame,  // the focus moves to the main frame, which takes the key (its menus)
+  kFocusFrame,  // the main frame takes the key and the keyboard: Alt and a letter opens its menu
   kTranslate,   // the main frame's accelerator table is asked
 };
 
