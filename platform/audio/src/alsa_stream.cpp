@@ -115,7 +115,8 @@ void AlsaStream::Run() {
   const bool playback = config_.direction == Direction::Playback;
   // A playback device takes a buffer ahead at once; a capture device hands over only what it has
   // captured, so it is never ahead. After a stall either hands over what its buffer holds.
-  PeriodPacer pacer(config_.format.sampleRate, playback ? bufferFrames_ : 0, bufferFrames_);
+  PeriodPacer pacer(config_.format.sampleRate, config_.direction, playback ? bufferFrames_ : 0,
+                    bufferFrames_);
   pacer.Start(started_);
   if (!playback) snd_pcm_start(pcm_);
   uint32_t moved = 0;
@@ -141,4 +142,5 @@ void AlsaStream::Run() {
   }
   snd_pcm_drop(pcm_);
 }
+
 }  // namespace platform::audio

@@ -2,8 +2,8 @@
 
 #include <alsa/asoundlib.h>
 
-#include <thread>
 #include <chrono>
+#include <thread>
 
 #include "platform/audio/audio_device.h"
 

@@ -34,9 +34,12 @@ void NullStream::Stop() {
 
 void NullStream::Run() {
   pthread_setname_np(pthread_self(), "AudioDevice");
-  // No hardware: the pacer is the clock. Each period goes when its time has come, and periods a
-  // busy machine kept the thread from are made up.
-  PeriodPacer pacer(config_.format.sampleRate, 0, 0, PeriodPacer::Device::NeverBlocks);
+  // No hardware: the pacer is the clock, and each period goes when its time has come. A capture
+  // makes up for the periods a busy machine kept the thread from; a playback makes up for four
+  // at most, what a sound card's buffer would hold.
+  PeriodPacer pacer(config_.format.sampleRate, config_.direction, 0,
+                    static_cast<uint64_t>(config_.periodFrames) * 4,
+                    PeriodPacer::Device::NeverBlocks);
   pacer.Start(started_);
   const uint8_t silence = config_.format.bitsPerSample == 8 ? 0x80 : 0;
   while (!stop_) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <thread>
 #include <chrono>
+#include <thread>
 
 #include "platform/audio/audio_device.h"
 

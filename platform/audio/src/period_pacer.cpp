@@ -16,9 +16,10 @@ constexpr PeriodPacer::Clock::duration kLongestGapMadeUp = std::chrono::seconds(
 
 }  // namespace
 
-PeriodPacer::PeriodPacer(uint32_t sampleRate, uint64_t aheadFrames, uint64_t backlogFrames,
-                         Device device)
+PeriodPacer::PeriodPacer(uint32_t sampleRate, Direction direction, uint64_t aheadFrames,
+                         uint64_t backlogFrames, Device device)
     : sampleRate_(sampleRate ? sampleRate : 1),
+      capture_(direction == Direction::Capture),
       ahead_(DurationOf(aheadFrames)),
       backlog_(DurationOf(backlogFrames)),
       holding_(device == Device::NeverBlocks) {}
@@ -46,7 +47,7 @@ PeriodPacer::Clock::time_point PeriodPacer::After(uint64_t frames, Clock::time_p
 }
 
 uint64_t PeriodPacer::Owed(Clock::time_point now) const {
-  if (!holding_) return 0;
+  if (!holding_ || !capture_) return 0;
   const Clock::duration behind = now - Due(DurationOf(moved_));
   if (behind <= Clock::duration::zero() || behind > kLongestGapMadeUp) return 0;
   const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(behind).count();
@@ -62,11 +63,16 @@ PeriodPacer::Clock::time_point PeriodPacer::HoldToRealTime(Clock::duration audio
                                                            Clock::time_point now) {
   const Clock::time_point due = Due(audio);
   if (due >= now) return due;
+  if (!capture_) {
+    // A playback hands over its backlog at once and skips what is later than that.
+    if (now - due > backlog_) origin_ += now - due - backlog_;
+    return now;
+  }
   if (now - due > kLongestGapMadeUp) {
     origin_ += now - due;
     return now;
   }
-  // Behind: the next period follows after half its time, until the stream is on time again.
+  // A capture behind: the next period follows after half its time, until it is on time again.
   return now + DurationOf(frames) / 2;
 }
 

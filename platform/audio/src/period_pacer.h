@@ -16,14 +16,21 @@
 // A device that goes beyond that does not block, and from then on the pacer alone is its clock:
 // a capture is ahead of real time by no more than the period it has just handed over, a playback
 // by its buffer and a period as a sound card would be; no share for a fast clock, for the time
-// recorded or played is real time and no more. Such a stream that fell behind (its thread got no
-// processor for a while) makes the time up at twice real time, so that the halves of the buffers
-// the stream feeds still come one at a time, and a capture that stops while behind hands over
-// what it owes (Owed); a gap of seconds (a suspended machine, a debugger) is not made up.
+// recorded or played is real time and no more.
+//
+// Such a stream can fall behind when its thread gets no processor for a while (a loaded
+// machine). A capture's frames are the record of the time that passed: it makes the time up at
+// twice real time, so that the halves of the buffers it fills still come one at a time, and one
+// that stops while behind hands over what it owes (Owed); a gap of seconds (a suspended machine, a
+// debugger) is not made up. A playback's frames are for a listener in real time, to whom audio
+// that comes late is of no use: like a sound card after an underrun, it hands over its backlog at
+// once and goes on from there.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+
+#include "platform/audio/audio_device.h"
 
 namespace platform::audio {
 
@@ -35,8 +42,8 @@ class PeriodPacer {
     NeverBlocks,  // a device without hardware: the pacer is its clock from the start
   };
 
-  PeriodPacer(uint32_t sampleRate, uint64_t aheadFrames, uint64_t backlogFrames,
-              Device device = Device::MayBlock);
+  PeriodPacer(uint32_t sampleRate, Direction direction, uint64_t aheadFrames,
+              uint64_t backlogFrames, Device device = Device::MayBlock);
   // The stream starts moving frames.
   void Start(Clock::time_point now);
   // `frames` more frames were moved by `now`: the time until which the stream waits before its
@@ -44,8 +51,8 @@ class PeriodPacer {
   Clock::time_point After(uint64_t frames, Clock::time_point now);
   // The device was found not to block (or was known not to).
   bool HoldsToRealTime() const { return holding_; }
-  // The frames a stream held to real time is behind it at `now`: none for a device that may
-  // block, and none past a gap that is not made up.
+  // The frames a capture held to real time is behind it at `now`: none for a playback or a
+  // device that may block, and none past a gap that is not made up.
   uint64_t Owed(Clock::time_point now) const;
 
  private:
@@ -54,6 +61,7 @@ class PeriodPacer {
   Clock::time_point HoldToRealTime(Clock::duration audio, uint64_t frames, Clock::time_point now);
 
   uint32_t sampleRate_;
+  bool capture_;
   Clock::duration ahead_;
   Clock::duration backlog_;
   bool holding_;

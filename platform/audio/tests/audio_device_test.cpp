@@ -178,9 +178,10 @@ TEST(AudioDevice, StreamsOnDevicesThatDoNotBlockKeepRealTime) {
                  (run.direction == Direction::Playback ? " playback" : " capture"));
     const double audio = static_cast<double>(run.frames) / kRate;
     EXPECT_LE(run.ahead, run.allowedAhead);
-    // Within 2 % of the time it ran.
+    // A capture holds the time it ran, within 2 %; a playback skips what a stall of its thread
+    // made late, as a sound card would.
     EXPECT_LE(audio, longest * 1.02 + run.allowedAhead);
-    EXPECT_GE(audio, shortest * 0.98);
+    EXPECT_GE(audio, shortest * (run.direction == Direction::Capture ? 0.98 : 0.8));
     EXPECT_EQ(run.stream->FramesDone(), run.frames.load());
   }
   EXPECT_LT(processor, longest / 2) << "a stream's thread spins";

@@ -1,8 +1,9 @@
 // The pacer's rule on simulated devices: a sound card, whose calls take as long as the frames
 // they move, is never held back, also when its buffer fills at once, hands over its buffer after
 // a stall, or its clock runs a little fast; a device that does not block is held to real time, a
-// capture a period ahead at most, a playback by the buffer a card would take, and makes up for a
-// busy machine's stall at twice real time but not for a stop of seconds.
+// capture a period ahead at most, a playback by the buffer a card would take. A capture makes up
+// for a busy machine's stall at twice real time but not for a stop of seconds; a playback does
+// not make up for one.
 #include "period_pacer.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,8 @@ TEST(PeriodPacer, HoldsBackOnlyADeviceThatRunsAheadOfRealTime) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.device);
-    PeriodPacer pacer(kRate, c.playback ? kBuffer : 0, kBuffer);
+    PeriodPacer pacer(kRate, c.playback ? Direction::Playback : Direction::Capture,
+                      c.playback ? kBuffer : 0, kBuffer);
     Clock::time_point now{};
     pacer.Start(now);
     // An hour of audio.
@@ -106,26 +108,35 @@ TEST(PeriodPacer, HoldsBackOnlyADeviceThatRunsAheadOfRealTime) {
   }
 }
 
-// A device that does not block whose thread got no processor for a moment (a loaded machine)
-// makes the moment up at twice real time, no faster, so that the halves of the buffers the
-// stream feeds still come one at a time; stopped meanwhile, it owes the rest. A stop of seconds
-// (a suspend, a debugger) is not made up.
-TEST(PeriodPacer, AStalledStreamMakesUpForABusyMachineButNotForAStop) {
+// A device that does not block whose thread got no processor for a moment (a loaded machine):
+// a capture makes the moment up at twice real time, no faster, so that the halves of the buffers
+// it fills still come one at a time, and stopped meanwhile it owes the rest; a stop of seconds (a
+// suspend, a debugger) is not made up. A playback hands over its backlog at once and skips the
+// rest, as a sound card after an underrun.
+TEST(PeriodPacer, AStalledCaptureMakesUpForABusyMachineButNotForAStop) {
   const struct {
+    const char* what;
+    Direction direction;
     Clock::duration stall;
-    bool madeUp;
-  } cases[] = {{300ms, true}, {1500ms, true}, {5s, false}};
+    double madeUp;  // seconds
+  } cases[] = {
+      {"a capture on a busy machine", Direction::Capture, 300ms, 0.3},
+      {"a capture on a very busy machine", Direction::Capture, 1500ms, 1.5},
+      {"a capture on a machine that was stopped", Direction::Capture, 5s, 0},
+      {"a playback on a busy machine", Direction::Playback, 300ms,
+       static_cast<double>(kBuffer) / kRate},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << Seconds(c.stall) << " s");
-    PeriodPacer pacer(kRate, 0, 0, PeriodPacer::Device::NeverBlocks);
+    SCOPED_TRACE(c.what);
+    PeriodPacer pacer(kRate, c.direction, 0, kBuffer, PeriodPacer::Device::NeverBlocks);
     Clock::time_point now{};
     pacer.Start(now);
     Simulate(pacer, now, 100, [](int) { return 0ms; });
     const Clock::time_point stalled = now;
     now += c.stall;
-    // Stopped now, the stream would hand over what it owes.
-    const uint64_t owed = c.madeUp ? static_cast<uint64_t>(Seconds(c.stall) * kRate) : 0;
-    EXPECT_NEAR(static_cast<double>(pacer.Owed(now)), static_cast<double>(owed), kPeriod);
+    // Stopped now, a capture would hand over what it owes.
+    const double owed = c.direction == Direction::Capture ? c.madeUp * kRate : 0;
+    EXPECT_NEAR(static_cast<double>(pacer.Owed(now)), owed, kPeriod);
     // Periods as fast as the pacer lets them go, until three times the stall has passed.
     const Clock::time_point resumed = now;
     uint64_t moved = 0;
@@ -136,14 +147,11 @@ TEST(PeriodPacer, AStalledStreamMakesUpForABusyMachineButNotForAStop) {
       const double since = Seconds(now - resumed);
       if (since > 0.1) fastest = std::max(fastest, static_cast<double>(moved) / kRate / since);
     }
-    EXPECT_LE(fastest, 2.1) << "faster than twice real time";
-    const double time = Seconds(now - stalled);
-    const double audio = static_cast<double>(moved) / kRate;
-    if (c.madeUp) {
-      EXPECT_NEAR(audio, time, 0.02);
-    } else {
-      EXPECT_NEAR(audio, time - Seconds(c.stall), 0.02);
+    if (c.direction == Direction::Capture) {
+      EXPECT_LE(fastest, 2.1) << "faster than twice real time";
     }
+    const double audio = static_cast<double>(moved) / kRate;
+    EXPECT_NEAR(audio, Seconds(now - stalled) - Seconds(c.stall) + c.madeUp, 0.02);
   }
 }
 
