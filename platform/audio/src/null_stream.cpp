@@ -3,8 +3,9 @@
 
 #include <pthread.h>
 
-#include <chrono>
 #include <cstring>
+
+#include "period_pacer.h"
 
 namespace platform::audio {
 
@@ -20,6 +21,7 @@ bool NullStream::Start() {
   if (running_) return true;
   stop_ = false;
   running_ = true;
+  started_ = std::chrono::steady_clock::now();
   thread_ = std::thread([this] { Run(); });
   return true;
 }
@@ -32,21 +34,28 @@ void NullStream::Stop() {
 
 void NullStream::Run() {
   pthread_setname_np(pthread_self(), "AudioDevice");
-  using clock = std::chrono::steady_clock;
-  const auto period = std::chrono::nanoseconds(static_cast<int64_t>(config_.periodFrames) *
-                                               1000000000LL / config_.format.sampleRate);
-  auto next = clock::now();
+  // No hardware: the pacer is the clock, and each period goes when its time has come. A capture
+  // makes up for the periods a busy machine kept the thread from; a playback makes up for four
+  // at most, what a sound card's buffer would hold.
+  PeriodPacer pacer(config_.format.sampleRate, config_.direction, 0,
+                    static_cast<uint64_t>(config_.periodFrames) * 4,
+                    PeriodPacer::Device::NeverBlocks);
+  pacer.Start(started_);
   const uint8_t silence = config_.format.bitsPerSample == 8 ? 0x80 : 0;
   while (!stop_) {
     if (config_.direction == Direction::Capture)
       std::memset(buffer_.data(), silence, buffer_.size());
     if (config_.onPeriod) config_.onPeriod(buffer_.data(), buffer_.size());
     frames_ += config_.periodFrames;
-    next += period;
-    const auto now = clock::now();
-    // After a long stall, keep the period grid but do not try to catch up in a burst.
-    if (next < now - period * 4) next = now;
-    std::this_thread::sleep_until(next);
+    std::this_thread::sleep_until(pacer.After(config_.periodFrames, PeriodPacer::Clock::now()));
+  }
+  // A capture that a stall kept behind hands over the rest of the time it ran.
+  if (config_.direction != Direction::Capture) return;
+  for (uint64_t owed = pacer.Owed(PeriodPacer::Clock::now()) / config_.periodFrames; owed > 0;
+       --owed) {
+    std::memset(buffer_.data(), silence, buffer_.size());
+    if (config_.onPeriod) config_.onPeriod(buffer_.data(), buffer_.size());
+    frames_ += config_.periodFrames;
   }
 }
 

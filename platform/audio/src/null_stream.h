@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <thread>
 
 #include "platform/audio/audio_device.h"
@@ -21,6 +22,8 @@ class NullStream : public Stream {
   StreamConfig config_;
   std::vector<uint8_t> buffer_;
   std::thread thread_;
+  // When Start was called: the stream has run since, however late its thread got going.
+  std::chrono::steady_clock::time_point started_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> running_{false};
   std::atomic<uint64_t> frames_{0};

@@ -4,9 +4,11 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -118,36 +120,71 @@ TEST(AudioDevice, AlsaNullPcmPlaysAndRecords) {
 }
 
 // ALSA's "null" PCM takes and gives any number of frames at once, so its reads and writes never
-// hold the stream's thread as a sound card does. A stream on it keeps real time all the same, in
-// both directions, and leaves the processor idle meanwhile.
-TEST(AudioDevice, AStreamOnADeviceThatDoesNotBlockKeepsRealTime) {
-  for (Direction d : {Direction::Playback, Direction::Capture}) {
-    SCOPED_TRACE(d == Direction::Playback ? "playback" : "capture");
+// hold the stream's thread as a sound card does; our own null device has no hardware at all.
+// Streams on either keep real time, in both directions and side by side, and leave the processor
+// idle meanwhile: a capture hands over no audio before its time has passed (give or take the
+// period being handed over), a playback takes no more ahead than a sound card's buffer would.
+TEST(AudioDevice, StreamsOnDevicesThatDoNotBlockKeepRealTime) {
+  using Clock = std::chrono::steady_clock;
+  constexpr uint32_t kRate = 16000;
+  constexpr uint32_t kPeriod = 160;  // 10 ms
+  constexpr uint32_t kPeriods = 4;
+  struct Run {
+    const char* device;
+    Direction direction;
+    double allowedAhead;  // seconds
+    std::unique_ptr<Stream> stream;
     std::atomic<uint64_t> frames{0};
+    std::atomic<double> ahead{-1e9};
+  };
+  const double period = static_cast<double>(kPeriod) / kRate;
+  Run runs[] = {
+      {"null", Direction::Capture, period},
+      {"null", Direction::Playback, period * (kPeriods + 2)},
+      {kNullDeviceId, Direction::Capture, period},
+      {kNullDeviceId, Direction::Playback, period},
+  };
+  Clock::time_point started;
+  for (Run& run : runs) {
     StreamConfig config;
-    config.deviceId = "null";
-    config.direction = d;
-    config.format = {16000, 1, 16};
-    config.periodFrames = 160;
-    config.onPeriod = [&](uint8_t*, size_t bytes) { frames += bytes / 2; };
+    config.deviceId = run.device;
+    config.direction = run.direction;
+    config.format = {kRate, 1, 16};
+    config.periodFrames = kPeriod;
+    config.periods = kPeriods;
+    config.onPeriod = [&run, &started](uint8_t*, size_t bytes) {
+      const double audio = static_cast<double>(run.frames += bytes / 2) / kRate;
+      // Read after the frames were counted: a late thread only makes the stream look behind.
+      const double ahead = audio - std::chrono::duration<double>(Clock::now() - started).count();
+      if (ahead > run.ahead) run.ahead = ahead;
+    };
     std::string error;
-    auto stream = OpenStream(config, &error);
-    ASSERT_TRUE(stream) << error;
-    const auto started = std::chrono::steady_clock::now();
-    const std::clock_t processorAtStart = std::clock();
-    ASSERT_TRUE(stream->Start());
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    stream->Stop();
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const double processor = static_cast<double>(std::clock() - processorAtStart) / CLOCKS_PER_SEC;
-    const double audio = static_cast<double>(frames) / 16000;
-    // Real time, give or take the device's buffer and a loaded machine's stalls.
-    EXPECT_LE(audio, wall + 0.25);
-    EXPECT_GE(audio, wall / 2);
-    EXPECT_EQ(stream->FramesDone(), frames.load());
-    EXPECT_LT(processor, wall / 2) << "the stream's thread spins";
+    run.stream = OpenStream(config, &error);
+    ASSERT_TRUE(run.stream) << error;
   }
+  started = Clock::now();
+  const std::clock_t processorAtStart = std::clock();
+  for (Run& run : runs) ASSERT_TRUE(run.stream->Start());
+  const Clock::time_point allStarted = Clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const Clock::time_point stopping = Clock::now();
+  for (Run& run : runs) run.stream->Stop();
+  const Clock::time_point stopped = Clock::now();
+  const double processor = static_cast<double>(std::clock() - processorAtStart) / CLOCKS_PER_SEC;
+  const double longest = std::chrono::duration<double>(stopped - started).count();
+  const double shortest = std::chrono::duration<double>(stopping - allStarted).count();
+  for (Run& run : runs) {
+    SCOPED_TRACE(std::string(run.device) +
+                 (run.direction == Direction::Playback ? " playback" : " capture"));
+    const double audio = static_cast<double>(run.frames) / kRate;
+    EXPECT_LE(run.ahead, run.allowedAhead);
+    // A capture holds the time it ran, within 2 %; a playback skips what a stall of its thread
+    // made late, as a sound card would.
+    EXPECT_LE(audio, longest * 1.02 + run.allowedAhead);
+    EXPECT_GE(audio, shortest * (run.direction == Direction::Capture ? 0.98 : 0.8));
+    EXPECT_EQ(run.stream->FramesDone(), run.frames.load());
+  }
+  EXPECT_LT(processor, longest / 2) << "a stream's thread spins";
 }
 
 TEST(AudioDevice, OpeningErrorsAreReported) {

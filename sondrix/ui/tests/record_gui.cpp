@@ -2,6 +2,7 @@
 // mode records the greeting format from the clocked null device; the record dialog's states; the
 // navigation, pitch and volume bars.
 #include "sondrix/engine/WaveProcess.h"
+#include "sondrix/engine/device/CaptureHeader.h"
 #include "sondrix/HotKeys.h"
 #include "sondrix/MainFrame.h"
 #include "sondrix/RecordDlg.h"
@@ -19,14 +20,21 @@
 #include <unistd.h>
 
 #include <wx/aui/aui.h>
+#include <wx/dialog.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -289,6 +297,157 @@ TEST_F(RecordGuiTest, TransportBarsFollowTheActiveView) {
   ui::testing::Spin(100);
   EXPECT_FALSE(nav.GetDlgItem(CNavBar::IDC_NAV_POSITION)->IsWindowEnabled());
   EXPECT_EQ(nav.GetDlgItemText(CNavBar::IDC_NAV_POSITION), "");
+}
+
+// The seconds a clock text of the record dialog shows ("0:00:02", "0:00:01.5"), -1 when it is
+// not one.
+double ClockSeconds(const std::string& text) {
+  unsigned hours = 0, minutes = 0;
+  double seconds = 0;
+  return std::sscanf(text.c_str(), "%u:%u:%lf", &hours, &minutes, &seconds) == 3
+             ? hours * 3600.0 + minutes * 60.0 + seconds
+             : -1;
+}
+
+// Holds the window's thread in the question the main window's close box asks while recording,
+// the toolkit's own box, for `ms` milliseconds after the box shows, and answers No.
+void AskToStopAndAnswerNoAfter(CMainFrame& frame, int ms) {
+  struct Question {
+    wxTimer answer;
+    wxDialog* box = nullptr;
+    std::string text;
+    bool over = false;
+  };
+  auto question = std::make_shared<Question>();
+  question->answer.Bind(wxEVT_TIMER, [question](wxTimerEvent&) {
+    if (!question->over) question->box->EndModal(wxID_NO);
+  });
+  // Looks for the box from the loop that runs while it is up.
+  auto whenShown = std::make_shared<std::function<void()>>();
+  *whenShown = [question, weak = std::weak_ptr(whenShown), ms] {
+    if (question->over) return;
+    for (wxWindow* window : wxTopLevelWindows) {
+      if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+        question->box = dialog;
+    }
+    if (!question->box) {
+      if (auto again = weak.lock()) ui::testing::RunSoon(*again);
+      return;
+    }
+    for (wxWindow* child : question->box->GetChildren()) {
+      if (auto* text = dynamic_cast<wxStaticText*>(child))
+        question->text += text->GetLabel().utf8_string();
+    }
+    question->answer.StartOnce(ms);
+  };
+  ui::testing::RunSoon(*whenShown);
+  ui::InstallDialogPresenters();
+  frame.SendMessage(WM_CLOSE);
+  ui::UninstallDialogPresenters();
+  question->over = true;
+  question->answer.Stop();
+  EXPECT_EQ(question->text, "Stop recording?");
+}
+
+// Keeps the window's thread busy drawing the dialog for `ms` milliseconds, handling nothing else.
+void RedrawWithoutPause(CWnd* dialog, int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    dialog->GetWx()->Refresh();
+    dialog->GetWx()->Update();
+  }
+}
+
+// Recordings from devices that do not block (ALSA's null PCM, our own null device) while the
+// window's thread is held up: in the question the main window's close box asks, or busy drawing;
+// at the start, in the middle, and for longer than the second of audio the recording writes to
+// its file at a time. Each file holds the time between Start and Stop, within 2 %, and the
+// dialog's clock is never ahead of the file nor of the time since Start.
+TEST_F(RecordGuiTest, RecordingsHoldTheTimeRecordedWhateverTheWindowsThreadDoes) {
+  using Clock = std::chrono::steady_clock;
+  Start({}, RECORD_OPTIONS::ACT_SOUND);
+  ASSERT_EQ(Frame().GetOptions().RecordBufferSize, 1000);
+  const struct {
+    const char* device;
+    bool question;  // else busy drawing
+    int atMs, forMs;
+  } cases[] = {
+      {"null", true, 0, 500},  {"null", false, 700, 500}, {"null", true, 300, 1200},
+      {"none", false, 0, 500}, {"none", true, 700, 500},  {"none", false, 300, 1200},
+  };
+  constexpr int kRecordingMs = 2000;
+  constexpr double kBytesPerSecond = 32000;  // 16 kHz 16-bit mono
+  constexpr double kPeriod = 0.01;           // what a device hands over at a time
+  CRecordDlg* dialog = nullptr;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.device << (c.question ? ", question" : ", drawing")
+                                    << " at " << c.atMs << " ms for " << c.forMs << " ms");
+    COptionsInfo& options = Frame().GetOptions();
+    if (options.RecordDevice != c.device) {
+      // A new device: the dialog opens on it, idle (the null devices are silent).
+      if (dialog) {
+        ASSERT_TRUE(dialog->Stop(CRecordDlg::STOP_CLOSE));
+      }
+      ASSERT_TRUE(ui::testing::RunUntil([&] { return Frame().GetRecordDlg() == nullptr; }));
+      const COptionsInfo previous = options;
+      options.RecordDevice = c.device;
+      Frame().ApplyOptions(previous);
+      options.Record.Activation = RECORD_OPTIONS::ACT_SOUND;
+      ASSERT_TRUE(Frame().ShowRecordDlg(true));
+      dialog = Frame().GetRecordDlg();
+      ASSERT_NE(dialog, nullptr);
+      ui::testing::Spin(200);
+    }
+    // One touch names the file; Prompt makes the close box ask.
+    options.Record.Activation = RECORD_OPTIONS::ACT_ONE_TOUCH;
+    const Clock::time_point beforeStart = Clock::now();
+    ASSERT_TRUE(dialog->StartRecording());
+    const Clock::time_point afterStart = Clock::now();
+    options.Record.Activation = RECORD_OPTIONS::ACT_PROMPT;
+    const std::string path = dialog->GetOutputPath();
+    // The most the clock was ever ahead of the file, and of the time since Start.
+    double lastClock = 0, aheadOfFile = -1e9, aheadOfTime = -1e9;
+    const auto watchUntil = [&](int ms) {
+      ASSERT_TRUE(ui::testing::RunUntil([&] {
+        const double clock = ClockSeconds(dialog->GetDlgItemText(CRecordDlg::IDC_ELAPSED));
+        std::error_code error;
+        const double file =
+            (static_cast<double>(fs::file_size(path, error)) - engine::kCaptureHeaderSize) /
+            kBytesPerSecond;
+        const double since = std::chrono::duration<double>(Clock::now() - beforeStart).count();
+        EXPECT_GE(clock, 0);
+        aheadOfFile = std::max(aheadOfFile, clock - file);
+        aheadOfTime = std::max(aheadOfTime, clock - since);
+        lastClock = clock;
+        return Clock::now() >= afterStart + std::chrono::milliseconds(ms);
+      }));
+    };
+    watchUntil(c.atMs);
+    if (c.question)
+      AskToStopAndAnswerNoAfter(Frame(), c.forMs);
+    else
+      RedrawWithoutPause(dialog, c.forMs);
+    ASSERT_EQ(dialog->GetState(), RecordState::Recording);
+    watchUntil(kRecordingMs);
+    const Clock::time_point beforeStop = Clock::now();
+    ASSERT_TRUE(dialog->Stop(0));
+    const Clock::time_point afterStop = Clock::now();
+
+    const WaveHeader header = ReadWaveHeader(path);
+    ASSERT_TRUE(header.ok);
+    const double seconds = header.dataBytes / kBytesPerSecond;
+    const double longest = std::chrono::duration<double>(afterStop - beforeStart).count();
+    const double shortest = std::chrono::duration<double>(beforeStop - afterStart).count();
+    EXPECT_LE(seconds, longest * 1.02) << "recorded in " << longest << " s";
+    EXPECT_GE(seconds, shortest * 0.98) << "recorded in " << shortest << " s";
+    EXPECT_LE(aheadOfFile, 0) << "the clock was ahead of the file";
+    EXPECT_LE(aheadOfTime, kPeriod) << "the clock was ahead of the time since Start";
+    EXPECT_LE(lastClock, seconds);
+  }
+  ASSERT_NE(dialog, nullptr);
+  ui::testing::Spin(300);
+  ui::testing::Screenshot(dialog, "sondrix_record_dialog_after_held_recordings");
+  dialog->Stop(CRecordDlg::STOP_CLOSE);
 }
 
 }  // namespace
