@@ -94,8 +94,11 @@ class Watch : public wxEventFilter, public wxModalDialogHook {
         type == wxEVT_DESTROY) {
       if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject())) rule.Gone(window);
     } else if (type == wxEVT_ACTIVATE && !static_cast<wxActivateEvent&>(event).GetActive()) {
-      // Another of the program's windows may become the active one next.
-      ui::RunLater([this] { personLeft = personLeft || !ProgramIsActive(); });
+      // Another of the program's windows may become the active one next. A main window made
+      // meanwhile starts a watch of its own.
+      ui::RunLater([this, start = start_] {
+        if (start == start_) personLeft = personLeft || !ProgramIsActive();
+      });
     } else if (IsButton(type)) {
       wxWindow* top = TopLevelOf(event);
       if (top && !rule.Click(top, ShownByItself::Clock::now())) return Event_Processed;
@@ -128,6 +131,15 @@ class Watch : public wxEventFilter, public wxModalDialogHook {
 
   bool ProgramStarting() const { return startedByPerson && !personActed && !personLeft; }
 
+  // A main window is made: what the person did in the windows of an earlier one (a process may
+  // make more than one) is no part of this start.
+  void StartAfresh(bool byPerson) {
+    ++start_;
+    startedByPerson = byPerson;
+    personActed = false;
+    personLeft = false;
+  }
+
   void Add(const Listener* listener) { listeners_.push_back(listener); }
   void Remove(const Listener* listener) {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
@@ -144,6 +156,7 @@ class Watch : public wxEventFilter, public wxModalDialogHook {
   }
 
   std::vector<const Listener*> listeners_;
+  unsigned start_ = 0;  // the main windows made so far
 };
 
 Watch& GetWatch() {
@@ -171,7 +184,7 @@ void AskForAttention(wxWindow* window) {
 }  // namespace
 
 void WatchThePersonFromStart(bool startedByPerson) {
-  GetWatch().startedByPerson = startedByPerson;
+  GetWatch().StartAfresh(startedByPerson);
 }
 
 void ShowByItself(CWnd& window) {
