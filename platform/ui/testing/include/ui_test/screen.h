@@ -75,6 +75,9 @@ unsigned long ActiveWindow();
 // Asks the window manager to make the window the active one, as a task list or a pager asks it
 // when the person picks the window there (_NET_ACTIVE_WINDOW with the pager as its source).
 bool AskToActivate(unsigned long window);
+// Whether the window manager has let go of the window, as it does of a window its program hides:
+// the window is off the manager's list (_NET_CLIENT_LIST) and back on the root, out of the frame.
+bool LetGoByWindowManager(unsigned long xWindow);
 // Whether the window manager shows the window maximised, both ways (_NET_WM_STATE).
 bool IsMaximized(unsigned long xWindow);
 // The tip windows the toolkits show on the screen now (windows of the type
