@@ -131,6 +131,11 @@ void StartMainWindow(const std::function<void(CDialerDlg&)>& steps) {
   dialog.DoModal();
   ui::SetRunningApp(nullptr);
   fs::remove(platform::GetUserDataFolder() + "confserver.xml");
+  // The main window's windows leave the screen with it: none stands in the next test's way.
+  EXPECT_TRUE(ui_test::WaitFor([] {
+    return std::none_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(),
+                        [](wxWindow* window) { return window->IsShown(); });
+  })) << "a window of the main window stays on the screen";
 }
 
 wxTopLevelWindow* FindShownWindow(const std::string& caption) {

@@ -277,9 +277,13 @@ TEST_F(WindowsByThemselves, AContactWindowThePersonBringsForwardTakesTheirKeysAt
           ASSERT_TRUE(ui_test::AskToActivate(ui_test::XWindowOf(target->GetWx())));
           break;
         case WayIn::TitleBar: {
-          target = unused();
+          // One whose title bar shows: the windows of the top row, raised by the ways before,
+          // may cover those of the row below.
           int x = 0, y = 0;
-          ASSERT_TRUE(VisibleTitleBarPoint(target, x, y)) << "no part of its title bar shows";
+          for (auto& [window, phone] : phoneOf)
+            if (!target && !wordByPhone.count(phone) && VisibleTitleBarPoint(window, x, y))
+              target = window;
+          ASSERT_NE(target, nullptr) << "no part of an unused window's title bar shows";
           input.Click(x, y);
           ui_test::Settle(input);
           break;
