@@ -376,6 +376,10 @@ std::vector<ScreenRect> ShownPopupMenus() {
   return ShownWindowsOfType("_NET_WM_WINDOW_TYPE_POPUP_MENU");
 }
 
+std::vector<ScreenRect> ShownDropDownLists() {
+  return ShownWindowsOfType("_NET_WM_WINDOW_TYPE_COMBO");
+}
+
 namespace {
 
 struct PartSearch {

@@ -13,8 +13,8 @@ namespace {
 
 TEST(ClosedWindows, TheLastWindowOnTheScreenLeavesItOnceDestroyed) {
   for (wxWindow* window : wxTopLevelWindows)
-    ASSERT_FALSE(window->IsShown()) << "a window of an earlier test is on the screen: "
-                                    << window->GetLabel().utf8_string();
+    ASSERT_FALSE(window->IsShown())
+        << "a window of an earlier test is on the screen: " << window->GetLabel().utf8_string();
   CFrameWnd frame;
   ASSERT_TRUE(frame.CreateFrame("Closed at last", CSize(400, 300)));
   frame.ShowWindow(SW_SHOW);

@@ -86,6 +86,9 @@ std::vector<ScreenRect> ShownTipWindows();
 // The popup menus shown on the screen now (windows of the type _NET_WM_WINDOW_TYPE_POPUP_MENU, of
 // any program: a context menu, an open menu of a menu bar), by their rectangles.
 std::vector<ScreenRect> ShownPopupMenus();
+// The open lists of drop-down boxes shown on the screen now (windows of the type
+// _NET_WM_WINDOW_TYPE_COMBO, of any program: the toolkit's combo box while its list is down).
+std::vector<ScreenRect> ShownDropDownLists();
 // A part of a shown window of this program that the toolkit builds itself, such as the type list
 // of its file chooser (whose dialog wx does not count among its windows): the first shown widget
 // of that toolkit type ("GtkComboBoxText") in the shown window with the title, searched depth
