@@ -36,7 +36,7 @@
 #include "dialer/windows/DlgDialPad.h"
 #include "dialer/windows/DlgScheduledCallBacks.h"
 #include "dialer/windows/DlgStatusCheck.h"
-#include "dialer/windows/ShowByItself.h"
+#include "dialer/windows/PersonInputWatch.h"
 #include "dialer/windows/DlgWaitingMsg.h"
 #include "dialer/windows/version_check.h"
 #include "platform/dialogs.h"

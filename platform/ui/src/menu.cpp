@@ -89,18 +89,19 @@ class OwnerDrawnPopup : public wxPopupTransientWindow,
         m_ofBar(ofBar) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetCanFocus(true);
+    ui::toolkit::MarkAsPopupMenu(this);
     LayOutItems();
     Bind(wxEVT_PAINT, &OwnerDrawnPopup::OnPaint, this);
-    Bind(wxEVT_MOTION, [this](wxMouseEvent& e) { Highlight(ItemAt(e.GetPosition())); });
-    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { Release(e.GetPosition()); });
+    Bind(wxEVT_MOTION, [this](wxMouseEvent& e) { Highlight(ItemAt(PointOf(e))); });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { Release(PointOf(e)); });
     Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& e) {
-      if (m_flags & TPM_RIGHTBUTTON) Release(e.GetPosition());
+      if (m_flags & TPM_RIGHTBUTTON) Release(PointOf(e));
     });
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
-      if (!GetClientRect().Contains(e.GetPosition())) Finish(0);
+      if (!GetClientRect().Contains(PointOf(e))) Finish(0);
     });
     Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
-      if (!GetClientRect().Contains(e.GetPosition())) Finish(0);
+      if (!GetClientRect().Contains(PointOf(e))) Finish(0);
     });
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { Finish(0); });
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) { PressKey(e.GetKeyCode()); });
@@ -188,6 +189,17 @@ class OwnerDrawnPopup : public wxPopupTransientWindow,
 
  private:
   const std::vector<ui::MenuItem>& Items() const { return m_menu.m_hMenu->items; }
+
+  // Where a mouse event happened, in the popup. Holding the mouse, the popup also gets the events
+  // the server gave another window of the program before the popup took the mouse, in that
+  // window's coordinates: the release of the press on a bar's title that opened the menu, when
+  // the program opened it before reading the release. The event's point on the screen says
+  // where it was.
+  wxPoint PointOf(const wxMouseEvent& event) const {
+    int x = 0, y = 0;
+    if (ui::toolkit::EventPointOnScreen(x, y)) return ScreenToClient(wxPoint(x, y));
+    return event.GetPosition();
+  }
 
   void LayOutItems() {
     wxScreenDC screen;

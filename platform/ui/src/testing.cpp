@@ -59,9 +59,14 @@ bool RunUntil(const std::function<bool()>& done, int maxMs) {
     while (loop.Pending()) loop.Dispatch();
     wxTheApp->ProcessPendingEvents();
     if (done()) break;
+    IdleForDestroyedWindows();
     loop.DispatchTimeout(5);
   }
   return true;
+}
+
+void IdleForDestroyedWindows() {
+  if (wxTheApp && !wxPendingDelete.IsEmpty()) wxTheApp->WakeUpIdle();
 }
 
 void Spin(int ms) {

@@ -10,6 +10,7 @@
 
 #include <dlfcn.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -63,6 +64,10 @@ struct Calls {
   const char* (*entryText)(void*) = nullptr;                    // gtk_entry_get_text
   char* (*chooserFolder)(void*) = nullptr;        // gtk_file_chooser_get_current_folder
   int (*mnemonicActivate)(void*, int) = nullptr;  // gtk_widget_mnemonic_activate
+  void (*setTypeHint)(void*, int) = nullptr;  // gtk_window_set_type_hint
+  void* (*currentEvent)() = nullptr;          // gtk_get_current_event
+  int (*rootCoords)(const void*, double*, double*) = nullptr;  // gdk_event_get_root_coords
+  void (*freeEvent)(void*) = nullptr;                          // gdk_event_free
 
   Calls() {
     Find(connect, "g_signal_connect_data");
@@ -99,6 +104,10 @@ struct Calls {
     Find(entryText, "gtk_entry_get_text");
     Find(chooserFolder, "gtk_file_chooser_get_current_folder");
     Find(mnemonicActivate, "gtk_widget_mnemonic_activate");
+    Find(setTypeHint, "gtk_window_set_type_hint");
+    Find(currentEvent, "gtk_get_current_event");
+    Find(rootCoords, "gdk_event_get_root_coords");
+    Find(freeEvent, "gdk_event_free");
   }
 
  private:
@@ -319,6 +328,28 @@ bool InsideSize(wxWindow* topLevel, int& width, int& height) {
   if (!gdkWindow) return false;
   width = gtk.gdkWidth(gdkWindow);
   height = gtk.gdkHeight(gdkWindow);
+  return true;
+}
+
+bool MarkAsPopupMenu(wxWindow* popup) {
+  const Calls& gtk = Toolkit();
+  if (!popup || !popup->GetHandle() || !gtk.setTypeHint) return false;
+  constexpr int kPopupMenu = 9;  // GDK_WINDOW_TYPE_HINT_POPUP_MENU
+  gtk.setTypeHint(popup->GetHandle(), kPopupMenu);
+  return true;
+}
+
+bool EventPointOnScreen(int& x, int& y) {
+  const Calls& gtk = Toolkit();
+  if (!gtk.currentEvent || !gtk.rootCoords || !gtk.freeEvent) return false;
+  void* event = gtk.currentEvent();
+  if (!event) return false;
+  double rootX = 0, rootY = 0;
+  const bool has = gtk.rootCoords(event, &rootX, &rootY) != 0;
+  gtk.freeEvent(event);
+  if (!has) return false;
+  x = static_cast<int>(std::lround(rootX));
+  y = static_cast<int>(std::lround(rootY));
   return true;
 }
 

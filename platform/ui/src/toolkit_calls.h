@@ -3,9 +3,11 @@
 // taken at the first Return, the text of its name field cannot be read nor, with
 // a folder in it, written, a position given before a window is first shown does not reach the
 // window manager, a window is laid out at its placeholder size at its first show, a window's place
-// on the screen is known only from the window manager's last report, and whether a shown window is
-// on the screen yet cannot be asked. GTK's headers are not installed here: the functions are looked
-// up in the GTK 3 libraries wx has loaded, and every call answers "not done" when one is missing.
+// on the screen is known only from the window manager's last report, whether a shown window is
+// on the screen yet cannot be asked, a popup window has no window type, and a window that holds
+// the mouse gets the events another window took before in that window's coordinates. GTK's headers
+// are not installed here: the functions are looked up in the GTK 3 libraries wx has loaded, and
+// every call answers "not done" when one is missing.
 #pragma once
 
 #include <functional>
@@ -30,6 +32,12 @@ bool SetFileChooserName(void* chooser, const std::string& name);
 // answers true. False when that cannot be watched.
 bool OnLocationReturn(void* chooserDialog,
                       std::function<bool(const std::string& text, const std::string& folder)> take);
+// Tells the desktop that the popup window, not yet shown, is a popup menu
+// (_NET_WM_WINDOW_TYPE_POPUP_MENU), as the toolkit's own menus are; wx gives its popup windows
+// no type. False when that cannot be done.
+bool MarkAsPopupMenu(wxWindow* popup);
+// The screen point of the mouse event the toolkit is handling now. False when it handles none.
+bool EventPointOnScreen(int& x, int& y);
 // Places the top-level window's frame at the screen point before it is first shown, and again
 // once the window manager has put it on the screen. False when that cannot be done.
 bool PlaceWhenMapped(wxWindow* topLevel, int x, int y);

@@ -273,14 +273,21 @@ class RealInputTour : public ::testing::Test {
   // Chooses the file type at `index` in the shown file dialog's type list (at `typeList`) as a
   // person does: the list opened with a click, the entry chosen by the keys.
   void ChooseFileType(const ui_test::ScreenRect& typeList, int index) {
+    // The type list's own: the name field's list of the folder's entries may be down too.
+    const auto listDown = [&] {
+      for (const ui_test::ScreenRect& list : ui_test::ShownDropDownLists())
+        if (list.Intersects(typeList)) return true;
+      return false;
+    };
     input.Click(typeList.CentreX(), typeList.CentreY());
     ui_test::Settle(input);
-    ui::testing::Spin(300);
+    // The keys wait for the list, as a person's do: on a closed list Return would save.
+    ASSERT_TRUE(ui_test::WaitFor(listDown)) << "the type list did not open";
     input.Key("Home");
     for (int step = 0; step < index; ++step) input.Key("Down");
     input.Key("Return");
     ui_test::Settle(input);
-    ui::testing::Spin(200);
+    EXPECT_TRUE(ui_test::WaitFor([&] { return !listDown(); })) << "the type list stayed open";
   }
 
   // The first window of type T inside `root`.
@@ -1747,12 +1754,22 @@ TEST_F(RealInputTour, EverySaveDialogAsksBeforeReplacingAFile) {
   ASSERT_NE(Open(path), nullptr) << "the file did not open";
   CSondrixDoc* doc = Frame().GetActiveSondrixView()->GetDocument();
 
-  auto keys = [this](std::vector<std::string> chords) {
-    return [this, chords] {
-      for (const std::string& chord : chords) {
-        input.Key(chord);
-        ui_test::Settle(input);
-      }
+  // The File menu's item of `key`, pressed once the menu is up, as a person's key waits for it:
+  // pressed before, the key would go to the wave.
+  auto fromFileMenu = [this](std::string key) {
+    return [this, key] {
+      input.Key("alt+f");
+      ui_test::Settle(input);
+      ASSERT_TRUE(ui_test::WaitFor([] { return !ui_test::ShownPopupMenus().empty(); }))
+          << "the File menu did not open";
+      input.Key(key);
+      ui_test::Settle(input);
+    };
+  };
+  auto keys = [this](std::string chord) {
+    return [this, chord] {
+      input.Key(chord);
+      ui_test::Settle(input);
     };
   };
   // The Export dialog's choice of format, its default, comes before the file dialog.
@@ -1773,13 +1790,13 @@ TEST_F(RealInputTour, EverySaveDialogAsksBeforeReplacingAFile) {
     std::function<std::string()> target;  // the file replaced
     bool records;  // Record's file: replaced once a recording is made into it
   } cases[] = {
-      {"Save As, a typed name", keys({"alt+f", "a"}), false, "victim",
+      {"Save As, a typed name", fromFileMenu("a"), false, "victim",
        [this] { return folder.File("victim.wav"); }, false},
-      {"Save As, the document's own name", keys({"alt+f", "a"}), false, "",
+      {"Save As, the document's own name", fromFileMenu("a"), false, "",
        [doc] { return doc->GetPathName(); }, false},
-      {"Export", keys({"alt+f", "e"}), true, folder.File("exported.wav"),
+      {"Export", fromFileMenu("e"), true, folder.File("exported.wav"),
        [this] { return folder.File("exported.wav"); }, false},
-      {"Record's Save Recording As", keys({"ctrl+r"}), false, folder.File("take"),
+      {"Record's Save Recording As", keys("ctrl+r"), false, folder.File("take"),
        [this] { return folder.File("take.wav"); }, true},
   };
   for (const auto& c : cases) {

@@ -106,6 +106,15 @@ foundation::ContactRecord Contact(const std::string& fname, const std::string& l
 }
 
 void RunMainWindow(const std::string& campaign, const std::function<void(CDialerDlg&)>& steps) {
+  StartMainWindow([&](CDialerDlg& dialog) {
+    ASSERT_TRUE(WaitActive(&dialog)) << "the main window was not activated";
+    dialog.OpenCampaign(campaign);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return !dialog.IsCampaignLoading(); }, 20000));
+    steps(dialog);
+  });
+}
+
+void StartMainWindow(const std::function<void(CDialerDlg&)>& steps) {
   CDialerDlg::RegisterTemplates();
   testing::UseFreeSipPort();
   // The program's application object, which names the boxes of the window kit.
@@ -114,12 +123,7 @@ void RunMainWindow(const std::string& campaign, const std::function<void(CDialer
   CDialerDlg dialog;
   ui_test::ActivationCheck::ProgramStarts();
   ui::testing::RunSoon([&] {
-    [&] {
-      ASSERT_TRUE(WaitActive(&dialog)) << "the main window was not activated";
-      dialog.OpenCampaign(campaign);
-      ASSERT_TRUE(ui_test::WaitFor([&] { return !dialog.IsCampaignLoading(); }, 20000));
-      steps(dialog);
-    }();
+    steps(dialog);
     // Ended by the test, as by the person's File > Exit.
     ui_test::ActivationCheck::PersonActs();
     dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
@@ -127,6 +131,11 @@ void RunMainWindow(const std::string& campaign, const std::function<void(CDialer
   dialog.DoModal();
   ui::SetRunningApp(nullptr);
   fs::remove(platform::GetUserDataFolder() + "confserver.xml");
+  // The main window's windows leave the screen with it: none stands in the next test's way.
+  EXPECT_TRUE(ui_test::WaitFor([] {
+    return std::none_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(),
+                        [](wxWindow* window) { return window->IsShown(); });
+  })) << "a window of the main window stays on the screen";
 }
 
 wxTopLevelWindow* FindShownWindow(const std::string& caption) {

@@ -42,6 +42,9 @@ foundation::ContactRecord Contact(const std::string& fname, const std::string& l
 // Opens the campaign in a new main window, waits until the window manager has activated it and
 // the rows are loaded, runs the steps inside its loop and then ends it.
 void RunMainWindow(const std::string& campaign, const std::function<void(CDialerDlg&)>& steps);
+// Makes a main window as the person's start of the program does, runs the steps inside its loop
+// at once and then ends it.
+void StartMainWindow(const std::function<void(CDialerDlg&)>& steps);
 
 // The program's shown top-level window with the caption (the newest when several), or null.
 wxTopLevelWindow* FindShownWindow(const std::string& caption);

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <ctime>
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "dialer/windows/DlgScheduledCallBacks.h"
 #include "dialer/windows/contact_window_model.h"
 #include "dialer_desktop.h"
+#include "platform/folders.h"
 #include "ui/testing.h"
 #include "ui_test/desktop.h"
 
@@ -41,6 +44,28 @@ void PinLocalTimeNearMidday() {
   setenv("TZ", ("MID" + std::to_string(utc.tm_hour - 12)).c_str(), 1);
   tzset();
 }
+
+// The call-backs a test schedules stay in the store of the run's home, and a later test's main
+// window would show them at its start; the pinned local time would stay for the tests after it.
+// Both end with the test.
+class WindowsByThemselves : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* zone = std::getenv("TZ");
+    if (zone) zone_ = zone;
+  }
+  void TearDown() override {
+    std::filesystem::remove(platform::GetUserDataFolder() + "callbacks.db");
+    if (zone_)
+      setenv("TZ", zone_->c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> zone_;
+};
 
 // A call-back due in two minutes is scheduled, as a contact window does it (the store, then the
 // main window told), and the call-backs window's refresh marks it upcoming: the first refresh
@@ -63,7 +88,7 @@ void ScheduleDueCallBack(CDialerDlg& dialog) {
 // the main window. The window the person writes in stays past its close timer while it holds the
 // keyboard, so the keys after the pause land in that same contact and in no other: no window the
 // person never clicked gets the keyboard. It closes by its timer once the person has left it.
-TEST(WindowsByThemselves, KeysAfterAUsedContactWindowClosesLandInNoOtherContact) {
+TEST_F(WindowsByThemselves, KeysAfterAUsedContactWindowClosesLandInNoOtherContact) {
   std::vector<ContactRecord> contacts = {Contact("Ann", "Lee", "2301")};
   for (int i = 2; i <= 13; ++i) {
     const std::string phone = std::to_string(2300 + i);
@@ -187,7 +212,7 @@ std::string FieldsOf(CDlgContactMsg& window) {
 // ways, and types a word at once: each word lands in the contact whose window the person brought
 // forward, and in no other. A window shown by itself takes no keyboard until then (another
 // test), but once the person has brought it forward it takes every key.
-TEST(WindowsByThemselves, AContactWindowThePersonBringsForwardTakesTheirKeysAtOnce) {
+TEST_F(WindowsByThemselves, AContactWindowThePersonBringsForwardTakesTheirKeysAtOnce) {
   std::vector<ContactRecord> contacts;
   Callees callees;
   for (int i = 1; i <= 4; ++i) {
@@ -252,9 +277,13 @@ TEST(WindowsByThemselves, AContactWindowThePersonBringsForwardTakesTheirKeysAtOn
           ASSERT_TRUE(ui_test::AskToActivate(ui_test::XWindowOf(target->GetWx())));
           break;
         case WayIn::TitleBar: {
-          target = unused();
+          // One whose title bar shows: the windows of the top row, raised by the ways before,
+          // may cover those of the row below.
           int x = 0, y = 0;
-          ASSERT_TRUE(VisibleTitleBarPoint(target, x, y)) << "no part of its title bar shows";
+          for (auto& [window, phone] : phoneOf)
+            if (!target && !wordByPhone.count(phone) && VisibleTitleBarPoint(window, x, y))
+              target = window;
+          ASSERT_NE(target, nullptr) << "no part of an unused window's title bar shows";
           input.Click(x, y);
           ui_test::Settle(input);
           break;
@@ -308,7 +337,7 @@ TEST(WindowsByThemselves, AContactWindowThePersonBringsForwardTakesTheirKeysAtOn
 
 // A person types into another program's window while a call-back falls due and the call-backs
 // window's refresh shows it: every key arrives in the other program, which keeps the keyboard.
-TEST(WindowsByThemselves, KeysTypedIntoAnotherProgramStayThereWhileTheCallBacksWindowShows) {
+TEST_F(WindowsByThemselves, KeysTypedIntoAnotherProgramStayThereWhileTheCallBacksWindowShows) {
   PinLocalTimeNearMidday();
   const std::string campaign = WriteCampaign("refresh.tvc", {Contact("Ann", "Lee", "5550100")});
   const std::string keysFile = std::string(std::getenv("HOME")) + "/notebook-keys.txt";
@@ -342,7 +371,7 @@ TEST(WindowsByThemselves, KeysTypedIntoAnotherProgramStayThereWhileTheCallBacksW
 // A message box is open (Start Dialing before the dialer has reached its SIP server) when the
 // call-backs window's refresh would show the window: the box stays above it, and Enter answers
 // the box. The window shows once the box is answered.
-TEST(WindowsByThemselves, AnOpenMessageBoxStaysAboveTheCallBacksWindowAndTakesItsKeys) {
+TEST_F(WindowsByThemselves, AnOpenMessageBoxStaysAboveTheCallBacksWindowAndTakesItsKeys) {
   PinLocalTimeNearMidday();
   const std::string campaign = WriteCampaign("boxed.tvc", {Contact("Ann", "Lee", "5550100")});
   RunMainWindow(campaign, [](CDialerDlg& dialog) {
@@ -375,6 +404,38 @@ TEST(WindowsByThemselves, AnOpenMessageBoxStaysAboveTheCallBacksWindowAndTakesIt
         << "Enter did not answer the box";
     EXPECT_TRUE(ui_test::WaitFor([&] { return callBacks->IsWindowVisible(); }))
         << "the call-backs window did not show once the box was answered";
+  });
+}
+
+// A person starts the program as a call-back falls due: the call-backs window comes up in front
+// with the keyboard, above the main window (DialerProgramWindows shows it for the built program).
+// So it does for a main window made after another in the same process: the first one's clicks
+// and the program's turn away from it are no part of the second one's start.
+TEST_F(WindowsByThemselves, ACallBackDueAtTheStartOfALaterMainWindowComesUpInFront) {
+  PinLocalTimeNearMidday();
+  const std::string campaign = WriteCampaign("again.tvc", {Contact("Ann", "Lee", "5550100")});
+  RunMainWindow(campaign, [](CDialerDlg& dialog) {
+    ui_test::RealInput input;
+    ASSERT_TRUE(input.Ready());
+    ClickIntoMainWindow(input, dialog);
+  });
+  {
+    CallbackStore store;
+    store.Open(platform::GetUserDataFolder() + "callbacks.db");
+    ASSERT_TRUE(store.Insert(Contact("Uma", "Soon", "5550177"), std::time(nullptr) + 120));
+  }
+
+  StartMainWindow([](CDialerDlg& dialog) {
+    CDlgScheduledCallBacks* callBacks = dialog.CallBacksWindow();
+    ASSERT_NE(callBacks, nullptr);
+    EXPECT_TRUE(ui_test::WaitFor([&] {
+      return callBacks->IsWindowVisible() &&
+             ui_test::ActiveWindow() == ui_test::XWindowOf(callBacks->GetWx());
+    })) << "the call-backs window is not the active one";
+    EXPECT_TRUE(ui_test::StackedAbove(ui_test::XWindowOf(callBacks->GetWx()),
+                                      ui_test::XWindowOf(dialog.GetWx())))
+        << "the call-backs window opened behind the main window";
+    ui_test::SaveScreenshot(ui_test::WorkArea(), "call_back_due_at_a_later_start_" + ScreenTag());
   });
 }
 

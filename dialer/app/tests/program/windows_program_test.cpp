@@ -68,18 +68,36 @@ bool VisiblePointOf(unsigned long window, unsigned long cover, int& x, int& y) {
   return false;
 }
 
-// Waits for the program's main window; 0 when it did not come.
+// Whether the window's menu bar shows its first title, where a person clicks it: the bar is laid
+// out and painted (its text in several shades), no longer the bare background of a window just
+// mapped.
+bool FirstMenuTitleShown(unsigned long window) {
+  const ui_test::ScreenRect area = ui_test::ScreenRectOf(window);
+  return !area.Empty() && ui_test::ReadScreen({area.x + 4, area.y + 2, 40, 20}).CountColours() > 3;
+}
+
+// Waits for the program's main window, active and painted as the person's start leaves it; 0
+// when it did not come.
 unsigned long WaitForMainWindow() {
   unsigned long window = 0;
-  siptest::WaitFor([&] { return (window = ui_test::FindTopLevel(kMainTitle)) != 0; },
-                   ui_test::kProgramStartMs);
-  if (window) std::this_thread::sleep_for(std::chrono::seconds(1));  // placed and painted
+  siptest::WaitFor(
+      [&] {
+        window = ui_test::FindTopLevel(kMainTitle);
+        return window != 0 && ui_test::ActiveWindow() == window && FirstMenuTitleShown(window);
+      },
+      ui_test::kProgramStartMs);
   return window;
 }
 
+bool PopupMenuShown() {
+  return !ui_test::ShownPopupMenus().empty();
+}
+
 // The File menu opened by a click on the menu bar's first title (`opener` empty) or by a key
-// ("alt+f", "F10"), and its last item, Exit, chosen with Up and Return.
-void ChooseLastItemOfFileMenu(ui_test::RealInput& input, unsigned long window,
+// ("alt+f", "F10"), and its last item, Exit, chosen with Up and Return once the menu is on the
+// screen, as a person's keys wait for it. False when no menu came up: the keys, which would have
+// gone to the main window, are not pressed.
+bool ChooseLastItemOfFileMenu(ui_test::RealInput& input, unsigned long window,
                               const std::string& opener = {}) {
   if (opener.empty()) {
     const ui_test::ScreenRect area = ui_test::ScreenRectOf(window);
@@ -88,23 +106,27 @@ void ChooseLastItemOfFileMenu(ui_test::RealInput& input, unsigned long window,
     input.Key(opener);
   }
   input.Flush();
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  if (!siptest::WaitFor(PopupMenuShown, 10000)) return false;
   input.Key("Up");
-  input.Flush();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   input.Key("Return");
   input.Flush();
+  return true;
 }
 
 // File > Exit as a person chooses it, from the clicked menu; tried again while the program goes
-// on, after Escape closes what the last try left open (on the bare main window, Escape ends the
-// program itself). `ended` waits at most the given milliseconds for the program's end and answers
-// its exit status, -1 when it did not end; so does this.
+// on, after Escape closes what the last try left open when its menu came up (on the bare main
+// window, Escape ends the program itself). `ended` waits at most the given milliseconds for the
+// program's end and answers its exit status, -1 when it did not end; so does this.
 int ChooseFileExit(ui_test::RealInput& input, unsigned long window,
                    const std::function<int(int)>& ended) {
+  bool menuCame = false;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (attempt > 0) input.Key("Escape");
-    ChooseLastItemOfFileMenu(input, window);
+    if (menuCame) {
+      input.Key("Escape");
+      input.Flush();
+      siptest::WaitFor([] { return !PopupMenuShown(); }, 5000);
+    }
+    menuCame = ChooseLastItemOfFileMenu(input, window);
     const int status = ended(10000);
     if (status != -1) return status;
   }
@@ -188,7 +210,7 @@ std::string AsWindowPos(const ui_test::ScreenRect& r) {
 // status, -1 when it did not end.
 int ChooseFileExitOpenedBy(ui_test::RealInput& input, unsigned long window,
                            const std::string& opener, siptest::Process& dialer) {
-  ChooseLastItemOfFileMenu(input, window, opener);
+  if (!ChooseLastItemOfFileMenu(input, window, opener)) return -1;
   return dialer.Wait(10000);
 }
 
@@ -569,16 +591,25 @@ TEST(DialerProgramWindows, ASessionEndWhileABoxIsOpenEndsTheProgram) {
     siptest::Process dialer({home.Program()}, log);
     const unsigned long window = WaitForMainWindow();
     ASSERT_NE(window, 0u) << siptest::ReadFile(log);
-    // Help > About: the menu bar's first title clicked, Left to the last menu, its last item.
+    // Help > About: the menu bar's first title clicked, Left to the last menu once the first is
+    // up, its last item once that one is.
     const ui_test::ScreenRect area = ui_test::ScreenRectOf(window);
     input.Click(area.x + 20, area.y + 12);
     input.Flush();
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    for (const char* key : {"Left", "Up", "Return"}) {
-      input.Key(key);
-      input.Flush();
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
+    ASSERT_TRUE(siptest::WaitFor(PopupMenuShown, 10000)) << "the File menu did not open";
+    const int fileMenuX = ui_test::ShownPopupMenus().front().x;
+    input.Key("Left");
+    input.Flush();
+    ASSERT_TRUE(siptest::WaitFor(
+        [&] {
+          const std::vector<ui_test::ScreenRect> menus = ui_test::ShownPopupMenus();
+          return menus.size() == 1 && menus.front().x > fileMenuX;
+        },
+        10000))
+        << "Left did not open the last menu";
+    input.Key("Up");
+    input.Key("Return");
+    input.Flush();
     ASSERT_TRUE(siptest::WaitFor([] { return ui_test::FindTopLevel(kAboutTitle) != 0; }, 10000))
         << "no About box";
     ui_test::SaveScreenshot(ui_test::WorkArea(), "dialer_program_about_before_session_end");

@@ -22,6 +22,11 @@ void StopGui();
 bool RunUntil(const std::function<bool()>& done, int maxMs = 20000);
 // Runs the event loop for about ms milliseconds (to let windows appear and paint).
 void Spin(int ms);
+// For a test's own loop, when it has nothing else to do: asks the toolkit for its idle time while
+// destroyed windows wait for it. The toolkit deletes a destroyed top-level window only then, and
+// keeps the last shown one on the screen until then; its own loop gets idle time from the next
+// event, which may not come while a test waits. RunUntil and ui_test's waits call it.
+void IdleForDestroyedWindows();
 // Runs fn from the event loop that is running next (for example inside DoModal's loop).
 void RunSoon(std::function<void()> fn);
 // Presses the button (or check box / radio button) with the id in the window as a click would:

@@ -1,6 +1,7 @@
 #include "ui_test/waiting.h"
 
 #include "person_actions.h"
+#include "ui/testing.h"
 #include "ui_test/real_input.h"
 
 #include <wx/app.h>
@@ -51,6 +52,7 @@ bool RunLoopUntil(const std::function<bool()>& done, int maxMs) {
     while (loop->Pending()) loop->Dispatch();
     wxTheApp->ProcessPendingEvents();
     if (done()) break;
+    ui::testing::IdleForDestroyedWindows();
     loop->DispatchTimeout(5);
   }
   return true;

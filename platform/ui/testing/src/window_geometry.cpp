@@ -315,6 +315,20 @@ bool AskToActivate(unsigned long window) {
   return sent != 0;
 }
 
+bool LetGoByWindowManager(unsigned long xWindow) {
+  DisplayPtr x = OpenDisplay();
+  if (!x || !xWindow) return false;
+  const Window root = DefaultRootWindow(x.get());
+  for (long w : LongProperty(x.get(), root, "_NET_CLIENT_LIST", XA_WINDOW))
+    if (static_cast<unsigned long>(w) == xWindow) return false;
+  Window rootReturn = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(x.get(), xWindow, &rootReturn, &parent, &children, &count)) return false;
+  if (children) XFree(children);
+  return parent == root;
+}
+
 bool IsMaximized(unsigned long xWindow) {
   DisplayPtr x = OpenDisplay();
   if (!x || !xWindow) return false;
@@ -360,6 +374,10 @@ std::vector<ScreenRect> ShownTipWindows() {
 
 std::vector<ScreenRect> ShownPopupMenus() {
   return ShownWindowsOfType("_NET_WM_WINDOW_TYPE_POPUP_MENU");
+}
+
+std::vector<ScreenRect> ShownDropDownLists() {
+  return ShownWindowsOfType("_NET_WM_WINDOW_TYPE_COMBO");
 }
 
 namespace {

@@ -39,7 +39,8 @@
 namespace {
 
 // A frame of this program with a field, a button that opens a modal dialog and one that opens
-// the kit's popup menu, whose item opens the same dialog; shown by code. Its close box hides it.
+// the kit's popup menu, whose item opens the same dialog; shown by code. Its close box closes it
+// as the kit closes a window: destroyed.
 struct Window {
   wxFrame* frame = nullptr;
   wxTextCtrl* field = nullptr;
@@ -72,7 +73,6 @@ struct Window {
       const ui_test::ScreenRect r = ui_test::ScreenRectOf(menuButton);
       if (ui::TrackDrawnPopupMenu(menu, TPM_RETURNCMD, r.x, r.Bottom(), &owner) == 1) OpenDialog();
     });
-    frame->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { frame->Hide(); });
     frame->Show();
   }
   void OpenDialog() {
@@ -88,6 +88,8 @@ struct Window {
   // Off the screen before the next test's windows come (the toolkit deletes the frame later, and
   // hides it at once only while another window is shown).
   ~Window() {
+    // Closed with its close box, it is gone (or goes when the toolkit next idles).
+    if (!owner.GetWx()) return;
     const unsigned long xid = ui_test::XWindowOf(frame);
     owner.Detach();
     frame->Hide();

@@ -1,12 +1,16 @@
 // A dialog's menu bar under the mouse, as a person clicks it: a click on a title (the button
 // pressed and released where it is) opens the menu and leaves it open until an item is clicked,
-// the same title is clicked again or Escape; with the menu open, Right opens the next menu.
+// the same title is clicked again or Escape, also when the release comes once the menu is up;
+// with the menu open, Right opens the next menu.
 #include "input_windows.h"
 
 #include "ui/menu.h"
 #include "ui/resources.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/eventfilter.h>
 
 #include <chrono>
 #include <functional>
@@ -121,6 +125,66 @@ TEST(MenuBarMouse, AClickOpensAMenuThatStaysUntilAnItemOrItsTitleIsClicked) {
     dialog.EndDialog(IDOK);
   });
   dialog.DoModal();
+}
+
+// Releases the button once the program has taken the press on a title, before the menu is up:
+// a person's quick click on a busy program, whose release the menu gets only once it is up.
+class ReleaseBeforeTheMenu : public wxEventFilter {
+ public:
+  explicit ReleaseBeforeTheMenu(ui_test::RealInput& input) : m_input(input) {
+    wxEvtHandler::AddFilter(this);
+  }
+  ~ReleaseBeforeTheMenu() override { wxEvtHandler::RemoveFilter(this); }
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_LEFT_DOWN && !m_pressed) {
+      m_pressed = true;
+      // Queued before the bar's own opening of the menu, which runs after the press.
+      wxTheApp->CallAfter([this] {
+        m_input.Button(1, false);
+        released = true;
+      });
+    }
+    return Event_Skip;
+  }
+  bool released = false;
+
+ private:
+  ui_test::RealInput& m_input;
+  bool m_pressed = false;
+};
+
+// The release of a click on a title reaches the menu, which the program opened before it read
+// the release: the menu stays open, as after any click on a title. The release used to be taken
+// at its point on the bar as a point in the menu, and chose the item there.
+TEST(MenuBarMouse, AClickWhoseReleaseComesOnceTheMenuIsUpLeavesItOpen) {
+  CMenuDialog dialog;
+  ui_test::RealInput input;
+  bool openAfterTheRelease = false;
+  ui::testing::RunSoon([&] {
+    [&] {
+      ASSERT_TRUE(input_test::WaitActive(&dialog));
+      const CRect title = dialog.MenuBarTitleRect(0);
+      ASSERT_FALSE(title.IsRectEmpty());
+      ReleaseBeforeTheMenu hand(input);
+      ui_test::WhenReady look([&] { return hand.released && ui::ActivePopupMenu() != nullptr; },
+                              [&] {
+                                ui_test::Settle(input);
+                                openAfterTheRelease = ui::ActivePopupMenu() != nullptr;
+                                if (ui::PopupMenuSession* open = ui::ActivePopupMenu())
+                                  open->PressKey(WXK_ESCAPE);
+                              });
+      input.MoveTo(title.CenterPoint().x, title.CenterPoint().y);
+      input.Button(1, true);
+      EXPECT_TRUE(ui_test::WaitFor([&] { return look.Done() || !dialog.commands.empty(); }))
+          << "no menu opened";
+      ui_test::Settle(input);
+    }();
+    if (ui::PopupMenuSession* open = ui::ActivePopupMenu()) open->PressKey(WXK_ESCAPE);
+    dialog.EndDialog(IDOK);
+  });
+  dialog.DoModal();
+  EXPECT_TRUE(openAfterTheRelease) << "the menu closed at the release";
+  EXPECT_EQ(dialog.commands, std::vector<UINT>{});
 }
 
 }  // namespace

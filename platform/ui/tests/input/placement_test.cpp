@@ -162,10 +162,12 @@ TEST_P(Placement, KeepsTheNormalPlaceWhileMaximisedAndHidden) {
               ui_test::ToString(normal))
         << "shown";
 
-    // Hidden: the window manager lets go of it.
+    // Hidden: the window manager lets go of it, and the kit has heard all it told the window.
+    const unsigned long shown = ui_test::XWindowOf(window->GetWx());
     window->ShowWindow(SW_HIDE);
-    ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::FrameRectOf(window->GetWx()).Empty(); }));
-    ui::testing::Spin(500);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::LetGoByWindowManager(shown); }))
+        << "the window manager kept the hidden window";
+    ui_test::Settle(input);
     ASSERT_TRUE(GetWindowPlacement(window.get(), &placement));
     EXPECT_EQ(placement.showCmd, show) << "hidden";
     EXPECT_EQ(ui_test::ToString(AsScreenRect(placement.rcNormalPosition)),

@@ -1,6 +1,7 @@
 // Windows that pop up over the others and take the mouse: an owner-drawn popup menu, from the
-// main window and from a modal dialog, and a message box, which must paint (not one colour),
-// show the icon it was asked for and no minimise or maximise box.
+// main window and from a modal dialog, which the desktop knows for a popup menu, and a message
+// box, which must paint (not one colour), show the icon it was asked for and no minimise or
+// maximise box.
 #include "input_windows.h"
 
 #include "ui/gdi.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -52,6 +54,14 @@ UINT_PTR ClickSecondItem(ui_test::RealInput& input, CWnd* from, const std::strin
     wxWindow* popup = ui::ActivePopupMenu()->Window();
     ASSERT_TRUE(ui_test::WaitFor([&] { return !ui_test::ScreenRectOf(popup).Empty(); }));
     const ui_test::ScreenRect r = ui_test::ScreenRectOf(popup);
+    // The desktop knows it for a popup menu, as it knows the toolkit's own (another program, a
+    // test among them, finds an open menu by that).
+    const std::vector<ui_test::ScreenRect> menus = ui_test::ShownPopupMenus();
+    EXPECT_TRUE(std::any_of(menus.begin(), menus.end(),
+                            [&](const ui_test::ScreenRect& menu) {
+                              return ui_test::ToString(menu) == ui_test::ToString(r);
+                            }))
+        << "no popup menu at " << ui_test::ToString(r);
     // Below the menu's two-pixel border, the middle of the second band.
     const int x = r.x + 30, y = r.y + 2 + CColourMenu::kItemHeight * 3 / 2;
     input.MoveTo(x, y - CColourMenu::kItemHeight);

@@ -17,7 +17,7 @@
 #include "dialer/app/contact_windows.h"
 #include "dialer/app/input_activity.h"
 #include "dialer/windows/DlgContactMsg.h"
-#include "dialer/windows/ShowByItself.h"
+#include "dialer/windows/PersonInputWatch.h"
 #include "platform/messages.h"
 
 class CWnd;
@@ -27,8 +27,9 @@ namespace dialer {
 
 // Who opens a contact window: the calls (a number dialled, a call answered or judged), or the
 // person (View/Edit from the grid). A window that opens by itself shows by the rule of
-// shown_by_itself.h: it never takes the keyboard, and takes no key until the person clicks into
-// it; the person's opening brings the window to the front with the keyboard.
+// show_by_itself_rule.h: it comes up without the keyboard, and takes the person's keys once the
+// person brings it forward (a click into it, its title bar, Alt+Tab, a task list); the person's
+// opening brings the window to the front with the keyboard.
 enum class WindowOpening { ByItself, ForPerson };
 
 // One entry of the popup list.

@@ -75,6 +75,9 @@ unsigned long ActiveWindow();
 // Asks the window manager to make the window the active one, as a task list or a pager asks it
 // when the person picks the window there (_NET_ACTIVE_WINDOW with the pager as its source).
 bool AskToActivate(unsigned long window);
+// Whether the window manager has let go of the window, as it does of a window its program hides:
+// the window is off the manager's list (_NET_CLIENT_LIST) and back on the root, out of the frame.
+bool LetGoByWindowManager(unsigned long xWindow);
 // Whether the window manager shows the window maximised, both ways (_NET_WM_STATE).
 bool IsMaximized(unsigned long xWindow);
 // The tip windows the toolkits show on the screen now (windows of the type
@@ -83,6 +86,9 @@ std::vector<ScreenRect> ShownTipWindows();
 // The popup menus shown on the screen now (windows of the type _NET_WM_WINDOW_TYPE_POPUP_MENU, of
 // any program: a context menu, an open menu of a menu bar), by their rectangles.
 std::vector<ScreenRect> ShownPopupMenus();
+// The open lists of drop-down boxes shown on the screen now (windows of the type
+// _NET_WM_WINDOW_TYPE_COMBO, of any program: the toolkit's combo box while its list is down).
+std::vector<ScreenRect> ShownDropDownLists();
 // A part of a shown window of this program that the toolkit builds itself, such as the type list
 // of its file chooser (whose dialog wx does not count among its windows): the first shown widget
 // of that toolkit type ("GtkComboBoxText") in the shown window with the title, searched depth

@@ -24,7 +24,7 @@
 
 namespace dialer {
 
-class ShownByItself {
+class ShowByItselfRule {
  public:
   using Window = const void*;
   using Clock = std::chrono::steady_clock;

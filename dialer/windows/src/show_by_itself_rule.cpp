@@ -1,11 +1,11 @@
-#include "dialer/windows/shown_by_itself.h"
+#include "dialer/windows/show_by_itself_rule.h"
 
 #include <algorithm>
 
 namespace dialer {
 
-ShownByItself::Show ShownByItself::Request(Window window, const Desktop& desktop,
-                                           Clock::time_point now) {
+ShowByItselfRule::Show ShowByItselfRule::Request(Window window, const Desktop& desktop,
+                                                 Clock::time_point now) {
   if (desktop.modalOpen) {
     if (!WaitsToShow(window)) waiting_.push_back(window);
     return {};
@@ -17,17 +17,17 @@ ShownByItself::Show ShownByItself::Request(Window window, const Desktop& desktop
   return {true, !desktop.programActive, false};
 }
 
-std::vector<ShownByItself::Window> ShownByItself::ModalBoxesAnswered() {
+std::vector<ShowByItselfRule::Window> ShowByItselfRule::ModalBoxesAnswered() {
   std::vector<Window> due;
   due.swap(waiting_);
   return due;
 }
 
-bool ShownByItself::WaitsToShow(Window window) const {
+bool ShowByItselfRule::WaitsToShow(Window window) const {
   return std::find(waiting_.begin(), waiting_.end(), window) != waiting_.end();
 }
 
-bool ShownByItself::Click(Window window, Clock::time_point now) {
+bool ShowByItselfRule::Click(Window window, Clock::time_point now) {
   const auto shown = shownAt_.find(window);
   if (shown == shownAt_.end()) return true;
   if (now - shown->second < kFirstMoment) return false;
@@ -35,11 +35,11 @@ bool ShownByItself::Click(Window window, Clock::time_point now) {
   return true;
 }
 
-void ShownByItself::UsedByPerson(Window window) {
+void ShowByItselfRule::UsedByPerson(Window window) {
   shownAt_.erase(window);
 }
 
-void ShownByItself::Gone(Window window) {
+void ShowByItselfRule::Gone(Window window) {
   shownAt_.erase(window);
   waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), window), waiting_.end());
 }

@@ -1,6 +1,6 @@
 // The rule for windows that show by themselves: how each shows, which waits for a modal box, and
 // which click reaches it.
-#include "dialer/windows/shown_by_itself.h"
+#include "dialer/windows/show_by_itself_rule.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +9,18 @@
 namespace dialer {
 namespace {
 
-using Clock = ShownByItself::Clock;
+using Clock = ShowByItselfRule::Clock;
 using std::chrono::milliseconds;
 
 const int kFirst = 0, kSecond = 0, kThird = 0;
-const ShownByItself::Window first = &kFirst, second = &kSecond, third = &kThird;
+const ShowByItselfRule::Window first = &kFirst, second = &kSecond, third = &kThird;
 const Clock::time_point t0 = Clock::now();
-const ShownByItself::Desktop ours{true, false, false};
+const ShowByItselfRule::Desktop ours{true, false, false};
 
-TEST(ShownByItself, HowAWindowShowsDependsOnWhereThePersonWorks) {
+TEST(ShowByItselfRule, HowAWindowShowsDependsOnWhereThePersonWorks) {
   struct Case {
     const char* what;
-    ShownByItself::Desktop desktop;
+    ShowByItselfRule::Desktop desktop;
     bool now, askForAttention, activate, waits, earlyClickReaches;
   };
   // Desktop: program active, box open, already shown, program starting.
@@ -42,8 +42,8 @@ TEST(ShownByItself, HowAWindowShowsDependsOnWhereThePersonWorks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ShownByItself rule;
-    const ShownByItself::Show show = rule.Request(first, c.desktop, t0);
+    ShowByItselfRule rule;
+    const ShowByItselfRule::Show show = rule.Request(first, c.desktop, t0);
     EXPECT_EQ(show.now, c.now);
     EXPECT_EQ(show.askForAttention, c.askForAttention);
     EXPECT_EQ(show.activate, c.activate);
@@ -52,23 +52,23 @@ TEST(ShownByItself, HowAWindowShowsDependsOnWhereThePersonWorks) {
   }
 }
 
-TEST(ShownByItself, ShowsThatWaitedComeOnceEachWhenTheBoxIsAnswered) {
-  ShownByItself rule;
-  const ShownByItself::Desktop boxOpen{true, true, false};
+TEST(ShowByItselfRule, ShowsThatWaitedComeOnceEachWhenTheBoxIsAnswered) {
+  ShowByItselfRule rule;
+  const ShowByItselfRule::Desktop boxOpen{true, true, false};
   rule.Request(second, boxOpen, t0);
   rule.Request(first, boxOpen, t0);
   rule.Request(second, boxOpen, t0);  // a refresh asks again while the box is open
   rule.Request(third, boxOpen, t0);
   rule.Gone(third);  // hidden or destroyed meanwhile: its show is off
-  EXPECT_EQ(rule.ModalBoxesAnswered(), (std::vector<ShownByItself::Window>{second, first}));
+  EXPECT_EQ(rule.ModalBoxesAnswered(), (std::vector<ShowByItselfRule::Window>{second, first}));
   EXPECT_TRUE(rule.ModalBoxesAnswered().empty());
   EXPECT_FALSE(rule.WaitsToShow(first));
   rule.Request(first, ours, t0 + milliseconds(5000));
   EXPECT_FALSE(rule.Click(first, t0 + milliseconds(5100))) << "its first moment starts at its show";
 }
 
-TEST(ShownByItself, AClickInTheFirstMomentOfAWindowShownByItselfDoesNotReachIt) {
-  ShownByItself rule;
+TEST(ShowByItselfRule, AClickInTheFirstMomentOfAWindowShownByItselfDoesNotReachIt) {
+  ShowByItselfRule rule;
   EXPECT_TRUE(rule.Click(first, t0)) << "a window that never showed by itself";
 
   rule.Request(first, ours, t0);
@@ -76,7 +76,7 @@ TEST(ShownByItself, AClickInTheFirstMomentOfAWindowShownByItselfDoesNotReachIt) 
   // A click in the first moment was aimed at what was there before: dropped. A later one
   // reaches the window, and so does every click after it.
   EXPECT_FALSE(rule.Click(first, t0 + milliseconds(300)));
-  EXPECT_TRUE(rule.Click(first, t0 + ShownByItself::kFirstMoment));
+  EXPECT_TRUE(rule.Click(first, t0 + ShowByItselfRule::kFirstMoment));
   EXPECT_TRUE(rule.Click(first, t0 + milliseconds(510)));
   rule.Request(first, {true, false, true}, t0 + milliseconds(900));  // asked again while shown
   EXPECT_TRUE(rule.Click(first, t0 + milliseconds(901))) << "it keeps what the person did";
