@@ -24,7 +24,9 @@ namespace ui_test {
 // The watch runs on a thread of its own ("ActivationCheck"), so that an activation is judged
 // while the test's code waits or works, and fails the test that is running at that moment. It
 // reads the server's reports of property changes on the root window: _NET_ACTIVE_WINDOW, and its
-// own marker property that Sync changes.
+// own marker property that Sync changes; and when the active window leaves the screen, which the
+// window manager does not always tell by clearing the property (openbox leaves it naming the last
+// active window while no other takes its place).
 class ActivationCheck::Watch {
  public:
   explicit Watch(const std::string& display) : windows_(display) {
@@ -33,7 +35,9 @@ class ActivationCheck::Watch {
     syncMarker_ = windows_.Atom("_UI_TEST_ACTIVATION_SYNC");
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(windows_.Connection(), windows_.Root(), XCB_CW_EVENT_MASK, &mask);
-    if (const xcb_window_t active = windows_.ActiveWindow()) current_ = Describe(active);
+    // A window that has left the screen is no active one: the desktop is idle.
+    if (const xcb_window_t active = windows_.ActiveWindow(); active && windows_.Viewable(active))
+      current_ = Describe(active);
     GetPersonActions().SetWatching(true);
     thread_ = std::thread([this] { Run(); });
   }
@@ -74,6 +78,7 @@ class ActivationCheck::Watch {
     bool ours = false;
     std::vector<xcb_window_t> owners;
     std::string title;
+    // When it was seen off the screen (unmapped or destroyed) after it had the keyboard.
     std::optional<ActivationRule::Clock::time_point> goneAt;
   };
 
@@ -85,7 +90,10 @@ class ActivationCheck::Watch {
     return text;
   }
 
+  // Also asks the server to report when the window leaves the screen.
   Active Describe(xcb_window_t window) const {
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(windows_.Connection(), window, XCB_CW_EVENT_MASK, &mask);
     Active active;
     active.window = window;
     active.ours = windows_.OfTheProgram(window);
@@ -101,11 +109,24 @@ class ActivationCheck::Watch {
     pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {stop_[0], POLLIN, 0}};
     while (!xcb_connection_has_error(c)) {
       while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY)
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_PROPERTY_NOTIFY)
           Changed(reinterpret_cast<xcb_property_notify_event_t*>(event)->atom);
+        else if (type == XCB_UNMAP_NOTIFY)
+          Gone(reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window);
+        else if (type == XCB_DESTROY_NOTIFY)
+          Gone(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
         std::free(event);
       }
       if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN)) return;
+    }
+  }
+
+  // The window left the screen: when it is the active one or the one before, the time is kept.
+  void Gone(xcb_window_t window) {
+    const auto at = ActivationRule::Clock::now();
+    for (Active* active : {&current_, &before_}) {
+      if (active->window == window && !active->goneAt) active->goneAt = at;
     }
   }
 
@@ -119,7 +140,9 @@ class ActivationCheck::Watch {
     if (property != activeProperty_) return;
     const auto at = ActivationRule::Clock::now();
     const xcb_window_t active = windows_.ActiveWindow();
-    if (active == current_.window) return;
+    // The same window keeps the keyboard; one that left the screen and comes back is activated
+    // anew.
+    if (active == current_.window && !(current_.goneAt && windows_.Viewable(active))) return;
     // The window manager clears the property between two windows; the one before is the last
     // real one.
     if (current_.window) {
@@ -138,14 +161,15 @@ class ActivationCheck::Watch {
     activation.before = before_.window;
     activation.beforeOurs = before_.ours;
     activation.cameFrom = cameFrom_;
-    if (beforeGone) activation.beforeGoneAt = before_.goneAt;
+    activation.beforeGoneAt = before_.goneAt;
     if (GetPersonActions().AtPersonsWord(at, activation)) return;
     ADD_FAILURE() << "A window of the program became the active one (took the keyboard) without "
                      "the person's click or key on it or on a window that owns it just before: \""
-                  << current_.title << "\"" << OwnersText(current_.owners)
-                  << " (the keyboard was with \"" << before_.title << "\""
-                  << (beforeGone ? ", which has gone" : "") << "; "
-                  << GetPersonActions().Explain(at, activation) << ")";
+                  << current_.title << "\"" << OwnersText(current_.owners) << " ("
+                  << (before_.window ? "the keyboard was with \"" + before_.title + "\"" +
+                                           (before_.goneAt ? ", which has gone" : "")
+                                     : "no window had the keyboard")
+                  << "; " << GetPersonActions().Explain(at, activation) << ")";
   }
 
   ProgramWindows windows_;
@@ -185,7 +209,8 @@ ActivationCheck::ProgramFolder::~ProgramFolder() {
 
 void ActivationCheck::PersonActs(wxWindow* on) {
   wxWindow* top = on ? wxGetTopLevelParent(on) : nullptr;
-  const unsigned long xid = top ? XWindowOf(top) : 0;
+  // A hidden window the test's code shows again is named too.
+  const unsigned long xid = top ? XWindowOfShownOrHidden(top) : 0;
   if (xid == 0) {
     PersonActs();
     return;

@@ -21,8 +21,10 @@ namespace ui_test {
 // person's click on it or key typed into it, or after a click or command key on a window that
 // owns it (the dialog the click opened); once at the program's start (its first window, and the
 // windows that one owns in the moment after it); and when the window manager hands the keyboard on
-// because the window that had it went away: the person closed it, the window was another
-// program's, or it returns to the window that owned the one that went.
+// because the window that had it went away in the moment before: the person closed it, the
+// window was another program's, or it returns to the window that owned the one that went. On an
+// idle desktop (no window had the keyboard since the check began, or the one that had it went a
+// while ago) only the person's input and the program's start bring a window up.
 class ActivationRule {
  public:
   using Clock = std::chrono::steady_clock;
@@ -60,7 +62,8 @@ class ActivationRule {
     Window before = 0;
     bool beforeOurs = false;
     Window cameFrom = 0;
-    // When `before` left the screen (unmapped or destroyed); empty while it is still there.
+    // When `before` was seen off the screen (unmapped or destroyed) after it had the keyboard;
+    // empty while it stayed there.
     std::optional<Clock::time_point> beforeGoneAt;
   };
   // Whether it did so at the person's word. The program's start counts for one activation, and

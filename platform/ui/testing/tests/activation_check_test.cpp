@@ -169,6 +169,48 @@ std::unique_ptr<Window> OpenedForThePerson(const std::string& title, int x,
   return window;
 }
 
+// No window on the screen has the keyboard. The window manager may still name the last active
+// window, which has gone.
+bool NoWindowActive() {
+  const unsigned long active = ui_test::ActiveWindow();
+  return active == 0 || ui_test::ScreenRectOf(active).Empty();
+}
+
+// The window manager's next setting of the active window, seen from the moment the object is
+// made: it may set it to the window it names already, which a wait for the window's being the
+// active one does not see.
+class ActiveWindowSetting {
+ public:
+  ActiveWindowSetting() : m_x(XOpenDisplay(nullptr)) {
+    if (!m_x) return;
+    m_active = XInternAtom(m_x, "_NET_ACTIVE_WINDOW", False);
+    XSelectInput(m_x, DefaultRootWindow(m_x), PropertyChangeMask);
+    XSync(m_x, False);
+  }
+  ~ActiveWindowSetting() {
+    if (m_x) XCloseDisplay(m_x);
+  }
+  ActiveWindowSetting(const ActiveWindowSetting&) = delete;
+  ActiveWindowSetting& operator=(const ActiveWindowSetting&) = delete;
+  // Waits until the window manager has set the active window to `window`.
+  bool WaitFor(unsigned long window) {
+    return m_x && ui_test::WaitFor([&] {
+             while (XPending(m_x)) {
+               XEvent event;
+               XNextEvent(m_x, &event);
+               if (event.type == PropertyNotify && event.xproperty.atom == m_active &&
+                   ui_test::ActiveWindow() == window)
+                 return true;
+             }
+             return false;
+           });
+  }
+
+ private:
+  Display* m_x;
+  Atom m_active = None;
+};
+
 // Lets the moment after the person's last input pass.
 void MomentPasses() {
   std::this_thread::sleep_for(ui_test::ActivationCheck::kMoment + std::chrono::milliseconds(500));
@@ -212,6 +254,58 @@ TEST_F(ActivationCheck, AWindowThatBecomesActiveByItselfFailsTheTestWithItsTitle
   EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(raiseSecond(), "\"Shown by itself\"");
   // Ended before the windows go: the window manager activates another window when the active
   // one goes.
+  check.reset();
+}
+
+// On an idle desktop, where no window had the keyboard since the check began or the one that had
+// it went a while ago, a window that comes up by itself fails too, also the one that had it: only
+// the program's start and the person's input bring one up there.
+TEST_F(ActivationCheck, AWindowThatComesUpByItselfOnAnIdleDesktopFails) {
+  ASSERT_TRUE(ui_test::WaitFor(NoWindowActive)) << "a window of an earlier test has the keyboard";
+  auto check = std::make_unique<ui_test::ActivationCheck>();
+  std::unique_ptr<Window> first, second;
+  const auto showFirst = [&] {
+    first = std::make_unique<Window>("First on an idle desktop", 40);
+    WaitActive(*first, *check);
+  };
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(showFirst(),
+                                         "\"First on an idle desktop\" (no window had the "
+                                         "keyboard;");
+
+  // Gone by itself a while ago, it left the desktop idle again.
+  const auto goesAWhile = [&](Window& window) {
+    window.frame->Hide();
+    ASSERT_TRUE(ui_test::WaitFor(NoWindowActive));
+    check->Sync();
+    MomentPasses();
+  };
+  goesAWhile(*first);
+  const auto showSecond = [&] {
+    second = std::make_unique<Window>("Second on an idle desktop", 500);
+    WaitActive(*second, *check);
+  };
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
+      showSecond(),
+      "\"Second on an idle desktop\" (the keyboard was with \"First on an idle "
+      "desktop\", which has gone;");
+  goesAWhile(*second);
+  // The window manager still names it as the active window: the wait is for its setting anew.
+  const unsigned long secondWindow = ui_test::XWindowOfShownOrHidden(second->frame);
+  const auto showSecondAgain = [&] {
+    ActiveWindowSetting setting;
+    second->frame->Show();
+    ASSERT_TRUE(setting.WaitFor(secondWindow));
+    check->Sync();
+  };
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(showSecondAgain(), "\"Second on an idle desktop\"");
+
+  // The test's code shows it in the person's place, naming it while it is hidden.
+  goesAWhile(*second);
+  ui_test::ActivationCheck::PersonActs(second->frame);
+  ActiveWindowSetting setting;
+  second->frame->Show();
+  ASSERT_TRUE(setting.WaitFor(secondWindow));
+  check->Sync();
   check.reset();
 }
 
