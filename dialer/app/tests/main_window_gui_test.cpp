@@ -434,6 +434,9 @@ TEST(DialerMainWindowTest, TheOptionsButtonsMenuOpensTheOptionsAndOkSavesTheNewS
   ASSERT_TRUE(edited);
   const std::string text = ReadFile(platform::GetUserDataFolder() + "confserver.xml");
   EXPECT_NE(text.find("<sipdomain>sip.options.example</sipdomain>"), std::string::npos) << text;
+  // The next main window of the test program starts without this server, which it could not
+  // reach (its engine's error box would come up).
+  fs::remove(platform::GetUserDataFolder() + "confserver.xml");
 }
 
 }  // namespace dialer
