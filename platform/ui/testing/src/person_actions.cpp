@@ -73,6 +73,12 @@ bool ActivationRule::AtPersonsWord(Clock::time_point at, const Activation& a) {
     // itself gives it back to the window it came over).
     if (a.window == a.cameFrom) return true;
   }
+  // A window without an owner after a click or command key in the program's window that has the
+  // keyboard: a command opens a new top-level window (the editor's record window, a progress box)
+  // or brings another forward.
+  if (a.owners.empty() && a.before && a.beforeOurs && !a.beforeGoneAt && a.before != a.window &&
+      Recent(at, a.before, Reach::WindowAndOwned))
+    return true;
   // No hand-over: a window took the keyboard from the one that has it, or came up on an idle
   // desktop (none had the keyboard since the check began, or the one that had it went a while
   // ago), where a person's keys go nowhere until they click a window.

@@ -19,7 +19,9 @@ namespace ui_test {
 
 // The decision itself. A window of the program may become the active one in the moment after the
 // person's click on it or key typed into it, or after a click or command key on a window that
-// owns it (the dialog the click opened); once at the program's start (its first window, and the
+// owns it (the dialog the click opened) or, for a window without an owner, in the program's
+// window that had the keyboard (a new top-level window a command opened); once at the program's
+// start (its first window, and the
 // windows that one owns in the moment after it); and when the window manager hands the keyboard on
 // because the window that had it went away in the moment before: the person closed it, the
 // window was another program's, or it returns to the window that owned the one that went. On an

@@ -406,7 +406,7 @@ TEST_F(ActivationCheck, AWindowTakingTheKeyboardFromAnotherProgramFailsOneHanded
 
 // Text typed into a window of the program lets no other window of it come up: neither another
 // window, nor a dialog of the window typed into. Neither does the test's code that names the
-// window it acts on let a window that one does not own come up.
+// window it acts on let a dialog of another window come up.
 TEST_F(ActivationCheck, AWindowThatComesUpWhileThePersonTypesIntoAnotherOfOursFails) {
   auto check = std::make_unique<ui_test::ActivationCheck>();
   ui_test::RealInput input;
@@ -444,7 +444,8 @@ TEST_F(ActivationCheck, AWindowThatComesUpWhileThePersonTypesIntoAnotherOfOursFa
   dialog->Destroy();
   WaitActive(first, *check);
 
-  // The test's code acts on the first window: a dialog of it may come up, another window not.
+  // The test's code acts on the first window: a dialog of it may come up, one of another window
+  // not.
   MomentPasses();
   ui_test::ActivationCheck::PersonActs(first.frame);
   dialog = new wxDialog(first.frame, wxID_ANY, "Opened by the test's code");
@@ -453,7 +454,49 @@ TEST_F(ActivationCheck, AWindowThatComesUpWhileThePersonTypesIntoAnotherOfOursFa
   dialog->Destroy();
   WaitActive(first, *check);
   ui_test::ActivationCheck::PersonActs(first.frame);
-  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(raiseSecond(), "\"Another of ours\"");
+  auto* another = new wxDialog(second->frame, wxID_ANY, "A dialog of another window");
+  const auto showAnother = [&] {
+    another->Show();
+    ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::XWindowOf(another) != 0; }));
+    // The window manager may leave a window of another group without the keyboard: the program
+    // forces it forward.
+    if (!Window::IsActive(another)) ForceActive(another);
+    WaitActive(another, *check);
+  };
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(showAnother(), "\"A dialog of another window\"");
+  another->Destroy();
+  check.reset();
+}
+
+// A command in the window that has the keyboard (a click, Return) may open a new window of the
+// program without an owner, or bring one forward: the person asked for it. Text typed into it
+// brings up none.
+TEST_F(ActivationCheck, AWindowWithoutOwnerAClickInTheActiveWindowOpenedPasses) {
+  auto check = std::make_unique<ui_test::ActivationCheck>();
+  ui_test::RealInput input;
+  ui_test::ActivationCheck::ProgramStarts();
+  Window first("Commanded", 40);
+  WaitActive(first, *check);
+  MomentPasses();
+  std::unique_ptr<Window> opened;
+  first.button->Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) {
+    event.Skip(false);
+    if (!opened) opened = std::make_unique<Window>("Opened by a command", 500);
+  });
+  first.Click(input, first.button);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return opened != nullptr; }));
+  WaitActive(*opened, *check);
+
+  first.Click(input, first.field);
+  WaitActive(first, *check);
+  MomentPasses();
+  input.Type("abc");
+  ui_test::Settle(input);
+  const auto raiseOpened = [&] {
+    opened->frame->Raise();
+    WaitActive(*opened, *check);
+  };
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(raiseOpened(), "\"Opened by a command\"");
   check.reset();
 }
 
