@@ -233,6 +233,7 @@ TEST_P(DialerProgramEnding, KeepsTheFramesPlaceForTheNextStart) {
 
   ui_test::ScreenRect left;
   {
+    ui_test::ActivationCheck::ProgramStarts();
     siptest::Process dialer({home.Program()}, log);
     const unsigned long window = WaitForMainWindow();
     ASSERT_NE(window, 0u) << siptest::ReadFile(log);
@@ -241,6 +242,7 @@ TEST_P(DialerProgramEnding, KeepsTheFramesPlaceForTheNextStart) {
   }
   EXPECT_EQ(SavedWindowPos(home), AsWindowPos(left)) << "the frame was at " << ToString(left);
 
+  ui_test::ActivationCheck::ProgramStarts();
   siptest::Process dialer({home.Program()}, log);
   const unsigned long window = WaitForMainWindow();
   ASSERT_NE(window, 0u) << siptest::ReadFile(log);
