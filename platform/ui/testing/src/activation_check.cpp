@@ -5,8 +5,10 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -145,22 +147,25 @@ class ActivationCheck::Watch {
     if (active == current_.window && !(current_.goneAt && windows_.Viewable(active))) return;
     // The window manager clears the property between two windows; the one before is the last
     // real one.
-    if (current_.window) {
-      cameFrom_ = before_.window;
-      before_ = current_;
-    }
+    if (current_.window) before_ = current_;
     current_ = Active();
     const bool beforeGone = before_.window && !windows_.Viewable(before_.window);
     if (beforeGone && !before_.goneAt) before_.goneAt = at;
     if (!active) return;
     current_ = Describe(active);
+    // The window it came over; a window that gets the keyboard back from a dialog of its own
+    // keeps the one it first came over.
+    const bool fromItsOwn =
+        std::find(before_.owners.begin(), before_.owners.end(), active) != before_.owners.end();
+    if (!fromItsOwn || !cameOver_.count(active)) cameOver_[active] = before_.window;
     if (!current_.ours) return;
     ActivationRule::Activation activation;
     activation.window = active;
     activation.owners = current_.owners;
     activation.before = before_.window;
     activation.beforeOurs = before_.ours;
-    activation.cameFrom = cameFrom_;
+    const auto cameOver = cameOver_.find(before_.window);
+    activation.cameFrom = cameOver == cameOver_.end() ? 0 : cameOver->second;
     activation.beforeGoneAt = before_.goneAt;
     if (GetPersonActions().AtPersonsWord(at, activation)) return;
     ADD_FAILURE() << "A window of the program became the active one (took the keyboard) without "
@@ -176,9 +181,10 @@ class ActivationCheck::Watch {
   int stop_[2] = {-1, -1};
   xcb_atom_t activeProperty_ = 0;
   xcb_atom_t syncMarker_ = 0;
-  Active current_;             // the active window, none while the window manager has cleared it
-  Active before_;              // the last active window before it
-  xcb_window_t cameFrom_ = 0;  // and the one before that
+  Active current_;  // the active window, none while the window manager has cleared it
+  Active before_;   // the last active window before it
+  // The window that had the keyboard when each active window came up over it.
+  std::map<xcb_window_t, xcb_window_t> cameOver_;
   std::mutex mutex_;
   std::condition_variable synced_;
   unsigned long syncAsked_ = 0;

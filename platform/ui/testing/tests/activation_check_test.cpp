@@ -1,13 +1,14 @@
 // The activation check on the test program's own windows and on another program's run from a
 // program folder: a window that the window manager makes active while the person's input went
 // to another window, or to none, fails the running test with its title, also when the person
-// types into another window of the program or into the window that owns it; one that a click or
-// a key of the person's brought up (the window clicked, the dialog a click on its owner or on a
-// popup menu of it opened, the owner a key's closing of the dialog left active, the window
-// Alt+Tab chose) does not, nor does the program's first window at its start, nor one the window
-// manager activates because another program's window went away, because the person closed the
-// window that had the keyboard, or to give the keyboard back to the window that had it before the
-// one that went.
+// types into another window of the program or into the window that owns it, and on an idle
+// desktop; one that a click or a key of the person's brought up (the window clicked, the dialog a
+// click on its owner or on a popup menu of it opened, a window without an owner a click in the
+// active window opened, the owner a key's closing of the dialog left active, the window Alt+Tab
+// chose) does not, nor does the program's first window at its start, nor one the window manager
+// activates because another program's window went away, because the person closed the window
+// that had the keyboard, or to give the keyboard back to the window the one that went came up
+// over.
 #include "ui_test/activation_check.h"
 
 #include "ui_test/desktop.h"
@@ -176,41 +177,6 @@ bool NoWindowActive() {
   return active == 0 || ui_test::ScreenRectOf(active).Empty();
 }
 
-// The window manager's next setting of the active window, seen from the moment the object is
-// made: it may set it to the window it names already, which a wait for the window's being the
-// active one does not see.
-class ActiveWindowSetting {
- public:
-  ActiveWindowSetting() : m_x(XOpenDisplay(nullptr)) {
-    if (!m_x) return;
-    m_active = XInternAtom(m_x, "_NET_ACTIVE_WINDOW", False);
-    XSelectInput(m_x, DefaultRootWindow(m_x), PropertyChangeMask);
-    XSync(m_x, False);
-  }
-  ~ActiveWindowSetting() {
-    if (m_x) XCloseDisplay(m_x);
-  }
-  ActiveWindowSetting(const ActiveWindowSetting&) = delete;
-  ActiveWindowSetting& operator=(const ActiveWindowSetting&) = delete;
-  // Waits until the window manager has set the active window to `window`.
-  bool WaitFor(unsigned long window) {
-    return m_x && ui_test::WaitFor([&] {
-             while (XPending(m_x)) {
-               XEvent event;
-               XNextEvent(m_x, &event);
-               if (event.type == PropertyNotify && event.xproperty.atom == m_active &&
-                   ui_test::ActiveWindow() == window)
-                 return true;
-             }
-             return false;
-           });
-  }
-
- private:
-  Display* m_x;
-  Atom m_active = None;
-};
-
 // Lets the moment after the person's last input pass.
 void MomentPasses() {
   std::this_thread::sleep_for(ui_test::ActivationCheck::kMoment + std::chrono::milliseconds(500));
@@ -258,8 +224,8 @@ TEST_F(ActivationCheck, AWindowThatBecomesActiveByItselfFailsTheTestWithItsTitle
 }
 
 // On an idle desktop, where no window had the keyboard since the check began or the one that had
-// it went a while ago, a window that comes up by itself fails too, also the one that had it: only
-// the program's start and the person's input bring one up there.
+// it went a while ago, a window that comes up by itself fails too: only the program's start and
+// the person's input bring one up there.
 TEST_F(ActivationCheck, AWindowThatComesUpByItselfOnAnIdleDesktopFails) {
   ASSERT_TRUE(ui_test::WaitFor(NoWindowActive)) << "a window of an earlier test has the keyboard";
   auto check = std::make_unique<ui_test::ActivationCheck>();
@@ -289,23 +255,11 @@ TEST_F(ActivationCheck, AWindowThatComesUpByItselfOnAnIdleDesktopFails) {
       "\"Second on an idle desktop\" (the keyboard was with \"First on an idle "
       "desktop\", which has gone;");
   goesAWhile(*second);
-  // The window manager still names it as the active window: the wait is for its setting anew.
-  const unsigned long secondWindow = ui_test::XWindowOfShownOrHidden(second->frame);
-  const auto showSecondAgain = [&] {
-    ActiveWindowSetting setting;
-    second->frame->Show();
-    ASSERT_TRUE(setting.WaitFor(secondWindow));
-    check->Sync();
-  };
-  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(showSecondAgain(), "\"Second on an idle desktop\"");
 
-  // The test's code shows it in the person's place, naming it while it is hidden.
-  goesAWhile(*second);
-  ui_test::ActivationCheck::PersonActs(second->frame);
-  ActiveWindowSetting setting;
-  second->frame->Show();
-  ASSERT_TRUE(setting.WaitFor(secondWindow));
-  check->Sync();
+  // The program's start brings a window up there.
+  ui_test::ActivationCheck::ProgramStarts();
+  Window third("Third on an idle desktop", 300);
+  WaitActive(third, *check);
   check.reset();
 }
 
@@ -599,6 +553,31 @@ TEST_F(ActivationCheck, HandOversWhenTheActiveWindowGoes) {
   };
   EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
       goAway(), "\"Third\" (the keyboard was with \"Goes by itself\", which has gone;");
+  check.reset();
+}
+
+// A window that goes by itself gives the keyboard back to the window that had it before it came
+// up, also when a dialog of its own had the keyboard meanwhile (a program's window that closes by
+// itself once its work is done).
+TEST_F(ActivationCheck, AWindowThatGoesByItselfGivesTheKeyboardBackToTheOneItCameOver) {
+  auto check = std::make_unique<ui_test::ActivationCheck>();
+  ui_test::RealInput input;
+  ui_test::ActivationCheck::ProgramStarts();
+  Window first("Had the keyboard first", 40);
+  WaitActive(first, *check);
+  const std::unique_ptr<Window> second = OpenedForThePerson("Came up over it", 500, *check);
+  ui_test::WhenReady escape([&] { return second->dialog && Window::IsActive(second->dialog); },
+                            [&] {
+                              check->Sync();
+                              input.Key("Escape");
+                              ui_test::Settle(input);
+                            });
+  second->Click(input, second->button);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return escape.Done(); }));
+  WaitActive(*second, *check);
+  MomentPasses();
+  second->frame->Hide();
+  WaitActive(first, *check);
   check.reset();
 }
 

@@ -9,11 +9,11 @@
 // come up, not even one it owns. The program's start counts for its first window. A window the
 // manager activates because the window that had the keyboard went away in the moment before
 // passes when that was another program's window, when the person closed it (the answer to a
-// dialog goes on in the window it came over), or when the keyboard goes back to the window that
-// had it before. On an idle desktop (no window had the keyboard since the check began, or the one
-// that had it left the screen a while ago) only the person's input and the program's start bring
-// a window up. RealInput reports the clicks and keys. Such a window takes the keys a person meant
-// for another window or another program.
+// dialog goes on in the window it came over), or when the keyboard goes back to the window the one
+// that went came up over. On an idle desktop (no window had the keyboard since the check began, or
+// the one that had it left the screen a while ago) only the person's input and the program's
+// start bring a window up. RealInput reports the clicks and keys. Such a window takes the keys a
+// person meant for another window or another program.
 #pragma once
 
 #include <chrono>
