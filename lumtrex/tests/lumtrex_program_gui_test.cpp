@@ -169,23 +169,19 @@ TEST(LumtrexProgram, ConnectNowImportsTheChosenColumnsAndTheDialerIsTold) {
 
   CLumtrexDlg dialog;
   std::vector<std::string> tablesShown, columnsShown;
-  EXPECT_EQ(RunLumtrex(dialog,
-                       [&] {
-                         EXPECT_EQ(dialog.GetDlgItemText(IDC_EDIT_SERVER),
-                                   "localhost");  // the file had no HOST yet
-                         ui::testing::SetText(&dialog, IDC_EDIT_SERVER,
-                                              lumtrex_test::Server().Server());
-                         ui::testing::SetText(&dialog, IDC_EDIT_DATABASE, "sales db");
-                         ui::testing::SetText(&dialog, IDC_EDIT_USER, lumtrex_test::kUser);
-                         ui::testing::SetText(&dialog, IDC_EDIT_PASSWORD, lumtrex_test::kPassword);
-                         // The table dialog comes up first, then the column dialog.
-                         ImportTheFirstTable(dialog, &tablesShown, &columnsShown);
-                         // The run is over: the dialer was told, and the dialog closes after a
-                         // moment.
-                         EXPECT_EQ(dialog.StatusText(), "Loading...");
-                         EXPECT_FALSE(dialog.GetDlgItem(IDC_BUTTON_CONNECT)->IsWindowEnabled());
-                       }),
-            IDOK);
+  const auto steps = [&] {
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_EDIT_SERVER), "localhost");  // the file had no HOST yet
+    ui::testing::SetText(&dialog, IDC_EDIT_SERVER, lumtrex_test::Server().Server());
+    ui::testing::SetText(&dialog, IDC_EDIT_DATABASE, "sales db");
+    ui::testing::SetText(&dialog, IDC_EDIT_USER, lumtrex_test::kUser);
+    ui::testing::SetText(&dialog, IDC_EDIT_PASSWORD, lumtrex_test::kPassword);
+    // The table dialog comes up first, then the column dialog.
+    ImportTheFirstTable(dialog, &tablesShown, &columnsShown);
+    // The run is over: the dialer was told, and the dialog closes after a moment.
+    EXPECT_EQ(dialog.StatusText(), "Loading...");
+    EXPECT_FALSE(dialog.GetDlgItem(IDC_BUTTON_CONNECT)->IsWindowEnabled());
+  };
+  EXPECT_EQ(RunLumtrex(dialog, steps), IDOK);
   EXPECT_EQ(tablesShown, (std::vector<std::string>{"leads"}));
   EXPECT_EQ(columnsShown, (std::vector<std::string>{"who", "tel"}));
 
@@ -295,17 +291,15 @@ TEST(LumtrexProgram, TheRunningDialerOpensTheImportedCampaign) {
   ASSERT_TRUE(named.SaveParentWindow());
 
   CLumtrexDlg dialog;
-  EXPECT_EQ(RunLumtrex(dialog,
-                       [&] {
-                         ui::testing::SetText(&dialog, IDC_EDIT_SERVER,
-                                              lumtrex_test::Server().Server());
-                         ui::testing::SetText(&dialog, IDC_EDIT_DATABASE, "sales db");
-                         ui::testing::SetText(&dialog, IDC_EDIT_USER, lumtrex_test::kUser);
-                         ui::testing::SetText(&dialog, IDC_EDIT_PASSWORD, lumtrex_test::kPassword);
-                         ImportTheFirstTable(dialog);
-                         EXPECT_EQ(dialog.StatusText(), "Loading...");
-                       }),
-            IDOK);
+  const auto steps = [&] {
+    ui::testing::SetText(&dialog, IDC_EDIT_SERVER, lumtrex_test::Server().Server());
+    ui::testing::SetText(&dialog, IDC_EDIT_DATABASE, "sales db");
+    ui::testing::SetText(&dialog, IDC_EDIT_USER, lumtrex_test::kUser);
+    ui::testing::SetText(&dialog, IDC_EDIT_PASSWORD, lumtrex_test::kPassword);
+    ImportTheFirstTable(dialog);
+    EXPECT_EQ(dialog.StatusText(), "Loading...");
+  };
+  EXPECT_EQ(RunLumtrex(dialog, steps), IDOK);
   named.ReadCampaign();
   const std::string campaign = named.GetCampaignPath();
   ASSERT_FALSE(campaign.empty());
