@@ -1,6 +1,8 @@
 // The program as a user drives it, against the test's MariaDB server: the main dialog, the table
 // and column dialogs, the campaign read back by the dialer's store, and WM_CAMPAIGN_READY
-// reaching the dialer's window in another process, after which the dialog closes by itself.
+// reaching the dialer's window in another process, after which the dialog closes by itself. On a
+// desktop of its own with openbox: a window of Lumtrex, or of the dialer it tells, that takes the
+// keyboard by itself fails the test in which it does.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -25,6 +27,7 @@
 #include "dialer/foundation/dialer_settings.h"
 #include "dialer/foundation/import_settings.h"
 #include "list_clicks.h"
+#include "lumtrex/LumtrexApp.h"
 #include "lumtrex/LumtrexDlg.h"
 #include "lumtrex/resource.h"
 #include "mariadb_server.h"
@@ -38,6 +41,11 @@
 #include "test_folder.h"
 #include "ui/screenshot.h"
 #include "ui/testing.h"
+#include "ui_test/activation_check.h"
+#include "ui_test/desktop.h"
+#include "ui_test/main_window.h"
+#include "ui_test/screen.h"
+#include "ui_test/waiting.h"
 
 using namespace dialer::controls;
 
@@ -50,6 +58,9 @@ using lumtrex_test::ClickRow;
 using lumtrex_test::ReadFile;
 using lumtrex_test::Rows;
 using lumtrex_test::TestFolder;
+
+const auto* const kDesktop = ::testing::AddGlobalTestEnvironment(
+    new ui_test::DesktopEnvironment(1280, 1024, ui_test::DesktopEnvironment::Activations::Checked));
 
 // The shown dialog with this caption, as the kit's window object.
 CDialog* ShownDialog(const std::string& caption) {
@@ -95,7 +106,42 @@ void MapNameAndPhone(CDialog* columns, std::vector<std::string>* fieldsShown = n
   ClickRow(*fields, 0);      // tel
   ClickRow(*predefined, 1);  // Phone Number
   ui::testing::ClickButton(columns, IDC_BUTTON_MAP);
+  ui_test::ActivationCheck::PersonActs(columns->GetWx());
   ui::testing::ClickButton(columns, IDOK);
+}
+
+// The person's click on Connect Now in the main dialog, then OK in the table dialog once its first
+// row is chosen, and the columns mapped; the dialog closes by itself once the dialer was told.
+// `tablesShown` and `columnsShown`, when given, get what the dialogs first list.
+void ImportTheFirstTable(CLumtrexDlg& dialog, std::vector<std::string>* tablesShown = nullptr,
+                         std::vector<std::string>* columnsShown = nullptr) {
+  WhenShown("Select a table from the database", [=](CDialog* tables) {
+    CListCtrl* list = ListOf(tables, IDC_LIST_TABLES);
+    ASSERT_NE(list, nullptr);
+    if (tablesShown) *tablesShown = Rows(*list);
+    ClickRow(*list, 0);
+    WhenShown("Specify the corresponding relation",
+              [=](CDialog* columns) { MapNameAndPhone(columns, columnsShown); });
+    ui_test::ActivationCheck::PersonActs(tables->GetWx());
+    ui::testing::ClickButton(tables, IDOK);
+  });
+  ui_test::ActivationCheck::PersonActs(dialog.GetWx());
+  ui::testing::ClickButton(&dialog, IDC_BUTTON_CONNECT);
+}
+
+// Runs the main dialog as the program does, with `steps` inside its loop; the dialog ends by
+// itself after the import (Cancel ends it, with a failure, when it does not). Answers how it
+// ended.
+INT_PTR RunLumtrex(CLumtrexDlg& dialog, const std::function<void()>& steps) {
+  CLumtrexApp app;
+  return ui_test::RunMainWindow(
+      app, dialog,
+      [&] {
+        steps();
+        EXPECT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsModal(); }))
+            << "the dialog did not close after the import";
+      },
+      [&] { dialog.EndDialog(IDCANCEL); });
 }
 
 TEST(LumtrexProgram, ConnectNowImportsTheChosenColumnsAndTheDialerIsTold) {
@@ -123,30 +169,19 @@ TEST(LumtrexProgram, ConnectNowImportsTheChosenColumnsAndTheDialerIsTold) {
 
   CLumtrexDlg dialog;
   std::vector<std::string> tablesShown, columnsShown;
-  ui::testing::RunSoon([&] {
-    ui::testing::Spin(100);
+  const auto steps = [&] {
     EXPECT_EQ(dialog.GetDlgItemText(IDC_EDIT_SERVER), "localhost");  // the file had no HOST yet
     ui::testing::SetText(&dialog, IDC_EDIT_SERVER, lumtrex_test::Server().Server());
     ui::testing::SetText(&dialog, IDC_EDIT_DATABASE, "sales db");
     ui::testing::SetText(&dialog, IDC_EDIT_USER, lumtrex_test::kUser);
     ui::testing::SetText(&dialog, IDC_EDIT_PASSWORD, lumtrex_test::kPassword);
-
     // The table dialog comes up first, then the column dialog.
-    WhenShown("Select a table from the database", [&](CDialog* tables) {
-      CListCtrl* list = ListOf(tables, IDC_LIST_TABLES);
-      ASSERT_NE(list, nullptr);
-      tablesShown = Rows(*list);
-      ClickRow(*list, 0);
-      WhenShown("Specify the corresponding relation",
-                [&](CDialog* columns) { MapNameAndPhone(columns, &columnsShown); });
-      ui::testing::ClickButton(tables, IDOK);
-    });
-    ui::testing::ClickButton(&dialog, IDC_BUTTON_CONNECT);
+    ImportTheFirstTable(dialog, &tablesShown, &columnsShown);
     // The run is over: the dialer was told, and the dialog closes after a moment.
     EXPECT_EQ(dialog.StatusText(), "Loading...");
     EXPECT_FALSE(dialog.GetDlgItem(IDC_BUTTON_CONNECT)->IsWindowEnabled());
-  });
-  EXPECT_EQ(dialog.DoModal(), IDOK);
+  };
+  EXPECT_EQ(RunLumtrex(dialog, steps), IDOK);
   EXPECT_EQ(tablesShown, (std::vector<std::string>{"leads"}));
   EXPECT_EQ(columnsShown, (std::vector<std::string>{"who", "tel"}));
 
@@ -220,6 +255,9 @@ TEST(LumtrexProgram, TheRunningDialerOpensTheImportedCampaign) {
   }
   // Declared before the dialer's guard below: checked once the dialer has ended.
   const test_support::ProgramOutput output(root + "dialer-output.txt", "TarvixDialer");
+  // The dialer's windows are the program's too; the person starts it.
+  const ui_test::ActivationCheck::ProgramFolder programs(root + "program/");
+  ui_test::ActivationCheck::ProgramStarts();
   const int dialer = test_support::StartProgram({root + "program/TarvixDialer"}, output);
   ASSERT_GT(dialer, 0);
   // A test that stops early takes the dialer with it.
@@ -239,30 +277,29 @@ TEST(LumtrexProgram, TheRunningDialerOpensTheImportedCampaign) {
           std::memcpy(&dialerWindow, mapping->Data(), sizeof dialerWindow);
         return dialerWindow != 0;
       },
-      120000));  // a safety net: a sanitizer build on a loaded machine starts slowly
-  ui::testing::Spin(1000);
+      ui_test::kProgramStartMs));
+  // Its start is over once its main window has the keyboard.
+  ASSERT_TRUE(ui_test::WaitFor(
+      [&] {
+        const unsigned long main = ui_test::FindTopLevel("Tarvix Auto Dialer - Multi-line Edition");
+        return main != 0 && ui_test::ActiveWindow() == main;
+      },
+      ui_test::kProgramStartMs));
   ImportSettings named;
   named.SetPath(root + "common/morvane.xml");
   named.SetParentWindow(dialerWindow);
   ASSERT_TRUE(named.SaveParentWindow());
 
   CLumtrexDlg dialog;
-  ui::testing::RunSoon([&] {
-    ui::testing::Spin(100);
+  const auto steps = [&] {
     ui::testing::SetText(&dialog, IDC_EDIT_SERVER, lumtrex_test::Server().Server());
     ui::testing::SetText(&dialog, IDC_EDIT_DATABASE, "sales db");
     ui::testing::SetText(&dialog, IDC_EDIT_USER, lumtrex_test::kUser);
     ui::testing::SetText(&dialog, IDC_EDIT_PASSWORD, lumtrex_test::kPassword);
-    WhenShown("Select a table from the database", [&](CDialog* tables) {
-      ClickRow(*ListOf(tables, IDC_LIST_TABLES), 0);
-      WhenShown("Specify the corresponding relation",
-                [&](CDialog* columns) { MapNameAndPhone(columns); });
-      ui::testing::ClickButton(tables, IDOK);
-    });
-    ui::testing::ClickButton(&dialog, IDC_BUTTON_CONNECT);
+    ImportTheFirstTable(dialog);
     EXPECT_EQ(dialog.StatusText(), "Loading...");
-  });
-  EXPECT_EQ(dialog.DoModal(), IDOK);
+  };
+  EXPECT_EQ(RunLumtrex(dialog, steps), IDOK);
   named.ReadCampaign();
   const std::string campaign = named.GetCampaignPath();
   ASSERT_FALSE(campaign.empty());

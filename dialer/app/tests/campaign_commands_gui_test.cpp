@@ -90,12 +90,10 @@ TEST(DialerCampaignCommandsTest, ImportExportAndReportThroughTheMainWindowsComma
   });
 
   bool ran = false;
-  ui::testing::RunSoon([&] {
+  testing::RunMainWindow(dialog, [&] {
     ran = true;
-    // Import > Import CSV File with no campaign open. The import dialog has no owner here (a test
-    // program has no application main window): the person's choice counts for any window.
+    // Import > Import CSV File with no campaign open.
     answer = csv;
-    ui_test::ActivationCheck::PersonActs();
     testing::ChooseCommand(dialog, 32778);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].defaultExt, "*.csv");
@@ -193,10 +191,7 @@ TEST(DialerCampaignCommandsTest, ImportExportAndReportThroughTheMainWindowsComma
     EXPECT_FALSE(GetContactStore()->HasCampaign());
     EXPECT_EQ(dialog.GetDlgItemText(IDC_CAMPAIGN_LINE), "");
     EXPECT_EQ(GetSettings()->GetLastCampaign(), "");
-
-    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  testing::RunMainWindow(dialog);
   EXPECT_TRUE(ran);
 }
 

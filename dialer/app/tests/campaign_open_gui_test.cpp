@@ -85,15 +85,13 @@ TEST(DialerCampaignOpenTest, ALastCampaignThatWasDeletedIsNotMadeAgainEmpty) {
   testing::UseFreeSipPort();
   CDialerDlg dialog;
   bool ran = false;
-  ui::testing::RunSoon([&] {
+  testing::RunMainWindow(dialog, [&] {
     ran = true;
     ui::testing::Spin(300);
     EXPECT_FALSE(GetContactStore()->HasCampaign());
     EXPECT_EQ(dialog.Grid().Model().GetRowCount(), 1);
     EXPECT_EQ(dialog.GetDlgItemText(IDC_CAMPAIGN_LINE), "");
-    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  testing::RunMainWindow(dialog);
   EXPECT_TRUE(ran);
   EXPECT_FALSE(fs::exists(campaign));
   EXPECT_FALSE(fs::exists(database));
@@ -118,7 +116,7 @@ TEST(DialerCampaignOpenTest, NewCampaignDuringALargeLoadKeepsNoRowOfIt) {
   CDialerDlg::RegisterTemplates();
   CDialerDlg dialog;
   bool ran = false;
-  ui::testing::RunSoon([&] {
+  testing::RunMainWindow(dialog, [&] {
     ran = true;
     [&] {
       ContactGridModel& grid = dialog.Grid().Model();
@@ -146,9 +144,7 @@ TEST(DialerCampaignOpenTest, NewCampaignDuringALargeLoadKeepsNoRowOfIt) {
       EXPECT_EQ(db.execScalar("select count(*) from contacts where fname like 'Old%';"), 0);
       db.close();
     }();  // a failed assertion still closes the window
-    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  testing::RunMainWindow(dialog);
   EXPECT_TRUE(ran);
   fs::remove(platform::GetUserDataFolder() + "confserver.xml");
 }

@@ -56,7 +56,7 @@ TEST(DialerContactPopupsTest, GridMenuContactWindowSaveInfoAndColumnsKeepKeys) {
   CDialerDlg dialog;
   dialog.SetFileChooser([](const CDialerDlg::FileRequest&) { return std::string(); });
   bool ran = false;
-  ui::testing::RunSoon([&] {
+  testing::RunMainWindow(dialog, [&] {
     ran = true;
     // The import dialog: its OK as soon as it shows.
     ui::testing::RunSoon([] {
@@ -65,9 +65,8 @@ TEST(DialerContactPopupsTest, GridMenuContactWindowSaveInfoAndColumnsKeepKeys) {
                             10000);
       if (import) ui::testing::ClickButton(import, IDOK);
     });
-    // The person's choice of a file. The import dialog has no owner here (a test program has no
-    // application main window), so the test acts on no window in particular.
-    ui_test::ActivationCheck::PersonActs();
+    // The person's choice of a file.
+    ui_test::ActivationCheck::PersonActs(dialog.GetWx());
     ASSERT_TRUE(dialog.ImportCsvFile(csv));
     ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsSavingCampaign(); }));
     ContactGridModel& grid = dialog.Grid().Model();
@@ -131,10 +130,7 @@ TEST(DialerContactPopupsTest, GridMenuContactWindowSaveInfoAndColumnsKeepKeys) {
     dialog.SendMessage(WM_GRID_RCLICK, 1, 1);
     EXPECT_EQ(dialog.Dialing()->CurrentRowKey(), grid.GetRowKey(0));
     EXPECT_EQ(dialog.Dialing()->FirstRowKey(), grid.GetRowKey(0));
-
-    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  testing::RunMainWindow(dialog);
   EXPECT_TRUE(ran);
 }
 

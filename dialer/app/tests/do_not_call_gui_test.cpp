@@ -40,7 +40,7 @@ TEST(DialerDoNotCallTest, ANumberAContactWindowRefusesIsStillRefusedAfterARestar
     testing::UseFreeSipPort();
     CDialerDlg dialog;
     bool pressed = false;
-    ui::testing::RunSoon([&] {
+    testing::RunMainWindow(dialog, [&] {
       dialog.OpenCampaign(campaign);
       ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsCampaignLoading(); }));
       ASSERT_FALSE(GetSettings()->donotcall);
@@ -57,9 +57,7 @@ TEST(DialerDoNotCallTest, ANumberAContactWindowRefusesIsStillRefusedAfterARestar
       pressed = true;
       EXPECT_TRUE(ui::testing::RunUntil([&] { return fs::exists(file); }, 5000));
       EXPECT_FALSE(window->GetDlgItem(CDlgContactMsg::IDC_DO_NOT_CALL)->IsWindowEnabled());
-      testing::ChooseCommand(dialog, ID_FILE_EXIT);
     });
-    testing::RunMainWindow(dialog);
     ASSERT_TRUE(pressed);
   }
   DncNumberList read;
@@ -72,16 +70,14 @@ TEST(DialerDoNotCallTest, ANumberAContactWindowRefusesIsStillRefusedAfterARestar
     testing::UseFreeSipPort();
     CDialerDlg dialog;
     bool checked = false;
-    ui::testing::RunSoon([&] {
+    testing::RunMainWindow(dialog, [&] {
       checked = true;
       EXPECT_TRUE(GetSettings()->donotcall);
       EXPECT_EQ(GetSettings()->GetDoNotCallFile(), file);
       EXPECT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsDoNotCallLoading(); }, 5000));
       EXPECT_TRUE(GetDncNumberList()->Matches("555-010-0101"));
       EXPECT_FALSE(GetDncNumberList()->Matches("2125557788"));
-      testing::ChooseCommand(dialog, ID_FILE_EXIT);
     });
-    testing::RunMainWindow(dialog);
     EXPECT_TRUE(checked);
   }
   fs::remove(platform::GetUserDataFolder() + "confserver.xml");

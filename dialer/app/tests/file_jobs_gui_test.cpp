@@ -74,7 +74,7 @@ TEST(DialerFileJobsTest, ExportShowsProgressReportsFailuresAndFinishesWhenTheWin
   testing::UseFreeSipPort();
   CDialerDlg dialog;
   bool ran = false;
-  ui::testing::RunSoon([&] {
+  testing::RunMainWindow(dialog, [&] {
     ran = true;
     FillContactList(kContacts);
 
@@ -115,9 +115,7 @@ TEST(DialerFileJobsTest, ExportShowsProgressReportsFailuresAndFinishesWhenTheWin
     // Closing while an export runs: the window waits for it.
     ui_test::ActivationCheck::PersonActs(dialog.GetWx());
     dialog.ExportCsvFile(work + "closing.csv", false);
-    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  testing::RunMainWindow(dialog);
   EXPECT_TRUE(ran);
   EXPECT_EQ(LinesIn(work + "closing.csv"), kContacts + 1);
 }
@@ -133,7 +131,7 @@ TEST(DialerFileJobsTest, ReportShowsProgressReportsFailuresAndFinishesWhenTheWin
   std::string answer;
   dialog.SetFileChooser([&](const CDialerDlg::FileRequest&) { return answer; });
   bool ran = false;
-  ui::testing::RunSoon([&] {
+  testing::RunMainWindow(dialog, [&] {
     ran = true;
     FillContactList(kContacts);
 
@@ -175,9 +173,7 @@ TEST(DialerFileJobsTest, ReportShowsProgressReportsFailuresAndFinishesWhenTheWin
     answer = work + "closing.html";
     ui_test::ActivationCheck::PersonActs(dialog.GetWx());
     ASSERT_TRUE(dialog.WriteHtmlReport());
-    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  testing::RunMainWindow(dialog);
   EXPECT_TRUE(ran);
   EXPECT_TRUE(IsWholeReport(work + "closing.html", kContacts));
 }

@@ -1,6 +1,6 @@
-// What the main window's tests under Xvfb share: a campaign written through the real store into
-// the documents folder, and a main window that opens it and runs a test's steps inside its
-// message loop, ended through File > Exit.
+// What the main window's tests on a desktop share: a campaign written through the real store into
+// the documents folder, and a main window run as the program runs it that opens it and runs a
+// test's steps inside its message loop, ended through File > Exit.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "dialer/app/DialerApp.h"
 #include "dialer/app/DialerDlg.h"
 #include "dialer/foundation/contact_store.h"
 #include "platform/folders.h"
 #include "ui/testing.h"
 #include "ui_test/activation_check.h"
+#include "ui_test/main_window.h"
 #include "free_sip_port.h"
 
 namespace dialer::testing {
@@ -55,11 +57,15 @@ inline void ChooseCommand(CDialerDlg& dialog, UINT id) {
   dialog.SendMessage(WM_COMMAND, id, 0);
 }
 
-// Runs the main window as the program does when the person starts it: its first window comes up
-// at the person's word.
-inline INT_PTR RunMainWindow(CDialerDlg& dialog) {
-  ui_test::ActivationCheck::ProgramStarts();
-  return dialog.DoModal();
+// Runs the main window as the program does when the person starts it, with the program's
+// application object (its main window owns the dialogs and boxes that name no owner, and names
+// the kit's boxes): its first window comes up at the person's word. Once the window manager has
+// made it the active one, runs `steps` inside its loop, then File > Exit unless the steps ended it.
+inline INT_PTR RunMainWindow(CDialerDlg& dialog, const std::function<void()>& steps,
+                             ui_test::StepsStart start = ui_test::StepsStart::WhenActive) {
+  CDialerApp app;
+  return ui_test::RunMainWindow(
+      app, dialog, steps, [&] { dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0); }, start);
 }
 
 // Opens `campaign` in a new main window, runs `steps` inside its loop once the rows are loaded,
@@ -71,17 +77,13 @@ inline bool RunMainWindowWith(const std::string& campaign,
   testing::UseFreeSipPort();
   CDialerDlg dialog;
   bool ran = false;
-  ui::testing::RunSoon([&] {
+  RunMainWindow(dialog, [&] {
     dialog.OpenCampaign(campaign);
-    const bool loaded = ui::testing::RunUntil([&] { return !dialog.IsCampaignLoading(); });
-    EXPECT_TRUE(loaded) << "the campaign did not load";
-    if (loaded) {
-      ran = true;
-      steps(dialog);
-    }
-    ChooseCommand(dialog, ID_FILE_EXIT);
+    ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsCampaignLoading(); }))
+        << "the campaign did not load";
+    ran = true;
+    steps(dialog);
   });
-  RunMainWindow(dialog);
   std::filesystem::remove(platform::GetUserDataFolder() + "confserver.xml");
   return ran;
 }

@@ -175,7 +175,7 @@ TEST(DialerMainWindowTest, ShowsTheCampaignHidesToTheTrayComesBackAndExitsWithAB
   testing::UseFreeSipPort();
   CDialerDlg dialog;
   bool checked = false;
-  ui::testing::RunSoon([&] {
+  testing::RunMainWindow(dialog, [&] {
     checked = true;
     EXPECT_EQ(dialog.GetWindowText(), "Tarvix Auto Dialer - Multi-line Edition");
     dialog.OpenCampaign(campaign);
@@ -210,11 +210,7 @@ TEST(DialerMainWindowTest, ShowsTheCampaignHidesToTheTrayComesBackAndExitsWithAB
     ASSERT_GT(second, 0);
     EXPECT_EQ(WaitForExit(second, 20000), 0);
     EXPECT_TRUE(ui::testing::RunUntil([&] { return dialog.IsWindowVisible() != FALSE; }, 5000));
-
-    // File > Exit.
-    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  testing::RunMainWindow(dialog);
   EXPECT_TRUE(checked);
 
   EXPECT_TRUE(fs::exists(campaign + ".Backup"));
@@ -234,7 +230,7 @@ TEST(DialerMainWindowTest, GridPostsItsEventsAndDeleteRemovesTheContactEverywher
   CDialerDlg::RegisterTemplates();
   testing::UseFreeSipPort();
   CDialerDlg dialog;
-  ui::testing::RunSoon([&] {
+  testing::RunMainWindow(dialog, [&] {
     dialog.OpenCampaign(campaign);
     ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsCampaignLoading(); }));
     wxGrid* grid = dialog.Grid().Grid();
@@ -281,9 +277,7 @@ TEST(DialerMainWindowTest, GridPostsItsEventsAndDeleteRemovesTheContactEverywher
       EXPECT_EQ(GetContactStore()->Count(), expectKept ? 6 : 5);
       EXPECT_EQ(grid->GetCellValue(3, 0).utf8_string(), expectKept ? "Dee" : "Eve");
     }
-    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  testing::RunMainWindow(dialog);
 }
 
 TEST(DialingControlBarTest, PostsPauseResumeAndStopAndHidesOnStop) {
@@ -398,7 +392,7 @@ TEST(DialerMainWindowTest, TheOptionsButtonsMenuOpensTheOptionsAndOkSavesTheNewS
   bool edited = false;
   std::string menuShot;
   bool chooserShown = false;
-  ui::testing::RunSoon([&] {
+  testing::RunMainWindow(dialog, [&] {
     // The second item: the column chooser, cancelled once it shows.
     ui::testing::RunSoon([&] {
       ASSERT_NE(ui::ActivePopupMenu(), nullptr);
@@ -435,13 +429,14 @@ TEST(DialerMainWindowTest, TheOptionsButtonsMenuOpensTheOptionsAndOkSavesTheNewS
       });
     });
     ASSERT_TRUE(ui::testing::ClickButton(&dialog, IDC_OPTIONS_BUTTON));
-    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  testing::RunMainWindow(dialog);
   EXPECT_FALSE(menuShot.empty());
   ASSERT_TRUE(edited);
   const std::string text = ReadFile(platform::GetUserDataFolder() + "confserver.xml");
   EXPECT_NE(text.find("<sipdomain>sip.options.example</sipdomain>"), std::string::npos) << text;
+  // The next main window of the test program starts without this server, which it could not
+  // reach (its engine's error box would come up).
+  fs::remove(platform::GetUserDataFolder() + "confserver.xml");
 }
 
 }  // namespace dialer

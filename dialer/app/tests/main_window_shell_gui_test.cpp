@@ -28,6 +28,7 @@
 #include "ui/screenshot.h"
 #include "ui/shell.h"
 #include "ui/testing.h"
+#include "ui_test/activation_check.h"
 #include "free_sip_port.h"
 
 namespace dialer {
@@ -90,7 +91,7 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
   testing::UseFreeSipPort();
   CDialerDlg dialog;
   bool ran = false;
-  ui::testing::RunSoon([&] {
+  testing::RunMainWindow(dialog, [&] {
     ran = true;
     // The menu bar: six menus, Tools without "Restart Telephony Engine" and its separator, and
     // "Agents..." last.
@@ -194,6 +195,7 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
     // The agent manager is docked at the same side.
     CDlgAgentManager* agents = dialog.AgentManager();
     ASSERT_NE(agents, nullptr);
+    ui_test::ActivationCheck::PersonActs(dialog.GetWx());  // the person's Tools > Agents...
     agents->ShowWindow(SW_SHOW);
     CRect managed;
     ASSERT_TRUE(ui::testing::RunUntil([&] {
@@ -208,9 +210,12 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
         << " main right " << main.right;
     ui::testing::Spin(300);
     screenShot("dialer_agent_manager_docked");
-    // Closing the main window hides it together with the agent manager.
+    // Closing the main window (its close box) hides it together with the agent manager; the
+    // person's click on the tray icon shows it again.
+    ui_test::ActivationCheck::PersonActs(dialog.GetWx());
     dialog.SendMessage(WM_CLOSE);
     EXPECT_TRUE(ui::testing::RunUntil([&] { return agents->IsWindowVisible() == FALSE; }));
+    ui_test::ActivationCheck::PersonActs(dialog.GetWx());
     dialog.ShowWindow(SW_SHOWNORMAL);
     ASSERT_TRUE(ui::testing::RunUntil([&] { return dialog.IsWindowVisible() != FALSE; }));
 
@@ -218,14 +223,17 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
     CDlgScheduledCallBacks* callBacks = dialog.CallBacksWindow();
     ASSERT_NE(callBacks, nullptr);
     EXPECT_FALSE(callBacks->IsWindowVisible());
+    ui_test::ActivationCheck::PersonActs(dialog.GetWx());
     ASSERT_TRUE(ui::testing::ClickButton(&dialog, IDC_CALLBACKS_BUTTON));
     EXPECT_TRUE(ui::testing::RunUntil([&] { return callBacks->IsWindowVisible() != FALSE; }));
     EXPECT_EQ(dialog.SendMessage(foundation::WM_CALLBACKS_CHANGED), 1);
     callBacks->ShowWindow(SW_HIDE);
 
-    // The waiting box: two operations show it, it stays until both ended.
+    // The waiting box: two operations show it, it stays until both ended. The person's command
+    // starts the first.
     CDlgWaitingMsg* box = dialog.WaitingBox();
     ASSERT_NE(box, nullptr);
+    ui_test::ActivationCheck::PersonActs(dialog.GetWx());
     dialog.SendMessage(foundation::WM_SHOW_WAITING_BOX, 1);
     dialog.SendMessage(foundation::WM_SHOW_WAITING_BOX, 1);
     ASSERT_TRUE(ui::testing::RunUntil([&] { return box->IsWindowVisible() != FALSE; }));
@@ -245,7 +253,6 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
     // File > Exit ends the dialer.
     ChooseFromMenuBar(dialog, 0, 5);
   });
-  testing::RunMainWindow(dialog);
   EXPECT_TRUE(ran);
   // The side windows went with it; the call-backs window's refresh thread was stopped first.
   EXPECT_EQ(dialog.CallBacksWindow(), nullptr);

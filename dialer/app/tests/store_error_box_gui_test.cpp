@@ -49,7 +49,7 @@ TEST(DialerStoreErrorTest, ASaveThreadErrorWhileTheWindowWritesResultsEndsWithou
   testing::UseFreeSipPort();
   CDialerDlg dialog;
   bool ran = false;
-  ui::testing::RunSoon([&] {
+  testing::RunMainWindow(dialog, [&] {
     ran = true;
     ContactList* contacts = GetContactList();
     for (int i = 0; i < 2000; ++i) {
@@ -71,9 +71,7 @@ TEST(DialerStoreErrorTest, ASaveThreadErrorWhileTheWindowWritesResultsEndsWithou
     EXPECT_GT(writes, 0);
     EXPECT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsSavingCampaign(); }));
     EXPECT_TRUE(ui::testing::RunUntil([&] { return !boxes.Boxes().empty(); }));
-    testing::ChooseCommand(dialog, ID_FILE_EXIT);
   });
-  testing::RunMainWindow(dialog);
   {
     std::lock_guard lock(mutex);
     done = true;

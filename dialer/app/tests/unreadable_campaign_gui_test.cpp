@@ -59,7 +59,7 @@ TEST(DialerUnreadableCampaignTest, TheLastCampaignIsReportedOnceNotShownAndForgo
     testing::UseFreeSipPort();
     CDialerDlg dialog;
     bool ran = false;
-    ui::testing::RunSoon([&] {
+    testing::RunMainWindow(dialog, [&] {
       ran = true;
       EXPECT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsCampaignLoading(); }));
       ui::testing::Spin(200);
@@ -68,9 +68,7 @@ TEST(DialerUnreadableCampaignTest, TheLastCampaignIsReportedOnceNotShownAndForgo
       EXPECT_FALSE(GetContactStore()->HasCampaign());
       EXPECT_EQ(GetSettings()->GetLastCampaign(), "");
       EXPECT_EQ(SettingsText().find(campaign), std::string::npos) << "forgotten at once";
-      testing::ChooseCommand(dialog, ID_FILE_EXIT);
     });
-    testing::RunMainWindow(dialog);
     EXPECT_TRUE(ran);
     std::vector<std::string> reports;
     for (const auto& shown : boxes.Boxes()) {

@@ -217,12 +217,12 @@ BOOL CDlgContactMsg::OnInitDialog() {
     CWnd* control = GetDlgItem(edit.id);
     if (!control || !control->GetWx()) continue;
     wxWindow* field = control->GetWx();
-    field->Bind(wxEVT_SET_FOCUS, [this, field](wxFocusEvent& event) {
+    field->Bind(wxEVT_SET_FOCUS, [unselect = m_unselectOnFocus, field](wxFocusEvent& event) {
       event.Skip();
-      if (!m_unselectOnFocus) return;
-      m_unselectOnFocus = false;
+      if (!*unselect) return;
+      *unselect = false;
       // The toolkit selects the text after the focus has arrived.
-      GetWx()->CallAfter([field] {
+      field->CallAfter([field] {
         if (auto* text = dynamic_cast<wxTextEntry*>(field)) text->SelectNone();
       });
     });
@@ -303,7 +303,7 @@ void CDlgContactMsg::ShowContact(const ContactRecord& record, bool withDispositi
 }
 
 void CDlgContactMsg::LeaveNoTextSelected() {
-  m_unselectOnFocus = true;
+  *m_unselectOnFocus = true;
   for (const EditField& edit : kEdits) {
     CWnd* control = GetDlgItem(edit.id);
     if (auto* text = control ? dynamic_cast<wxTextEntry*>(control->GetWx()) : nullptr) {

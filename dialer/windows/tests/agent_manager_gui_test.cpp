@@ -20,6 +20,7 @@
 #include "test_https_server.h"
 #include "ui/dialog.h"
 #include "ui/testing.h"
+#include "ui_test/activation_check.h"
 
 using namespace foundation;
 using namespace dialer::controls;
@@ -57,7 +58,10 @@ class CMainWindow : public CDialog {
 
 class AgentManagerWindow : public ::testing::Test {
  protected:
+  // Each test starts the program: its first window, and those that one owns in the moment
+  // after, come up at the person's word.
   void SetUp() override {
+    ui_test::ActivationCheck::ProgramStarts();
     GetAgentList()->RemoveAll();
     accounts = data.Dir() + kAccountsFileName;
     WriteFile(accounts,
@@ -103,6 +107,7 @@ TEST_F(AgentManagerWindow, DockedToTheMainWindowWithStatusesThenApplies) {
   GetAgentList()->SetStatus("bob", 2);
   manager.RefreshStatuses();
 
+  ui_test::ActivationCheck::PersonActs(owner.GetWx());  // the person's Tools > Agents...
   manager.ShowWindow(SW_SHOW);
   CRect ownerRect, managerRect;
   ASSERT_TRUE(ui::testing::RunUntil([&] {

@@ -6,7 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
+
+#include <wx/event.h>
+#include <wx/window.h>
 
 #include "dialer/controls/mag_dock.h"
 #include "dialer/controls/rtf_document.h"
@@ -258,6 +262,25 @@ TEST_F(ContactWindowTest, DockedWindowsFollowTheContactWindow) {
   follow("shown again", {window.CallScript()});
   EXPECT_FALSE(window.DialPad()->IsWindowVisible());
   window.DestroyWindow();
+}
+
+// The toolkit deletes a destroyed window's controls only when it next idles, and may pass one the
+// focus meanwhile (a focus the window manager gave before the window left the screen): the edit
+// then reaches nothing of the window's object, which has gone.
+TEST_F(ContactWindowTest, AnEditFocusedAfterItsWindowWasDestroyedReachesNothingOfIt) {
+  ContactWindowServices services;
+  services.programFolder = GuiWorld::Bin().string() + "/";
+  auto window = std::make_unique<CDlgContactMsg>(nullptr, services);
+  ASSERT_TRUE(window->Create(IDD_CONTACT_MSG, nullptr));
+  // Shown by the program: the first edit to get the focus is to keep no selection.
+  window->ShowContact(Carol(), true);
+  wxWindow* const edit = window->GetDlgItem(CDlgContactMsg::IDC_FIRST_NAME)->GetWx();
+  window->DestroyWindow();
+  window.reset();
+  wxFocusEvent focus(wxEVT_SET_FOCUS, edit->GetId());
+  focus.SetEventObject(edit);
+  edit->HandleWindowEvent(focus);
+  ui::testing::Spin(200);
 }
 
 TEST_F(ContactWindowTest, DialPadAsTheOperatorSeesIt) {

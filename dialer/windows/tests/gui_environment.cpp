@@ -1,9 +1,10 @@
 // One private world for the windowed tests: their own home, data, configuration and runtime
 // folders (the platform fixes its runtime folder at its first use, so they are set before the
-// window system starts), then the window system. The tests of the windows that show by themselves
-// or start the reminder (the contact windows, the call-backs window) run on a desktop of their own
-// with openbox (TARVIX_CHECKED_DESKTOP): which window is active is the window manager's doing, and
-// a window of theirs that takes the keyboard by itself fails the test in which it does.
+// window system starts), then the window system. The tests of the windows that can take the
+// keyboard (the contact windows, the call-backs window and the reminder it starts, the import
+// dialogs, the agent manager) run on a desktop of their own with openbox (TARVIX_CHECKED_DESKTOP):
+// which window is active is the window manager's doing, and a window of theirs that takes the
+// keyboard by itself fails the test in which it does.
 #include "gui_world.h"
 
 #include <gtest/gtest.h>

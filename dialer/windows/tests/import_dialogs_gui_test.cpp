@@ -14,6 +14,7 @@
 #include "gui_world.h"
 #include "platform/dialogs.h"
 #include "ui/testing.h"
+#include "ui_test/activation_check.h"
 
 using namespace foundation;
 
@@ -26,7 +27,16 @@ std::string WriteCsv(const std::string& name, const std::string& text) {
   return path;
 }
 
-TEST(ImportContactsWindow, GuessesTheMappingMarksThePhoneColumnAndImportsTheKeptRows) {
+// Each test opens its dialog as the person's command does in the program, the dialog being the
+// program's first window here.
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ui_test::ActivationCheck::ProgramStarts(); }
+};
+class ImportContactsWindow : public DialogTest {};
+class ColumnChooserWindow : public DialogTest {};
+
+TEST_F(ImportContactsWindow, GuessesTheMappingMarksThePhoneColumnAndImportsTheKeptRows) {
   const std::string path =
       WriteCsv("contacts.csv",
                "First Name,Last Name,Phone,Mobile phone,E-mail address,Company,Notes\r\n"
@@ -80,7 +90,7 @@ TEST(ImportContactsWindow, GuessesTheMappingMarksThePhoneColumnAndImportsTheKept
   EXPECT_EQ(cid.fname, "Cid");
 }
 
-TEST(ImportContactsWindow, PreviewDeletesDataRowsOnlyAfterYesAndTheHiddenMappingStillApplies) {
+TEST_F(ImportContactsWindow, PreviewDeletesDataRowsOnlyAfterYesAndTheHiddenMappingStillApplies) {
   const std::string path = WriteCsv("preview.csv",
                                     "First Name,Last Name,Phone,Notes,Call Disposition,Duration\r\n"
                                     "Ann,Lee,555-0100,first,Call Succeeded,00:01:05\r\n"
@@ -138,7 +148,7 @@ TEST(ImportContactsWindow, PreviewDeletesDataRowsOnlyAfterYesAndTheHiddenMapping
 
 // A file longer than the preview shows its first rows and imports every row; a row deleted from
 // the preview stays out, and a number past the preview that repeats one in it is a duplicate.
-TEST(ImportContactsWindow, LargeFileShowsItsFirstRowsAndImportsThemAll) {
+TEST_F(ImportContactsWindow, LargeFileShowsItsFirstRowsAndImportsThemAll) {
   const int rows = static_cast<int>(kPreviewDataRows) + 5;
   std::string text = "First Name,Phone\r\n";
   for (int i = 0; i < rows; ++i)
@@ -174,7 +184,7 @@ TEST(ImportContactsWindow, LargeFileShowsItsFirstRowsAndImportsThemAll) {
 
 // The rest of a long file is read when OK is pressed: a file gone by then (a removed stick, a
 // deleted share) is reported and leaves the list as it was, the preview's rows included.
-TEST(ImportContactsWindow, AFileThatCannotBeReadToItsEndImportsNothingAndSaysWhy) {
+TEST_F(ImportContactsWindow, AFileThatCannotBeReadToItsEndImportsNothingAndSaysWhy) {
   std::string text = "First Name,Phone\r\n";
   for (size_t i = 0; i < kPreviewDataRows + 5; ++i)
     text += "N" + std::to_string(i) + "," + std::to_string(1000 + i) + "\r\n";
@@ -199,8 +209,10 @@ TEST(ImportContactsWindow, AFileThatCannotBeReadToItsEndImportsNothingAndSaysWhy
                                                  path + ": No such file or directory");
     EXPECT_EQ(boxes.Boxes()[0].request.flags & platform::MB_ICONMASK, platform::MB_ICONWARNING);
   }
-  // A file that cannot be read at all closes the dialog after saying so.
+  // A file that cannot be read at all closes the dialog after saying so. The person opens it
+  // again.
   platform::ScriptedMessageBoxes boxes;
+  ui_test::ActivationCheck::ProgramStarts();
   CDlgImportContacts folder(GuiWorld::root.string(), nullptr, &contacts);
   EXPECT_EQ(folder.DoModal(), IDCANCEL);
   ASSERT_EQ(boxes.Boxes().size(), 1u);
@@ -208,7 +220,7 @@ TEST(ImportContactsWindow, AFileThatCannotBeReadToItsEndImportsNothingAndSaysWhy
   EXPECT_EQ(contacts.GetCount(), 1);
 }
 
-TEST(ImportContactsWindow, WithoutAPhoneColumnOkWarnsAndTheDialogStays) {
+TEST_F(ImportContactsWindow, WithoutAPhoneColumnOkWarnsAndTheDialogStays) {
   const std::string path = WriteCsv("names.csv", "First,Last\r\nAnn,Lee\r\n");
   ContactList contacts;
   platform::ScriptedMessageBoxes boxes;
@@ -229,7 +241,7 @@ TEST(ImportContactsWindow, WithoutAPhoneColumnOkWarnsAndTheDialogStays) {
   EXPECT_EQ(contacts.GetCount(), 0);
 }
 
-TEST(ColumnChooserWindow, SavesFieldsWithThePhoneAlwaysOn) {
+TEST_F(ColumnChooserWindow, SavesFieldsWithThePhoneAlwaysOn) {
   DialerSettings* settings = GetSettings();
   settings->SetFile((GuiWorld::Data() / "confserver.xml").string());
   settings->customize = false;

@@ -408,6 +408,11 @@ bool CWnd::CreateCustom(CWnd* parent, int id, CRect rect, const std::string& tex
 BOOL CWnd::DestroyWindow() {
   if (!m_wx) return FALSE;
   wxWindow* window = m_wx;
+  // A top-level window leaves the screen first, as the framework's does before its OnDestroy
+  // (which may destroy the windows it owns). The toolkit deletes it only when it next idles, and
+  // keeps the last shown window on the screen until then, where the window manager would hand it
+  // the keyboard and the toolkit pass its controls the focus, with the window's object gone.
+  if (window->IsTopLevel() && window->IsShown()) window->Hide();
   HandleWxDestroyed();
   window->Destroy();
   return TRUE;

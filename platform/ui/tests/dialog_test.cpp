@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include <wx/toplevel.h>
+
 // After the test framework: Xlib defines macros such as None and Bool.
 #include <X11/Xlib.h>
 
@@ -270,6 +272,32 @@ TEST(ModelessDialog, AHiddenWindowStaysHiddenWhenRaisedOrMadeTopMost) {
   dialog.ShowWindow(SW_SHOW);
   EXPECT_TRUE(ui::testing::RunUntil([&] { return MappedOnTheServer(tmpl.caption); }));
   dialog.DestroyWindow();
+}
+
+// A window that goes leaves the screen before its OnDestroy runs, as the framework's does, also
+// when it is the only window shown: the toolkit deletes it only when it next idles, and until then
+// the window manager could hand it the keyboard (as a window it owns goes first) and the toolkit
+// pass its controls the focus, with the window's object gone.
+TEST(ModelessDialog, DestroyWindowTakesItOffTheScreenBeforeOnDestroy) {
+  class CDlgNotingItsEnd : public CDlgLines {
+   public:
+    void OnDestroy() override {
+      shownAtDestroy = GetWx()->IsShown();
+      CDlgLines::OnDestroy();
+    }
+    bool shownAtDestroy = false;
+  };
+  DialogTemplate tmpl = kCountTemplate;
+  tmpl.caption = "Going";
+  tmpl.style |= WS_VISIBLE;
+  CDlgNotingItsEnd dialog;
+  ASSERT_TRUE(dialog.Create(&tmpl));
+  ASSERT_TRUE(ui::testing::RunUntil([&] { return MappedOnTheServer(tmpl.caption); }));
+  wxWindow* const window = dialog.GetWx();  // the toolkit's, deleted when it next idles
+  dialog.DestroyWindow();
+  EXPECT_FALSE(dialog.shownAtDestroy);
+  EXPECT_FALSE(window->IsShown());
+  EXPECT_TRUE(ui::testing::RunUntil([&] { return !MappedOnTheServer(tmpl.caption); }));
 }
 
 }  // namespace

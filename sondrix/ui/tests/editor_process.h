@@ -1,9 +1,12 @@
-// The built editor started by a test as a program of its own, with its standard output and error
-// written to a file of the test's: ended with SIGTERM when the object goes, unless it has ended by
-// itself by then, and then the running test fails with each toolkit complaint the program wrote.
+// The built editor started by a test as a program of its own, as the person starts it, with its
+// standard output and error written to a file of the test's: ended with SIGTERM when the object
+// goes, unless it has ended by itself by then, and then the running test fails with each toolkit
+// complaint the program wrote. While it runs, its windows are the program under test of the
+// desktop's activation check.
 #pragma once
 
 #include "test_support/program_output.h"
+#include "ui_test/activation_check.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -21,6 +24,7 @@ class EditorProcess {
       : m_output(outputFile, "Sondrix") {
     std::vector<std::string> argv{(std::filesystem::path(TARVIX_BIN_DIR) / "Sondrix").string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ui_test::ActivationCheck::ProgramStarts();
     m_pid = test_support::StartProgram(argv, m_output);
   }
   ~EditorProcess() {
@@ -43,6 +47,7 @@ class EditorProcess {
   test_support::ProgramOutput& Output() { return m_output; }
 
  private:
+  ui_test::ActivationCheck::ProgramFolder m_programs{TARVIX_BIN_DIR "/"};
   test_support::ProgramOutput m_output;  // checked once the program has gone
   int m_pid = 0;
   int m_status = 0;

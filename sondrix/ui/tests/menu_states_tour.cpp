@@ -12,6 +12,7 @@
 #include "test_support/temp_folder.h"
 #include "ui/app.h"
 #include "ui/testing.h"
+#include "ui_test/activation_check.h"
 #include "ui_test/desktop.h"
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
@@ -37,8 +38,9 @@
 namespace sondrix {
 namespace {
 
-const auto* const kDesktop =
-    ::testing::AddGlobalTestEnvironment(new ui_test::DesktopEnvironment(1280, 1024));
+// A window of the editor that takes the keyboard by itself fails the test in which it does.
+const auto* const kDesktop = ::testing::AddGlobalTestEnvironment(
+    new ui_test::DesktopEnvironment(1280, 1024, ui_test::DesktopEnvironment::Activations::Checked));
 
 // What the frame holds when the menus are looked at.
 struct EditorState {
@@ -178,6 +180,7 @@ class MenuStatesTour : public ::testing::Test {
     if (const char* path = std::getenv("LADSPA_PATH")) m_ladspaPath = path;
     setenv("LADSPA_PATH", folder.File("no-plugins").c_str(), 1);
     ui::SetRunningApp(&app);
+    ui_test::ActivationCheck::ProgramStarts();
     ASSERT_TRUE(app.InitInstance());
     // No sound device on the test machine: the player plays to the null device.
     const COptionsInfo previous = Frame().GetOptions();

@@ -30,6 +30,7 @@
 #include "ui/profile.h"
 #include "ui/shell.h"
 #include "ui/testing.h"
+#include "ui_test/activation_check.h"
 #include "ui_test/desktop.h"
 #include "ui_test/file_chooser.h"
 #include "ui_test/modal_dialogs.h"
@@ -70,8 +71,9 @@ namespace {
 
 using namespace engine;
 
-const auto* const kDesktop =
-    ::testing::AddGlobalTestEnvironment(new ui_test::DesktopEnvironment(1280, 1024));
+// A window of the editor that takes the keyboard by itself fails the test in which it does.
+const auto* const kDesktop = ::testing::AddGlobalTestEnvironment(
+    new ui_test::DesktopEnvironment(1280, 1024, ui_test::DesktopEnvironment::Activations::Checked));
 
 // The bytes of a file; empty when it cannot be read.
 std::string ReadAll(const std::string& path) {
@@ -124,6 +126,7 @@ class RealInputTour : public ::testing::Test {
     if (const char* path = std::getenv("LADSPA_PATH")) m_ladspaPath = path;
     unsetenv("LADSPA_PATH");
     ui::SetRunningApp(&app);
+    ui_test::ActivationCheck::ProgramStarts();
     ASSERT_TRUE(app.InitInstance());
     // No sound device on the test machine: the player plays to the null device, so no box
     // stands in the way.
@@ -896,6 +899,7 @@ TEST_F(RealInputTour, RecentFilesAreKeptAtExitAndOpenAgainFromTheFileMenu) {
     }
   } ending{again, app};
   ui::SetRunningApp(&again);
+  ui_test::ActivationCheck::ProgramStarts();
   ASSERT_TRUE(again.InitInstance());
   CMainFrame& frame = *again.GetMainFrame();
   auto* window = static_cast<wxTopLevelWindow*>(frame.GetWx());

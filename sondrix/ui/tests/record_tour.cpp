@@ -29,6 +29,7 @@
 #include "ui/profile.h"
 #include "ui/shell.h"
 #include "ui/testing.h"
+#include "ui_test/activation_check.h"
 #include "ui_test/desktop.h"
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
@@ -67,8 +68,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const auto* const kDesktop =
-    ::testing::AddGlobalTestEnvironment(new ui_test::DesktopEnvironment(1280, 1024));
+// A window of the editor that takes the keyboard by itself fails the test in which it does.
+const auto* const kDesktop = ::testing::AddGlobalTestEnvironment(
+    new ui_test::DesktopEnvironment(1280, 1024, ui_test::DesktopEnvironment::Activations::Checked));
 
 using test_support::ProcessorSeconds;
 using test_support::ScopedVariable;
@@ -210,6 +212,7 @@ class RecordDialogTour : public ::testing::Test {
   void SetUp() override {
     setenv("XDG_CONFIG_HOME", folder.File("config").c_str(), 1);
     ui::SetRunningApp(&app);
+    ui_test::ActivationCheck::ProgramStarts();
     ASSERT_TRUE(app.InitInstance());
     // Our own null device records silence; Sound activation opens the dialog idle, without a
     // question for a file, and silence never starts a recording.
@@ -541,6 +544,8 @@ TEST_F(RecordDialogTour, PersistedWindowsComeBackAsTheyWereClosed) {
       whileOpen(&dialog);
       close(&dialog, closeId);
     });
+    // Opened by the test's code, as by the person's command in the main window.
+    ui_test::ActivationCheck::PersonActs(Frame().GetWx());
     EXPECT_EQ(dialog.DoModal(), closeId == 0 ? IDCANCEL : closeId);
   };
   const std::vector<PersistedWindow> windows = {
@@ -666,6 +671,7 @@ TEST_P(SondrixMainWindow, ComesBackAsItWasClosedAfterEveryStart) {
     SCOPED_TRACE("start " + std::to_string(start));
     CSondrixApp app(args);
     ui::SetRunningApp(&app);
+    ui_test::ActivationCheck::ProgramStarts();
     ASSERT_TRUE(app.InitInstance());
     CWnd* frame = app.GetMainFrame();
     auto* window = static_cast<wxTopLevelWindow*>(frame->GetWx());

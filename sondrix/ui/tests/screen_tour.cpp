@@ -9,6 +9,7 @@
 #include "test_support/temp_folder.h"
 #include "ui/app.h"
 #include "ui/testing.h"
+#include "ui_test/activation_check.h"
 #include "ui_test/desktop.h"
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
@@ -30,8 +31,9 @@ namespace {
 
 using namespace engine;
 
-const auto* const kDesktop =
-    ::testing::AddGlobalTestEnvironment(new ui_test::DesktopEnvironment(1280, 1024));
+// A window of the editor that takes the keyboard by itself fails the test in which it does.
+const auto* const kDesktop = ::testing::AddGlobalTestEnvironment(
+    new ui_test::DesktopEnvironment(1280, 1024, ui_test::DesktopEnvironment::Activations::Checked));
 
 // The screen's 0xRRGGBB of a colour the options hold as 0x00BBGGRR.
 std::uint32_t ScreenColour(COLORREF c) {
@@ -68,6 +70,7 @@ class ScreenTour : public ::testing::Test {
     // A first start: no settings yet.
     setenv("XDG_CONFIG_HOME", folder.File("config").c_str(), 1);
     ui::SetRunningApp(&app);
+    ui_test::ActivationCheck::ProgramStarts();
     ASSERT_TRUE(app.InitInstance());
     // No sound device on the test machine: the player plays to the null device.
     const COptionsInfo previous = Frame().GetOptions();

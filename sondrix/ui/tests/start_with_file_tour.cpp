@@ -29,8 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const auto* const kDesktop =
-    ::testing::AddGlobalTestEnvironment(new ui_test::DesktopEnvironment(1280, 1024));
+// A window of the editor that takes the keyboard by itself fails the test in which it does.
+const auto* const kDesktop = ::testing::AddGlobalTestEnvironment(
+    new ui_test::DesktopEnvironment(1280, 1024, ui_test::DesktopEnvironment::Activations::Checked));
 
 using test_support::ScopedVariable;
 

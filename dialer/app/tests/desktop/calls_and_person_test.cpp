@@ -295,8 +295,10 @@ TEST(PersonAndCalls, ContactWindowsKeepTheirPlacesWhileThePointerHeadsForOne) {
     EXPECT_LT(ui_test::FrameRectOf(opened[0]->GetWx()).x, middle.x);
     ui_test::SaveScreenshot(ui_test::WorkArea(), "contact_windows_laid_out_again_" + ScreenTag());
     // Closed by the test, as by the person's close boxes.
-    ui_test::ActivationCheck::PersonActs();
-    for (int i = 0; i < 2; ++i) opened[i]->SendMessage(WM_CLOSE);
+    for (int i = 0; i < 2; ++i) {
+      ui_test::ActivationCheck::PersonActs(opened[i]->GetWx());
+      opened[i]->SendMessage(WM_CLOSE);
+    }
   });
 }
 

@@ -11,15 +11,11 @@
 #include <wx/grid.h>
 #include <wx/toplevel.h>
 
-#include "dialer/app/DialerApp.h"
-#include "dialer/foundation/contact_store.h"
-#include "platform/folders.h"
-#include "ui/app.h"
 #include "ui/menu.h"
 #include "ui/msgbox.h"
 #include "ui/testing.h"
 #include "ui_test/desktop.h"
-#include "../free_sip_port.h"
+#include "../main_window_fixture.h"
 
 namespace dialer::desktop_test {
 
@@ -84,58 +80,24 @@ std::string ScreenTag() {
 
 std::string WriteCampaign(const std::string& fileName,
                           const std::vector<foundation::ContactRecord>& contacts) {
-  const std::string documents = platform::GetDocumentsDataFolder();
-  fs::create_directories(documents);
-  const std::string campaign = documents + fileName;
-  foundation::ContactStore store;
-  store.Open(campaign);
-  for (foundation::ContactRecord record : contacts) {
-    record.key = 0;
-    store.Insert(record);
-  }
-  return campaign;
+  return testing::WriteCampaign(fileName, contacts);
 }
 
 foundation::ContactRecord Contact(const std::string& fname, const std::string& lname,
                                   const std::string& phone) {
-  foundation::ContactRecord record;
-  record.fname = fname;
-  record.lname = lname;
-  record.phone = phone;
-  return record;
+  return testing::Contact(fname, lname, phone);
 }
 
 void RunMainWindow(const std::string& campaign, const std::function<void(CDialerDlg&)>& steps) {
-  StartMainWindow([&](CDialerDlg& dialog) {
-    ASSERT_TRUE(WaitActive(&dialog)) << "the main window was not activated";
-    dialog.OpenCampaign(campaign);
-    ASSERT_TRUE(ui_test::WaitFor([&] { return !dialog.IsCampaignLoading(); }, 20000));
-    steps(dialog);
-  });
+  testing::RunMainWindowWith(campaign, steps);
 }
 
 void StartMainWindow(const std::function<void(CDialerDlg&)>& steps) {
   CDialerDlg::RegisterTemplates();
   testing::UseFreeSipPort();
-  // The program's application object, which names the boxes of the window kit.
-  CDialerApp app;
-  ui::SetRunningApp(&app);
   CDialerDlg dialog;
-  ui_test::ActivationCheck::ProgramStarts();
-  ui::testing::RunSoon([&] {
-    steps(dialog);
-    // Ended by the test, as by the person's File > Exit.
-    ui_test::ActivationCheck::PersonActs();
-    dialog.SendMessage(WM_COMMAND, ID_FILE_EXIT, 0);
-  });
-  dialog.DoModal();
-  ui::SetRunningApp(nullptr);
+  testing::RunMainWindow(dialog, [&] { steps(dialog); }, ui_test::StepsStart::AtOnce);
   fs::remove(platform::GetUserDataFolder() + "confserver.xml");
-  // The main window's windows leave the screen with it: none stands in the next test's way.
-  EXPECT_TRUE(ui_test::WaitFor([] {
-    return std::none_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(),
-                        [](wxWindow* window) { return window->IsShown(); });
-  })) << "a window of the main window stays on the screen";
 }
 
 wxTopLevelWindow* FindShownWindow(const std::string& caption) {

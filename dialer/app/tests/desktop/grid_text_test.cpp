@@ -118,11 +118,8 @@ TEST(GridText, TheImportPreviewHoldsItsHeaders) {
       ui_test::ActivationCheck::PersonActs(window);
       import->EndDialog(IDCANCEL);
     });
-    // Opened and ended by the test, as the person's choice of a file and Cancel would. The import
-    // dialog has no owner here (a test program has no application main window, which the
-    // program's dialogs take as their owner when they name none): the test acts on no window in
-    // particular.
-    ui_test::ActivationCheck::PersonActs();
+    // Opened and ended by the test, as the person's choice of a file and Cancel would.
+    ui_test::ActivationCheck::PersonActs(dialog.GetWx());
     dialog.ImportCsvFile(csv);
     EXPECT_TRUE(preview->Done());
   });

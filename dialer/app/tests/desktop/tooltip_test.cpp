@@ -97,10 +97,6 @@ TEST(Tooltips, NoTipIsLeftOverTheMenuOrTheDialogATopButtonOpened) {
                                     "tooltip_" + std::string(c.name) + "_dialog_" + ScreenTag());
             input.Key("ctrl+l");
             input.Type(csv);
-            // The import dialog the file opens has no owner here (a test program has no
-            // application main window, which the program's dialogs take as their owner when they
-            // name none): the person's Return counts for any window.
-            ui_test::ActivationCheck::PersonActs();
             input.Key("Return");
             input.Flush();
           });

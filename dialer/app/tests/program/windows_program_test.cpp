@@ -255,6 +255,7 @@ TEST_P(DialerProgramEnding, KeepsTheFramesPlaceForTheNextStart) {
 
   ui_test::ScreenRect left;
   {
+    ui_test::ActivationCheck::ProgramStarts();
     siptest::Process dialer({home.Program()}, log);
     const unsigned long window = WaitForMainWindow();
     ASSERT_NE(window, 0u) << siptest::ReadFile(log);
@@ -263,6 +264,7 @@ TEST_P(DialerProgramEnding, KeepsTheFramesPlaceForTheNextStart) {
   }
   EXPECT_EQ(SavedWindowPos(home), AsWindowPos(left)) << "the frame was at " << ToString(left);
 
+  ui_test::ActivationCheck::ProgramStarts();
   siptest::Process dialer({home.Program()}, log);
   const unsigned long window = WaitForMainWindow();
   ASSERT_NE(window, 0u) << siptest::ReadFile(log);

@@ -5,8 +5,10 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -24,7 +26,9 @@ namespace ui_test {
 // The watch runs on a thread of its own ("ActivationCheck"), so that an activation is judged
 // while the test's code waits or works, and fails the test that is running at that moment. It
 // reads the server's reports of property changes on the root window: _NET_ACTIVE_WINDOW, and its
-// own marker property that Sync changes.
+// own marker property that Sync changes; and when the active window leaves the screen, which the
+// window manager does not always tell by clearing the property (openbox leaves it naming the last
+// active window while no other takes its place).
 class ActivationCheck::Watch {
  public:
   explicit Watch(const std::string& display) : windows_(display) {
@@ -33,7 +37,9 @@ class ActivationCheck::Watch {
     syncMarker_ = windows_.Atom("_UI_TEST_ACTIVATION_SYNC");
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(windows_.Connection(), windows_.Root(), XCB_CW_EVENT_MASK, &mask);
-    if (const xcb_window_t active = windows_.ActiveWindow()) current_ = Describe(active);
+    // A window that has left the screen is no active one: the desktop is idle.
+    if (const xcb_window_t active = windows_.ActiveWindow(); active && windows_.Viewable(active))
+      current_ = Describe(active);
     GetPersonActions().SetWatching(true);
     thread_ = std::thread([this] { Run(); });
   }
@@ -74,6 +80,7 @@ class ActivationCheck::Watch {
     bool ours = false;
     std::vector<xcb_window_t> owners;
     std::string title;
+    // When it was seen off the screen (unmapped or destroyed) after it had the keyboard.
     std::optional<ActivationRule::Clock::time_point> goneAt;
   };
 
@@ -85,7 +92,10 @@ class ActivationCheck::Watch {
     return text;
   }
 
+  // Also asks the server to report when the window leaves the screen.
   Active Describe(xcb_window_t window) const {
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(windows_.Connection(), window, XCB_CW_EVENT_MASK, &mask);
     Active active;
     active.window = window;
     active.ours = windows_.OfTheProgram(window);
@@ -101,11 +111,24 @@ class ActivationCheck::Watch {
     pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {stop_[0], POLLIN, 0}};
     while (!xcb_connection_has_error(c)) {
       while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY)
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_PROPERTY_NOTIFY)
           Changed(reinterpret_cast<xcb_property_notify_event_t*>(event)->atom);
+        else if (type == XCB_UNMAP_NOTIFY)
+          Gone(reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window);
+        else if (type == XCB_DESTROY_NOTIFY)
+          Gone(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
         std::free(event);
       }
       if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN)) return;
+    }
+  }
+
+  // The window left the screen: when it is the active one or the one before, the time is kept.
+  void Gone(xcb_window_t window) {
+    const auto at = ActivationRule::Clock::now();
+    for (Active* active : {&current_, &before_}) {
+      if (active->window == window && !active->goneAt) active->goneAt = at;
     }
   }
 
@@ -119,42 +142,49 @@ class ActivationCheck::Watch {
     if (property != activeProperty_) return;
     const auto at = ActivationRule::Clock::now();
     const xcb_window_t active = windows_.ActiveWindow();
-    if (active == current_.window) return;
+    // The same window keeps the keyboard; one that left the screen and comes back is activated
+    // anew.
+    if (active == current_.window && !(current_.goneAt && windows_.Viewable(active))) return;
     // The window manager clears the property between two windows; the one before is the last
     // real one.
-    if (current_.window) {
-      cameFrom_ = before_.window;
-      before_ = current_;
-    }
+    if (current_.window) before_ = current_;
     current_ = Active();
     const bool beforeGone = before_.window && !windows_.Viewable(before_.window);
     if (beforeGone && !before_.goneAt) before_.goneAt = at;
     if (!active) return;
     current_ = Describe(active);
+    // The window it came over; a window that gets the keyboard back from a dialog of its own
+    // keeps the one it first came over.
+    const bool fromItsOwn =
+        std::find(before_.owners.begin(), before_.owners.end(), active) != before_.owners.end();
+    if (!fromItsOwn || !cameOver_.count(active)) cameOver_[active] = before_.window;
     if (!current_.ours) return;
     ActivationRule::Activation activation;
     activation.window = active;
     activation.owners = current_.owners;
     activation.before = before_.window;
     activation.beforeOurs = before_.ours;
-    activation.cameFrom = cameFrom_;
-    if (beforeGone) activation.beforeGoneAt = before_.goneAt;
+    const auto cameOver = cameOver_.find(before_.window);
+    activation.cameFrom = cameOver == cameOver_.end() ? 0 : cameOver->second;
+    activation.beforeGoneAt = before_.goneAt;
     if (GetPersonActions().AtPersonsWord(at, activation)) return;
     ADD_FAILURE() << "A window of the program became the active one (took the keyboard) without "
                      "the person's click or key on it or on a window that owns it just before: \""
-                  << current_.title << "\"" << OwnersText(current_.owners)
-                  << " (the keyboard was with \"" << before_.title << "\""
-                  << (beforeGone ? ", which has gone" : "") << "; "
-                  << GetPersonActions().Explain(at, activation) << ")";
+                  << current_.title << "\"" << OwnersText(current_.owners) << " ("
+                  << (before_.window ? "the keyboard was with \"" + before_.title + "\"" +
+                                           (before_.goneAt ? ", which has gone" : "")
+                                     : "no window had the keyboard")
+                  << "; " << GetPersonActions().Explain(at, activation) << ")";
   }
 
   ProgramWindows windows_;
   int stop_[2] = {-1, -1};
   xcb_atom_t activeProperty_ = 0;
   xcb_atom_t syncMarker_ = 0;
-  Active current_;             // the active window, none while the window manager has cleared it
-  Active before_;              // the last active window before it
-  xcb_window_t cameFrom_ = 0;  // and the one before that
+  Active current_;  // the active window, none while the window manager has cleared it
+  Active before_;   // the last active window before it
+  // The window that had the keyboard when each active window came up over it.
+  std::map<xcb_window_t, xcb_window_t> cameOver_;
   std::mutex mutex_;
   std::condition_variable synced_;
   unsigned long syncAsked_ = 0;
@@ -185,7 +215,8 @@ ActivationCheck::ProgramFolder::~ProgramFolder() {
 
 void ActivationCheck::PersonActs(wxWindow* on) {
   wxWindow* top = on ? wxGetTopLevelParent(on) : nullptr;
-  const unsigned long xid = top ? XWindowOf(top) : 0;
+  // A hidden window the test's code shows again is named too.
+  const unsigned long xid = top ? XWindowOfShownOrHidden(top) : 0;
   if (xid == 0) {
     PersonActs();
     return;

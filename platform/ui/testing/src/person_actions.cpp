@@ -56,10 +56,10 @@ bool ActivationRule::AtPersonsWord(Clock::time_point at, const Activation& a) {
     // A window the first one owns, which the start brings up with it.
     if (started_ && owner == started_->window && at - started_->at <= kMoment) return true;
   }
-  // No window had the keyboard, or the window that last had it gets it back after a moment in
-  // which none had it (a menu's grab): it took it from nobody.
-  if (a.before == 0 || a.before == a.window) return true;
-  if (a.beforeGoneAt) {
+  // The window that last had the keyboard gets it back after a moment in which none had it (a
+  // menu's grab), without having left the screen: it took it from nobody.
+  if (a.before == a.window && !a.beforeGoneAt) return true;
+  if (a.beforeGoneAt && at - *a.beforeGoneAt <= kMoment) {
     // The window manager hands the keyboard on because the window that had it went away.
     if (!a.beforeOurs) return true;  // another program's: ours took nothing from it
     if (const auto closed = LatestOf(a.before, Reach::WindowAndOwned);
@@ -72,9 +72,16 @@ bool ActivationRule::AtPersonsWord(Clock::time_point at, const Activation& a) {
     // Back to the window that had the keyboard before the one that went (a box that closes by
     // itself gives it back to the window it came over).
     if (a.window == a.cameFrom) return true;
-    // Not a hand-over: it went a while ago, and since then no window had the keyboard.
-    if (at - *a.beforeGoneAt > kMoment) return true;
   }
+  // A window without an owner after a click or command key in the program's window that has the
+  // keyboard: a command opens a new top-level window (the editor's record window, a progress box)
+  // or brings another forward.
+  if (a.owners.empty() && a.before && a.beforeOurs && !a.beforeGoneAt && a.before != a.window &&
+      Recent(at, a.before, Reach::WindowAndOwned))
+    return true;
+  // No hand-over: a window took the keyboard from the one that has it, or came up on an idle
+  // desktop (none had the keyboard since the check began, or the one that had it went a while
+  // ago), where a person's keys go nowhere until they click a window.
   return false;
 }
 

@@ -19,10 +19,14 @@ namespace ui_test {
 
 // The decision itself. A window of the program may become the active one in the moment after the
 // person's click on it or key typed into it, or after a click or command key on a window that
-// owns it (the dialog the click opened); once at the program's start (its first window, and the
-// windows that one owns in the moment after it); and when the window manager hands the keyboard on
-// because the window that had it went away: the person closed it, the window was another
-// program's, or it returns to the window that owned the one that went.
+// owns it (the dialog the click opened) or, for a window without an owner, in the program's
+// window that had the keyboard (a new top-level window a command opened); once at the program's
+// start (its first window, and the windows that one owns in the moment after it); and when the
+// window manager hands the keyboard on because the window that had it went away in the moment
+// before: the person closed it, the window was another program's, or the keyboard goes back to
+// the window the one that went came up over. On an idle desktop (no window had the keyboard since
+// the check began, or the one that had it went a while ago) only the person's input and the
+// program's start bring a window up.
 class ActivationRule {
  public:
   using Clock = std::chrono::steady_clock;
@@ -56,11 +60,13 @@ class ActivationRule {
     std::vector<Window> owners;  // its WM_TRANSIENT_FOR chain, nearest first
     // The window that had the keyboard before (the last active one), 0 when none had it since
     // the check began, and whether it is one of the program's, as it was while it was active;
-    // the window that had the keyboard before that one.
+    // the window that had the keyboard when that one came up over it (not counting its own
+    // dialogs, which give the keyboard back to it).
     Window before = 0;
     bool beforeOurs = false;
     Window cameFrom = 0;
-    // When `before` left the screen (unmapped or destroyed); empty while it is still there.
+    // When `before` was seen off the screen (unmapped or destroyed) after it had the keyboard;
+    // empty while it stayed there.
     std::optional<Clock::time_point> beforeGoneAt;
   };
   // Whether it did so at the person's word. The program's start counts for one activation, and

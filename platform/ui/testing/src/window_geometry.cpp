@@ -154,6 +154,14 @@ unsigned long XWindowOf(wxWindow* window) {
   return gdkWindow ? gtk.windowXid(gdkWindow) : 0;
 }
 
+unsigned long XWindowOfShownOrHidden(wxWindow* window) {
+  const ToolkitCalls& gtk = Toolkit();
+  wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
+  if (!top || !gtk.Complete() || !top->GetHandle()) return 0;
+  void* gdkWindow = gtk.widgetWindow(top->GetHandle());
+  return gdkWindow ? gtk.windowXid(gdkWindow) : 0;
+}
+
 unsigned long FindTopLevel(const std::string& title) {
   DisplayPtr x = OpenDisplay();
   if (!x) return 0;

@@ -1,13 +1,14 @@
 // The activation check on the test program's own windows and on another program's run from a
 // program folder: a window that the window manager makes active while the person's input went
 // to another window, or to none, fails the running test with its title, also when the person
-// types into another window of the program or into the window that owns it; one that a click or
-// a key of the person's brought up (the window clicked, the dialog a click on its owner or on a
-// popup menu of it opened, the owner a key's closing of the dialog left active, the window
-// Alt+Tab chose) does not, nor does the program's first window at its start, nor one the window
-// manager activates because another program's window went away, because the person closed the
-// window that had the keyboard, or to give the keyboard back to the window that had it before the
-// one that went.
+// types into another window of the program or into the window that owns it, and on an idle
+// desktop; one that a click or a key of the person's brought up (the window clicked, the dialog a
+// click on its owner or on a popup menu of it opened, a window without an owner a click in the
+// active window opened, the owner a key's closing of the dialog left active, the window Alt+Tab
+// chose) does not, nor does the program's first window at its start, nor one the window manager
+// activates because another program's window went away, because the person closed the window
+// that had the keyboard, or to give the keyboard back to the window the one that went came up
+// over.
 #include "ui_test/activation_check.h"
 
 #include "ui_test/desktop.h"
@@ -171,6 +172,13 @@ std::unique_ptr<Window> OpenedForThePerson(const std::string& title, int x,
   return window;
 }
 
+// No window on the screen has the keyboard. The window manager may still name the last active
+// window, which has gone.
+bool NoWindowActive() {
+  const unsigned long active = ui_test::ActiveWindow();
+  return active == 0 || ui_test::ScreenRectOf(active).Empty();
+}
+
 // Lets the moment after the person's last input pass.
 void MomentPasses() {
   std::this_thread::sleep_for(ui_test::ActivationCheck::kMoment + std::chrono::milliseconds(500));
@@ -214,6 +222,46 @@ TEST_F(ActivationCheck, AWindowThatBecomesActiveByItselfFailsTheTestWithItsTitle
   EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(raiseSecond(), "\"Shown by itself\"");
   // Ended before the windows go: the window manager activates another window when the active
   // one goes.
+  check.reset();
+}
+
+// On an idle desktop, where no window had the keyboard since the check began or the one that had
+// it went a while ago, a window that comes up by itself fails too: only the program's start and
+// the person's input bring one up there.
+TEST_F(ActivationCheck, AWindowThatComesUpByItselfOnAnIdleDesktopFails) {
+  ASSERT_TRUE(ui_test::WaitFor(NoWindowActive)) << "a window of an earlier test has the keyboard";
+  auto check = std::make_unique<ui_test::ActivationCheck>();
+  std::unique_ptr<Window> first, second;
+  const auto showFirst = [&] {
+    first = std::make_unique<Window>("First on an idle desktop", 40);
+    WaitActive(*first, *check);
+  };
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(showFirst(),
+                                         "\"First on an idle desktop\" (no window had the "
+                                         "keyboard;");
+
+  // Gone by itself a while ago, it left the desktop idle again.
+  const auto goesAWhile = [&](Window& window) {
+    window.frame->Hide();
+    ASSERT_TRUE(ui_test::WaitFor(NoWindowActive));
+    check->Sync();
+    MomentPasses();
+  };
+  goesAWhile(*first);
+  const auto showSecond = [&] {
+    second = std::make_unique<Window>("Second on an idle desktop", 500);
+    WaitActive(*second, *check);
+  };
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
+      showSecond(),
+      "\"Second on an idle desktop\" (the keyboard was with \"First on an idle "
+      "desktop\", which has gone;");
+  goesAWhile(*second);
+
+  // The program's start brings a window up there.
+  ui_test::ActivationCheck::ProgramStarts();
+  Window third("Third on an idle desktop", 300);
+  WaitActive(third, *check);
   check.reset();
 }
 
@@ -314,7 +362,7 @@ TEST_F(ActivationCheck, AWindowTakingTheKeyboardFromAnotherProgramFailsOneHanded
 
 // Text typed into a window of the program lets no other window of it come up: neither another
 // window, nor a dialog of the window typed into. Neither does the test's code that names the
-// window it acts on let a window that one does not own come up.
+// window it acts on let a dialog of another window come up.
 TEST_F(ActivationCheck, AWindowThatComesUpWhileThePersonTypesIntoAnotherOfOursFails) {
   auto check = std::make_unique<ui_test::ActivationCheck>();
   ui_test::RealInput input;
@@ -352,7 +400,8 @@ TEST_F(ActivationCheck, AWindowThatComesUpWhileThePersonTypesIntoAnotherOfOursFa
   dialog->Destroy();
   WaitActive(first, *check);
 
-  // The test's code acts on the first window: a dialog of it may come up, another window not.
+  // The test's code acts on the first window: a dialog of it may come up, one of another window
+  // not.
   MomentPasses();
   ui_test::ActivationCheck::PersonActs(first.frame);
   dialog = new wxDialog(first.frame, wxID_ANY, "Opened by the test's code");
@@ -361,7 +410,49 @@ TEST_F(ActivationCheck, AWindowThatComesUpWhileThePersonTypesIntoAnotherOfOursFa
   dialog->Destroy();
   WaitActive(first, *check);
   ui_test::ActivationCheck::PersonActs(first.frame);
-  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(raiseSecond(), "\"Another of ours\"");
+  auto* another = new wxDialog(second->frame, wxID_ANY, "A dialog of another window");
+  const auto showAnother = [&] {
+    another->Show();
+    ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::XWindowOf(another) != 0; }));
+    // The window manager may leave a window of another group without the keyboard: the program
+    // forces it forward.
+    if (!Window::IsActive(another)) ForceActive(another);
+    WaitActive(another, *check);
+  };
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(showAnother(), "\"A dialog of another window\"");
+  another->Destroy();
+  check.reset();
+}
+
+// A command in the window that has the keyboard (a click, Return) may open a new window of the
+// program without an owner, or bring one forward: the person asked for it. Text typed into it
+// brings up none.
+TEST_F(ActivationCheck, AWindowWithoutOwnerAClickInTheActiveWindowOpenedPasses) {
+  auto check = std::make_unique<ui_test::ActivationCheck>();
+  ui_test::RealInput input;
+  ui_test::ActivationCheck::ProgramStarts();
+  Window first("Commanded", 40);
+  WaitActive(first, *check);
+  MomentPasses();
+  std::unique_ptr<Window> opened;
+  first.button->Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) {
+    event.Skip(false);
+    if (!opened) opened = std::make_unique<Window>("Opened by a command", 500);
+  });
+  first.Click(input, first.button);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return opened != nullptr; }));
+  WaitActive(*opened, *check);
+
+  first.Click(input, first.field);
+  WaitActive(first, *check);
+  MomentPasses();
+  input.Type("abc");
+  ui_test::Settle(input);
+  const auto raiseOpened = [&] {
+    opened->frame->Raise();
+    WaitActive(*opened, *check);
+  };
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(raiseOpened(), "\"Opened by a command\"");
   check.reset();
 }
 
@@ -464,6 +555,31 @@ TEST_F(ActivationCheck, HandOversWhenTheActiveWindowGoes) {
   };
   EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
       goAway(), "\"Third\" (the keyboard was with \"Goes by itself\", which has gone;");
+  check.reset();
+}
+
+// A window that goes by itself gives the keyboard back to the window that had it before it came
+// up, also when a dialog of its own had the keyboard meanwhile (a program's window that closes by
+// itself once its work is done).
+TEST_F(ActivationCheck, AWindowThatGoesByItselfGivesTheKeyboardBackToTheOneItCameOver) {
+  auto check = std::make_unique<ui_test::ActivationCheck>();
+  ui_test::RealInput input;
+  ui_test::ActivationCheck::ProgramStarts();
+  Window first("Had the keyboard first", 40);
+  WaitActive(first, *check);
+  const std::unique_ptr<Window> second = OpenedForThePerson("Came up over it", 500, *check);
+  ui_test::WhenReady escape([&] { return second->dialog && Window::IsActive(second->dialog); },
+                            [&] {
+                              check->Sync();
+                              input.Key("Escape");
+                              ui_test::Settle(input);
+                            });
+  second->Click(input, second->button);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return escape.Done(); }));
+  WaitActive(*second, *check);
+  MomentPasses();
+  second->frame->Hide();
+  WaitActive(first, *check);
   check.reset();
 }
 

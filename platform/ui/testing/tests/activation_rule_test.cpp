@@ -1,7 +1,8 @@
 // When a window of the program that became active counts as activated at the person's word: the
 // moment after a click or key on it (or after the program was done with them), after a click or
 // command key on a window that owns it, once at the program's start, and when the window manager
-// hands the keyboard on because the window that had it went away.
+// hands the keyboard on because the window that had it went away; on an idle desktop (no window
+// had the keyboard) only at the person's word or the program's start.
 #include "person_actions.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,20 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
        {{kMain, click, 300}},
        {{kDialog, kMain, {}, true}}},
       {"text typed into its owner opens no window", {{kMain, text, 100}}, {{kContact, kMain}}},
+      // A command may open a new top-level window of the program, which has no owner (the
+      // editor's record window, a progress box), or bring another forward.
+      {"a click or command key in the window that has the keyboard, a window without an owner",
+       {{kMain, click, 300}},
+       {{kSecondMain, kMain, {}, true}}},
+      {"text typed into the window that has the keyboard, a window without an owner",
+       {{kMain, text, 100}},
+       {{kSecondMain, kMain}}},
+      {"a click in another program's window, a window of ours without an owner",
+       {{kOtherProgram, click, 100}},
+       {{kSecondMain, kOtherProgram}}},
+      {"a click in a window of ours that has not the keyboard, a window without an owner",
+       {{kOtherContact, click, 100}},
+       {{kSecondMain, kMain}}},
       {"a click on another window that the same window owns",
        {{kOtherContact, click, 100}},
        {{kContact, kOtherContact}}},
@@ -118,13 +133,26 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
        {},
        {{kMain, kDialog, 10, false, kOtherProgram}}},
       {"hand-over: another program's window went away", {}, {{kContact, kOtherProgram, 10, true}}},
-      {"no window had the keyboard since the check began", {}, {{kContact, 0, {}, true}}},
+      // An idle desktop: no window had the keyboard since the check began, or the one that had
+      // it went longer than a moment ago. Only the person's input or the program's start brings
+      // a window up there.
+      {"idle desktop: a window comes up by itself", {}, {{kContact, 0}}},
+      {"idle desktop: the program's start", {}, {{kMain, 0, {}, true}}, true},
+      {"idle desktop: the person's click on the window",
+       {{kMain, click, 100}},
+       {{kMain, 0, {}, true}}},
+      {"idle desktop: the window that had the keyboard went longer than a moment ago",
+       {},
+       {{kContact, kOtherContact, kMoment + 500}}},
+      {"idle desktop: the person's click after the window that had the keyboard went",
+       {{kContact, click, 100}},
+       {{kContact, kOtherContact, kMoment + 500, true}}},
       // The window manager left no window active a moment (a menu's grab), then gave the keyboard
       // back to the window that had it: it took it from nobody.
       {"the window that had the keyboard gets it back", {}, {{kContact, kContact, {}, true}}},
-      {"the window that had the keyboard went longer than a moment ago",
+      {"the window that had the keyboard comes back by itself a while after it went",
        {},
-       {{kContact, kOtherContact, kMoment + 500, true}}},
+       {{kContact, kContact, kMoment + 500}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

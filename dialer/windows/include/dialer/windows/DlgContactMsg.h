@@ -163,7 +163,9 @@ class CDlgContactMsg : public CDialog {
   platform::HWND m_notify = 0;
   bool m_filling = false;  // edits are being filled by the program, not typed
   // The window was shown by the program: the first field to get the focus keeps no selection.
-  bool m_unselectOnFocus = false;
+  // Shared with the fields' focus handlers, which the toolkit may still call after this object
+  // has gone (it deletes a destroyed window's controls when it next idles).
+  std::shared_ptr<bool> m_unselectOnFocus = std::make_shared<bool>(false);
   int m_chosenGreeting = -1;
   controls::CLabelEx m_status;
   CComboBox m_greetings;

@@ -2,15 +2,18 @@
 // program under test that the window manager makes the active one fails the running test with its
 // title, unless the person brought it up. That is: the person clicked it or typed into it in the
 // moment before, or clicked or pressed a command key (Return, Escape, a chord) on a window that
-// owns it (a dialog opened from its owner); the person's click on a popup menu counts for the
-// window the menu belongs to, and a key the window manager takes (Alt+Tab) for any window. Text
-// typed into one window of the program lets no other window of it come up, not even one it owns.
-// The program's start counts for its first window. A window the manager activates because the
-// window that had the keyboard went away passes when that was another program's window, when the
-// person closed it (the answer to a dialog goes on in the window it came over), or when the
-// keyboard goes back to the window that had it before; so does a window activated while no window
-// had the keyboard. RealInput reports the clicks and keys. Such a window takes the keys a person
-// meant for another window or another program.
+// owns it (a dialog opened from its owner) or, for a window without an owner, on the program's
+// window that had the keyboard (a new top-level window a command opened); the person's click on a
+// popup menu counts for the window the menu belongs to, and a key the window manager takes
+// (Alt+Tab) for any window. Text typed into one window of the program lets no other window of it
+// come up, not even one it owns. The program's start counts for its first window. A window the
+// manager activates because the window that had the keyboard went away in the moment before
+// passes when that was another program's window, when the person closed it (the answer to a
+// dialog goes on in the window it came over), or when the keyboard goes back to the window the one
+// that went came up over. On an idle desktop (no window had the keyboard since the check began, or
+// the one that had it left the screen a while ago) only the person's input and the program's
+// start bring a window up. RealInput reports the clicks and keys. Such a window takes the keys a
+// person meant for another window or another program.
 #pragma once
 
 #include <chrono>

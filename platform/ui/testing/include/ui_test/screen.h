@@ -39,6 +39,8 @@ std::string ToString(const ScreenRect& r);  // "x,y WxH", for failure messages
 
 // The X window of a shown top-level window of this program (0 when it has none yet).
 unsigned long XWindowOf(wxWindow* window);
+// The same also while the window is hidden (0 before the toolkit has made its X window).
+unsigned long XWindowOfShownOrHidden(wxWindow* window);
 // The shown top-level window of any program whose title is `title` (0 when there is none).
 unsigned long FindTopLevel(const std::string& title);
 
