@@ -23,15 +23,15 @@ bool IsToolkitDebugMessage(const std::string& line) {
   return std::regex_search(line, shape);
 }
 
-// Passed over: the messages of GTK that wx 3.2 causes itself when it shows a top-level window
-// the kit does not watch (the kit keeps its own windows from them). wx realizes such a window at
-// a placeholder size of 2 x 1 pixels before its first show, the window manager reports that size
-// back, and laid out at it a menu bar cannot be given the width of its items, nor a text field
-// room inside its border. The kit tells this case by the window's state and says so at the end
-// of the message (toolkit_problems.cpp in the kit); the same messages from a control given less
-// room than it needs still count.
+// Passed over: the critical message wx 3.2 causes itself when it shows a top-level window the
+// kit does not watch (the kit keeps its own windows from it). wx realizes such a window at a
+// placeholder size of 2 x 1 pixels before its first show, the window manager reports that size
+// back, and laid out at it a menu bar cannot be given the width of its items. The kit tells this
+// case by the window's state and says so at the end of the message (toolkit_problems.cpp in the
+// kit); the same message from a control given less room than it needs still counts.
 bool IsPlaceholderFirstShow(const std::string& line) {
-  return EndsWith(line, " (a window laid out at its placeholder size before its first show)");
+  return Has(line, "gtk_distribute_natural_allocation: assertion 'extra_space >= 0' failed") &&
+         EndsWith(line, " (a window laid out at its placeholder size before its first show)");
 }
 
 // Passed over: wx 3.2's note that a control lost a focus it had no record of. GTK tells a

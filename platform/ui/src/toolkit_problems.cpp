@@ -91,27 +91,22 @@ std::string FieldText(const LogField* fields, size_t count, const char* key) {
   return {};
 }
 
-// The messages the toolkit gives for a top-level window the kit does not watch (it keeps its own
-// windows from them: ui::toolkit::IgnoreSizeReportsBeforeFirstShow). wx 3.2 shows a top-level
+// A critical message the toolkit gives for a top-level window the kit does not watch (it keeps
+// its own windows from it: ui::toolkit::IgnoreSizeReportsBeforeFirstShow). wx 3.2 shows a top-level
 // window first under a window manager that tells frame sizes only after realizing it at a
 // placeholder size of 2 x 1 pixels, which openbox reports back; laid out at that size, a menu bar
-// (its items side by side) cannot be given less than their width, and a text field has less
-// than no room inside its border, so GTK says, once per window:
+// (its items side by side) cannot be given less than their width, so GTK says, once per frame:
 //   gtk_distribute_natural_allocation: assertion 'extra_space >= 0' failed
-//   Negative content width -16 (allocation 2, extents 9x9) while allocating gadget (node entry...
-// This tells them from the same messages of a control given less room than it needs: they come
-// while a top-level window that is not mapped has that placeholder size. They are kept out of
-// the problem log, and the message written gets kPlaceholderNote at its end, by which the tests'
+// This tells it from the same message of a control given less room than it needs: it comes
+// while a top-level window that is not mapped has that placeholder size. It is kept out of the
+// problem log, and the message written gets kPlaceholderNote at its end, by which the tests'
 // rule passes it over (test_support/toolkit_complaints.h).
 constexpr const char* kPlaceholderNote =
     " (a window laid out at its placeholder size before its first show)";
 
 bool PlaceholderFirstShow(const std::string& message) {
-  const bool layout =
-      message == "gtk_distribute_natural_allocation: assertion 'extra_space >= 0' failed" ||
-      message.rfind("Negative content width ", 0) == 0 ||
-      message.rfind("Negative content height ", 0) == 0;
-  if (!layout) return false;
+  if (message != "gtk_distribute_natural_allocation: assertion 'extra_space >= 0' failed")
+    return false;
   struct List {
     void* data;
     List* next;
@@ -148,7 +143,7 @@ int WriteLogMessage(int level, const LogField* fields, size_t count, void* data)
   std::string message = FieldText(fields, count, "MESSAGE");
   const std::string domain = FieldText(fields, count, "GLIB_DOMAIN");
   std::vector<LogField> noted;
-  if ((level & (kLevelCritical | kLevelWarning)) && PlaceholderFirstShow(message)) {
+  if ((level & kLevelCritical) && PlaceholderFirstShow(message)) {
     message += kPlaceholderNote;
     noted.assign(fields, fields + count);
     for (LogField& field : noted)

@@ -157,10 +157,6 @@ TEST(ToolkitProblems, AComplaintIsTheToolkitsOwnLine) {
       {"Gtk-WARNING **: Negative content width -16 (allocation 2, extents 9x9) while allocating "
        "gadget (node entry, owner GtkEntry)",
        true},
-      {"Gtk-WARNING **: Negative content width -16 (allocation 2, extents 9x9) while allocating "
-       "gadget (node entry, owner GtkEntry) (a window laid out at its placeholder size before "
-       "its first show)",
-       false},
       // wx's debug messages, with the time it puts before them and without.
       {"03:38:33: Debug: ClientToScreen cannot work when toplevel window is not shown", true},
       {"03:38:33 PM: Debug: ScreenToClient cannot work when toplevel window is not shown", true},
