@@ -1,6 +1,7 @@
 # Checks every #include "..." of the project's sources against the declared layers:
 #   - a header of another folder may be included only when the including folder declares that
-#     folder in its tarvix_folder(USES ...); testing/'s helpers only from tests and benchmarks;
+#     folder in its tarvix_folder(USES ...); testing/'s helpers only from tests, benchmarks and
+#     the test libraries of a folder's testing/ (the window kit's);
 #   - a header in a src/ folder is private to the folder that holds that src/: nothing outside
 #     it includes it, whatever the folders declare.
 # Includes that name no file of a layer (system and third-party headers) are not looked at.
@@ -67,7 +68,7 @@ function(check_one user layer included spelled)
     return()
   endif()
   set(from_test FALSE)
-  if(user MATCHES "/(tests|bench)/")
+  if(user MATCHES "/(tests|bench|testing)/")
     set(from_test TRUE)
   endif()
   if(owner STREQUAL "testing")

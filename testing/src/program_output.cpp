@@ -6,7 +6,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 
 extern char** environ;
@@ -14,19 +13,6 @@ extern char** environ;
 namespace test_support {
 
 namespace {
-
-bool Has(const std::string& line, const char* part) {
-  return line.find(part) != std::string::npos;
-}
-
-// wx writes its debug messages to standard error as "<time>: Debug: <message>" (the time in the
-// locale's form, or none when time stamps are off): a call the toolkit could not carry out, such
-// as a screen position asked of a window not shown yet. Other programs' lines that merely hold
-// the word do not start so.
-bool IsToolkitDebugMessage(const std::string& line) {
-  static const std::regex shape(R"(^([0-9]{1,2}:[0-9]{2}:[0-9]{2}[^:]*: )?Debug: )");
-  return std::regex_search(line, shape);
-}
 
 int Spawn(const std::vector<std::string>& argv, const std::string& file, char** environment) {
   if (argv.empty()) return 0;
@@ -46,19 +32,6 @@ int Spawn(const std::vector<std::string>& argv, const std::string& file, char** 
 }
 
 }  // namespace
-
-std::vector<std::string> ToolkitComplaints(const std::string& output) {
-  std::vector<std::string> complaints;
-  std::istringstream lines(output);
-  for (std::string line; std::getline(lines, line);) {
-    // GLib writes "(<program>:<pid>): <domain>-CRITICAL **: <time>: <message>", for GTK, GDK,
-    // GLib-GObject and the rest alike.
-    if (Has(line, "-CRITICAL **") || Has(line, "Gtk-WARNING **") ||
-        Has(line, "): assertion failed in ") || IsToolkitDebugMessage(line))
-      complaints.push_back(line);
-  }
-  return complaints;
-}
 
 ProgramOutput::ProgramOutput(std::string file, std::string program)
     : file_(std::move(file)), program_(std::move(program)) {

@@ -58,6 +58,17 @@ std::string Utf16Le(const std::string& text) {
   return out;
 }
 
+// The text with its first `what` replaced by `with`; a failure naming both when `what` is not in
+// it (the text comes back unchanged then).
+std::string Replaced(std::string text, const std::string& what, const std::string& with) {
+  const size_t at = text.find(what);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "\"" << what << "\" is not in:\n" << text;
+    return text;
+  }
+  return text.replace(at, what.size(), with);
+}
+
 std::vector<ContactRecord> SmallCampaign() {
   ContactRecord ann;
   ann.fname = "Ann";
@@ -98,9 +109,8 @@ TEST(CsvExportTest, WritesTheNineteenColumnsAsUtf16WithByteOrderMark) {
   // and a file written before is emptied, not appended to.
   ContactList none;
   WriteContactsCsv(folder.File("export.csv"), none, true);
-  std::string lower = header;
-  lower.replace(lower.find("& Date"), 6, "& date");
-  EXPECT_EQ(ReadBytes(folder.File("export.csv")), "\xFF\xFE" + Utf16Le(lower));
+  EXPECT_EQ(ReadBytes(folder.File("export.csv")),
+            "\xFF\xFE" + Utf16Le(Replaced(header, "& Date", "& date")));
 }
 
 // The export read back with the dialer's CSV reader gives each contact's row as it was written:
@@ -213,31 +223,42 @@ TEST(CampaignSaveTest, ASaveOntoAnExistingFileReplacesItWithTheCampaignAlone) {
   ASSERT_EQ(SaveNamed(names, fresh.File("target.xml")), 2);
   const std::string newDocument = ReadBytes(fresh.File("target.xml"));
 
+  using FolderStep = std::function<void(const TempFolder& folder, const std::string& target)>;
   const struct {
     const char* what;
     // Fills the folder with what is there before the save; `target` is the file saved onto.
-    std::function<void(const TempFolder& folder, const std::string& target)> before;
+    FolderStep before;
+    // What else must hold after the save, beyond the new campaign alone (nothing when empty).
+    FolderStep after;
   } cases[] = {
       {"another program's XML file",
        [](const TempFolder&, const std::string& target) {
          std::ofstream(target) << "<?xml version=\"1.0\"?>\n"
                                   "<project><name>Budget</name><owner>Finance</owner></project>\n";
-       }},
+       },
+       {}},
       {"a campaign saved there before, with other contacts",
        [](const TempFolder&, const std::string& target) {
          ASSERT_EQ(SaveNamed({"Old1", "Old2", "Old3"}, target), 3);
-       }},
+       },
+       {}},
       {"a campaign whose database is in another folder, which keeps its contacts",
        [](const TempFolder& folder, const std::string& target) {
          std::filesystem::create_directories(folder.File("elsewhere"));
          ASSERT_EQ(SaveNamed({"Kept1", "Kept2", "Kept3"}, folder.File("elsewhere/other.xml")), 3);
          std::ofstream(target) << "<dialer><campaignDB>" << folder.File("elsewhere/other.db")
                                << "</campaignDB></dialer>\n";
+       },
+       [](const TempFolder& folder, const std::string&) {
+         EXPECT_EQ(FirstNamesIn(folder.File("elsewhere/other.db")),
+                   (std::vector<std::string>{"Kept1", "Kept2", "Kept3"}))
+             << "the other campaign's database lost its contacts";
        }},
       {"a file that is not XML",
        [](const TempFolder&, const std::string& target) {
          std::ofstream(target) << "kept unless replaced\n";
-       }},
+       },
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -254,16 +275,11 @@ TEST(CampaignSaveTest, ASaveOntoAnExistingFileReplacesItWithTheCampaignAlone) {
     FillNamed(contacts, names);
     ContactStore store;
     EXPECT_EQ(SaveContactsToCampaign(store, contacts, target), 2);
-    std::string expected = newDocument;
-    expected.replace(expected.find(fresh.Path()), fresh.Path().size(), folder.Path());
-    EXPECT_EQ(ReadBytes(target), expected);
+    EXPECT_EQ(ReadBytes(target), Replaced(newDocument, fresh.Path(), folder.Path()));
     EXPECT_EQ(store.GetDatabasePath(), folder.File("target.db"));
     EXPECT_EQ(FirstNamesIn(folder.File("target.db")), names);
     EXPECT_EQ(folder.Entries(), entriesBefore) << "a file was left beside the campaign";
-    if (std::filesystem::exists(folder.File("elsewhere/other.db"))) {
-      EXPECT_EQ(FirstNamesIn(folder.File("elsewhere/other.db")),
-                (std::vector<std::string>{"Kept1", "Kept2", "Kept3"}));
-    }
+    if (c.after) c.after(folder, target);
   }
 }
 

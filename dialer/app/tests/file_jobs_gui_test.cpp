@@ -108,7 +108,8 @@ TEST(DialerFileJobsTest, ExportShowsProgressReportsFailuresAndFinishesWhenTheWin
     EXPECT_TRUE(pictured || !dialog.IsExportingCsv());
     ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsExportingCsv(); }));
     EXPECT_TRUE(ui::testing::RunUntil([&] {
-      return box->GetDlgItemText(IDC_WAITING_TEXT) == kWaitingText && !box->IsWindowVisible();
+      return box->GetDlgItemText(IDC_WAITING_TEXT) == "Please wait! Processing..." &&
+             !box->IsWindowVisible();
     }));
     EXPECT_EQ(LinesIn(work + "all.csv"), kContacts + 1);
 
@@ -165,7 +166,8 @@ TEST(DialerFileJobsTest, ReportShowsProgressReportsFailuresAndFinishesWhenTheWin
     EXPECT_TRUE(pictured || !dialog.IsWritingReport());
     ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsWritingReport(); }));
     EXPECT_TRUE(ui::testing::RunUntil([&] {
-      return box->GetDlgItemText(IDC_WAITING_TEXT) == kWaitingText && !box->IsWindowVisible();
+      return box->GetDlgItemText(IDC_WAITING_TEXT) == "Please wait! Processing..." &&
+             !box->IsWindowVisible();
     }));
     EXPECT_TRUE(IsWholeReport(work + "report.html", kContacts));
 

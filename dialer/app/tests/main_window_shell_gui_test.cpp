@@ -237,7 +237,7 @@ TEST(DialerMainWindowShell, MenusCompanionProgramsDialPadCallBacksAndTheWaitingB
     dialog.SendMessage(foundation::WM_SHOW_WAITING_BOX, 1);
     dialog.SendMessage(foundation::WM_SHOW_WAITING_BOX, 1);
     ASSERT_TRUE(ui::testing::RunUntil([&] { return box->IsWindowVisible() != FALSE; }));
-    EXPECT_EQ(box->GetDlgItemText(IDC_WAITING_TEXT), kWaitingText);
+    EXPECT_EQ(box->GetDlgItemText(IDC_WAITING_TEXT), "Please wait! Processing...");
     dialog.SendMessage(foundation::WM_SHOW_WAITING_BOX, 0);
     ui::testing::Spin(300);
     EXPECT_TRUE(box->IsWindowVisible());

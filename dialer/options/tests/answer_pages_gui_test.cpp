@@ -261,9 +261,11 @@ TEST(TransferPageWindow, RulesChangeTheSharedListAtOnce) {
       },
       IDCANCEL);
   ASSERT_EQ(boxes.Boxes().size(), 3u);
-  EXPECT_EQ(boxes.Boxes()[0].request.text, TransferPageModel::kNoDestination);
-  EXPECT_EQ(boxes.Boxes()[0].request.caption, kDialerBoxCaption);
-  EXPECT_EQ(boxes.Boxes()[1].request.text, TransferPageModel::kKeyTaken);
+  EXPECT_EQ(boxes.Boxes()[0].request.text,
+            "Please input a SIP user id or a phone number(e.g. 1987654321 [phone number format: "
+            "country code + phone number])!");
+  EXPECT_EQ(boxes.Boxes()[0].request.caption, "Tarvix Auto Dialer");
+  EXPECT_EQ(boxes.Boxes()[1].request.text, "The key has already exist! Please choose another key!");
   EXPECT_EQ(boxes.Boxes()[2].request.text, "Are you sure you want to delete the item?");
   // Cancel left the rule changes in memory and switched the agent option off in the settings.
   std::string agents;

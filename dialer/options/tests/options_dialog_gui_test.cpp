@@ -93,7 +93,7 @@ TEST_F(OptionsDialogTest, AnEmptyCountryCodeKeepsTheDialogOpenAndWritesNothing) 
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].request.text,
             "Please specify the \"Country/Region Code\" at \"General\" tab!");
-  EXPECT_EQ(boxes.Boxes()[0].request.caption, kDialerBoxCaption);
+  EXPECT_EQ(boxes.Boxes()[0].request.caption, "Tarvix Auto Dialer");
   EXPECT_EQ(file_.Contents(), before);
   EXPECT_EQ(GetSettings()->GetSipDomain(), "old.example");
 }

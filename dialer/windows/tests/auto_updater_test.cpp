@@ -150,7 +150,8 @@ TEST_F(VersionCheck, ThreadAsksOnlyForANewerBuildAndOpensTheUpgradePage) {
   request.baseAddress = https_->BaseAddress() + "new/";
   EXPECT_EQ(VersionCheckThreadProc({}, request), CAutoUpdater::kNewVersion);
   ASSERT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].request.text, kNewVersionText);
+  EXPECT_EQ(boxes.Boxes()[0].request.text,
+            "New version Tarvix Dialer is available! Click 'OK' to update Now!");
   EXPECT_EQ(boxes.Boxes()[0].request.caption, "Tarvix Auto Dialer");
   EXPECT_EQ(boxes.Boxes()[0].request.flags, platform::MB_OKCANCEL | platform::MB_ICONINFORMATION);
   EXPECT_EQ(opened, (std::vector<std::string>{https_->BaseAddress() + "new/upgrade.html"}));

@@ -119,17 +119,17 @@ class CallbacksWindow : public ::testing::Test {
   // start.
   static fs::path Reminder() { return GuiWorld::Bin() / "reminder" / "Norbrel"; }
   // Puts the reminder into the program folder, where the window starts it, as a script that runs
-  // the copy with its output in the test's file.
-  bool InstallPrograms() {
+  // the copy with its output in the test's file. The build makes the reminder before this test
+  // program (norbrel/CMakeLists.txt).
+  void InstallPrograms() {
     const fs::path norbrel = fs::path(TARVIX_BIN_DIR) / "Norbrel";
-    if (!fs::exists(norbrel)) return false;
+    ASSERT_TRUE(fs::exists(norbrel)) << norbrel << " is missing: the reminder was not built";
     fs::create_directories(Reminder().parent_path());
     fs::copy_file(norbrel, Reminder(), fs::copy_options::overwrite_existing);
     WriteScript(GuiWorld::Bin() / "Norbrel",
                 "exec \"" + Reminder().string() + "\" \"$@\" >> \"" + output_->File() + "\" 2>&1");
     WriteScript(Reminder().parent_path() / "TarvixDialer",
                 "echo started >> \"" + (GuiWorld::root / "dialer-starts").string() + "\"");
-    return true;
   }
   static void WriteScript(const fs::path& path, const std::string& line) {
     std::ofstream(path) << "#!/bin/sh\n" << line << "\n";
@@ -161,7 +161,7 @@ class CallbacksWindow : public ::testing::Test {
 };
 
 TEST_F(CallbacksWindow, ADueCallbackColoursItsRowAndTheReminderReloads) {
-  if (!InstallPrograms()) GTEST_SKIP() << "Norbrel is not built";
+  ASSERT_NO_FATAL_FAILURE(InstallPrograms());
   COwner owner;
   CDlgScheduledCallBacks window(&owner, GuiWorld::Bin().string() + "/");
   ASSERT_TRUE(window.Create());
@@ -225,7 +225,7 @@ TEST_F(CallbacksWindow, ScreenshotWithRowsOfEachState) {
 }
 
 TEST_F(CallbacksWindow, TheReminderIsFoundAgainAfterItRestarted) {
-  if (!InstallPrograms()) GTEST_SKIP() << "Norbrel is not built";
+  ASSERT_NO_FATAL_FAILURE(InstallPrograms());
   ReminderLink link(GuiWorld::Bin().string() + "/");
   StartReminder();
   ASSERT_TRUE(ui::testing::RunUntil([] { return ReminderLink::ReadPublishedWindow() != 0; }));

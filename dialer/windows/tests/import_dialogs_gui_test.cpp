@@ -205,8 +205,9 @@ TEST_F(ImportContactsWindow, AFileThatCannotBeReadToItsEndImportsNothingAndSaysW
     EXPECT_EQ(contacts.GetCount(), 1);
     EXPECT_EQ(dialog.Appended(), 0);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].request.text, std::string(CDlgImportContacts::kUnreadable) + "\n" +
-                                                 path + ": No such file or directory");
+    EXPECT_EQ(boxes.Boxes()[0].request.text,
+              std::string("The CSV file could not be read, nothing was imported.\n") + path +
+                  ": No such file or directory");
     EXPECT_EQ(boxes.Boxes()[0].request.flags & platform::MB_ICONMASK, platform::MB_ICONWARNING);
   }
   // A file that cannot be read at all closes the dialog after saying so. The person opens it

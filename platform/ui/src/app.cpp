@@ -1,6 +1,7 @@
 #include "ui/app.h"
 
 #include "display_backend.h"
+#include "toolkit_log_watch.h"
 #include "ui/message_port.h"
 #include "ui/msgbox.h"
 #include "ui/profile.h"
@@ -124,6 +125,7 @@ int RunApplication(CWinApp& app, int argc, char** argv) {
     RunningApp() = nullptr;
     return 1;
   }
+  ui::detail::WatchToolkitLog();
   port::InstallOnUiThread();
   InstallDialogPresenters();
   if (wxTheApp->CallOnInit()) wxTheApp->OnRun();

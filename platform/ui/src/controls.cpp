@@ -5,6 +5,7 @@
 #include "ui/dialog.h"
 #include "ui/resources.h"
 #include "font_resolution.h"
+#include "toolkit_calls.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -295,6 +296,9 @@ wxWindow* CreateTemplateControl(wxWindow* parent, const DlgItem& item, const CRe
     case DlgItemKind::DateTime:
       if ((item.style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT) {
         w = new wxTimePickerCtrl(parent, item.id, wxDateTime::Now(), pos, size);
+        // Its buttons sit beside the time, in the row's height.
+        for (wxWindow* part : w->GetChildren())
+          if (dynamic_cast<wxSpinButton*>(part)) ui::toolkit::LetSpinButtonBeLow(part);
       } else {
         w = new wxDatePickerCtrl(
             parent, item.id, wxDateTime::Now(), pos, size,

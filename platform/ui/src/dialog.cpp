@@ -3,7 +3,7 @@
 #include "ui/app.h"
 #include "ui/resources.h"
 #include "dialog_fit.h"
-#include "placement_memory.h"
+#include "window_placer.h"
 #include "dialog_menu_bar.h"
 #include "kit_dialog.h"
 #include "toolkit_calls.h"
@@ -293,12 +293,7 @@ INT_PTR CDialog::DoModal() {
   const bool placed = dialog->GetPosition() != unplaced;
   if (!placed) dialog->CentreOnParent();
   ui::KeepOnWorkArea(dialog);
-  if (placed) {
-    // The toolkit does not pass a place given before the window is first shown on to the window
-    // manager, which then places the window itself: the place is given again once it is shown.
-    const wxPoint place = dialog->GetPosition();
-    ui::toolkit::PlaceWhenMapped(dialog, place.x, place.y);
-  }
+  if (placed) ui::detail::PlaceAgainWhenMapped(dialog);
   int result = m_modalResult;
   // A tip of the control that opened the dialog would stay above it, and one would come back
   // under the resting pointer once the dialog is gone.

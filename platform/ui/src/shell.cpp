@@ -1,11 +1,10 @@
 #include "ui/shell.h"
 
-#include "placement_memory.h"
 #include "toolkit_calls.h"
+#include "window_placer.h"
 #include "ui/profile.h"
 #include "ui/wnd.h"
 
-#include <wx/app.h>
 #include <wx/display.h>
 #include <wx/gdicmn.h>
 #include <wx/utils.h>
@@ -14,7 +13,6 @@
 #include <wx/toplevel.h>
 
 #include <cstdio>
-#include <unordered_map>
 
 class CTrayIcon::Impl : public wxTaskBarIcon {
  public:
@@ -138,149 +136,15 @@ BOOL GetWindowPlacement(const CWnd* window, WINDOWPLACEMENT* placement) {
   return TRUE;
 }
 
-namespace {
-
-// Watches a top-level window's size events until it lets go, or the window goes.
-class SizeWatcher : public wxEvtHandler {
- public:
-  explicit SizeWatcher(wxTopLevelWindow* window) : m_window(window) {
-    m_window->Bind(wxEVT_SIZE, &SizeWatcher::OnSizeEvent, this);
-    m_window->Bind(wxEVT_DESTROY, &SizeWatcher::OnDestroy, this);
-  }
-
- protected:
-  // Called at each size event, after wx has handled it.
-  virtual void OnSize() = 0;
-  void LetGo() {
-    m_window->Unbind(wxEVT_SIZE, &SizeWatcher::OnSizeEvent, this);
-    m_window->Unbind(wxEVT_DESTROY, &SizeWatcher::OnDestroy, this);
-    if (wxTheApp)
-      wxTheApp->ScheduleForDestruction(this);
-    else
-      delete this;
-  }
-
-  wxTopLevelWindow* m_window;
-
- private:
-  void OnSizeEvent(wxSizeEvent& event) {
-    event.Skip();
-    OnSize();
-  }
-  void OnDestroy(wxWindowDestroyEvent& event) {
-    event.Skip();
-    if (event.GetEventObject() == m_window) LetGo();
-  }
-};
-
-// A window restored before it is on the screen: wx sets its outer size from the inside one and
-// the frame it knows, and when the window manager then frames the window with another frame, wx
-// keeps the inside and moves the outer edge by the difference, so the window would come back
-// larger at each opening. This puts the saved rectangle back once, when that happens, and then
-// lets go; a change of the inside area (a person's resize, a maximize) lets go at once. Until
-// the frame is known, the inside wx reports means nothing.
-class OuterRectKeeper : public SizeWatcher {
- public:
-  OuterRectKeeper(wxTopLevelWindow* window, const wxRect& wanted)
-      : SizeWatcher(window), m_wanted(wanted), m_inside(window->GetClientSize()) {}
-
- private:
-  void OnSize() override {
-    if (KnownFrameOf(m_window) == wxSize()) return;
-    if (m_window->GetClientSize() != m_inside) return LetGo();
-    if (m_window->GetSize() == m_wanted.GetSize()) return;
-    m_window->SetSize(m_wanted);
-    LetGo();
-  }
-
-  wxRect m_wanted;
-  wxSize m_inside;
-};
-
-// A window restored while the toolkit puts it on the screen, before wx knows its frame (when it
-// shows it): a size given now would ask for an inside as large as the whole window, and a size
-// given again once the frame is known can be lost while the first request is still on its way.
-// So the size is given once, when the frame is known.
-class SizeWhenFramed : public SizeWatcher {
- public:
-  SizeWhenFramed(wxTopLevelWindow* window, const wxSize& wanted)
-      : SizeWatcher(window), m_wanted(wanted) {}
-
- private:
-  void OnSize() override {
-    if (KnownFrameOf(m_window) == wxSize()) return;
-    // Not from within the size event: the toolkit is laying the window out.
-    wxTopLevelWindow* window = m_window;
-    const wxSize wanted = m_wanted;
-    m_window->CallAfter([window, wanted] { window->SetSize(wanted); });
-    LetGo();
-  }
-
-  wxSize m_wanted;
-};
-
-// A window given a maximised placement as it is put on the screen, or while it is there: the window
-// manager brings a window back, when it is un-maximised, to the rectangle it had as it was
-// maximised, and a size asked for just before a maximise can reach the window manager after it.
-// So the window is maximised once the display server reports it framed at its normal size (wx
-// reports the size it asked for at once, and no size event when the server's report agrees).
-void MaximizeWhenPlaced(wxTopLevelWindow* window, const wxSize& normal) {
-  const bool watched = ui::toolkit::UntilConfigured(window, [window, normal] {
-    if (window->IsMaximized()) return true;
-    if (!ui::toolkit::IsOnScreen(window) || KnownFrameOf(window) == wxSize()) return false;
-    int width = 0, height = 0;
-    if (!ui::toolkit::InsideSize(window, width, height) ||
-        wxSize(width, height) + KnownFrameOf(window) != normal)
-      return false;
-    // Not from within the report: the toolkit is laying the window out.
-    window->CallAfter([window] { window->Maximize(true); });
-    return true;
-  });
-  if (!watched) window->Maximize(true);
-}
-
-}  // namespace
-
 BOOL SetWindowPlacement(CWnd* window, const WINDOWPLACEMENT& placement) {
   auto* tlw = window ? dynamic_cast<wxTopLevelWindow*>(window->GetWx()) : nullptr;
   if (!tlw) return FALSE;
   const CRect r = ui::FitRectInto(placement.rcNormalPosition, GetDesktopWorkArea(window));
-  const wxRect wanted(r.left, r.top, r.Width(), r.Height());
-  ui::detail::SetNormalRect(tlw, wanted);
-  const bool mapped = ui::toolkit::IsMapped(tlw);
-  // A window not on its way to the screen takes its normal rectangle and its state together: the
-  // window manager keeps that rectangle for the window it maps maximised or minimised.
-  if (!mapped || placement.showCmd == SW_SHOWMINIMIZED) {
-    tlw->SetSize(wanted);
-    if (placement.showCmd == SW_SHOWMAXIMIZED)
-      tlw->Maximize(true);
-    else if (placement.showCmd == SW_SHOWMINIMIZED)
-      tlw->Iconize(true);
-    else
-      new OuterRectKeeper(tlw, wanted);  // it deletes itself
-    return TRUE;
-  }
-  // On the screen, or on its way there: the window goes to its normal rectangle as a normal
-  // window, and a maximised one is maximised from there.
-  if (placement.showCmd == SW_SHOWMAXIMIZED) {
-    if (ui::toolkit::IsOnScreen(tlw) && tlw->GetSize() == wanted.GetSize() &&
-        tlw->GetPosition() == wanted.GetPosition())
-      tlw->Maximize(true);
-    else
-      MaximizeWhenPlaced(tlw, wanted.GetSize());
-  }
-  if (KnownFrameOf(tlw) == wxSize()) {
-    // The toolkit does not hand a place given now on to the window manager: given again once
-    // the window is on the screen.
-    tlw->Move(wanted.GetPosition());
-    ui::toolkit::PlaceWhenMapped(tlw, wanted.x, wanted.y);
-    new SizeWhenFramed(tlw, wanted.GetSize());  // it deletes itself
-    return TRUE;
-  }
-  tlw->SetSize(wanted);
-  // A window the toolkit is showing now: the place is given again once it is on the screen.
-  ui::toolkit::PlaceWhenMapped(tlw, wanted.x, wanted.y);
-  new OuterRectKeeper(tlw, wanted);  // it deletes itself
+  const ui::detail::PlacedState state =
+      placement.showCmd == SW_SHOWMAXIMIZED   ? ui::detail::PlacedState::Maximized
+      : placement.showCmd == SW_SHOWMINIMIZED ? ui::detail::PlacedState::Minimized
+                                              : ui::detail::PlacedState::Normal;
+  ui::detail::ApplyPlacement(tlw, wxRect(r.left, r.top, r.Width(), r.Height()), state);
   return TRUE;
 }
 

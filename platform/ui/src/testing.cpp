@@ -1,5 +1,6 @@
 #include "ui/testing.h"
 
+#include "toolkit_log_watch.h"
 #include "ui/message_port.h"
 #include "ui/msgbox.h"
 #include "ui/screenshot.h"
@@ -37,6 +38,7 @@ bool StartGui() {
   ReportToolkitProblems();
   wxApp::SetInstance(new TestApp());
   if (!wxEntryStart(argc, argv)) return false;
+  ui::detail::WatchToolkitLog();
   wxTheApp->CallOnInit();
   wxInitAllImageHandlers();
   port::InstallOnUiThread();

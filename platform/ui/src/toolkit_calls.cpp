@@ -68,6 +68,10 @@ struct Calls {
   void* (*currentEvent)() = nullptr;          // gtk_get_current_event
   int (*rootCoords)(const void*, double*, double*) = nullptr;  // gdk_event_get_root_coords
   void (*freeEvent)(void*) = nullptr;                          // gdk_event_free
+  void* (*cssProvider)() = nullptr;         // gtk_css_provider_new
+  int (*loadCss)(void*, const char*, long, void**) = nullptr;  // gtk_css_provider_load_from_data
+  void* (*styleContext)(void*) = nullptr;                      // gtk_widget_get_style_context
+  void (*addProvider)(void*, void*, unsigned) = nullptr;       // gtk_style_context_add_provider
 
   Calls() {
     Find(connect, "g_signal_connect_data");
@@ -108,6 +112,10 @@ struct Calls {
     Find(currentEvent, "gtk_get_current_event");
     Find(rootCoords, "gdk_event_get_root_coords");
     Find(freeEvent, "gdk_event_free");
+    Find(cssProvider, "gtk_css_provider_new");
+    Find(loadCss, "gtk_css_provider_load_from_data");
+    Find(styleContext, "gtk_widget_get_style_context");
+    Find(addProvider, "gtk_style_context_add_provider");
   }
 
  private:
@@ -367,6 +375,23 @@ bool PlaceWhenMapped(wxWindow* topLevel, int x, int y) {
   }
   return Connect(widget, "map-event", reinterpret_cast<Callback>(&RunEventHandler), true,
                  [widget, x, y] { Toolkit().move(widget, x, y); });
+}
+
+bool LetSpinButtonBeLow(wxWindow* spinButton) {
+  const Calls& gtk = Toolkit();
+  if (!spinButton || !spinButton->GetHandle() || !gtk.cssProvider || !gtk.loadCss ||
+      !gtk.styleContext || !gtk.addProvider)
+    return false;
+  static void* const rule = [&gtk] {
+    void* provider = gtk.cssProvider();
+    if (provider && !gtk.loadCss(provider, "spinbutton entry { min-height: 0; }", -1, nullptr))
+      return static_cast<void*>(nullptr);
+    return provider;
+  }();
+  if (!rule) return false;
+  constexpr unsigned kApplicationPriority = 600;  // GTK_STYLE_PROVIDER_PRIORITY_APPLICATION
+  gtk.addProvider(gtk.styleContext(spinButton->GetHandle()), rule, kApplicationPriority);
+  return true;
 }
 
 bool InsideOrigin(wxWindow* topLevel, int& x, int& y) {

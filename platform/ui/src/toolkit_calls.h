@@ -77,6 +77,11 @@ bool Activate(wxWindow* topLevel, unsigned long inputTime = 0);
 // while a key event is handled, the menu takes the keyboard as it does for that key. False when
 // that cannot be done.
 bool OpenMenuOfBar(wxMenu* menu);
+// Lets a spin button of wx be as low as its buttons. wx hides the text entry of its spin button
+// by giving it no width, but the entry's height still counts: the spin button then measures as
+// tall as an entry, and when a layout gives it less (the time picker of a dialog's row), GTK
+// warns of it at each layout. False when that cannot be done.
+bool LetSpinButtonBeLow(wxWindow* spinButton);
 // Hides the program's shown tip windows, and from the first call on keeps the tips of a window a
 // dialog has disabled, or of any window while a menu is open, from showing. The toolkit hides a
 // tip only when the pointer leaves its control, which a menu's or a dialog's grab keeps from it,

@@ -2,7 +2,7 @@
 
 #include "dialog_menu_bar.h"
 #include "owner_on_screen.h"
-#include "placement_memory.h"
+#include "window_placer.h"
 #include "toolkit_calls.h"
 
 #include "ui/controls.h"
@@ -135,7 +135,6 @@ void CWnd::BindWindow(wxWindow* window, bool paintsItself) {
   m_hWnd = ui::port::RegisterWindow(
       [this](UINT msg, WPARAM w, LPARAM l) { return WindowProc(msg, w, l); });
   if (window->IsTopLevel()) {
-    ui::toolkit::IgnoreSizeReportsBeforeFirstShow(window);
     ui::toolkit::WatchTips();
     ui::detail::WatchPlacement(dynamic_cast<wxTopLevelWindow*>(window));
   }

@@ -1,7 +1,7 @@
-// In a windowed test program, a problem the toolkit reports (a failed debug assertion of wx, a
-// critical message of GTK or GLib) fails the test in which it happened, with its text: each one
-// is a fault of ours or a call the toolkit refused, which a person would meet as a box that ends
-// the program or as a window that is not what it should be.
+// In a windowed test program, each complaint of the window kit or the toolkit fails the test in
+// which it happened, with its text: the kit hands on every message of the toolkit, and the rule
+// that judges a started program's output judges it (test_support/toolkit_complaints.h).
+#include "test_support/toolkit_complaints.h"
 #include "ui/toolkit_problems.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,9 @@
 namespace {
 
 const bool kFailingTests = [] {
-  ui::SetProblemLog(
-      [](const std::string& text) { ADD_FAILURE() << "The toolkit reported: " << text; });
+  ui::WatchToolkitMessages([](const std::string& line) {
+    if (test_support::IsToolkitComplaint(line)) ADD_FAILURE() << "The toolkit reported: " << line;
+  });
   return true;
 }();
 

@@ -8,14 +8,8 @@
 
 #include <wx/image.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
+#include <string>
 
 namespace {
 
@@ -227,46 +221,12 @@ TEST(Controls, ScreenshotOfEveryControlIsReadable) {
   EXPECT_GT(colours.size(), 20u);
 }
 
-// What this process writes to standard error while it lives.
-class StderrCapture {
- public:
-  StderrCapture() : m_path(std::filesystem::temp_directory_path() / "kit_stderr.txt") {
-    std::fflush(stderr);
-    m_saved = dup(2);
-    const int file = open(m_path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
-    dup2(file, 2);
-    close(file);
-  }
-  ~StderrCapture() {
-    Restore();
-    std::filesystem::remove(m_path);
-  }
-  std::string Text() {
-    Restore();
-    std::ifstream in(m_path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
- private:
-  void Restore() {
-    if (m_saved < 0) return;
-    std::fflush(stderr);
-    dup2(m_saved, 2);
-    close(m_saved);
-    m_saved = -1;
-  }
-  std::filesystem::path m_path;
-  int m_saved = -1;
-};
-
 // A layout that works out a negative width or height (a window sized smaller than its margins)
-// gives the control no size, as the system does, and the toolkit has nothing to complain about.
+// gives the control no size, as the system does, and the toolkit has nothing to complain about
+// (each complaint fails the test: ui_toolkit_problem_checks).
 TEST(Controls, ANegativeSizeIsNoSize) {
   CDlgAllControls dialog;
   ui::testing::RunSoon([&] {
-    StderrCapture errors;
     for (int id : {int(IDC_NAME), int(IDC_LIST), int(IDC_MODE), int(IDC_TIME), int(IDOK)}) {
       SCOPED_TRACE(id);
       CWnd* control = dialog.GetDlgItem(id);
@@ -281,9 +241,7 @@ TEST(Controls, ANegativeSizeIsNoSize) {
       EXPECT_EQ(rect.Width(), 0);
       EXPECT_EQ(rect.Height(), 0);
     }
-    ui::testing::Spin(100);
-    const std::string text = errors.Text();
-    EXPECT_EQ(text.find("CRITICAL"), std::string::npos) << text;
+    ui::testing::Spin(100);  // the toolkit lays the controls out
     dialog.EndDialog(IDOK);
   });
   dialog.DoModal();
@@ -291,9 +249,9 @@ TEST(Controls, ANegativeSizeIsNoSize) {
 
 // A window made but not shown yet (a contact window placed before it opens) already has its
 // place on the screen: its controls' rectangles and points convert from its kept position, they
-// are the ones it shows at, and the toolkit has nothing to complain about.
+// are the ones it shows at, and the toolkit has nothing to complain about (each complaint fails
+// the test: ui_toolkit_problem_checks).
 TEST(Controls, AWindowNotShownYetKnowsWhereItsControlsWillBe) {
-  StderrCapture errors;
   CDlgAllControls dialog;
   ASSERT_TRUE(dialog.Create(&kAllControls));
   ASSERT_FALSE(dialog.IsWindowVisible());
@@ -319,8 +277,6 @@ TEST(Controls, AWindowNotShownYetKnowsWhereItsControlsWillBe) {
       << "," << editShown.top << " shown, " << editHidden.left << "," << editHidden.top
       << " before";
   dialog.DestroyWindow();
-  const std::string text = errors.Text();
-  EXPECT_EQ(text.find("cannot work when toplevel window is not shown"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
 #include "ui_test/waiting.h"
+#include "ui_test/window_handling.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -613,22 +614,20 @@ TEST_F(RecordDialogTour, PersistedWindowsComeBackAsTheyWereClosed) {
         ui_test::Settle(input);
         framed = ui_test::FrameRectOf(shown->GetWx());
         if (opening == 1 && window.resizedFirst) {
-          // Larger, by the frame's bottom right corner (dragged again when the window manager
-          // missed the press, as it now and then does on a loaded machine).
+          // Larger, by the frame's bottom right corner.
           const ui_test::ScreenRect before = framed;
-          int x = 0, y = 0;
-          ASSERT_TRUE(ui_test::ResizeCornerOf(shown->GetWx(), x, y)) << "the frame has no corner";
-          auto larger = [&] {
-            framed = ui_test::FrameRectOf(shown->GetWx());
-            return framed.width > before.width + 30 && framed.height > before.height + 20 &&
-                   SameRect(KitFrameRect(shown), framed);
-          };
-          bool resized = false;
-          for (int attempt = 0; attempt < 3 && !resized; ++attempt) {
-            ASSERT_TRUE(input.Drag(x, y, x + 60, y + 40));
-            ui_test::Settle(input);
-            resized = ui_test::WaitFor(larger, 4000);
-          }
+          const bool resized = ui_test::DragUntil(
+              input,
+              [&](ui_test::DragMove& move) {
+                move.dx = 60;
+                move.dy = 40;
+                return ui_test::ResizeCornerOf(shown->GetWx(), move.x, move.y);
+              },
+              [&] {
+                framed = ui_test::FrameRectOf(shown->GetWx());
+                return framed.width > before.width + 30 && framed.height > before.height + 20 &&
+                       SameRect(KitFrameRect(shown), framed);
+              });
           ASSERT_TRUE(resized) << "the drag did not resize the window: "
                                << ui_test::ToString(framed);
         }
@@ -778,29 +777,6 @@ TEST(SondrixProgram, ComesBackWhereItWasLeftWhenStartedWithAFile) {
   }
 }
 
-// A point on the title bar of another program's window, away from its buttons.
-void TitleBarPoint(unsigned long window, int& x, int& y) {
-  const ui_test::ScreenRect frame = ui_test::FrameRectOf(window);
-  x = frame.x + frame.width / 3;
-  y = frame.y + (ui_test::ScreenRectOf(window).y - frame.y) / 2;
-}
-
-// A double-click on the window's title bar, which the window manager takes for maximising or
-// bringing it back; done again when the window manager missed it.
-bool ToggleMaximize(ui_test::RealInput& input, unsigned long window, bool maximized) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    int x = 0, y = 0;
-    TitleBarPoint(window, x, y);
-    input.DoubleClick(x, y);
-    input.Flush();
-    if (ui_test::WaitFor([&] { return ui_test::IsMaximized(window) == maximized; }, 4000)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));  // laid out again
-      return true;
-    }
-  }
-  return false;
-}
-
 // The editor moved and made smaller by a person, maximised with a double-click on its title bar
 // and left with File > Exit: the next start opens it maximised, and a double-click on the title
 // bar brings it back where and as large as the person had left it. The settings used to keep the
@@ -826,45 +802,38 @@ TEST(SondrixProgram, OpensMaximisedAndComesBackToWhereItWasLeft) {
     if (::testing::Test::HasFatalFailure()) return;
     // Dragged by its title bar near the work area's top left, then made smaller by its bottom
     // right corner.
-    // Each drag is done again when the window manager missed the press, as it now and then does
-    // on a loaded machine.
     const ui_test::ScreenRect work = ui_test::WorkArea();
     const int left = work.x + 40, top = work.y + 30;
-    auto dragged = [&](const std::function<void(int& x, int& y, int& dx, int& dy)>& grab,
-                       const std::function<bool(const ui_test::ScreenRect&)>& done) {
-      for (int attempt = 0; attempt < 3; ++attempt) {
-        int x = 0, y = 0, dx = 0, dy = 0;
-        grab(x, y, dx, dy);
-        input.Drag(x, y, x + dx, y + dy);
-        input.Flush();
-        if (ui_test::WaitFor([&] { return done(ui_test::FrameRectOf(frame)); }, 4000)) return true;
-      }
-      return false;
-    };
-    ASSERT_TRUE(dragged(
-        [&](int& x, int& y, int& dx, int& dy) {
+    ASSERT_TRUE(ui_test::DragUntil(
+        input,
+        [&](ui_test::DragMove& move) {
           const ui_test::ScreenRect now = ui_test::FrameRectOf(frame);
-          TitleBarPoint(frame, x, y);
-          dx = left - now.x;
-          dy = top - now.y;
+          move.dx = left - now.x;
+          move.dy = top - now.y;
+          return ui_test::TitleBarPoint(frame, move.x, move.y);
         },
-        [&](const ui_test::ScreenRect& now) { return now.x == left && now.y == top; }))
+        [&] {
+          const ui_test::ScreenRect now = ui_test::FrameRectOf(frame);
+          return now.x == left && now.y == top;
+        }))
         << "the drag did not move the window: " << ui_test::ToString(ui_test::FrameRectOf(frame));
     const ui_test::ScreenRect moved = ui_test::FrameRectOf(frame);
-    ASSERT_TRUE(dragged(
-        [&](int& x, int& y, int& dx, int& dy) {
-          ui_test::ResizeCornerOf(frame, x, y);
-          dx = -90;
-          dy = -70;
+    ASSERT_TRUE(ui_test::DragUntil(
+        input,
+        [&](ui_test::DragMove& move) {
+          move.dx = -90;
+          move.dy = -70;
+          return ui_test::ResizeCornerOf(frame, move.x, move.y);
         },
-        [&](const ui_test::ScreenRect& now) {
+        [&] {
+          const ui_test::ScreenRect now = ui_test::FrameRectOf(frame);
           return now.width < moved.width - 40 && now.height < moved.height - 40;
         }))
         << "the drag did not resize the window: " << ui_test::ToString(ui_test::FrameRectOf(frame));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     normal = ui_test::FrameRectOf(frame);
 
-    ASSERT_TRUE(ToggleMaximize(input, frame, true)) << "the window was not maximised";
+    ASSERT_TRUE(ui_test::MaximizeByTitleBar(input, frame, true)) << "the window was not maximised";
     // File > Exit by its keys, the second once the menu is up.
     input.Key("alt+f");
     input.Flush();
@@ -886,7 +855,7 @@ TEST(SondrixProgram, OpensMaximisedAndComesBackToWhereItWasLeft) {
   if (::testing::Test::HasFatalFailure()) return;
   EXPECT_TRUE(ui_test::WaitFor([&] { return ui_test::IsMaximized(frame); }))
       << "the window did not open maximised";
-  ASSERT_TRUE(ToggleMaximize(input, frame, false)) << "the window stayed maximised";
+  ASSERT_TRUE(ui_test::MaximizeByTitleBar(input, frame, false)) << "the window stayed maximised";
   ui_test::ScreenRect restored;
   // The window manager may place it a pixel or two off.
   EXPECT_TRUE(ui_test::WaitFor([&] {

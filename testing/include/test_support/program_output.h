@@ -1,19 +1,16 @@
 // What a built program that a test starts writes to standard output and standard error, kept in
-// a file, and the check that the program's window kit and toolkit had nothing to complain of: a
-// failed assertion as the kit writes it (ui::ReportToolkitProblems: "<file>(<line>): assertion
-// failed in <function>(): <condition>"), a critical message of GLib, GDK or GTK, a warning of
-// GTK, a debug message of wx ("<time>: Debug: ...", a call the toolkit could not carry out). In
-// the test's own process such a problem fails the test; in a started program it would otherwise
-// pass unseen, since the program carries on.
+// a file, and the check that the program's window kit and toolkit had nothing to complain of, by
+// the rule every test shares (toolkit_complaints.h). In the test's own process such a problem
+// fails the test as it happens; in a started program it would otherwise pass unseen, since the
+// program carries on.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace test_support {
+#include "test_support/toolkit_complaints.h"
 
-// The lines of `output` in which the toolkit complains, in their order.
-std::vector<std::string> ToolkitComplaints(const std::string& output);
+namespace test_support {
 
 // The file a started program writes to. When the object goes (after the program, so declare it
 // before the program's own object), the running test fails with each complaint in the file,

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "dialer/app/main_window_resources.h"
-#include "dialer/options/options_resources.h"
 #include "dialer_desktop.h"
 #include "ui/testing.h"
 #include "ui_test/file_chooser.h"
@@ -111,7 +110,7 @@ TEST(SaveDialogs, AskBeforeReplacingAFile) {
         EXPECT_FALSE(giveUp.Done()) << "the dialog or its question stayed open";
         ASSERT_EQ(questions.size(), 1u) << "no question before replacing " << target;
         EXPECT_NE(questions.front().find(c.name), std::string::npos) << questions.front();
-        EXPECT_EQ(caption, kDialerBoxCaption);
+        EXPECT_EQ(caption, "Tarvix Auto Dialer");
         if (replace) {
           EXPECT_TRUE(ui_test::WaitFor([&] { return ReadAll(target) != before; }, 20000))
               << "Yes did not replace the file";

@@ -274,10 +274,10 @@ TEST(DialerProgramCampaign, ANewUsersCampaignAgainstRecordedGreetings) {
   const int exitStatus = dialer.Wait(30000);
   ASSERT_EQ(exitStatus, 0) << siptest::ReadFile(log);
   const std::string output = siptest::ReadFile(log);
-  // Nothing on standard error from the sound layer or the toolkit on the way.
-  for (const char* noise :
-       {"ALSA lib", "-CRITICAL", "cannot work when toplevel window is not shown"})
-    EXPECT_EQ(output.find(noise), std::string::npos) << noise << " in:\n" << output;
+  // Nothing on standard error from the sound layer on the way: a machine without a sound card
+  // is the usual case, not a fault to report. (The toolkit's complaints in the log fail the test
+  // when the home goes, by the rule every test shares.)
+  EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
 
   // What the campaign's database and the callees tell.
   const std::map<std::string, StoredRow> rows = ReadCampaign(database);

@@ -1,5 +1,6 @@
 // Return in a file chooser as a person presses it: pressed again when the first press went
 // unnoticed, and never again once a press was taken, also not into the dialog a question leaves.
+#include "toolkit_calls.h"
 #include "ui/testing.h"
 #include "ui_test/file_chooser.h"
 #include "ui_test/real_input.h"
@@ -24,11 +25,15 @@ TEST(ReturnInFileChooser, PressesAgainOnlyWhileTheFirstPressGoesUnnoticed) {
   wxDialog chooser(nullptr, wxID_ANY, "Chooser", wxDefaultPosition, wxSize(320, 120));
   auto* field = new wxTextCtrl(&chooser, wxID_ANY, "take.wav", wxPoint(10, 10), wxSize(280, -1),
                                wxTE_PROCESS_ENTER);
+  // Shown first as the program's windows are: without the window manager's report of the
+  // placeholder size wx realizes it at, at which its field has no room and GTK says so.
+  ui::toolkit::IgnoreSizeReportsBeforeFirstShow(&chooser);
   int returns = 0;
   std::optional<std::chrono::steady_clock::time_point> answered;
   field->Bind(wxEVT_TEXT_ENTER, [&](wxCommandEvent&) {
     if (++returns != 2) return;
     wxDialog question(&chooser, wxID_ANY, "Replace?", wxDefaultPosition, wxSize(200, 80));
+    ui::toolkit::IgnoreSizeReportsBeforeFirstShow(&question);
     ui_test::WhenReady answer([&] { return question.IsActive(); },
                               [&] { question.EndModal(wxID_NO); });
     question.ShowModal();

@@ -6,6 +6,7 @@
 #include "input_windows.h"
 #include "ui/frame.h"
 #include "ui/shell.h"
+#include "ui_test/window_handling.h"
 
 #include <gtest/gtest.h>
 
@@ -64,13 +65,6 @@ bool Near(const ui_test::ScreenRect& a, const ui_test::ScreenRect& b, int pixels
          std::abs(a.Right() - b.Right()) <= pixels && std::abs(a.Bottom() - b.Bottom()) <= pixels;
 }
 
-// A point on the window's title bar, away from its buttons.
-void TitleBarPoint(wxWindow* window, int& x, int& y) {
-  const ui_test::ScreenRect frame = ui_test::FrameRectOf(window);
-  x = frame.x + frame.width / 3;
-  y = frame.y + (ui_test::ScreenRectOf(window).y - frame.y) / 2;
-}
-
 class Placement : public ::testing::TestWithParam<WindowKind> {
  protected:
   void SetUp() override { ASSERT_TRUE(input.Ready()); }
@@ -90,17 +84,9 @@ class Placement : public ::testing::TestWithParam<WindowKind> {
 
   // A double-click on the title bar: the window manager maximises the window, or brings it back.
   void ToggleMaximize(CWnd& window, bool maximized) {
-    const unsigned long x = ui_test::XWindowOf(window.GetWx());
-    bool done = false;
-    for (int attempt = 0; attempt < 3 && !done; ++attempt) {
-      int px = 0, py = 0;
-      TitleBarPoint(window.GetWx(), px, py);
-      input.DoubleClick(px, py);
-      ui_test::Settle(input);
-      done = ui_test::WaitFor([&] { return ui_test::IsMaximized(x) == maximized; }, 4000);
-    }
-    ASSERT_TRUE(done) << "the double-click on the title bar did not "
-                      << (maximized ? "maximise" : "restore") << " the window";
+    ASSERT_TRUE(ui_test::MaximizeByTitleBar(input, ui_test::XWindowOf(window.GetWx()), maximized))
+        << "the double-click on the title bar did not " << (maximized ? "maximise" : "restore")
+        << " the window";
     ASSERT_TRUE(ui_test::WaitFor([&] {
       return static_cast<wxTopLevelWindow*>(window.GetWx())->IsMaximized() == maximized;
     }));
@@ -122,34 +108,34 @@ TEST_P(Placement, KeepsTheNormalPlaceWhileMaximisedAndHidden) {
     window->MoveWindow(150, 120, 640, 420);
     ShowAndWait(*window);
 
-    // Dragged by its title bar, then made larger by its bottom right corner; each drag done again
-    // when the window manager missed the press, as it now and then does on a loaded machine.
-    auto dragged = [&](const std::function<void(int& x, int& y)>& grab, int dx, int dy,
-                       const std::function<bool(const ui_test::ScreenRect&)>& done) {
-      for (int attempt = 0; attempt < 3; ++attempt) {
-        int x = 0, y = 0;
-        grab(x, y);
-        input.Drag(x, y, x + dx, y + dy);
-        ui_test::Settle(input);
-        if (ui_test::WaitFor([&] { return done(ui_test::FrameRectOf(window->GetWx())); }, 4000))
-          return true;
-      }
-      return false;
-    };
-    const ui_test::ScreenRect first = ui_test::FrameRectOf(window->GetWx());
-    ASSERT_TRUE(dragged([&](int& x, int& y) { TitleBarPoint(window->GetWx(), x, y); }, 70, 40,
-                        [&](const ui_test::ScreenRect& now) {
-                          return now.x == first.x + 70 && now.y == first.y + 40;
-                        }))
-        << "the drag did not move the window: "
-        << ui_test::ToString(ui_test::FrameRectOf(window->GetWx()));
-    const ui_test::ScreenRect moved = ui_test::FrameRectOf(window->GetWx());
-    ASSERT_TRUE(dragged([&](int& x, int& y) { ui_test::ResizeCornerOf(window->GetWx(), x, y); }, 60,
-                        50,
-                        [&](const ui_test::ScreenRect& now) {
-                          return now.width > moved.width + 30 && now.height > moved.height + 30;
-                        }))
-        << "the drag did not resize the window";
+    // Dragged by its title bar, then made larger by its bottom right corner.
+    wxWindow* wx = window->GetWx();
+    const ui_test::ScreenRect first = ui_test::FrameRectOf(wx);
+    ASSERT_TRUE(ui_test::DragUntil(
+        input,
+        [&](ui_test::DragMove& move) {
+          move.dx = 70;
+          move.dy = 40;
+          return ui_test::TitleBarPoint(wx, move.x, move.y);
+        },
+        [&] {
+          const ui_test::ScreenRect now = ui_test::FrameRectOf(wx);
+          return now.x == first.x + 70 && now.y == first.y + 40;
+        }))
+        << "the drag did not move the window: " << ui_test::ToString(ui_test::FrameRectOf(wx));
+    const ui_test::ScreenRect moved = ui_test::FrameRectOf(wx);
+    ASSERT_TRUE(ui_test::DragUntil(
+        input,
+        [&](ui_test::DragMove& move) {
+          move.dx = 60;
+          move.dy = 50;
+          return ui_test::ResizeCornerOf(wx, move.x, move.y);
+        },
+        [&] {
+          const ui_test::ScreenRect now = ui_test::FrameRectOf(wx);
+          return now.width > moved.width + 30 && now.height > moved.height + 30;
+        }))
+        << "the drag did not resize the window: " << ui_test::ToString(ui_test::FrameRectOf(wx));
     ui_test::Settle(input);
     const ui_test::ScreenRect normal = ui_test::FrameRectOf(window->GetWx());
     const UINT show = maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
@@ -217,6 +203,36 @@ TEST_P(Placement, AMaximisedPlacementRestoresToItsNormalPlace) {
       ui_test::SaveScreenshot(
           ui_test::WorkArea(),
           std::string("placement_restored_") + (GetParam().name[0] == 'f' ? "frame" : "dialog"));
+    window->DestroyWindow();
+    ui::testing::Spin(200);
+  }
+}
+
+// A maximised placement whose normal rectangle is smaller than the window may be (written by an
+// older version, or for a smaller screen) still opens the window maximised: the window cannot
+// take that size, so the display server never reports it.
+TEST_P(Placement, AMaximisedPlacementTooSmallForTheWindowStillOpensMaximised) {
+  for (const bool atShow : {false, true}) {
+    SCOPED_TRACE(atShow ? "given as it is shown" : "given before it is shown");
+    std::unique_ptr<CWnd> window = GetParam().make("Placement too small");
+    ASSERT_TRUE(window);
+    window->GetWx()->SetMinSize(wxSize(560, 380));
+    WINDOWPLACEMENT placement;
+    placement.showCmd = SW_SHOWMAXIMIZED;
+    placement.rcNormalPosition = CRect(180, 150, 180 + 320, 150 + 200);
+    CWnd* target = window.get();
+    if (atShow) {
+      window->GetWx()->Bind(wxEVT_SHOW, [target, placement, given = false](wxShowEvent& e) mutable {
+        e.Skip();
+        if (e.IsShown() && !given) given = SetWindowPlacement(target, placement) != FALSE;
+      });
+    } else {
+      ASSERT_TRUE(SetWindowPlacement(target, placement));
+    }
+    window->ShowWindow(SW_SHOW);
+    EXPECT_TRUE(ui_test::WaitFor([&] {
+      return ui_test::IsMaximized(ui_test::XWindowOf(window->GetWx()));
+    })) << "the window did not open maximised";
     window->DestroyWindow();
     ui::testing::Spin(200);
   }

@@ -2,7 +2,8 @@
 // windowed set-up) its tests raise a toolkit problem on purpose, or none; with the argument
 // "program" it is a windowed program whose application raises a failed assertion at start and
 // then writes "carried on"; "program critical" raises a critical message of GTK instead,
-// "program debug" has the toolkit write a debug message, and "program quiet" raises nothing.
+// "program warning" a warning of GTK, "program debug" has the toolkit write a debug message, and
+// "program quiet" raises nothing.
 #include "ui/app.h"
 #include "ui/toolkit_problems.h"
 
@@ -26,12 +27,32 @@ bool RaiseCriticalMessage() {
   return true;
 }
 
+// A warning in GTK's name, as GTK gives one for a widget it cannot lay out. Answers false when
+// GLib is not there to be asked.
+bool RaiseGtkWarning() {
+  using Log = void (*)(const char* domain, int level, const char* format, ...);
+  const auto log = reinterpret_cast<Log>(dlsym(RTLD_DEFAULT, "g_log"));
+  if (!log) return false;
+  constexpr int kLevelWarning = 1 << 4;  // G_LOG_LEVEL_WARNING
+  log("Gtk", kLevelWarning, "%s", "the probe's warning");
+  return true;
+}
+
 TEST(Probe, RaisesAnAssertion) {
   wxFAIL_MSG("the probe's own assertion");
 }
 
 TEST(Probe, RaisesACriticalMessage) {
   ASSERT_TRUE(RaiseCriticalMessage());
+}
+
+TEST(Probe, RaisesAGtkWarning) {
+  ASSERT_TRUE(RaiseGtkWarning());
+}
+
+TEST(Probe, WritesADebugMessage) {
+  // As the toolkit writes its own, such as the one of a screen position asked too early.
+  wxLogDebug("the probe's debug message");
 }
 
 TEST(Probe, RaisesNothing) {}
@@ -43,6 +64,8 @@ class CProbeApp : public CWinApp {
   BOOL InitInstance() override {
     if (m_problem == "critical") {
       RaiseCriticalMessage();
+    } else if (m_problem == "warning") {
+      RaiseGtkWarning();
     } else if (m_problem == "debug") {
       // As the toolkit writes its own, such as the one of a screen position asked too early.
       wxLogDebug("the probe program's debug message");
@@ -62,6 +85,7 @@ class CProbeApp : public CWinApp {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "program") {
+    ui::WatchToolkitMessages({});  // a program, not a test: nothing fails
     ui::SetProblemLog([](const std::string& text) {
       std::printf("program log: %s\n", text.c_str());
       std::fflush(stdout);

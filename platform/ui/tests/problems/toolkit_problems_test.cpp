@@ -50,6 +50,8 @@ TEST(ToolkitProblems, FailTheTestInWhichTheyHappenWithTheirText) {
   const Case cases[] = {
       {"RaisesAnAssertion", true, "the probe's own assertion"},
       {"RaisesACriticalMessage", true, "Gtk-CRITICAL **: gtk_widget_show: assertion"},
+      {"RaisesAGtkWarning", true, "Gtk-WARNING **: the probe's warning"},
+      {"WritesADebugMessage", true, "Debug: the probe's debug message"},
       {"RaisesNothing", false, ""},
   };
   for (const Case& c : cases) {
@@ -87,6 +89,7 @@ TEST(ToolkitProblems, AStartedProgramsComplaintFailsTheTestThatStartedIt) {
   const Case cases[] = {
       {"assertion", "assertion failed in "},
       {"critical", "Gtk-CRITICAL **: "},
+      {"warning", "Gtk-WARNING **: "},
       {"debug", "Debug: the probe program's debug message"},
       {"quiet", ""},
   };
@@ -127,29 +130,54 @@ TEST(ToolkitProblems, AStartedProgramsComplaintFailsTheTestThatStartedIt) {
   }
 }
 
-// The lines that count as the toolkit's complaints, and lines of the same words that other
-// programs write for their own reasons, which do not.
+// The lines that count as the toolkit's complaints, as a started program writes them and as the
+// kit hands them on in a test's own process, and lines of the same words that other programs
+// write for their own reasons, or that are passed over, which do not.
 TEST(ToolkitProblems, AComplaintIsTheToolkitsOwnLine) {
   const struct {
     const char* line;
     bool complaint;
   } cases[] = {
       {"(Sondrix:4242): Gtk-CRITICAL **: 10:20:30.123: gtk_widget_show: assertion", true},
+      {"Gtk-CRITICAL **: gtk_widget_show: assertion", true},
+      {"(Sondrix:4242): GLib-GObject-CRITICAL **: 10:20:30.123: g_object_ref: assertion", true},
+      {"** (Sondrix:4242): CRITICAL **: 10:20:30.123: a critical message without a domain", true},
       {"(Sondrix:4242): Gtk-WARNING **: 10:20:30.123: Negative content width", true},
+      {"Gtk-WARNING **: Negative content width", true},
       {"platform/ui/src/wnd.cpp(12): assertion failed in Show(): window", true},
+      // A control given less room than it needs; passed over only where the kit says it came
+      // from a window laid out at its placeholder size before its first show.
+      {"(ui-test:1): Gtk-CRITICAL **: 10:20:30.123: gtk_distribute_natural_allocation: "
+       "assertion 'extra_space >= 0' failed",
+       true},
+      {"(ui-test:1): Gtk-CRITICAL **: 10:20:30.123: gtk_distribute_natural_allocation: "
+       "assertion 'extra_space >= 0' failed (a window laid out at its placeholder size before "
+       "its first show)",
+       false},
+      {"Gtk-WARNING **: Negative content width -16 (allocation 2, extents 9x9) while allocating "
+       "gadget (node entry, owner GtkEntry)",
+       true},
       // wx's debug messages, with the time it puts before them and without.
       {"03:38:33: Debug: ClientToScreen cannot work when toplevel window is not shown", true},
       {"03:38:33 PM: Debug: ScreenToClient cannot work when toplevel window is not shown", true},
       {"Debug: a message of the toolkit", true},
+      // wx counting GTK's repeated report of one change of focus (one per keyboard device).
+      {"13:01:02: Debug: window wxTextCtrl@0x5609e5a66400 (\"text\") lost focus even though it "
+       "didn't have it",
+       false},
       // Not the toolkit's.
       {"sip: Debug: registering account 1", false},
       {"DEBUG: core [main.c:12]: starting", false},
       {"  Debug: indented text", false},
       {"Debugging symbols are not loaded", false},
+      {"(Sondrix:4242): Gtk-Message: 10:20:30.123: Failed to load module", false},
+      {"Gtk-DEBUG **: a debug message", false},
       {"carried on", false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(test_support::ToolkitComplaints(c.line).size(), c.complaint ? 1u : 0u) << c.line;
+    EXPECT_EQ(test_support::IsToolkitComplaint(c.line), c.complaint) << c.line;
+  EXPECT_EQ(test_support::ToolkitComplaints("carried on\nGtk-WARNING **: one\nDebug: two\n"),
+            (std::vector<std::string>{"Gtk-WARNING **: one", "Debug: two"}));
 }
 
 }  // namespace
