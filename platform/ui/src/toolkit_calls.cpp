@@ -64,11 +64,11 @@ struct Calls {
   const char* (*entryText)(void*) = nullptr;                    // gtk_entry_get_text
   char* (*chooserFolder)(void*) = nullptr;        // gtk_file_chooser_get_current_folder
   int (*mnemonicActivate)(void*, int) = nullptr;  // gtk_widget_mnemonic_activate
-  void (*setTypeHint)(void*, int) = nullptr;  // gtk_window_set_type_hint
-  void* (*currentEvent)() = nullptr;          // gtk_get_current_event
+  void (*setTypeHint)(void*, int) = nullptr;      // gtk_window_set_type_hint
+  void* (*currentEvent)() = nullptr;              // gtk_get_current_event
   int (*rootCoords)(const void*, double*, double*) = nullptr;  // gdk_event_get_root_coords
   void (*freeEvent)(void*) = nullptr;                          // gdk_event_free
-  void* (*cssProvider)() = nullptr;         // gtk_css_provider_new
+  void* (*cssProvider)() = nullptr;                            // gtk_css_provider_new
   int (*loadCss)(void*, const char*, long, void**) = nullptr;  // gtk_css_provider_load_from_data
   void* (*styleContext)(void*) = nullptr;                      // gtk_widget_get_style_context
   void (*addProvider)(void*, void*, unsigned) = nullptr;       // gtk_style_context_add_provider

@@ -96,7 +96,8 @@ void StartMainWindow(const std::function<void(CDialerDlg&)>& steps) {
   CDialerDlg::RegisterTemplates();
   testing::UseFreeSipPort();
   CDialerDlg dialog;
-  testing::RunMainWindow(dialog, [&] { steps(dialog); }, ui_test::StepsStart::AtOnce);
+  testing::RunMainWindow(
+      dialog, [&] { steps(dialog); }, ui_test::StepsStart::AtOnce);
   fs::remove(platform::GetUserDataFolder() + "confserver.xml");
 }
 

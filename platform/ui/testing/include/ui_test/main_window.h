@@ -24,7 +24,6 @@ namespace ui_test {
 // of the program rightly comes up over the main window and takes the keyboard.
 enum class StepsStart { WhenActive, AtOnce };
 INT_PTR RunMainWindow(CWinApp& app, CDialog& window, const std::function<void()>& steps,
-                      const std::function<void()>& end,
-                      StepsStart start = StepsStart::WhenActive);
+                      const std::function<void()>& end, StepsStart start = StepsStart::WhenActive);
 
 }  // namespace ui_test
