@@ -30,6 +30,23 @@ std::string Describe(const std::vector<ui_test::ScreenRect>& tips) {
 // screen by its title.
 constexpr const char* kOpenTitle = "Open";
 
+// The pointer leaves the main window's buttons until no tip is up, then comes to rest on
+// `button` (by a small move onto it, as a hand's) until its tip shows.
+void RestOnUntilItsTipShows(ui_test::RealInput& input, CDialerDlg& dialog,
+                            const ui_test::ScreenRect& button) {
+  const ui_test::ScreenRect main = ui_test::ScreenRectOf(dialog.GetWx());
+  input.MoveTo(main.CentreX(), main.CentreY());
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([] { return ui_test::ShownTipWindows().empty(); }, 5000))
+      << "a tip stays up with the pointer away from the buttons";
+  input.MoveTo(button.CentreX() - 3, button.CentreY());
+  ui_test::Settle(input);
+  input.MoveTo(button.CentreX(), button.CentreY());
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([] { return !ui_test::ShownTipWindows().empty(); }, 5000))
+      << "the button's tip did not show";
+}
+
 TEST(Tooltips, NoTipIsLeftOverTheMenuOrTheDialogATopButtonOpened) {
   const std::string campaign = WriteCampaign("tips.tvc", {Contact("Ann", "Lee", "5550100")});
   const std::string csv = platform::GetDocumentsDataFolder() + "tips.csv";
@@ -48,18 +65,9 @@ TEST(Tooltips, NoTipIsLeftOverTheMenuOrTheDialogATopButtonOpened) {
       SCOPED_TRACE(c.name);
       // From the middle of the window, where no tip shows, the pointer comes to rest on the
       // button until its tip shows.
-      const ui_test::ScreenRect main = ui_test::ScreenRectOf(dialog.GetWx());
-      input.MoveTo(main.CentreX(), main.CentreY());
-      ui_test::Settle(input);
-      ui_test::WaitFor([] { return ui_test::ShownTipWindows().empty(); }, 3000);
       const ui_test::ScreenRect button = ui_test::ScreenRectOfItem(&dialog, c.button);
       ASSERT_FALSE(button.Empty());
-      input.MoveTo(button.CentreX() - 3, button.CentreY());
-      ui_test::Settle(input);
-      input.MoveTo(button.CentreX(), button.CentreY());
-      ui_test::Settle(input);
-      ASSERT_TRUE(ui_test::WaitFor([] { return !ui_test::ShownTipWindows().empty(); }, 5000))
-          << "the button's tip did not show";
+      ASSERT_NO_FATAL_FAILURE(RestOnUntilItsTipShows(input, dialog, button));
       ui::testing::Spin(200);
       ui_test::SaveScreenshot(ui_test::FrameRectOf(dialog.GetWx()),
                               "tooltip_" + std::string(c.name) + "_tip_" + ScreenTag());
@@ -162,16 +170,7 @@ TEST(Tooltips, NoTipComesBackAfterTheImportButtonsWindowsCloseWhileThePointerRes
         ASSERT_TRUE(std::filesystem::exists(TARVIX_BIN_DIR "/Lumtrex"));
         CDialerDlg::SetProgramFolder(TARVIX_BIN_DIR "/");
       }
-      const ui_test::ScreenRect main = ui_test::ScreenRectOf(dialog.GetWx());
-      input.MoveTo(main.CentreX(), main.CentreY());
-      ui_test::Settle(input);
-      ASSERT_TRUE(ui_test::WaitFor([] { return ui_test::ShownTipWindows().empty(); }, 5000));
-      input.MoveTo(button.CentreX() - 3, button.CentreY());
-      ui_test::Settle(input);
-      input.MoveTo(button.CentreX(), button.CentreY());
-      ui_test::Settle(input);
-      ASSERT_TRUE(ui_test::WaitFor([] { return !ui_test::ShownTipWindows().empty(); }, 5000))
-          << "the button's tip did not show";
+      ASSERT_NO_FATAL_FAILURE(RestOnUntilItsTipShows(input, dialog, button));
 
       const std::string title = c.title;
       bool closed = false;

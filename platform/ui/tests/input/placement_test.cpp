@@ -93,6 +93,20 @@ class Placement : public ::testing::TestWithParam<WindowKind> {
     ui_test::Settle(input);
   }
 
+  // Gives the hidden window `placement`: at once, or `atShow` as it is first shown (as a program
+  // restores a window from its show handler).
+  static void GivePlacement(CWnd& window, const WINDOWPLACEMENT& placement, bool atShow) {
+    if (!atShow) {
+      ASSERT_TRUE(SetWindowPlacement(&window, placement));
+      return;
+    }
+    CWnd* target = &window;
+    window.GetWx()->Bind(wxEVT_SHOW, [target, placement, given = false](wxShowEvent& e) mutable {
+      e.Skip();
+      if (e.IsShown() && !given) given = SetWindowPlacement(target, placement) != FALSE;
+    });
+  }
+
   ui_test::RealInput input;
 };
 
@@ -176,15 +190,7 @@ TEST_P(Placement, AMaximisedPlacementRestoresToItsNormalPlace) {
     WINDOWPLACEMENT placement;
     placement.showCmd = SW_SHOWMAXIMIZED;
     placement.rcNormalPosition = CRect(201, 170, 201 + 700, 170 + 480);
-    CWnd* target = window.get();
-    if (atShow) {
-      window->GetWx()->Bind(wxEVT_SHOW, [target, placement, given = false](wxShowEvent& e) mutable {
-        e.Skip();
-        if (e.IsShown() && !given) given = SetWindowPlacement(target, placement) != FALSE;
-      });
-    } else {
-      ASSERT_TRUE(SetWindowPlacement(target, placement));
-    }
+    ASSERT_NO_FATAL_FAILURE(GivePlacement(*window, placement, atShow));
     window->ShowWindow(SW_SHOW);
     ASSERT_TRUE(ui_test::WaitFor([&] {
       return ui_test::IsMaximized(ui_test::XWindowOf(window->GetWx()));
@@ -220,15 +226,7 @@ TEST_P(Placement, AMaximisedPlacementTooSmallForTheWindowStillOpensMaximised) {
     WINDOWPLACEMENT placement;
     placement.showCmd = SW_SHOWMAXIMIZED;
     placement.rcNormalPosition = CRect(180, 150, 180 + 320, 150 + 200);
-    CWnd* target = window.get();
-    if (atShow) {
-      window->GetWx()->Bind(wxEVT_SHOW, [target, placement, given = false](wxShowEvent& e) mutable {
-        e.Skip();
-        if (e.IsShown() && !given) given = SetWindowPlacement(target, placement) != FALSE;
-      });
-    } else {
-      ASSERT_TRUE(SetWindowPlacement(target, placement));
-    }
+    ASSERT_NO_FATAL_FAILURE(GivePlacement(*window, placement, atShow));
     window->ShowWindow(SW_SHOW);
     EXPECT_TRUE(ui_test::WaitFor([&] {
       return ui_test::IsMaximized(ui_test::XWindowOf(window->GetWx()));
