@@ -112,7 +112,13 @@ void CSessionController::Shutdown() {
     m_hiddenWindow = 0;
     m_events.clear();
   }
-  if (window) platform::DestroyMessageWindow(window);
+  if (window) {
+    // The next controller of this process registers its own window under the same name: the SIP
+    // stack's threads must find that one, not this one's.
+    if (m_windowRegistry) m_windowRegistry->Unregister(kControllerWindowName, window);
+    platform::DestroyMessageWindow(window);
+  }
+  m_windowRegistry = nullptr;
 }
 
 void CSessionController::InstallSipCallbacks(SipRegistrationCallback registration) {

@@ -13,6 +13,12 @@ void WindowRegistry::Register(const std::string& name, platform::HWND window) {
   Append(NamedWindow{name, window});
 }
 
+void WindowRegistry::Unregister(const std::string& name, platform::HWND window) {
+  RemoveFirst([&](const NamedWindow& w) {
+    return w.window == window && platform::EqualsNoCase(w.name, name);
+  });
+}
+
 platform::HWND WindowRegistry::Find(const std::string& name) const {
   NamedWindow found;
   if (FindFirst([&](const NamedWindow& w) { return platform::EqualsNoCase(w.name, name); }, found))

@@ -420,6 +420,42 @@ TEST(SessionControllerSingleton, BoundOnceAndDestroyedWithItsSubObjects) {
   DestroySessionController();
 }
 
+// The main window makes its controller and destroys it at its end; a main window opened later in
+// the same process makes a new one. Keys and speech results, which threads of the SIP stack send
+// to the controller window named in the registry, must then reach the new controller, not the
+// window of the one that ended.
+TEST(SessionControllerRestart, TheNextControllerGetsWhatIsSentToTheControllerWindow) {
+  MainWindowSink firstMain;
+  {
+    CSessionController first;
+    ASSERT_TRUE(first.Init(firstMain.window()));
+    first.Shutdown();
+  }
+  MainWindowSink main;
+  CSessionController next;
+  ASSERT_TRUE(next.Init(main.window()));
+  const platform::HWND named = GetWindowRegistry()->Find(kControllerWindowName);
+  EXPECT_EQ(named, next.HiddenWindow());
+  ASSERT_NE(FindSipClient(), nullptr);
+  EXPECT_EQ(FindSipClient()->ControllerWindow(), next.HiddenWindow()) << "where keys are sent";
+
+  std::vector<CallId> results;
+  main.onMessage = [&](const ReceivedMessage& m) {
+    if (m.message == WM_SPEECH_RESULT) results.push_back(SpeechResultOf(m.lParam)->call);
+  };
+  SpeechResultMessage block;
+  block.call = 31;
+  block.event.label = VX_LABEL_HUMAN;
+  EXPECT_TRUE(PostSpeechResult(named, block));
+  main.Pump();
+  main.Pump();
+  main.onMessage = {};
+  EXPECT_EQ(results, std::vector<CallId>{31});
+
+  next.Shutdown();
+  EXPECT_EQ(GetWindowRegistry()->Find(kControllerWindowName), 0u) << "no window of an ended one";
+}
+
 TEST_F(ControllerTest, DesktopSoftphoneTakesTheSingleLineWhenSelected) {
   GetSettings()->conntype = 1;
   // Its client's events reach the hidden window and are passed on to the main window.

@@ -21,6 +21,20 @@ TEST(WindowRegistry, FindsWithoutRegardToCaseAndTheFirstRegistrationWins) {
   EXPECT_EQ(GetWindowRegistry(), GetWindowRegistry());
 }
 
+TEST(WindowRegistry, AWindowThatLeavesGivesItsNameToTheNextRegistration) {
+  WindowRegistry registry;
+  registry.Register("WND001", 17);
+  registry.Register("WND001", 18);
+  registry.Unregister("WND001", 99);  // not registered: nothing changes
+  registry.Unregister("OTHER", 17);   // registered under another name only
+  EXPECT_EQ(registry.Find("WND001"), 17u);
+  registry.Unregister("wnd001", 17);
+  EXPECT_EQ(registry.Find("WND001"), 18u);
+  registry.Unregister("WND001", 18);
+  EXPECT_EQ(registry.Find("WND001"), 0u);
+  EXPECT_EQ(registry.Count(), 0);
+}
+
 TEST(WaitingQueues, HoldEachCallOnceInOrder) {
   CLockedPtrList* queue = GetTransferQueue();
   EXPECT_EQ(queue->TakeFirst(), 0u);

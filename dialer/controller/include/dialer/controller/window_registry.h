@@ -22,6 +22,9 @@ struct NamedWindow {
 class WindowRegistry : public foundation::CLockedPairList<NamedWindow> {
  public:
   void Register(const std::string& name, platform::HWND window);
+  // Removes the pair of this name and window, so that the name falls to the next registration
+  // (a window that is about to be destroyed must not keep its name).
+  void Unregister(const std::string& name, platform::HWND window);
   // The handle of the first pair whose name matches; 0 when none.
   platform::HWND Find(const std::string& name) const;
   // A copy of the pair at the index; an empty pair outside the registry.
