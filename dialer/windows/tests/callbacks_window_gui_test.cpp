@@ -102,7 +102,10 @@ class CallbacksWindow : public ::testing::Test {
     setenv("TZ", zone.c_str(), 1);
     tzset();
   }
+  // Each test starts the program: its first window, and those that one owns in the moment
+  // after, come up at the person's word.
   void SetUp() override {
+    ui_test::ActivationCheck::ProgramStarts();
     fs::remove(GuiWorld::Data() / "callbacks.db");
     GetCallbackStore()->Open((GuiWorld::Data() / "callbacks.db").string());
     GetCallbackTimeRange()->SetFile((GuiWorld::Data() / "cbtrange.xml").string());

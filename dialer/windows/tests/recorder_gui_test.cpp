@@ -8,6 +8,7 @@
 #include "gui_world.h"
 #include "platform/dialogs.h"
 #include "ui/testing.h"
+#include "ui_test/activation_check.h"
 
 namespace dialer {
 namespace {
@@ -19,6 +20,8 @@ const std::vector<audio::DeviceInfo> kNullMicrophone = {
     {audio::kNullDeviceId, "Silent test microphone", true}};
 
 TEST(RecorderDialog, RecordsFromTheChosenDeviceAndAppliesTheFile) {
+  // The dialog comes up at the person's word (Tools > Record Voice Greeting File).
+  ui_test::ActivationCheck::ProgramStarts();
   const fs::path path = GuiWorld::root / "greeting.wav";
   platform::ScriptedMessageBoxes boxes;
   CDlgRecorder dialog(path.string(), nullptr, kNullMicrophone);
