@@ -612,6 +612,70 @@ TEST_F(RealInputTour, UndoInASecondWindowRestoresItsOwnSelection) {
   EXPECT_EQ(differing, 0) << "frames differ from the original";
 }
 
+// Select All in the first window, 1.4 s deleted in the second, a click on the first window's
+// tab: its selection ends where the wave now ends, in the view and in the navigation bar.
+TEST_F(RealInputTour, ASelectionEndsAtTheWavesEndAfterADeleteInAnotherWindow) {
+  ASSERT_TRUE(input.Ready());
+  CWave tone(1, 44100, 16);
+  tone.SetFrameCount(5 * 44100);
+  for (int f = 0; f < 5 * 44100; ++f) tone.SetSample(0, f, (f * 7) % 60000 - 30000);
+  const std::string path = folder.File("five seconds.wav");
+  tone.Write(path);
+  CSondrixView* first = Open(path);
+  ASSERT_NE(first, nullptr) << "the file did not open";
+  CSondrixDoc* doc = first->GetDocument();
+  input.Key("alt+w");
+  ui_test::Settle(input);
+  input.Key("n");
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return doc->GetViews().size() == 2; })) << "no second window";
+  auto* second = dynamic_cast<CSondrixView*>(doc->GetViews()[1]);
+  ASSERT_NE(second, nullptr);
+  input.Key("alt+w");
+  ui_test::Settle(input);
+  input.Key("v");
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] {
+    const ui_test::ScreenRect a = ui_test::ScreenRectOf(first);
+    const ui_test::ScreenRect b = ui_test::ScreenRectOf(second);
+    return !a.Empty() && !b.Empty() && !a.Intersects(b) && !first->IsFitPending() &&
+           !second->IsFitPending() && first->GetModel().ShowsWholeWave() &&
+           second->GetModel().ShowsWholeWave();
+  })) << "the windows were not tiled";
+
+  const ui_test::ScreenRect firstArea = ui_test::ScreenRectOf(first);
+  input.Click(firstArea.CentreX(), firstArea.CentreY());
+  ui_test::Settle(input);
+  input.Key("ctrl+a");
+  ui_test::Settle(input);
+  CNavBar& nav = Frame().GetNavBar();
+  const auto navEnd = [&] { return nav.GetDlgItem(CNavBar::IDC_NAV_END)->GetWindowText(); };
+  ASSERT_EQ(first->GetModel().GetSelEnd(), 5 * 44100);
+  EXPECT_EQ(navEnd(), "0:00:05");
+
+  DragSelect(second, 1.0 * 44100, 2.4 * 44100);
+  input.Key("Delete");
+  ui_test::Settle(input);
+  const int32_t frames = doc->m_Wave.GetFrameCount();
+  ASSERT_NEAR(frames, 3.6 * 44100, 1000) << "the delete did not take 1.4 s";
+
+  // The first window's tab, as a person brings a window back.
+  wxAuiTabCtrl* tabs = nullptr;
+  int index = -1;
+  ASSERT_TRUE(Frame().GetClient()->FindTab(first->GetParentFrame()->GetWx(), &tabs, &index));
+  const ui_test::ScreenRect strip = ui_test::ScreenRectOf(tabs);
+  const wxRect tab = tabs->GetPage(static_cast<size_t>(index)).rect;
+  input.Click(strip.x + tab.x + tab.width / 2, strip.y + tab.y + tab.height / 2);
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return Frame().GetActiveSondrixView() == first; }))
+      << "the click on the tab did not bring the first window back";
+  EXPECT_EQ(first->GetModel().GetSelStart(), 0);
+  EXPECT_EQ(first->GetModel().GetSelEnd(), frames);
+  EXPECT_LE(first->GetModel().GetCursor(), frames);
+  EXPECT_EQ(navEnd(), nav.FormatNavTime(frames));
+  Shot("sondrix_two_windows_selection_after_a_delete");
+}
+
 // A menu opened with the mouse takes Escape: the menu closes and the selection, which the
 // frame's Escape clears, stays.
 TEST_F(RealInputTour, EscapeInAMenuOpenedWithTheMouseClosesOnlyTheMenu) {
