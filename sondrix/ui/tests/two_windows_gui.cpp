@@ -82,16 +82,17 @@ class TwoWindowsTest : public RunningAppTest {
     ui::testing::Spin(20);
     EXPECT_TRUE(view->OnCmdMsg(id)) << id;
   }
+  // Selects seconds `from` to `to` in `view` with the cursor at the start.
+  static void Select(CSondrixView* view, double from, double to) {
+    view->UserSetSelection(from * kRate, to * kRate);
+    view->UserSetNow(from * kRate);
+  }
 
   CSondrixView* m_first = nullptr;
   CSondrixView* m_second = nullptr;
 };
 
 TEST_F(TwoWindowsTest, EditsInTheSecondWindowUndoOverTheirOwnRange) {
-  const auto select = [](CSondrixView* view, double from, double to) {
-    view->UserSetSelection(from * kRate, to * kRate);
-    view->UserSetNow(from * kRate);
-  };
   const struct Case {
     const char* name;
     // The edit in the second window, with the first window holding 1-2 s of both channels.
@@ -101,41 +102,41 @@ TEST_F(TwoWindowsTest, EditsInTheSecondWindowUndoOverTheirOwnRange) {
   } cases[] = {
       {"delete",
        [&](CSondrixView* second) {
-         select(second, 6, 8);
+         Select(second, 6, 8);
          Run(second, ID_EDIT_DELETE_AUDIO);
        },
        1, false},
       {"delete undone in the first window",
        [&](CSondrixView* second) {
-         select(second, 6, 8);
+         Select(second, 6, 8);
          Run(second, ID_EDIT_DELETE_AUDIO);
        },
        1, true},
       {"cut and paste elsewhere",
        [&](CSondrixView* second) {
-         select(second, 6, 8);
+         Select(second, 6, 8);
          Run(second, ID_EDIT_CUT_AUDIO);
-         select(second, 3, 3);
+         Select(second, 3, 3);
          Run(second, ID_EDIT_PASTE_AUDIO);
        },
        2, false},
       {"paste undone in the first window",
        [&](CSondrixView* second) {
-         select(second, 6, 8);
+         Select(second, 6, 8);
          Run(second, ID_EDIT_COPY_AUDIO);
-         select(second, 9, 9);
+         Select(second, 9, 9);
          Run(second, ID_EDIT_PASTE_AUDIO);
        },
        1, true},
       {"reverse of a range",
        [&](CSondrixView* second) {
-         select(second, 6, 8);
+         Select(second, 6, 8);
          Run(second, ID_AUDIO_REVERSE);
        },
        1, false},
       {"invert of one channel, undone in the first window",
        [&](CSondrixView* second) {
-         select(second, 6, 8);
+         Select(second, 6, 8);
          const std::vector<uint8_t> right{0, 1};
          second->SetChannelSelection(&right);
          Run(second, ID_AUDIO_INVERT);
@@ -147,7 +148,7 @@ TEST_F(TwoWindowsTest, EditsInTheSecondWindowUndoOverTheirOwnRange) {
     CSondrixDoc* doc = OpenInTwoWindows();
     ASSERT_NE(doc, nullptr);
     const std::vector<int32_t> original = Samples(doc->m_Wave);
-    select(m_first, 1, 2);
+    Select(m_first, 1, 2);
     c.edit(m_second);
     EXPECT_EQ(doc->m_UndoMgr.GetPos(), c.steps);
     const std::vector<int32_t> edited = Samples(doc->m_Wave);
@@ -174,10 +175,6 @@ TEST_F(TwoWindowsTest, EditsInTheSecondWindowUndoOverTheirOwnRange) {
 // wave. Back in the first window, cursor and selection end at the new end, and so do the
 // navigation bar's fields: nothing points at audio that is gone.
 TEST_F(TwoWindowsTest, AWaveShortenedInTheSecondWindowEndsTheFirstWindowsSelection) {
-  const auto select = [](CSondrixView* view, double from, double to) {
-    view->UserSetSelection(from * kRate, to * kRate);
-    view->UserSetNow(from * kRate);
-  };
   const struct Case {
     const char* name;
     std::function<void(CSondrixView* second)> before;  // before the first window selects
@@ -186,21 +183,21 @@ TEST_F(TwoWindowsTest, AWaveShortenedInTheSecondWindowEndsTheFirstWindowsSelecti
   } cases[] = {
       {"delete", [](CSondrixView*) {},
        [&](CSondrixView* second) {
-         select(second, 6, 8);
+         Select(second, 6, 8);
          Run(second, ID_EDIT_DELETE_AUDIO);
        },
        8 * kRate},
       {"cut", [](CSondrixView*) {},
        [&](CSondrixView* second) {
-         select(second, 1, 4);
+         Select(second, 1, 4);
          Run(second, ID_EDIT_CUT_AUDIO);
        },
        7 * kRate},
       {"a paste undone",
        [&](CSondrixView* second) {
-         select(second, 6, 8);
+         Select(second, 6, 8);
          Run(second, ID_EDIT_COPY_AUDIO);
-         select(second, 9, 9);
+         Select(second, 9, 9);
          Run(second, ID_EDIT_PASTE_AUDIO);
        },
        [&](CSondrixView* second) { Run(second, ID_EDIT_UNDO_STEP); }, kFrames},
