@@ -189,8 +189,7 @@ TEST_P(DialerProgramAccount, AnAccountThatCannotRegisterTurnsTheLineRedAndStopsD
   const ui_test::ScreenPixels general = ui_test::ReadScreen(page);
   input.Key("Right");
   input.Flush();
-  ASSERT_TRUE(
-      siptest::WaitFor([&] { return ui_test::ReadScreen(page).rgb != general.rgb; }, 10000))
+  ASSERT_TRUE(siptest::WaitFor([&] { return ui_test::ReadScreen(page).rgb != general.rgb; }, 10000))
       << "Right did not turn to the SIP Account page";
   for (int tab = 0; tab < change.tabs; ++tab) input.Key("Tab");
   input.Key("ctrl+a");
@@ -207,7 +206,8 @@ TEST_P(DialerProgramAccount, AnAccountThatCannotRegisterTurnsTheLineRedAndStopsD
   EXPECT_TRUE(siptest::WaitFor([&] { return StatusLineInk(window) == StatusInk::Red; }, 20000))
       << "the status line is " << Name(StatusLineInk(window)) << "\n"
       << kam.Log();
-  ui_test::SaveScreenshot(ui_test::WorkArea(), std::string("dialer_account_refused_") + change.name);
+  ui_test::SaveScreenshot(ui_test::WorkArea(),
+                          std::string("dialer_account_refused_") + change.name);
 
   // Start Dialing, the left button of the group at the window's foot: a box says that the dialer
   // is not connected, and nothing dials.
