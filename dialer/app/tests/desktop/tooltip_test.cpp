@@ -1,7 +1,8 @@
 // The tips of the main window's top buttons: shown while the pointer rests on a button, gone
 // once the button is pressed, and none over the menu the button opens nor over the dialogs that
 // follow it (the file dialog and the import dialog of "Import CSV file"), also when the pointer
-// comes back to rest on the button while they are up.
+// comes back to rest on the button while they are up; none either while another window (the
+// import program's, another program's) is the one in use.
 #include <gtest/gtest.h>
 
 #include <wx/toplevel.h>
@@ -16,6 +17,7 @@
 #include "platform/folders.h"
 #include "ui/menu.h"
 #include "ui/testing.h"
+#include "ui_test/desktop.h"
 
 namespace dialer::desktop_test {
 namespace {
@@ -217,12 +219,6 @@ TEST(Tooltips, NoTipComesBackAfterTheImportButtonsWindowsCloseWhileThePointerRes
   });
 }
 
-}  // namespace
-}  // namespace dialer::desktop_test
-
-namespace dialer::desktop_test {
-namespace {
-
 // A person rests the pointer on the Import button until its tip shows, opens its menu with a
 // click and picks "Import from MySQL" with the keys, the pointer resting all along: while the
 // import program's window is the one in use, no tip of the main window is on the screen; nor
@@ -281,6 +277,31 @@ TEST(Tooltips, NoTipOfTheMainWindowWhileTheImportProgramIsInUse) {
     EXPECT_TRUE(atRest.empty()) << "tips with the pointer at rest:" << Describe(atRest);
     EXPECT_TRUE(afterMove.empty()) << "tips after the pointer moved:" << Describe(afterMove);
     ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::FindTopLevel(kImportTitle) == 0; }));
+  });
+}
+
+// The pointer rests on the Import button and its tip shows; the person turns to another
+// program's window (from a task list), the pointer still at rest: the tip goes with the main
+// window out of use.
+TEST(Tooltips, ATipGoesWhenAnotherProgramsWindowComesIntoUse) {
+  const std::string campaign = WriteCampaign("tips_away.tvc", {Contact("Ann", "Lee", "5550100")});
+  RunMainWindow(campaign, [&](CDialerDlg& dialog) {
+    ui_test::RealInput input;
+    ui_test::ChildProgram notebook;
+    const unsigned long other =
+        StartNotebook(notebook, platform::GetDocumentsDataFolder() + "notebook-keys.txt");
+    ASSERT_NE(other, 0u) << "the other program showed no window";
+    ClickIntoMainWindow(input, dialog);
+    ASSERT_TRUE(WaitActive(&dialog));
+    const ui_test::ScreenRect button = ui_test::ScreenRectOfItem(&dialog, IDC_IMPORT_BUTTON);
+    ASSERT_NO_FATAL_FAILURE(RestOnUntilItsTipShows(input, dialog, button));
+
+    ASSERT_TRUE(ui_test::AskToActivate(other));
+    ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::ActiveWindow() == other; }))
+        << "the other program's window did not become the one in use";
+    EXPECT_TRUE(ui_test::WaitFor([] { return ui_test::ShownTipWindows().empty(); }, 5000))
+        << "tips with another program in use:" << Describe(ui_test::ShownTipWindows());
+    ui_test::SaveScreenshot(ui_test::WorkArea(), "tooltip_other_program_in_use_" + ScreenTag());
   });
 }
 
