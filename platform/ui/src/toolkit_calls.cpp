@@ -483,14 +483,15 @@ void HideShownTips() {
 
 // As one of the program's windows becomes active, the tips shown while another program's window
 // was in use go and the rest point is noted; the first move of the pointer over the program's
-// windows lets it go.
+// windows lets it go. As a window stops being the active one, its tips go: the toolkit leaves a
+// tip up until the pointer leaves its control.
 class PointerRestWatch : public wxEventFilter {
  public:
   int FilterEvent(wxEvent& event) override {
     const wxEventType type = event.GetEventType();
-    if (type == wxEVT_ACTIVATE && static_cast<wxActivateEvent&>(event).GetActive()) {
+    if (type == wxEVT_ACTIVATE) {
       HideShownTips();
-      RestPoint() = wxGetMousePosition();
+      if (static_cast<wxActivateEvent&>(event).GetActive()) RestPoint() = wxGetMousePosition();
     } else if (type == wxEVT_MOTION && RestPoint()) {
       PointerStillAtRest();
     }
