@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "dialer/foundation/contact_store.h"
-#include "dialer/foundation/cppsqlite3.h"
 #include "dialer/foundation/dialer_settings.h"
 #include "dialer_home.h"
+#include "stored_campaign.h"
 #include "siptest/peers.h"
+#include "test_support/loopback_sip_settings.h"
 #include "ui_test/activation_check.h"
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
@@ -26,6 +26,8 @@
 namespace {
 
 using namespace foundation;
+using program_test::ReadCampaign;
+using program_test::StoredRow;
 
 constexpr const char* kMainTitle = "Tarvix Auto Dialer - Multi-line Edition";
 constexpr const char* kOptionsTitle = "Options";
@@ -70,30 +72,6 @@ StatusInk StatusLineInk(unsigned long window) {
   return StatusInk::None;
 }
 
-struct StoredRow {
-  std::string result, start, duration;
-  bool operator==(const StoredRow&) const = default;
-};
-
-void PrintTo(const StoredRow& row, std::ostream* out) {
-  *out << "{result \"" << row.result << "\", start \"" << row.start << "\", duration \""
-       << row.duration << "\"}";
-}
-
-std::map<std::string, StoredRow> ReadCampaign(const std::string& database) {
-  std::map<std::string, StoredRow> rows;
-  CppSQLite3DB db;
-  db.open(database);
-  db.setBusyTimeout(5000);
-  CppSQLite3Query query =
-      db.execQuery("select phone, callresult, callstart, callduration from contacts;");
-  for (; !query.eof(); query.nextRow()) {
-    rows[query.getStringField(0)] = {query.getStringField(1), query.getStringField(2),
-                                     query.getStringField(3)};
-  }
-  return rows;
-}
-
 // One field of the SIP Account page that the person changes, and what they type there. Tab
 // reaches it from the page's tab through OK, Cancel and the fields above it.
 struct AccountChange {
@@ -112,6 +90,8 @@ TEST_P(DialerProgramAccount, AnAccountThatCannotRegisterTurnsTheLineRedAndStopsD
   const AccountChange& change = GetParam();
   program_test::DialerHome home;
   siptest::Kamailio kam;
+  ui_test::RealInput input;
+  ASSERT_TRUE(input.Ready());
 
   // A dialer registered at kamailio as "Tester", with a campaign of three contacts not yet
   // called.
@@ -120,35 +100,26 @@ TEST_P(DialerProgramAccount, AnAccountThatCannotRegisterTurnsTheLineRedAndStopsD
   LoadSettings();
   DialerSettings& s = *settings;
   s.sipdisplay = "Tester";
-  s.sipuser = "1001";
-  s.sipauthoruser = "1001";
-  s.sippsd = "secret";
-  s.sipdomain = kam.HostPort();
+  test_support::UseLoopbackAccount(s, kam.HostPort());
   s.sipport = siptest::FreePortBlock(3);
   s.stunserver = "";  // no network beyond this machine
   s.countrycode = "";
   const std::string campaign = home.DocumentsFolder() + "account-campaign.xml";
-  std::string database;
-  {
-    ContactStore store;
-    store.Open(campaign);
-    for (const char* phone : {"1101", "1102", "1103"}) {
-      ContactRecord record;
-      record.fname = "Callee";
-      record.lname = phone;
-      record.phone = phone;
-      store.Insert(record);
-    }
-    database = store.GetDatabasePath();
+  std::vector<ContactRecord> contacts;
+  for (const char* phone : {"1101", "1102", "1103"}) {
+    ContactRecord record;
+    record.fname = "Callee";
+    record.lname = phone;
+    record.phone = phone;
+    contacts.push_back(record);
   }
+  const std::string database = program_test::WriteCampaign(campaign, contacts);
   const std::map<std::string, StoredRow> before = ReadCampaign(database);
   ASSERT_EQ(before.size(), 3u);
   s.lastcamp = campaign;
   ASSERT_TRUE(SaveSettings());
   DestroySettings();
 
-  ui_test::RealInput input;
-  ASSERT_TRUE(input.Ready());
   const std::string log = home.Log();
   ui_test::ActivationCheck::ProgramStarts();
   siptest::Process dialer({home.Program()}, log);
