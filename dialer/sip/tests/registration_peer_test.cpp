@@ -103,7 +103,7 @@ TEST_F(SipClientTest, AnAccountRefusedAtOnceIsReportedAsNotRegistered) {
     std::function<void(DialerSettings&)> change;
     const char* reason;
   } cases[] = {
-      {"unresolvable domain", [](DialerSettings& s) { s.sipdomain = "sip.nosuch.invalid"; },
+      {"domain with an empty label", [](DialerSettings& s) { s.sipdomain = "sip..tarvix.test"; },
        "cannot register"},
       {"password too long", [](DialerSettings& s) { s.sippsd = std::string(300, 'p'); },
        "password is too long"},

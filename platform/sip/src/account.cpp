@@ -31,39 +31,69 @@ AccountCore::AccountCore(int prm_id, Account* prm_owner, const AccountConfig& pr
   }
   creds.reset(NewCredentials(cfg.sipConfig.authCreds, 1));
   tmr_init(&retryTmr_);
+  tmr_init(&lookupTmr_);
 }
 
 AccountCore::~AccountCore() {
   StopRegistration();
 }
 
+namespace {
+// How long the lookup of a registrar's (or outbound proxy's) host name may take. Name servers
+// answer in milliseconds; a resolver gives up on a silent one after some seconds (glibc: 5 s,
+// twice). libre's DNS client alone would keep asking for over a minute per query of the
+// NAPTR, SRV, address chain.
+constexpr uint64_t kNameLookupDeadlineMs = 10000;
+}  // namespace
+
 void AccountCore::NoteRegisterSent(const std::string& fromUri, const std::string& callId) {
   if (!awaitingRegCallId_ || fromUri != aor) return;
   awaitingRegCallId_ = false;
   regCallId_ = callId;
+  tmr_cancel(&lookupTmr_);  // the next hop's address is known
 }
 
 void AccountCore::RegistrationUnreachable(const std::string& callId, int err) {
   if (!reg_ || callId.empty() || callId != regCallId_) return;
-  // libre would go on retransmitting until its time-out: drop the registration and start again
-  // later with a fresh one, as libre itself retries (30 s doubling up to 30 min, with jitter).
+  FailAttempt(err, "Service Unavailable");
+}
+
+void AccountCore::OnLookupDeadline(void* arg) {
+  auto* self = static_cast<AccountCore*>(arg);
+  if (self->reg_) self->FailAttempt(ETIMEDOUT, "Name lookup timed out: " + self->NextHopHost());
+}
+
+void AccountCore::FailAttempt(int err, const std::string& reason) {
+  // libre would go on with the attempt until its own time-out: drop the registration and start
+  // again later with a fresh one, as libre itself retries (30 s doubling up to 30 min, with
+  // jitter).
   reg_.reset();
   regCallId_.clear();
-  const unsigned step = std::min(unreachableCount_++, 6u);
+  awaitingRegCallId_ = false;
+  tmr_cancel(&lookupTmr_);
+  const unsigned step = std::min(failedAttempts_++, 6u);
   const uint64_t waitMs = std::min(1800u, 30u << step) * (500ULL + rand_u16() % 501);
   tmr_start(&retryTmr_, waitMs, &AccountCore::OnRetry, this);
   regActive_ = false;
   regExpires_ = 0;
   regCode_ = PJSIP_SC_SERVICE_UNAVAILABLE;
-  regReason_ = "Service Unavailable";
+  regReason_ = reason;
   regErr_ = err;
-  Lib().Log(4, "Registration of " + aor + ": 503 destination unreachable, next try in " +
-                   std::to_string(waitMs / 1000) + " s");
+  Lib().Log(4, "Registration of " + aor + ": 503 " + reason + " (" + std::strerror(err) +
+                   "), next try in " + std::to_string(waitMs / 1000) + " s");
   OnRegStateParam prm;
   prm.status = err;
   prm.code = regCode_;
   prm.reason = regReason_;
   if (owner) owner->onRegState(prm);  // may remove this account: nothing touches it afterwards
+}
+
+std::string AccountCore::NextHopHost() const {
+  const std::string& next = routes.empty() ? cfg.regConfig.registrarUri : routes.front();
+  pl text;
+  pl_set_str(&text, next.c_str());
+  uri decoded;
+  return uri_decode(&decoded, &text) ? next : PlString(decoded.host);
 }
 
 void AccountCore::OnRetry(void* arg) {
@@ -99,11 +129,15 @@ void AccountCore::StartRegistration() {
   if (err)
     throw Error(err, "Account::setRegistration()",
                 std::string("cannot register: ") + std::strerror(err));
+  sa address;
+  if (awaitingRegCallId_ && sa_set_str(&address, NextHopHost().c_str(), 0))
+    tmr_start(&lookupTmr_, kNameLookupDeadlineMs, &AccountCore::OnLookupDeadline, this);
   lib.Log(4, "Registering " + aor + " at " + cfg.regConfig.registrarUri);
 }
 
 void AccountCore::StopRegistration() {
   tmr_cancel(&retryTmr_);
+  tmr_cancel(&lookupTmr_);
   if (reg_) Lib().Log(4, "Un-registering " + aor);
   reg_.reset();  // libre sends REGISTER with expiry 0 when it was registered
   regCallId_.clear();
@@ -129,11 +163,16 @@ AccountInfo AccountCore::Info() const {
 
 void AccountCore::OnRegisterResponse(int err, const sip_msg* msg, void* arg) {
   auto* self = static_cast<AccountCore*>(arg);
+  tmr_cancel(&self->lookupTmr_);  // the attempt has ended
   OnRegStateParam prm;
   if (msg) {
     prm.code = static_cast<pjsip_status_code>(msg->scode);
     prm.reason = PlString(msg->reason);
     prm.rdata.wholeMsg = std::string(reinterpret_cast<const char*>(msg->mb->buf), msg->mb->end);
+  } else if (err == EDESTADDRREQ) {
+    // libre's word for a lookup that found no address: the name servers know no such host.
+    prm.code = PJSIP_SC_SERVICE_UNAVAILABLE;
+    prm.reason = "Host not found: " + self->NextHopHost();
   } else {
     prm.code = err == ETIMEDOUT ? PJSIP_SC_REQUEST_TIMEOUT : PJSIP_SC_SERVICE_UNAVAILABLE;
     prm.reason = err == ETIMEDOUT ? "Request Timeout" : std::strerror(err);
@@ -148,7 +187,7 @@ void AccountCore::OnRegisterResponse(int err, const sip_msg* msg, void* arg) {
       self->regActive_ ? static_cast<int>(sipreg_proxy_expires(self->reg_.get())) : 0;
   prm.expiration = self->regExpires_;
   self->creds.get()->answers = 0;  // the next attempt may answer a challenge again
-  if (self->regActive_) self->unreachableCount_ = 0;
+  if (self->regActive_) self->failedAttempts_ = 0;
   Lib().Log(4, "Registration of " + self->aor + ": " + std::to_string(prm.code) + " " + prm.reason);
   if (self->owner) self->owner->onRegState(prm);
 }

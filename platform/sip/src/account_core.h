@@ -41,6 +41,12 @@ class AccountCore {
  private:
   static void OnRegisterResponse(int err, const sip_msg* msg, void* arg);
   static void OnRetry(void* arg);
+  static void OnLookupDeadline(void* arg);
+  // Drops the attempt in progress as failed with 503 and `reason`, tries again later (backing
+  // off) and tells the owner. The owner may remove the account: nothing may touch it afterwards.
+  void FailAttempt(int err, const std::string& reason);
+  // The host the REGISTER goes to first: the first route's, else the registrar's.
+  std::string NextHopHost() const;
 
   MemRef<sipreg> reg_;
   pjsip_status_code regCode_ = PJSIP_SC_NULL;
@@ -50,8 +56,12 @@ class AccountCore {
   pj_status_t regErr_ = PJ_SUCCESS;
   bool awaitingRegCallId_ = false;  // the next REGISTER from our address is the registration's
   std::string regCallId_;
-  unsigned unreachableCount_ = 0;  // failed attempts in a row: the retry waits longer each time
+  unsigned failedAttempts_ = 0;  // dropped attempts in a row: the retry waits longer each time
   struct tmr retryTmr_;
+  // Runs while libre looks the next hop's host name up, until the attempt's REGISTER goes out:
+  // libre's DNS client alone would give up on a name server that never answers only after
+  // minutes.
+  struct tmr lookupTmr_;
 };
 
 }  // namespace pj::detail

@@ -8,6 +8,7 @@
 #include "account_core.h"
 #include "codecs.h"
 #include "call_core.h"
+#include "dns_client.h"
 #include "endpoint_impl.h"
 #include "incoming.h"
 #include "platform/audio/audio_device.h"
@@ -42,7 +43,7 @@ void LogFromLibre(int level, const char* p, size_t len, void* arg) {
 void TraceSip(bool tx, enum sip_transp tp, const struct sa* src, const struct sa* dst,
               const uint8_t* pkt, size_t len, void* arg) {
   auto* impl = static_cast<Endpoint::Impl*>(arg);
-  if (tx && tp == SIP_TRANSP_UDP) impl->NoteSent(*dst, pkt, len);
+  if (tx) impl->NoteSent(tp, *dst, pkt, len);
   if (!impl->msgLogging || !impl->LogEnabled(4)) return;
   char peer[64];
   re_snprintf(peer, sizeof peer, "%J", tx ? dst : src);
@@ -95,12 +96,13 @@ void Endpoint::Impl::Log(int level, const std::string& text) {
   if (logWriter) logWriter->write(entry);
 }
 
-void Endpoint::Impl::NoteSent(const sa& destination, const uint8_t* pkt, size_t len) {
+void Endpoint::Impl::NoteSent(sip_transp transport, const sa& destination, const uint8_t* pkt,
+                              size_t len) {
   // Only requests are of interest; responses start with the version.
   if (len < 8 || !std::memcmp(pkt, "SIP/2.0 ", 8)) return;
   const bool invite = len > 7 && !std::memcmp(pkt, "INVITE ", 7);
   const bool reg = len > 9 && !std::memcmp(pkt, "REGISTER ", 9);
-  if (!invite && !reg) return;
+  if (!reg && (!invite || transport != SIP_TRANSP_UDP)) return;
   detail::MemRef<mbuf> mb(mbuf_alloc(len));
   if (!mb) return;
   (void)mbuf_write_mem(mb.get(), pkt, len);
@@ -117,7 +119,7 @@ void Endpoint::Impl::NoteSent(const sa& destination, const uint8_t* pkt, size_t 
     const std::string from = detail::PlString(msg.get()->from.auri);
     for (auto& [id, acc] : accounts) acc->NoteRegisterSent(from, r.callId);
   }
-  sentRequests.push_back(std::move(r));
+  if (transport == SIP_TRANSP_UDP) sentRequests.push_back(std::move(r));
 }
 
 void Endpoint::Impl::DestinationUnreachable(const sa& destination, int err) {
@@ -221,7 +223,9 @@ void Endpoint::libInit(const EpConfig& prmEpConfig) {
     dbg_handler_set(&LogFromLibre, &lib);
     std::string software = prmEpConfig.uaConfig.userAgent.empty() ? "Tarvix SIP layer"
                                                                   : prmEpConfig.uaConfig.userAgent;
-    int err = sip_alloc(&lib.sip, nullptr, 32, 32, 32, software.c_str(), &OnSipExit, &lib);
+    lib.dnsc = detail::NewDnsClient(prmEpConfig.uaConfig.nameserver,
+                                    [&lib](const std::string& text) { lib.Log(2, text); });
+    int err = sip_alloc(&lib.sip, lib.dnsc, 32, 32, 32, software.c_str(), &OnSipExit, &lib);
     if (!err) err = sipsess_listen(&lib.sessSock, lib.sip, 32, &detail::OnIncomingInvite, &lib);
     if (!err) err = sipevent_listen(&lib.eventSock, lib.sip, 32, 32, nullptr, nullptr);
     if (!err)
@@ -300,6 +304,7 @@ void Endpoint::libDestroy(unsigned prmFlags) {
     lib.calls.clear();
     lib.accounts.clear();
     for (auto& t : lib.transports) t.tls = static_cast<struct tls*>(mem_deref(t.tls));
+    lib.dnsc = static_cast<struct dnsc*>(mem_deref(lib.dnsc));
     dbg_handler_set(nullptr, nullptr);
   });
   lib.bridge.reset();

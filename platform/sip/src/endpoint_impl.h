@@ -35,6 +35,7 @@ struct Endpoint::Impl {
   std::atomic<int> state{0};  // libGetState()
 
   EpConfig cfg;
+  struct dnsc* dnsc = nullptr;  // null when host names cannot be resolved
   struct sip* sip = nullptr;
   struct sipsess_sock* sessSock = nullptr;
   struct sipevent_sock* eventSock = nullptr;
@@ -49,7 +50,8 @@ struct Endpoint::Impl {
   sa localAddress{};  // the address of the first transport: SDP and RTP use it
 
   // Requests that start a transaction (REGISTER, INVITE) sent over UDP lately, so that an ICMP
-  // "unreachable" answer for their destination fails them at once.
+  // "unreachable" answer for their destination fails them at once. Accounts hear of every
+  // REGISTER sent, over any transport.
   struct SentRequest {
     sa destination;
     std::string method;
@@ -58,7 +60,7 @@ struct Endpoint::Impl {
   };
   std::vector<SentRequest> sentRequests;
   std::unique_ptr<detail::UnreachableWatch> unreachable;
-  void NoteSent(const sa& destination, const uint8_t* pkt, size_t len);
+  void NoteSent(sip_transp transport, const sa& destination, const uint8_t* pkt, size_t len);
   void DestinationUnreachable(const sa& destination, int err);
 
   std::map<int, std::unique_ptr<detail::AccountCore>> accounts;

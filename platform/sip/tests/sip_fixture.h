@@ -86,6 +86,7 @@ class Events {
 struct RegReport {
   int code;
   bool active;
+  std::string reason;
 };
 
 class TestAccount : public pj::Account {
@@ -94,7 +95,7 @@ class TestAccount : public pj::Account {
   ~TestAccount() override { shutdown(); }
   void onRegState(pj::OnRegStateParam& prm) override {
     bool active = getInfo().regIsActive;
-    ev_.Update([&] { regs.push_back({prm.code, active}); });
+    ev_.Update([&] { regs.push_back({prm.code, active, prm.reason}); });
   }
   void onInstantMessage(pj::OnInstantMessageParam& prm) override {
     ev_.Update([&] { messages.push_back(prm); });

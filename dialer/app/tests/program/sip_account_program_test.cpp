@@ -1,9 +1,9 @@
 // A person's SIP account that stops registering, in the built TarvixDialer: the dialer runs
 // connected to kamailio with a campaign open, and the person gives the account new settings in
-// Options > SIP Account that cannot register: a domain that does not resolve (refused before
-// anything is sent) or a wrong password (refused by the registrar). The status line at the
-// bottom right then turns red, Start Dialing says that the dialer is not connected, and no
-// contact of the campaign is dialled or changed.
+// Options > SIP Account that cannot register: a domain that does not resolve (the machine's name
+// servers know no such host, or do not answer before the lookup's deadline) or a wrong password
+// (refused by the registrar). The status line at the bottom right then turns red, Start Dialing
+// says that the dialer is not connected, and no contact of the campaign is dialled or changed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -172,8 +172,9 @@ TEST_P(DialerProgramAccount, AnAccountThatCannotRegisterTurnsTheLineRedAndStopsD
   ASSERT_TRUE(siptest::WaitFor([] { return ui_test::FindTopLevel(kOptionsTitle) == 0; }, 10000))
       << "OK did not close the options";
 
-  // The line turns red with the reason, and stays so.
-  EXPECT_TRUE(siptest::WaitFor([&] { return StatusLineInk(window) == StatusInk::Red; }, 20000))
+  // The line turns red with the reason, and stays so. A lookup that no name server answers
+  // takes the SIP layer's deadline of 10 s.
+  EXPECT_TRUE(siptest::WaitFor([&] { return StatusLineInk(window) == StatusInk::Red; }, 30000))
       << "the status line is " << Name(StatusLineInk(window)) << "\n"
       << kam.Log();
   ui_test::SaveScreenshot(ui_test::WorkArea(),

@@ -46,6 +46,9 @@ struct UaConfig {
   unsigned maxCalls = 128;
   unsigned threadCnt = 1;  // the layer always runs one SIP thread
   bool mainThreadOnly = false;
+  // The name servers asked for host names in SIP addresses: "address" (port 53) or
+  // "address:port" ("[IPv6 address]:port"); empty: the system's (resolv.conf). libInit() throws
+  // for an entry that is no such address. Addresses in SIP URIs are never looked up.
   StringVector nameserver;
   StringVector outboundProxies;
   std::string userAgent;    // empty: "Tarvix SIP layer"
