@@ -580,8 +580,7 @@ void CDlgContactMsg::OnMsgDrop() {
 }
 
 void CDlgContactMsg::OnCallBack() {
-  ContactRecord record;
-  if (!TakeEdits(record)) record = m_model.Contact();
+  ContactRecord record = m_model.ContactForCallBack(ReadEdits());
   PostAll(m_model.BeginCallBack());
   std::string timeText;
   bool scheduled = false;

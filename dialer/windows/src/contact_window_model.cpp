@@ -233,18 +233,28 @@ bool ContactWindowModel::TakeEdits(const ContactRecord& edits, ContactRecord& ou
   m_edited = false;
   m_changedByPerson.clear();
   if (m_contact.key == 0) return false;
-  for (std::string ContactRecord::*field :
+  m_contact = WithEdits(edits);
+  out = m_contact;
+  return true;
+}
+
+ContactRecord ContactWindowModel::ContactForCallBack(const ContactRecord& edits) const {
+  return m_edited ? WithEdits(edits) : m_contact;
+}
+
+ContactRecord ContactWindowModel::WithEdits(const ContactRecord& edits) const {
+  ContactRecord contact = m_contact;
+  for (ContactText field :
        {&ContactRecord::fname, &ContactRecord::lname, &ContactRecord::phone, &ContactRecord::email,
         &ContactRecord::website, &ContactRecord::fax, &ContactRecord::company,
         &ContactRecord::jobtitle, &ContactRecord::street, &ContactRecord::city,
         &ContactRecord::state, &ContactRecord::country, &ContactRecord::zip, &ContactRecord::note,
         &ContactRecord::others}) {
-    m_contact.*field = edits.*field;
+    contact.*field = edits.*field;
   }
-  m_contact.recfilepath = m_recordingFile;
-  m_contact.callresult = m_disposition;
-  out = m_contact;
-  return true;
+  contact.recfilepath = m_recordingFile;
+  contact.callresult = m_disposition;
+  return contact;
 }
 
 std::vector<ContactPost> ContactWindowModel::OnSaveInfo() {

@@ -149,6 +149,9 @@ class ContactWindowModel {
   // something new for a contact with a key. Clears the edited flag and the person's changes:
   // they are handed over.
   bool TakeEdits(const foundation::ContactRecord& edits, foundation::ContactRecord& out);
+  // The contact the call-back dialog gets: with the edits when there are any, else the stored
+  // one. Nothing is handed over: the edits stay the person's until the contact is saved.
+  foundation::ContactRecord ContactForCallBack(const foundation::ContactRecord& edits) const;
 
   // --- buttons: the messages they post ---
   std::vector<ContactPost> OnSaveInfo();
@@ -186,6 +189,8 @@ class ContactWindowModel {
   void Enable(ContactButton button, bool on) { m_enabled[Index(button)] = on; }
   ContactPost Post(platform::UINT message, platform::WPARAM wParam = 0) const;
   void EndOfCall();
+  // The stored contact with the edits, the recording file and the disposition.
+  foundation::ContactRecord WithEdits(const foundation::ContactRecord& edits) const;
 
   foundation::ContactRecord m_contact;
   std::string m_status;
