@@ -157,8 +157,8 @@ TEST(NameResolution, AFinishedLookupIsNotFailedAgainLater) {
   Library lib(AskingNameServer(dns.HostPort()));
   Events ev;
   TestAccount known(ev);
-  ASSERT_NO_FATAL_FAILURE(
-      Create(known, AccountAt("sip:" + std::string(kKnownHost) + ":" + std::to_string(kam.port()))));
+  ASSERT_NO_FATAL_FAILURE(Create(
+      known, AccountAt("sip:" + std::string(kKnownHost) + ":" + std::to_string(kam.port()))));
   TestAccount unknown(ev);
   ASSERT_NO_FATAL_FAILURE(Create(unknown, AccountAt("sip:nosuch.tarvix.test")));
   ASSERT_TRUE(ev.WaitUntil([&] { return !known.regs.empty() && !unknown.regs.empty(); }));
@@ -180,7 +180,8 @@ TEST(NameResolution, ANameServerThatNeverAnswersFailsTheRegistrationAfterAWhile)
   Library lib(AskingNameServer(silent.HostPort()));
   Events ev;
   TestAccount byName(ev);
-  ASSERT_NO_FATAL_FAILURE(Create(byName, AccountAt("sip:" + std::string(kKnownHost) + ":" + std::to_string(kam.port()))));
+  ASSERT_NO_FATAL_FAILURE(Create(
+      byName, AccountAt("sip:" + std::string(kKnownHost) + ":" + std::to_string(kam.port()))));
   TestAccount byAddress(ev);
   byAddress.create(Library::AccountFor(kam, "1002", "secret"));
 

@@ -41,8 +41,8 @@ NameServer::NameServer(const std::vector<std::string>& loopbackHosts,
   const std::string output = dir_.path() + "/output.log";
   for (int attempt = 1;; ++attempt) {
     port_ = FreePort();
-    process_ = std::make_unique<Process>(
-        DnsmasqArguments(port_, log_, loopbackHosts, srvRecords), output);
+    process_ =
+        std::make_unique<Process>(DnsmasqArguments(port_, log_, loopbackHosts, srvRecords), output);
     if (WaitFor([this] { return !PortIsFree(port_) || !process_->Running(); }, 10000) &&
         process_->Running())
       return;
