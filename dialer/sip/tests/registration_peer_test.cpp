@@ -22,14 +22,7 @@ namespace {
 class TimeoutRegistrar {
  public:
   TimeoutRegistrar() {
-    fd_ = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    fd_ = siptest::BoundLoopbackUdpSocket(port_);
     timeval tv{0, 100000};
     setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     thread_ = std::thread([this] { Serve(); });
@@ -63,8 +56,8 @@ class TimeoutRegistrar {
     }
   }
 
-  int fd_ = -1;
   std::uint16_t port_ = 0;
+  int fd_ = -1;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

@@ -1,8 +1,6 @@
 // Host names in SIP addresses, resolved through the name servers the library is given (a name
 // server on loopback that the test starts): a registrar and a callee named by host name, a name
 // no name server knows, and a name server that never answers.
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include "sip_fixture.h"
@@ -43,22 +41,15 @@ void Create(TestAccount& acc, const pj::AccountConfig& cfg) {
 // A name server that takes queries and never answers them: a bound UDP socket nobody reads.
 class SilentNameServer {
  public:
-  SilentNameServer() {
-    fd_ = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(FreePort());
-    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-      ADD_FAILURE() << "no socket for the silent name server";
-    port_ = ntohs(addr.sin_port);
+  SilentNameServer() : fd_(BoundLoopbackUdpSocket(port_)) {
+    if (fd_ < 0) ADD_FAILURE() << "no socket for the silent name server";
   }
   ~SilentNameServer() { close(fd_); }
   std::string HostPort() const { return "127.0.0.1:" + std::to_string(port_); }
 
  private:
-  int fd_ = -1;
   std::uint16_t port_ = 0;
+  int fd_ = -1;
 };
 
 }  // namespace

@@ -46,6 +46,9 @@ std::uint16_t FreePortBlock(unsigned count);
 bool PortIsFree(std::uint16_t port);
 // The first (even) of `count` consecutive UDP ports on 127.0.0.1, free right now and reserved.
 std::uint16_t FreePortRange(unsigned count);
+// A UDP socket bound to a port of 127.0.0.1 the system chose, for a test's own small peer; -1 when
+// none could be made. `port` receives the port.
+int BoundLoopbackUdpSocket(std::uint16_t& port);
 
 // Polls `condition` every 50 ms until it holds or `timeoutMs` passed; returns its last value.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
