@@ -113,6 +113,14 @@ struct ScreenPixels {
 };
 // Empty when the rectangle lies off the screen; the parts of it off the screen are left out.
 ScreenPixels ReadScreen(const ScreenRect& area);
+// Whether the window shows what it painted, as a person sees it before clicking or typing into
+// it: laid out and drawn, text and edges in many shades, no longer the bare background (or the
+// black box) of a window just mapped. Read from the screen, so it tells for a window of any
+// program; a window that another covers reads as that one.
+bool ShowsPainted(unsigned long xWindow);
+// Whether the window's menu bar shows its first title, where a person clicks it: the bar is laid
+// out and painted (its text in several shades).
+bool ShowsMenuBar(unsigned long xWindow);
 
 // Saves the rectangle as <screenshot folder>/<name>.png (see ui::testing::ScreenshotPath) and
 // answers the path, empty on failure.
