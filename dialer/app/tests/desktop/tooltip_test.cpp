@@ -178,9 +178,14 @@ TEST(Tooltips, NoTipComesBackAfterTheImportButtonsWindowsCloseWhileThePointerRes
                                   [&] {
                                     if (c.backOnButton) {
                                       input.MoveTo(button.CentreX() + 2, button.CentreY() + 1);
-                                      input.Flush();
+                                      ui_test::Settle(input);
                                     }
-                                    ui::testing::Spin(1000);
+                                    // Escape once the window has the keyboard.
+                                    ui_test::WaitFor([&title] {
+                                      const unsigned long window = ui_test::FindTopLevel(title);
+                                      return window != 0 && ui_test::ActiveWindow() == window &&
+                                             ui_test::ShowsPainted(window);
+                                    });
                                     input.Key("Escape");
                                     input.Flush();
                                     closed = true;
