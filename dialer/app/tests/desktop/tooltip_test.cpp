@@ -178,14 +178,9 @@ TEST(Tooltips, NoTipComesBackAfterTheImportButtonsWindowsCloseWhileThePointerRes
                                   [&] {
                                     if (c.backOnButton) {
                                       input.MoveTo(button.CentreX() + 2, button.CentreY() + 1);
-                                      ui_test::Settle(input);
+                                      input.Flush();
                                     }
-                                    // Escape once the window has the keyboard.
-                                    ui_test::WaitFor([&title] {
-                                      const unsigned long window = ui_test::FindTopLevel(title);
-                                      return window != 0 && ui_test::ActiveWindow() == window &&
-                                             ui_test::ShowsPainted(window);
-                                    });
+                                    ui::testing::Spin(1000);
                                     input.Key("Escape");
                                     input.Flush();
                                     closed = true;

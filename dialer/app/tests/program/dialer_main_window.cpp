@@ -22,11 +22,61 @@ bool PopupMenuShown() {
   return !ui_test::ShownPopupMenus().empty();
 }
 
+namespace {
+
+// A point of the menu bar's first title that no other window covers, where a person who sees the
+// title clicks it: the call-backs window, which stays above the main window, may hide the lower
+// part of the bar. False when none of the title shows.
+bool VisibleFirstMenuTitlePoint(unsigned long window, int& x, int& y) {
+  const ui_test::ScreenRect area = ui_test::ScreenRectOf(window);
+  if (area.Empty()) return false;
+  for (const int py : {area.y + 12, area.y + 6, area.y + 17}) {
+    for (const int px : {area.x + 20, area.x + 12, area.x + 28}) {
+      if (!ui_test::CoveredAt(window, px, py)) {
+        x = px;
+        y = py;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// A point of the window where a click does nothing but bring it forward, that no other window
+// covers: on the campaign line at its foot or on the grid above the group of dialing buttons, in
+// the left third (the line at the right of the foot answers a click with a box while the account
+// is not connected).
+bool VisiblePointBelowMenuBar(unsigned long window, int& x, int& y) {
+  const ui_test::ScreenRect area = ui_test::ScreenRectOf(window);
+  for (int py = area.Bottom() - 10; py > area.y + 120; py -= py == area.Bottom() - 10 ? 100 : 20) {
+    for (int px = area.x + 10; px < area.x + area.width / 3; px += 40) {
+      if (!ui_test::CoveredAt(window, px, py)) {
+        x = px;
+        y = py;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool ChooseLastItemOfFileMenu(ui_test::RealInput& input, unsigned long window,
                               const std::string& opener) {
   if (opener.empty()) {
-    const ui_test::ScreenRect area = ui_test::ScreenRectOf(window);
-    input.Click(area.x + 20, area.y + 12);
+    int x = 0, y = 0;
+    if (VisibleFirstMenuTitlePoint(window, x, y)) {
+      input.Click(x, y);
+    } else {
+      // The title is hidden: the person clicks into what shows of the window and opens the menu
+      // with its key.
+      if (!VisiblePointBelowMenuBar(window, x, y)) return false;
+      input.Click(x, y);
+      input.Flush();
+      if (!siptest::WaitFor([&] { return ui_test::ActiveWindow() == window; }, 10000)) return false;
+      input.Key("alt+f");
+    }
   } else {
     input.Key(opener);
   }
@@ -59,4 +109,3 @@ int ChooseFileExit(ui_test::RealInput& input, unsigned long window, siptest::Pro
 }
 
 }  // namespace program_test
-

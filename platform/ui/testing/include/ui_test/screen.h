@@ -72,6 +72,9 @@ ScreenRect WorkArea();
 std::vector<unsigned long> StackingOrder();
 // Whether the window manager stacks `upper` above `lower` (false when either is not managed).
 bool StackedAbove(unsigned long upper, unsigned long lower);
+// Whether a window the window manager stacks above `xWindow` covers the point of the screen with
+// its frame: a person's click there reaches that window. True when `xWindow` is not managed.
+bool CoveredAt(unsigned long xWindow, int x, int y);
 // The window the window manager has made the active one (_NET_ACTIVE_WINDOW), 0 when none.
 unsigned long ActiveWindow();
 // Asks the window manager to make the window the active one, as a task list or a pager asks it
