@@ -18,11 +18,10 @@
 #include <sstream>
 #include <vector>
 
-#include "dialer/foundation/contact_store.h"
-#include "dialer/foundation/cppsqlite3.h"
 #include "dialer/foundation/dialer_settings.h"
 #include "dialer_home.h"
 #include "dialer_main_window.h"
+#include "stored_campaign.h"
 #include "siptest/peers.h"
 #include "test_support/process_time.h"
 #include "ui_test/activation_check.h"
@@ -34,6 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace foundation;
+using program_test::ReadCampaign;
+using program_test::StoredRow;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kBarTitle = "Dialing Control";
@@ -137,40 +138,6 @@ double ToneOnset(const siptest::Wav& wav, double hz) {
   return -1;
 }
 
-// Whether the line at the right of the main window's foot shows the account connected: the red
-// of "Connecting ..." (or of a registrar's refusal) has given way to dark text.
-bool ShowsConnected(unsigned long mainWindow) {
-  const ui_test::ScreenRect client = ui_test::ScreenRectOf(mainWindow);
-  if (client.Empty()) return false;
-  const ui_test::ScreenPixels line = ui_test::ReadScreen(
-      {client.x + client.width * 2 / 3, client.Bottom() - 30, client.width / 3, 30});
-  bool red = false, dark = false;
-  for (const std::uint32_t pixel : line.rgb) {
-    const std::uint32_t r = pixel >> 16 & 0xff, g = pixel >> 8 & 0xff, b = pixel & 0xff;
-    red = red || (r > 150 && g < 90 && b < 90);
-    dark = dark || (r < 90 && g < 90 && b < 90);
-  }
-  return !red && dark;
-}
-
-struct StoredRow {
-  std::string result, start, duration;
-};
-
-std::map<std::string, StoredRow> ReadCampaign(const std::string& database) {
-  std::map<std::string, StoredRow> rows;
-  CppSQLite3DB db;
-  db.open(database);
-  db.setBusyTimeout(5000);
-  CppSQLite3Query query =
-      db.execQuery("select phone, callresult, callstart, callduration from contacts;");
-  for (; !query.eof(); query.nextRow()) {
-    rows[query.getStringField(0)] = {query.getStringField(1), query.getStringField(2),
-                                     query.getStringField(3)};
-  }
-  return rows;
-}
-
 TEST(DialerProgramCampaign, ANewUsersCampaignAgainstRecordedGreetings) {
   program_test::DialerHome home;
   siptest::TempDir media{"dialer-program-greetings"};
@@ -220,19 +187,15 @@ TEST(DialerProgramCampaign, ANewUsersCampaignAgainstRecordedGreetings) {
 
   // The campaign, open at the next start.
   const std::string campaign = home.DocumentsFolder() + "first-campaign.xml";
-  std::string database;
-  {
-    ContactStore store;
-    store.Open(campaign);
-    for (const Callee& callee : kCallees) {
-      ContactRecord record;
-      record.fname = KindName(callee.kind);
-      record.lname = callee.user;
-      record.phone = callee.user;
-      store.Insert(record);
-    }
-    database = store.GetDatabasePath();
+  std::vector<ContactRecord> contacts;
+  for (const Callee& callee : kCallees) {
+    ContactRecord record;
+    record.fname = KindName(callee.kind);
+    record.lname = callee.user;
+    record.phone = callee.user;
+    contacts.push_back(record);
   }
+  const std::string database = program_test::WriteCampaign(campaign, contacts);
   s.lastcamp = campaign;
   ASSERT_TRUE(SaveSettings());
   DestroySettings();
@@ -249,7 +212,9 @@ TEST(DialerProgramCampaign, ANewUsersCampaignAgainstRecordedGreetings) {
       [&] { return kam.Log().find("REQ REGISTER sip:" + kam.HostPort()) != std::string::npos; },
       20000))
       << kam.Log();
-  ASSERT_TRUE(siptest::WaitFor([&] { return ShowsConnected(mainWindow); }, 20000))
+  ASSERT_TRUE(siptest::WaitFor(
+      [&] { return program_test::StatusLineInk(mainWindow) == program_test::StatusInk::Black; },
+      20000))
       << "the dialer does not show itself connected: " << kam.Log();
 
   // Start Dialing, the left button of the group at the window's foot, pressed with the pointer.

@@ -1,5 +1,8 @@
 #include "dialer_main_window.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include "siptest/peers.h"
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
@@ -16,6 +19,37 @@ unsigned long WaitForMainWindow() {
       },
       ui_test::kProgramStartMs);
   return window;
+}
+
+const char* Name(StatusInk ink) {
+  switch (ink) {
+    case StatusInk::Black: return "black";
+    case StatusInk::Red: return "red";
+    case StatusInk::None: break;
+  }
+  return "none";
+}
+
+// The ink is told by the line's strongest pixels: the red line's text is RGB (192, 0, 0), the
+// connected line's black, on a light grey background (a window not painted yet is black all
+// over: no ink).
+StatusInk StatusLineInk(unsigned long window) {
+  // The right third of the main window's foot, one line of text high.
+  const ui_test::ScreenRect client = ui_test::ScreenRectOf(window);
+  const ui_test::ScreenPixels pixels = ui_test::ReadScreen(
+      {client.x + client.width * 2 / 3, client.Bottom() - 32, client.width / 3, 30});
+  size_t red = 0, black = 0, light = 0;
+  for (std::uint32_t rgb : pixels.rgb) {
+    const int r = static_cast<int>((rgb >> 16) & 0xff), g = static_cast<int>((rgb >> 8) & 0xff),
+              b = static_cast<int>(rgb & 0xff);
+    if (r > 150 && g < 70 && b < 70) ++red;
+    if (r < 70 && g < 70 && b < 70) ++black;
+    if (r > 200 && g > 200 && b > 200) ++light;
+  }
+  if (pixels.rgb.empty() || light < pixels.rgb.size() * 3 / 4) return StatusInk::None;
+  if (red > 10 && black == 0) return StatusInk::Red;
+  if (black > 10 && red == 0) return StatusInk::Black;
+  return StatusInk::None;
 }
 
 bool PopupMenuShown() {

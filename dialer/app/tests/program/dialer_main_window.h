@@ -22,6 +22,13 @@ inline constexpr const char* kMainTitle = "Tarvix Auto Dialer - Multi-line Editi
 // when it did not come.
 unsigned long WaitForMainWindow();
 
+// How the status line at the right of the main window's foot paints its text: in black (the
+// account connected), in red ("Connecting ...", a registrar's refusal), or not readable from the
+// screen.
+enum class StatusInk { None, Black, Red };
+const char* Name(StatusInk ink);
+StatusInk StatusLineInk(unsigned long window);
+
 // Whether a popup menu (an open menu of a menu bar, a context menu) is on the screen.
 bool PopupMenuShown();
 
