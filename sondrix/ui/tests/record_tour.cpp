@@ -805,18 +805,7 @@ TEST(SondrixProgram, OpensMaximisedAndComesBackToWhereItWasLeft) {
     // right corner.
     const ui_test::ScreenRect work = ui_test::WorkArea();
     const int left = work.x + 40, top = work.y + 30;
-    ASSERT_TRUE(ui_test::DragUntil(
-        input,
-        [&](ui_test::DragMove& move) {
-          const ui_test::ScreenRect now = ui_test::FrameRectOf(frame);
-          move.dx = left - now.x;
-          move.dy = top - now.y;
-          return ui_test::TitleBarPoint(frame, move.x, move.y);
-        },
-        [&] {
-          const ui_test::ScreenRect now = ui_test::FrameRectOf(frame);
-          return now.x == left && now.y == top;
-        }))
+    ASSERT_TRUE(ui_test::DragFrameTo(input, frame, left, top))
         << "the drag did not move the window: " << ui_test::ToString(ui_test::FrameRectOf(frame));
     const ui_test::ScreenRect moved = ui_test::FrameRectOf(frame);
     ASSERT_TRUE(ui_test::DragUntil(

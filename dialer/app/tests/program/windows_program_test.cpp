@@ -94,18 +94,7 @@ TEST(DialerProgramWindows, TheMainWindowOpensWhereItWasLeft) {
     ASSERT_LE(before.width + 60, work.width);
     ASSERT_LE(before.height + 50, work.height);
     const int x = work.x + 60, y = work.y + 50;
-    ASSERT_TRUE(ui_test::DragUntil(
-        input,
-        [&](ui_test::DragMove& move) {
-          const ui_test::ScreenRect now = ui_test::FrameRectOf(window);
-          move.dx = x - now.x;
-          move.dy = y - now.y;
-          return ui_test::TitleBarPoint(window, move.x, move.y);
-        },
-        [&] {
-          const ui_test::ScreenRect now = ui_test::FrameRectOf(window);
-          return now.x == x && now.y == y;
-        }))
+    ASSERT_TRUE(ui_test::DragFrameTo(input, window, x, y))
         << "the drag did not move the window from " << ToString(before) << " to " << x << "," << y
         << ": " << ToString(ui_test::FrameRectOf(window));
     left = ui_test::FrameRectOf(window);
