@@ -217,6 +217,15 @@ TEST(LumtrexProgram, ConnectNowImportsTheChosenColumnsAndTheDialerIsTold) {
   unsetenv("TARVIX_COMMON_DATA");
 }
 
+// Whether the line at the left of the dialer's main window's foot, empty while no campaign is
+// open, shows the open campaign's path.
+bool ShowsCampaignLine(unsigned long dialerMain) {
+  const ui_test::ScreenRect client = ui_test::ScreenRectOf(dialerMain);
+  return !client.Empty() &&
+         ui_test::ReadScreen({client.x, client.Bottom() - 30, client.width * 2 / 3, 30})
+                 .CountColours() > 8;
+}
+
 // The whole way from the database to the dialer: TarvixDialer runs in its own process on a fresh
 // home, the import names its window (as the dialer's "Import from MySQL" does before it starts
 // this program), the user imports a table, and the running dialer opens the new campaign: it is
@@ -271,6 +280,7 @@ TEST(LumtrexProgram, TheRunningDialerOpensTheImportedCampaign) {
     }
   } endDialer{dialer};
   platform::HWND dialerWindow = 0;
+  unsigned long dialerMain = 0;
   ASSERT_TRUE(ui::testing::RunUntil(
       [&] {
         if (auto mapping = platform::FileMapping::Open(platform::kOwnWindowMappingName))
@@ -281,8 +291,8 @@ TEST(LumtrexProgram, TheRunningDialerOpensTheImportedCampaign) {
   // Its start is over once its main window has the keyboard.
   ASSERT_TRUE(ui_test::WaitFor(
       [&] {
-        const unsigned long main = ui_test::FindTopLevel("Tarvix Auto Dialer - Multi-line Edition");
-        return main != 0 && ui_test::ActiveWindow() == main;
+        dialerMain = ui_test::FindTopLevel("Tarvix Auto Dialer - Multi-line Edition");
+        return dialerMain != 0 && ui_test::ActiveWindow() == dialerMain;
       },
       ui_test::kProgramStartMs));
   ImportSettings named;
@@ -304,8 +314,10 @@ TEST(LumtrexProgram, TheRunningDialerOpensTheImportedCampaign) {
   const std::string campaign = named.GetCampaignPath();
   ASSERT_FALSE(campaign.empty());
 
-  // The dialer shows the rows; then its session ends, as File > Exit ends it.
-  ui::testing::Spin(3000);
+  // The dialer opens the campaign: its path shows at the main window's foot. Then its session
+  // ends, as File > Exit ends it.
+  EXPECT_TRUE(ui_test::WaitFor([&] { return ShowsCampaignLine(dialerMain); }, 20000))
+      << "the dialer did not open the campaign";
   const std::string shots = TARVIX_BIN_DIR "/../screenshots/";
   fs::create_directories(shots);
   EXPECT_TRUE(ui::SaveScreenAreaPng(0, 0, 1280, 1024, shots + "dialer_opened_mysql_import.png"));

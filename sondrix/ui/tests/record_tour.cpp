@@ -105,6 +105,18 @@ void ButtonPoint(const ui_test::ScreenRect& dialog, bool first, int& x, int& y) 
   y = dialog.Bottom() - dialog.height * 14 / 150;
 }
 
+// The editor's window with the caption once it is the active window, laid out and painted; 0 when
+// it did not show, did not become active or shows no menu bar.
+unsigned long WaitForEditorWindow(const std::string& caption) {
+  unsigned long frame = 0;
+  if (!ui_test::WaitFor([&] { return (frame = ui_test::FindTopLevel(caption)) != 0; },
+                        ui_test::kProgramStartMs) ||
+      !ui_test::WaitFor(
+          [&] { return ui_test::ActiveWindow() == frame && ui_test::ShowsMenuBar(frame); }))
+    return 0;
+  return frame;
+}
+
 TEST(RecordProgram, ADeviceThatDoesNotBlockRecordsInRealTimeAndStopsAtOnce) {
   ui_test::RealInput input;
   ASSERT_TRUE(input.Ready());
@@ -128,11 +140,8 @@ TEST(RecordProgram, ADeviceThatDoesNotBlockRecordsInRealTimeAndStopsAtOnce) {
   const int pid = editor.Pid();
   ASSERT_GT(pid, 0);
 
-  unsigned long frame = 0;
-  ASSERT_TRUE(ui_test::WaitFor([&] { return (frame = ui_test::FindTopLevel("Sondrix")) != 0; },
-                               ui_test::kProgramStartMs))
-      << "the program's window did not show";
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const unsigned long frame = WaitForEditorWindow("Sondrix");
+  ASSERT_NE(frame, 0u) << "the program's window did not show or did not become active";
 
   // Record (Ctrl+R) asks where to save: the file's path typed into the name field.
   const fs::path take = root / "take.wav";
@@ -144,22 +153,28 @@ TEST(RecordProgram, ADeviceThatDoesNotBlockRecordsInRealTimeAndStopsAtOnce) {
   ASSERT_TRUE(ui_test::WaitFor(
       [&] {
         chooser = ui_test::FindTopLevel("Save Recording As");
-        return chooser != 0 && ui_test::ActiveWindow() == chooser;
+        return chooser != 0 && ui_test::ActiveWindow() == chooser && ui_test::ShowsPainted(chooser);
       },
       30000))
       << "the file dialog did not open";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   input.Key("ctrl+a");
   input.Type(take.string());
   input.Flush();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  input.Key("Return");
-  input.Flush();
+  // Return reaches the field after the path. On a loaded machine the toolkit's chooser now and
+  // then takes no notice of a Return: while it stays with the keyboard, the person presses again.
   unsigned long dialog = 0;
-  ASSERT_TRUE(ui_test::WaitFor(
-      [&] { return (dialog = ui_test::FindTopLevel("Record - take.wav")) != 0; }, 10000))
-      << "the record dialog did not open";
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  for (int press = 0; press < 3 && !dialog; ++press) {
+    if (ui_test::ActiveWindow() == chooser) {
+      input.Key("Return");
+      input.Flush();
+    }
+    ui_test::WaitFor([&] { return (dialog = ui_test::FindTopLevel("Record - take.wav")) != 0; },
+                     5000);
+  }
+  ASSERT_NE(dialog, 0u) << "the record dialog did not open";
+  // Its buttons on the screen, where the person clicks.
+  ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::ShowsPainted(dialog); }))
+      << "the record dialog is not painted";
   const ui_test::ScreenRect area = ui_test::ScreenRectOf(dialog);
   ASSERT_FALSE(area.Empty());
 
@@ -250,10 +265,9 @@ class RecordDialogTour : public ::testing::Test {
     if (!ui_test::WaitFor([&] {
           dialog = Frame().GetRecordDlg();
           return dialog && dialog->GetWx() && dialog->GetWx()->IsShownOnScreen() &&
-                 !ui_test::ScreenRectOf(dialog).Empty();
+                 ui_test::ShowsPainted(ui_test::XWindowOf(dialog->GetWx()));
         }))
       return nullptr;
-    ui::testing::Spin(300);
     return dialog;
   }
 
@@ -485,9 +499,8 @@ TEST_F(RecordDialogTour, AltAndAMenuLetterInAFloatingBarOpenTheMainWindowsMenu) 
   ASSERT_NE(position, nullptr);
   ASSERT_TRUE(ui_test::WaitFor([&] {
     return wxGetTopLevelParent(position) != Frame().GetWx() && position->IsShownOnScreen() &&
-           !ui_test::ScreenRectOf(wxGetTopLevelParent(position)).Empty();
+           ui_test::ShowsPainted(ui_test::XWindowOf(wxGetTopLevelParent(position)));
   })) << "the bar did not float";
-  ui::testing::Spin(300);
   const std::pair<const char*, const char*> cases[] = {{"alt+f", "File"}, {"alt+v", "View"}};
   for (const auto& [chord, menu] : cases) {
     SCOPED_TRACE(chord);
@@ -727,18 +740,6 @@ struct EditorHome {
   const ScopedVariable data;
 };
 
-// The editor's window with the caption once it is the active window, laid out and painted; 0 when
-// it did not show or did not become active.
-unsigned long WaitForEditorWindow(const std::string& caption) {
-  unsigned long frame = 0;
-  if (!ui_test::WaitFor([&] { return (frame = ui_test::FindTopLevel(caption)) != 0; },
-                        ui_test::kProgramStartMs) ||
-      !ui_test::WaitFor([&] { return ui_test::ActiveWindow() == frame; }))
-    return 0;
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // laid out and painted
-  return frame;
-}
-
 // The editor as a person starts it, with a file named on the command line, and leaves it with
 // Alt+F4, four times: its window opens each time where and as large as it was left, and the
 // place saved is the one shown.
@@ -804,18 +805,7 @@ TEST(SondrixProgram, OpensMaximisedAndComesBackToWhereItWasLeft) {
     // right corner.
     const ui_test::ScreenRect work = ui_test::WorkArea();
     const int left = work.x + 40, top = work.y + 30;
-    ASSERT_TRUE(ui_test::DragUntil(
-        input,
-        [&](ui_test::DragMove& move) {
-          const ui_test::ScreenRect now = ui_test::FrameRectOf(frame);
-          move.dx = left - now.x;
-          move.dy = top - now.y;
-          return ui_test::TitleBarPoint(frame, move.x, move.y);
-        },
-        [&] {
-          const ui_test::ScreenRect now = ui_test::FrameRectOf(frame);
-          return now.x == left && now.y == top;
-        }))
+    ASSERT_TRUE(ui_test::DragFrameTo(input, frame, left, top))
         << "the drag did not move the window: " << ui_test::ToString(ui_test::FrameRectOf(frame));
     const ui_test::ScreenRect moved = ui_test::FrameRectOf(frame);
     ASSERT_TRUE(ui_test::DragUntil(
@@ -830,6 +820,10 @@ TEST(SondrixProgram, OpensMaximisedAndComesBackToWhereItWasLeft) {
           return now.width < moved.width - 40 && now.height < moved.height - 40;
         }))
         << "the drag did not resize the window: " << ui_test::ToString(ui_test::FrameRectOf(frame));
+    // A person's pause before the double-click. The editor takes the resize from its queue after
+    // the window manager has shown it, and reads its place from the display then: on a loaded
+    // machine a maximise that comes sooner is already on the display, and the normal place the
+    // editor keeps is the maximised window's corner (-1,-1) with the normal size.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     normal = ui_test::FrameRectOf(frame);
 

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "ui/msgbox.h"
 #include "ui/testing.h"
 #include "ui_test/desktop.h"
+#include "ui_test/window_handling.h"
 #include "../main_window_fixture.h"
 
 namespace dialer::desktop_test {
@@ -206,13 +208,22 @@ std::optional<TileRect> DragToSecondTile(ui_test::RealInput& input, CWnd* window
   const ui_test::ScreenRect work = ui_test::WorkArea();
   const TileRect aside = TileContactWindows(2, {work.x, work.y, work.width, work.height},
                                             size.Width(), size.Height())[1];
-  const ui_test::ScreenRect frame = ui_test::FrameRectOf(window->GetWx());
-  const ui_test::ScreenRect inside = ui_test::ScreenRectOf(window->GetWx());
-  const wxPoint from = window->GetWx()->GetPosition();
-  const int titleX = frame.CentreX(), titleY = (frame.y + inside.y) / 2;
-  if (!input.Drag(titleX, titleY, titleX + aside.left - from.x, titleY + aside.top - from.y))
-    return std::nullopt;
-  ui_test::Settle(input);
+  wxWindow* const shown = window->GetWx();
+  const bool dragged = ui_test::DragUntil(
+      input,
+      [&](ui_test::DragMove& move) {
+        const wxPoint from = shown->GetPosition();
+        move.dx = aside.left - from.x;
+        move.dy = aside.top - from.y;
+        return ui_test::TitleBarPoint(shown, move.x, move.y);
+      },
+      [&] {
+        // Near that place: a window manager may hold a dragged window a little short of it, at
+        // an edge it resists (openbox does at the screen's and other windows' edges).
+        const wxPoint at = shown->GetPosition();
+        return std::abs(at.x - aside.left) < 40 && std::abs(at.y - aside.top) < 40;
+      });
+  if (!dragged) return std::nullopt;
   return aside;
 }
 

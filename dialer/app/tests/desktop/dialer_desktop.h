@@ -62,7 +62,8 @@ void ClickItem(ui_test::RealInput& input, CWnd* dialog, int id, int button = 1);
 void TypeInto(ui_test::RealInput& input, CWnd* dialog, int id, const std::string& text);
 void ClickCloseBox(ui_test::RealInput& input, wxWindow* window);
 // A person drags the window by its title bar to the place the second of two tiled contact
-// windows takes, and the pointer settles; answers that place, none when the drag failed.
+// windows takes (again when the window manager missed the press); answers that place, none when
+// the window did not get there.
 std::optional<TileRect> DragToSecondTile(ui_test::RealInput& input, CWnd* window);
 // A person's click into the main window, to leave the window they were in: on a cell of its grid
 // that no other window covers and that is not the current cell (a click there would start its

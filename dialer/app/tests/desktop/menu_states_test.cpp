@@ -19,6 +19,7 @@
 #include "dialer_desktop.h"
 #include "ui/menu.h"
 #include "ui/testing.h"
+#include "ui_test/window_handling.h"
 
 namespace dialer::desktop_test {
 namespace {
@@ -128,9 +129,9 @@ TEST(MenuStates, EveryMenuItemAndButtonFollowsItsRuleIdleDialingAndPaused) {
     ASSERT_TRUE(ui_test::WaitFor([&] { return dialog.Dialing()->GetState() == DialingPaused; }))
         << "Pause Dialing did not pause";
     // Back to the main window, as a person clicks its title before using its menus.
-    const ui_test::ScreenRect frame = ui_test::FrameRectOf(dialog.GetWx());
-    const ui_test::ScreenRect client = ui_test::ScreenRectOf(&dialog);
-    input.Click(frame.CentreX(), (frame.y + client.y) / 2);
+    int titleX = 0, titleY = 0;
+    ASSERT_TRUE(ui_test::TitleBarPoint(dialog.GetWx(), titleX, titleY));
+    input.Click(titleX, titleY);
     ui_test::Settle(input);
     ASSERT_TRUE(WaitActive(&dialog));
     Audit(input, dialog, {"paused", true, true});

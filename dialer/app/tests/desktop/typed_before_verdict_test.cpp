@@ -16,6 +16,7 @@
 #include "dialer/windows/DlgContactMsg.h"
 #include "dialer_desktop.h"
 #include "ui/testing.h"
+#include "ui_test/window_handling.h"
 
 namespace dialer::desktop_test {
 namespace {
@@ -26,12 +27,10 @@ bool StatusBegins(CDlgContactMsg& window, const std::string& text) {
   return window.GetDlgItemText(CDlgContactMsg::IDC_STATUS).rfind(text, 0) == 0;
 }
 
-// A point on the window's title bar, left of its middle (openbox keeps the buttons on the right).
 void ClickTitleBar(ui_test::RealInput& input, CWnd* window) {
-  const unsigned long own = ui_test::XWindowOf(window->GetWx());
-  const ui_test::ScreenRect frame = ui_test::FrameRectOf(own);
-  const ui_test::ScreenRect inside = ui_test::ScreenRectOf(own);
-  input.Click(frame.x + 60, (frame.y + inside.y) / 2);
+  int x = 0, y = 0;
+  ASSERT_TRUE(ui_test::TitleBarPoint(window->GetWx(), x, y));
+  input.Click(x, y);
   ui_test::Settle(input);
 }
 

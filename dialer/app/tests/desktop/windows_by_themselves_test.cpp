@@ -28,6 +28,7 @@
 #include "platform/folders.h"
 #include "ui/testing.h"
 #include "ui_test/desktop.h"
+#include "ui_test/window_handling.h"
 
 namespace dialer::desktop_test {
 namespace {
@@ -183,18 +184,10 @@ std::string NameOf(WayIn way) {
 bool VisibleTitleBarPoint(CWnd* window, int& x, int& y) {
   const unsigned long own = ui_test::XWindowOf(window->GetWx());
   const ui_test::ScreenRect frame = ui_test::FrameRectOf(own);
-  const ui_test::ScreenRect inside = ui_test::ScreenRectOf(own);
-  const std::vector<unsigned long> stack = ui_test::StackingOrder();
-  const auto at = std::find(stack.begin(), stack.end(), own);
-  if (at == stack.end() || inside.y <= frame.y) return false;
-  y = (frame.y + inside.y) / 2;
-  // Left of the middle: openbox keeps the window's buttons on the right.
-  for (x = frame.x + 40; x < frame.CentreX(); x += 20) {
-    bool covered = false;
-    for (auto above = at + 1; above != stack.end() && !covered; ++above)
-      covered = ui_test::FrameRectOf(*above).Contains(x, y);
-    if (!covered) return true;
-  }
+  if (!ui_test::TitleBarPoint(own, x, y)) return false;
+  // Along the bar's left half: openbox keeps the window's buttons on the right.
+  for (x = frame.x + 40; x < frame.CentreX(); x += 20)
+    if (!ui_test::CoveredAt(own, x, y)) return true;
   return false;
 }
 

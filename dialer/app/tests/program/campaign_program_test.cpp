@@ -16,11 +16,11 @@
 #include <map>
 #include <memory>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "dialer/foundation/dialer_settings.h"
 #include "dialer_home.h"
+#include "dialer_main_window.h"
 #include "stored_campaign.h"
 #include "siptest/peers.h"
 #include "test_support/process_time.h"
@@ -37,8 +37,8 @@ using program_test::ReadCampaign;
 using program_test::StoredRow;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kMainTitle = "Tarvix Auto Dialer - Multi-line Edition";
 constexpr const char* kBarTitle = "Dialing Control";
+constexpr const char* kContactTitle = "Contact Information";
 constexpr unsigned kBeepHz = 1000;
 constexpr double kBeepSeconds = 0.4;
 // The messages the dialer leaves, as tones a recording tells apart.
@@ -205,17 +205,17 @@ TEST(DialerProgramCampaign, ANewUsersCampaignAgainstRecordedGreetings) {
   const std::string log = home.Log();
   ui_test::ActivationCheck::ProgramStarts();
   siptest::Process dialer({home.Program()}, log);
-  unsigned long mainWindow = 0;
-  ASSERT_TRUE(
-      siptest::WaitFor([&] { return (mainWindow = ui_test::FindTopLevel(kMainTitle)) != 0; },
-                       ui_test::kProgramStartMs))
-      << siptest::ReadFile(log);
-  // Registered: the proxy saw the account's REGISTER.
+  const unsigned long mainWindow = program_test::WaitForMainWindow();
+  ASSERT_NE(mainWindow, 0u) << siptest::ReadFile(log);
+  // Registered: the proxy saw the account's REGISTER, and the line at the window's foot says so.
   ASSERT_TRUE(siptest::WaitFor(
       [&] { return kam.Log().find("REQ REGISTER sip:" + kam.HostPort()) != std::string::npos; },
       20000))
       << kam.Log();
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(siptest::WaitFor(
+      [&] { return program_test::StatusLineInk(mainWindow) == program_test::StatusInk::Black; },
+      20000))
+      << "the dialer does not show itself connected: " << kam.Log();
 
   // Start Dialing, the left button of the group at the window's foot, pressed with the pointer.
   ui_test::ScreenRect window = ui_test::ScreenRectOf(mainWindow);
@@ -235,23 +235,13 @@ TEST(DialerProgramCampaign, ANewUsersCampaignAgainstRecordedGreetings) {
   const double cpuSeconds = test_support::ProcessorSeconds(dialer.pid()) - cpuAtStart;
   ASSERT_TRUE(ended) << "the pass did not end in five minutes";
   // The contact windows close three seconds after their calls.
-  std::this_thread::sleep_for(std::chrono::seconds(5));
+  EXPECT_TRUE(siptest::WaitFor([] { return ui_test::FindTopLevel(kContactTitle) == 0; }, 30000))
+      << "a contact window stayed after its call";
   window = ui_test::ScreenRectOf(mainWindow);
   ui_test::SaveScreenshot(window, "dialer_program_after_pass");
 
-  // File > Exit: a click on the menu bar's first title opens the File menu, whose last item is
-  // Exit.
-  ASSERT_TRUE(input.Click(window.x + 20, window.y + 12));
-  input.Flush();
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  ui_test::SaveScreenshot(ui_test::WorkArea(), "dialer_program_file_menu");
-  input.Key("Up");
-  input.Flush();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  input.Key("Return");
-  input.Flush();
-  const int exitStatus = dialer.Wait(30000);
-  ASSERT_EQ(exitStatus, 0) << siptest::ReadFile(log);
+  // File > Exit, from the menu bar's first title.
+  ASSERT_EQ(program_test::ChooseFileExit(input, mainWindow, dialer), 0) << siptest::ReadFile(log);
   const std::string output = siptest::ReadFile(log);
   // Nothing on standard error from the sound layer on the way: a machine without a sound card
   // is the usual case, not a fault to report. (The toolkit's complaints in the log fail the test

@@ -6,7 +6,6 @@
 // says that the dialer is not connected, and no contact of the campaign is dialled or changed.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <map>
 #include <ostream>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "dialer/foundation/dialer_settings.h"
 #include "dialer_home.h"
+#include "dialer_main_window.h"
 #include "stored_campaign.h"
 #include "siptest/peers.h"
 #include "test_support/loopback_sip_settings.h"
@@ -26,50 +26,13 @@ namespace {
 
 using namespace foundation;
 using program_test::ReadCampaign;
+using program_test::StatusInk;
+using program_test::StatusLineInk;
 using program_test::StoredRow;
 
-constexpr const char* kMainTitle = "Tarvix Auto Dialer - Multi-line Edition";
 constexpr const char* kOptionsTitle = "Options";
 constexpr const char* kBoxTitle = "Tarvix Auto Dialer";
 constexpr const char* kBarTitle = "Dialing Control";
-
-// How the status line's text is painted: in black (connected), in red (not connected), or not
-// readable from the screen.
-enum class StatusInk { None, Black, Red };
-
-const char* Name(StatusInk ink) {
-  switch (ink) {
-    case StatusInk::Black: return "black";
-    case StatusInk::Red: return "red";
-    case StatusInk::None: break;
-  }
-  return "none";
-}
-
-// The status line: the right third of the main window's foot, one line of text high.
-ui_test::ScreenRect StatusLineOf(unsigned long window) {
-  const ui_test::ScreenRect client = ui_test::ScreenRectOf(window);
-  return {client.x + client.width * 2 / 3, client.Bottom() - 32, client.width / 3, 30};
-}
-
-// The ink of the text in the status line, told by its strongest pixels: the red line's text is
-// RGB (192, 0, 0), the connected line's black, on a light grey background (a window not painted
-// yet is black all over: no ink).
-StatusInk StatusLineInk(unsigned long window) {
-  const ui_test::ScreenPixels pixels = ui_test::ReadScreen(StatusLineOf(window));
-  size_t red = 0, black = 0, light = 0;
-  for (std::uint32_t rgb : pixels.rgb) {
-    const int r = static_cast<int>((rgb >> 16) & 0xff), g = static_cast<int>((rgb >> 8) & 0xff),
-              b = static_cast<int>(rgb & 0xff);
-    if (r > 150 && g < 70 && b < 70) ++red;
-    if (r < 70 && g < 70 && b < 70) ++black;
-    if (r > 200 && g > 200 && b > 200) ++light;
-  }
-  if (light < pixels.rgb.size() * 3 / 4) return StatusInk::None;
-  if (red > 10 && black == 0) return StatusInk::Red;
-  if (black > 10 && red == 0) return StatusInk::Black;
-  return StatusInk::None;
-}
 
 // One field of the SIP Account page that the person changes, and what they type there. Tab
 // reaches it from the page's tab through OK, Cancel and the fields above it.
@@ -122,16 +85,11 @@ TEST_P(DialerProgramAccount, AnAccountThatCannotRegisterTurnsTheLineRedAndStopsD
   const std::string log = home.Log();
   ui_test::ActivationCheck::ProgramStarts();
   siptest::Process dialer({home.Program()}, log);
-  unsigned long window = 0;
-  ASSERT_TRUE(siptest::WaitFor(
-      [&] {
-        window = ui_test::FindTopLevel(kMainTitle);
-        return window != 0 && ui_test::ActiveWindow() == window;
-      },
-      ui_test::kProgramStartMs))
-      << siptest::ReadFile(log);
+  const unsigned long window = program_test::WaitForMainWindow();
+  ASSERT_NE(window, 0u) << siptest::ReadFile(log);
   ASSERT_TRUE(siptest::WaitFor([&] { return StatusLineInk(window) == StatusInk::Black; }, 20000))
-      << "the dialer did not show itself connected: " << Name(StatusLineInk(window)) << "\n"
+      << "the dialer did not show itself connected: " << program_test::Name(StatusLineInk(window))
+      << "\n"
       << kam.Log();
   ui_test::SaveScreenshot(ui_test::FrameRectOf(window), "dialer_account_connected");
 
@@ -175,7 +133,7 @@ TEST_P(DialerProgramAccount, AnAccountThatCannotRegisterTurnsTheLineRedAndStopsD
   // The line turns red with the reason, and stays so. A lookup that no name server answers
   // takes the SIP layer's deadline of 10 s.
   EXPECT_TRUE(siptest::WaitFor([&] { return StatusLineInk(window) == StatusInk::Red; }, 30000))
-      << "the status line is " << Name(StatusLineInk(window)) << "\n"
+      << "the status line is " << program_test::Name(StatusLineInk(window)) << "\n"
       << kam.Log();
   ui_test::SaveScreenshot(ui_test::WorkArea(),
                           std::string("dialer_account_refused_") + change.name);

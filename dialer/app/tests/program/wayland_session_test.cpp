@@ -6,12 +6,11 @@
 
 #include <signal.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "dialer/foundation/dialer_settings.h"
 #include "dialer_home.h"
+#include "dialer_main_window.h"
 #include "siptest/peers.h"
 #include "ui_test/activation_check.h"
 #include "ui_test/desktop.h"
@@ -38,12 +37,10 @@ TEST(DialerInAWaylandSession, TheMainWindowOpensOnTheXServerWithoutAToolkitCompl
   ui_test::ActivationCheck::ProgramStarts();
   siptest::Process dialer({home.Program()}, home.Log(),
                           {{"WAYLAND_DISPLAY", wayland}, {"XDG_SESSION_TYPE", "wayland"}});
-  ASSERT_TRUE(siptest::WaitFor(
-      [] { return ui_test::FindTopLevel("Tarvix Auto Dialer - Multi-line Edition") != 0; },
-      ui_test::kProgramStartMs))
+  // Shown, laid out and painted.
+  ASSERT_NE(program_test::WaitForMainWindow(), 0u)
       << "the main window did not open on the X server:\n"
       << siptest::ReadFile(home.Log());
-  std::this_thread::sleep_for(std::chrono::seconds(2));  // shown, laid out and painted
   // The session's end ends it as File > Exit does.
   dialer.Signal(SIGTERM);
   EXPECT_EQ(dialer.Wait(20000), 0) << siptest::ReadFile(home.Log());

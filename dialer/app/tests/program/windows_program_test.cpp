@@ -24,6 +24,7 @@
 #include "dialer/foundation/callback_store.h"
 #include "dialer/foundation/dialer_settings.h"
 #include "dialer_home.h"
+#include "dialer_main_window.h"
 #include "siptest/peers.h"
 #include "test_support/temp_folder.h"
 #include "ui_test/activation_check.h"
@@ -31,10 +32,16 @@
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
 #include "ui_test/waiting.h"
+#include "ui_test/window_handling.h"
 
 namespace {
 
-constexpr const char* kMainTitle = "Tarvix Auto Dialer - Multi-line Edition";
+using program_test::ChooseFileExit;
+using program_test::ChooseLastItemOfFileMenu;
+using program_test::kMainTitle;
+using program_test::PopupMenuShown;
+using program_test::WaitForMainWindow;
+
 constexpr const char* kCallBacksTitle = "Scheduled Call Backs";
 constexpr const char* kAboutTitle = "About Tarvix Auto Dialer";
 
@@ -68,75 +75,6 @@ bool VisiblePointOf(unsigned long window, unsigned long cover, int& x, int& y) {
   return false;
 }
 
-// Whether the window's menu bar shows its first title, where a person clicks it: the bar is laid
-// out and painted (its text in several shades), no longer the bare background of a window just
-// mapped.
-bool FirstMenuTitleShown(unsigned long window) {
-  const ui_test::ScreenRect area = ui_test::ScreenRectOf(window);
-  return !area.Empty() && ui_test::ReadScreen({area.x + 4, area.y + 2, 40, 20}).CountColours() > 3;
-}
-
-// Waits for the program's main window, active and painted as the person's start leaves it; 0
-// when it did not come.
-unsigned long WaitForMainWindow() {
-  unsigned long window = 0;
-  siptest::WaitFor(
-      [&] {
-        window = ui_test::FindTopLevel(kMainTitle);
-        return window != 0 && ui_test::ActiveWindow() == window && FirstMenuTitleShown(window);
-      },
-      ui_test::kProgramStartMs);
-  return window;
-}
-
-bool PopupMenuShown() {
-  return !ui_test::ShownPopupMenus().empty();
-}
-
-// The File menu opened by a click on the menu bar's first title (`opener` empty) or by a key
-// ("alt+f", "F10"), and its last item, Exit, chosen with Up and Return once the menu is on the
-// screen, as a person's keys wait for it. False when no menu came up: the keys, which would have
-// gone to the main window, are not pressed.
-bool ChooseLastItemOfFileMenu(ui_test::RealInput& input, unsigned long window,
-                              const std::string& opener = {}) {
-  if (opener.empty()) {
-    const ui_test::ScreenRect area = ui_test::ScreenRectOf(window);
-    input.Click(area.x + 20, area.y + 12);
-  } else {
-    input.Key(opener);
-  }
-  input.Flush();
-  if (!siptest::WaitFor(PopupMenuShown, 10000)) return false;
-  input.Key("Up");
-  input.Key("Return");
-  input.Flush();
-  return true;
-}
-
-// File > Exit as a person chooses it, from the clicked menu; tried again while the program goes
-// on, after Escape closes what the last try left open when its menu came up (on the bare main
-// window, Escape ends the program itself). `ended` waits at most the given milliseconds for the
-// program's end and answers its exit status, -1 when it did not end; so does this.
-int ChooseFileExit(ui_test::RealInput& input, unsigned long window,
-                   const std::function<int(int)>& ended) {
-  bool menuCame = false;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    if (menuCame) {
-      input.Key("Escape");
-      input.Flush();
-      siptest::WaitFor([] { return !PopupMenuShown(); }, 5000);
-    }
-    menuCame = ChooseLastItemOfFileMenu(input, window);
-    const int status = ended(10000);
-    if (status != -1) return status;
-  }
-  return -1;
-}
-
-int ChooseFileExit(ui_test::RealInput& input, unsigned long window, siptest::Process& dialer) {
-  return ChooseFileExit(input, window, [&dialer](int ms) { return dialer.Wait(ms); });
-}
-
 TEST(DialerProgramWindows, TheMainWindowOpensWhereItWasLeft) {
   program_test::DialerHome home;
   WriteSettings(home);
@@ -155,21 +93,10 @@ TEST(DialerProgramWindows, TheMainWindowOpensWhereItWasLeft) {
     const ui_test::ScreenRect work = ui_test::WorkArea();
     ASSERT_LE(before.width + 60, work.width);
     ASSERT_LE(before.height + 50, work.height);
-    const int dx = work.x + 60 - before.x;
-    const int dy = work.y + 50 - before.y;
-    const int grabX = before.CentreX();
-    const int grabY = before.y + (ui_test::ScreenRectOf(window).y - before.y) / 2;
-    input.Drag(grabX, grabY, grabX + dx, grabY + dy);
-    input.Flush();
-    ASSERT_TRUE(siptest::WaitFor(
-        [&] {
-          const ui_test::ScreenRect now = ui_test::FrameRectOf(window);
-          return now.x == before.x + dx && now.y == before.y + dy;
-        },
-        5000))
-        << "the drag did not move the window from " << ToString(before) << " to " << before.x + dx
-        << "," << before.y + dy << ": " << ToString(ui_test::FrameRectOf(window));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int x = work.x + 60, y = work.y + 50;
+    ASSERT_TRUE(ui_test::DragFrameTo(input, window, x, y))
+        << "the drag did not move the window from " << ToString(before) << " to " << x << "," << y
+        << ": " << ToString(ui_test::FrameRectOf(window));
     left = ui_test::FrameRectOf(window);
     ui_test::SaveScreenshot(work, "dialer_program_window_moved");
     ASSERT_EQ(ChooseFileExit(input, window, dialer), 0) << siptest::ReadFile(log);
@@ -223,9 +150,9 @@ int CloseThenEndTheSession(ui_test::RealInput& input, unsigned long window,
   input.Click(x, y);
   input.Flush();
   if (!siptest::WaitFor([] { return ui_test::FindTopLevel(kMainTitle) == 0; }, 10000)) return -1;
-  // The program goes on hidden a while, as it does for a person; the window manager lets go of
-  // the window meanwhile.
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // The program goes on hidden, as it does for a person, until the window manager has let go of
+  // the window.
+  if (!siptest::WaitFor([&] { return ui_test::LetGoByWindowManager(window); }, 10000)) return -1;
   dialer.Signal(SIGTERM);
   return dialer.Wait(20000);
 }
@@ -350,11 +277,14 @@ class DueCallBackStart {
     else
       unsetenv("TZ");
     tzset();
+    // Both windows, painted: the main window's menu bar, where File > Exit is clicked, and the
+    // call-backs window, whose parts the person clicks.
     siptest::WaitFor(
         [&] {
           main_ = ui_test::FindTopLevel(kMainTitle);
           callBacks_ = ui_test::FindTopLevel(kCallBacksTitle);
-          return main_ && callBacks_;
+          return main_ && callBacks_ && ui_test::ShowsMenuBar(main_) &&
+                 ui_test::ShowsPainted(callBacks_);
         },
         ui_test::kProgramStartMs);
   }
@@ -401,7 +331,6 @@ TEST(DialerProgramWindows, ACallBackDueAtStartBringsItsWindowAboveTheMainWindow)
       << "the call-backs window is not the active one";
   EXPECT_TRUE(siptest::WaitFor([&] { return ui_test::StackedAbove(callBacks, main); }, 5000))
       << "the call-backs window opened behind the main window";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ui_test::SaveScreenshot(ui_test::WorkArea(), "dialer_program_callback_due");
   EXPECT_EQ(start.Exit(input), 0) << siptest::ReadFile(start.Log());
 }

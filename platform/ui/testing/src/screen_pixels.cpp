@@ -60,6 +60,17 @@ ScreenPixels ReadScreen(const ScreenRect& area) {
   return out;
 }
 
+bool ShowsPainted(unsigned long xWindow) {
+  const ScreenRect area = ScreenRectOf(xWindow);
+  return !area.Empty() && ReadScreen(area).CountColours() > 8;
+}
+
+bool ShowsMenuBar(unsigned long xWindow) {
+  const ScreenRect area = ScreenRectOf(xWindow);
+  // The first title's text, left at the top of the window.
+  return !area.Empty() && ReadScreen({area.x + 4, area.y + 2, 40, 20}).CountColours() > 3;
+}
+
 std::string SaveScreenshot(const ScreenRect& area, const std::string& name) {
   const std::string path = ui::testing::ScreenshotPath(name);
   return ui::SaveScreenAreaPng(area.x, area.y, area.width, area.height, path) ? path

@@ -299,6 +299,14 @@ bool StackedAbove(unsigned long upper, unsigned long lower) {
   return up != order.end() && low != order.end() && up > low;
 }
 
+bool CoveredAt(unsigned long xWindow, int x, int y) {
+  const std::vector<unsigned long> order = StackingOrder();
+  const auto own = std::find(order.begin(), order.end(), xWindow);
+  if (own == order.end()) return true;
+  return std::any_of(own + 1, order.end(),
+                     [&](unsigned long above) { return FrameRectOf(above).Contains(x, y); });
+}
+
 unsigned long ActiveWindow() {
   DisplayPtr x = OpenDisplay();
   if (!x) return 0;

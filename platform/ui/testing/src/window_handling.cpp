@@ -49,4 +49,19 @@ bool DragUntil(RealInput& input, const std::function<bool(DragMove& move)>& grab
   return false;
 }
 
+bool DragFrameTo(RealInput& input, unsigned long xWindow, int x, int y) {
+  return DragUntil(
+      input,
+      [&](DragMove& move) {
+        const ScreenRect now = FrameRectOf(xWindow);
+        move.dx = x - now.x;
+        move.dy = y - now.y;
+        return TitleBarPoint(xWindow, move.x, move.y);
+      },
+      [&] {
+        const ScreenRect now = FrameRectOf(xWindow);
+        return now.x == x && now.y == y;
+      });
+}
+
 }  // namespace ui_test

@@ -125,17 +125,7 @@ TEST_P(Placement, KeepsTheNormalPlaceWhileMaximisedAndHidden) {
     // Dragged by its title bar, then made larger by its bottom right corner.
     wxWindow* wx = window->GetWx();
     const ui_test::ScreenRect first = ui_test::FrameRectOf(wx);
-    ASSERT_TRUE(ui_test::DragUntil(
-        input,
-        [&](ui_test::DragMove& move) {
-          move.dx = 70;
-          move.dy = 40;
-          return ui_test::TitleBarPoint(wx, move.x, move.y);
-        },
-        [&] {
-          const ui_test::ScreenRect now = ui_test::FrameRectOf(wx);
-          return now.x == first.x + 70 && now.y == first.y + 40;
-        }))
+    ASSERT_TRUE(ui_test::DragFrameTo(input, ui_test::XWindowOf(wx), first.x + 70, first.y + 40))
         << "the drag did not move the window: " << ui_test::ToString(ui_test::FrameRectOf(wx));
     const ui_test::ScreenRect moved = ui_test::FrameRectOf(wx);
     ASSERT_TRUE(ui_test::DragUntil(

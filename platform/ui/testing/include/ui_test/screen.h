@@ -72,6 +72,9 @@ ScreenRect WorkArea();
 std::vector<unsigned long> StackingOrder();
 // Whether the window manager stacks `upper` above `lower` (false when either is not managed).
 bool StackedAbove(unsigned long upper, unsigned long lower);
+// Whether a window the window manager stacks above `xWindow` covers the point of the screen with
+// its frame: a person's click there reaches that window. True when `xWindow` is not managed.
+bool CoveredAt(unsigned long xWindow, int x, int y);
 // The window the window manager has made the active one (_NET_ACTIVE_WINDOW), 0 when none.
 unsigned long ActiveWindow();
 // Asks the window manager to make the window the active one, as a task list or a pager asks it
@@ -113,6 +116,14 @@ struct ScreenPixels {
 };
 // Empty when the rectangle lies off the screen; the parts of it off the screen are left out.
 ScreenPixels ReadScreen(const ScreenRect& area);
+// Whether the window shows what it painted, as a person sees it before clicking or typing into
+// it: laid out and drawn, text and edges in many shades, no longer the bare background (or the
+// black box) of a window just mapped. Read from the screen, so it tells for a window of any
+// program; a window that another covers reads as that one.
+bool ShowsPainted(unsigned long xWindow);
+// Whether the window's menu bar shows its first title, where a person clicks it: the bar is laid
+// out and painted (its text in several shades).
+bool ShowsMenuBar(unsigned long xWindow);
 
 // Saves the rectangle as <screenshot folder>/<name>.png (see ui::testing::ScreenshotPath) and
 // answers the path, empty on failure.

@@ -35,4 +35,8 @@ struct DragMove {
 bool DragUntil(RealInput& input, const std::function<bool(DragMove& move)>& grab,
                const std::function<bool()>& done);
 
+// Drags the window by its title bar until the window manager shows its frame's top left corner
+// at (x, y), as DragUntil tries it. False when it never got there.
+bool DragFrameTo(RealInput& input, unsigned long xWindow, int x, int y);
+
 }  // namespace ui_test
