@@ -31,7 +31,6 @@
 #include <algorithm>
 #include <csignal>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -252,16 +251,15 @@ TEST_F(EditorTest, StartedWithAFileItCannotOpenSaysWhyAndEnds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    if (c.path == locked && !lockedIsUnreadable) {
-      std::printf("locked.wav left out: a file without permissions stays readable here\n");
-      continue;
-    }
+    if (c.path == locked && !lockedIsUnreadable) continue;  // skipped below
     platform::ScriptedMessageBoxes boxes;
     Editor editor({c.path});
     EXPECT_FALSE(editor.started);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].request.text, c.says);
   }
+  if (!lockedIsUnreadable)
+    GTEST_SKIP() << "locked.wav left out: a file without permissions stays readable here";
 }
 
 TEST_F(EditorTest, FormatCodeFollowsTheFileRead) {
