@@ -1,5 +1,7 @@
 #include "person_actions.h"
 
+#include <algorithm>
+
 namespace ui_test {
 
 namespace {
@@ -19,8 +21,10 @@ void ActivationRule::PersonActed(Clock::time_point at, Window on, Reach reach) {
   if (on == 0 && reach != Reach::AnyWindow) return;
   Input& input = inputs_[on][static_cast<size_t>(reach)];
   input.at = at;
+  input.sentAt = at;
   input.seen = true;
   input.handledPending = true;
+  input.idlePending = true;
 }
 
 void ActivationRule::InputHandled(Clock::time_point at) {
@@ -29,8 +33,33 @@ void ActivationRule::InputHandled(Clock::time_point at) {
       if (!input.handledPending) continue;
       input.at = at;
       input.handledPending = false;
+      input.idlePending = false;  // found handled: a later idle time is no part of it
     }
   }
+}
+
+void ActivationRule::ProgramIdle(Clock::time_point at) {
+  for (auto& [window, inputs] : inputs_) {
+    for (Input& input : inputs) {
+      if (!input.idlePending) continue;
+      input.at = std::max(input.at, at);
+      input.idlePending = false;
+    }
+  }
+}
+
+bool ActivationRule::IdlePending() const {
+  for (const auto& [window, inputs] : inputs_) {
+    for (const Input& input : inputs) {
+      if (input.idlePending) return true;
+    }
+  }
+  return false;
+}
+
+void ActivationRule::WindowGone(Window window, Clock::time_point at) {
+  const Input* answer = LatestOf(window, Reach::WindowAndOwned);
+  if (answer && at - answer->at <= kMoment) answer_ = Answer{window, answer->sentAt, at};
 }
 
 bool ActivationRule::Recent(Clock::time_point at, Window on, Reach needed) const {
@@ -44,9 +73,18 @@ bool ActivationRule::Recent(Clock::time_point at, Window on, Reach needed) const
   return false;
 }
 
+// Whether the window came on the screen at or after `since` (and so was not there, nor on its way
+// there, before).
+bool CameAfter(const ActivationRule::Activation& a, ActivationRule::Clock::time_point since) {
+  return a.shownAt && *a.shownAt >= since;
+}
+
 bool ActivationRule::AtPersonsWord(Clock::time_point at, const Activation& a) {
-  if (startPending_) {
-    startPending_ = false;
+  if (startAt_ && at - *startAt_ > kProgramStart) startAt_.reset();
+  // The program's first window: it came on the screen after the start, and the window manager
+  // made it active as it came.
+  if (startAt_ && CameAfter(a, *startAt_) && at - *a.shownAt <= kMoment) {
+    startAt_.reset();
     started_ = {a.window, at};
     return true;
   }
@@ -73,12 +111,30 @@ bool ActivationRule::AtPersonsWord(Clock::time_point at, const Activation& a) {
     // itself gives it back to the window it came over).
     if (a.window == a.cameFrom) return true;
   }
+  // The person's click or command key in a dialog gives the keyboard back to the window that owns
+  // it: the toolkit may do so as the dialog closes on the person's answer, before the dialog has
+  // left the screen.
+  if (a.beforeIsItsOwn && a.beforeOurs && !a.beforeGoneAt) {
+    if (const Input* answer = LatestOf(a.before, Reach::WindowAndOwned);
+        answer && at - answer->at <= kMoment) {
+      Carry(a.window, *answer);
+      return true;
+    }
+  }
+  // The window the program opens on the person's answer in one of its dialogs (the import
+  // dialog after the file chooser's Open), whichever window had the keyboard in between: it came
+  // on the screen after the answer and in the moment after the dialog went.
+  if (answer_ && a.window != answer_->in && CameAfter(a, answer_->sentAt) &&
+      *a.shownAt - answer_->goneAt <= kMoment && at - *a.shownAt <= kMoment)
+    return true;
   // A window without an owner after a click or command key in the program's window that has the
   // keyboard: a command opens a new top-level window (the editor's record window, a progress box)
-  // or brings another forward.
-  if (a.owners.empty() && a.before && a.beforeOurs && !a.beforeGoneAt && a.before != a.window &&
-      Recent(at, a.before, Reach::WindowAndOwned))
-    return true;
+  // or shows a hidden one; it came on the screen after that input.
+  if (a.owners.empty() && a.before && a.beforeOurs && !a.beforeGoneAt && a.before != a.window) {
+    if (const Input* command = LatestOf(a.before, Reach::WindowAndOwned);
+        command && at - command->at <= kMoment && CameAfter(a, command->sentAt))
+      return true;
+  }
   // No hand-over: a window took the keyboard from the one that has it, or came up on an idle
   // desktop (none had the keyboard since the check began, or the one that had it went a while
   // ago), where a person's keys go nowhere until they click a window.
@@ -152,9 +208,24 @@ void PersonActions::InputHandled() {
   rule_.InputHandled(Clock::now());
 }
 
+void PersonActions::ProgramIdle() {
+  std::lock_guard lock(mutex_);
+  rule_.ProgramIdle(Clock::now());
+}
+
+bool PersonActions::IdlePending() const {
+  std::lock_guard lock(mutex_);
+  return watching_ && rule_.IdlePending();
+}
+
+void PersonActions::WindowGone(ActivationRule::Window window) {
+  std::lock_guard lock(mutex_);
+  rule_.WindowGone(window, Clock::now());
+}
+
 void PersonActions::ProgramStarts() {
   std::lock_guard lock(mutex_);
-  rule_.ProgramStarts();
+  rule_.ProgramStarts(Clock::now());
 }
 
 bool PersonActions::AtPersonsWord(Clock::time_point at,
