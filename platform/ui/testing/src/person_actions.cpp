@@ -14,6 +14,12 @@ std::string MillisecondsBefore(ActivationRule::Clock::duration since) {
          " ms before";
 }
 
+// Whether the window came on the screen at or after `since` (and so was not there, nor on its way
+// there, before).
+bool CameAfter(const ActivationRule::Activation& a, ActivationRule::Clock::time_point since) {
+  return a.shownAt && *a.shownAt >= since;
+}
+
 }  // namespace
 
 void ActivationRule::PersonActed(Clock::time_point at, Window on, Reach reach) {
@@ -71,12 +77,6 @@ bool ActivationRule::Recent(Clock::time_point at, Window on, Reach needed) const
     if (input.seen && at - input.at <= kMoment) return true;
   }
   return false;
-}
-
-// Whether the window came on the screen at or after `since` (and so was not there, nor on its way
-// there, before).
-bool CameAfter(const ActivationRule::Activation& a, ActivationRule::Clock::time_point since) {
-  return a.shownAt && *a.shownAt >= since;
 }
 
 bool ActivationRule::AtPersonsWord(Clock::time_point at, const Activation& a) {
