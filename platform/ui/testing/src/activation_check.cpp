@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <map>
@@ -143,6 +144,17 @@ class ActivationCheck::Watch {
     if (active.ours) GetPersonActions().WindowGone(active.window);
   }
 
+  // Whether the window leaves the screen in the moment after now (a round trip every few ms:
+  // the events that come meanwhile wait in the connection's queue).
+  bool LeavesTheScreen(xcb_window_t window) const {
+    const auto until = ActivationRule::Clock::now() + ActivationCheck::kMoment;
+    while (windows_.Viewable(window)) {
+      if (ActivationRule::Clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+
   // The window manager takes a window that is shown into a frame, and gives it back to the root
   // window when it is hidden.
   void Reparented(const xcb_reparent_notify_event_t& event) {
@@ -185,13 +197,21 @@ class ActivationCheck::Watch {
     activation.owners = current_.owners;
     activation.before = before_.window;
     activation.beforeOurs = before_.ours;
-    activation.beforeIsItsOwn = fromItsOwn;
     const auto cameOver = cameOver_.find(before_.window);
     activation.cameFrom = cameOver == cameOver_.end() ? 0 : cameOver->second;
     activation.beforeGoneAt = before_.goneAt;
     if (const auto shown = shownAt_.find(active); shown != shownAt_.end())
       activation.shownAt = shown->second;
     if (GetPersonActions().AtPersonsWord(at, activation)) return;
+    // The person's answer in the window that had the keyboard closes it, and the program may hand
+    // the keyboard on (to the window that one came up over) before it has left the screen: judged
+    // again as the hand-over it is once it has.
+    if (before_.ours && !before_.goneAt && GetPersonActions().Commanded(before_.window) &&
+        LeavesTheScreen(before_.window)) {
+      MarkGone(before_, ActivationRule::Clock::now());
+      activation.beforeGoneAt = before_.goneAt;
+      if (GetPersonActions().AtPersonsWord(at, activation)) return;
+    }
     ADD_FAILURE() << "A window of the program became the active one (took the keyboard) without "
                      "the person's click or key on it or on a window that owns it just before: \""
                   << current_.title << "\"" << OwnersText(current_.owners) << " ("

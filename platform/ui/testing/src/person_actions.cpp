@@ -63,6 +63,11 @@ bool ActivationRule::IdlePending() const {
   return false;
 }
 
+bool ActivationRule::Commanded(Window window, Clock::time_point at) const {
+  const Input* command = LatestOf(window, Reach::WindowAndOwned);
+  return command && at - command->at <= kMoment;
+}
+
 void ActivationRule::WindowGone(Window window, Clock::time_point at) {
   const Input* answer = LatestOf(window, Reach::WindowAndOwned);
   if (answer && at - answer->at <= kMoment) answer_ = Answer{window, answer->sentAt, at};
@@ -110,16 +115,6 @@ bool ActivationRule::AtPersonsWord(Clock::time_point at, const Activation& a) {
     // Back to the window that had the keyboard before the one that went (a box that closes by
     // itself gives it back to the window it came over).
     if (a.window == a.cameFrom) return true;
-  }
-  // The person's click or command key in a dialog gives the keyboard back to the window that owns
-  // it: the toolkit may do so as the dialog closes on the person's answer, before the dialog has
-  // left the screen.
-  if (a.beforeIsItsOwn && a.beforeOurs && !a.beforeGoneAt) {
-    if (const Input* answer = LatestOf(a.before, Reach::WindowAndOwned);
-        answer && at - answer->at <= kMoment) {
-      Carry(a.window, *answer);
-      return true;
-    }
   }
   // The window the program opens on the person's answer in one of its dialogs (the import
   // dialog after the file chooser's Open), whichever window had the keyboard in between: it came
@@ -211,6 +206,11 @@ void PersonActions::InputHandled() {
 void PersonActions::ProgramIdle() {
   std::lock_guard lock(mutex_);
   rule_.ProgramIdle(Clock::now());
+}
+
+bool PersonActions::Commanded(ActivationRule::Window window) const {
+  std::lock_guard lock(mutex_);
+  return rule_.Commanded(window, Clock::now());
 }
 
 bool PersonActions::IdlePending() const {

@@ -67,6 +67,8 @@ class ActivationRule {
   // A window of the program that had the keyboard left the screen: when the person's click or
   // command key on it came in the moment before, that was their answer to it.
   void WindowGone(Window window, Clock::time_point at);
+  // Whether the person clicked the window or pressed a command key in it in the moment before.
+  bool Commanded(Window window, Clock::time_point at) const;
   void ProgramStarts(Clock::time_point at) { startAt_ = at; }
 
   // A window of the program became the active one.
@@ -79,7 +81,6 @@ class ActivationRule {
     // dialogs, which give the keyboard back to it).
     Window before = 0;
     bool beforeOurs = false;
-    bool beforeIsItsOwn = false;  // `before` is a window this one owns (its dialog)
     Window cameFrom = 0;
     // When `before` was seen off the screen (unmapped or destroyed) after it had the keyboard;
     // empty while it stayed there.
@@ -145,6 +146,7 @@ class PersonActions {
   void ProgramIdle();
   bool IdlePending() const;
   void WindowGone(ActivationRule::Window window);
+  bool Commanded(ActivationRule::Window window) const;
   void ProgramStarts();
   bool AtPersonsWord(Clock::time_point at, const ActivationRule::Activation& activation);
   // For a failure's message: the input that counts for the activation, and the last input.

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -195,11 +194,11 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
        {{kDialog, click, kMoment + 1000}},
        {{kMain, kDialog, kMoment + 900, true, kOtherContact, {}, kMoment + 800},
         {kContact, kMain, {}, false, 0, 100}}},
-      // The toolkit may give the keyboard back to the dialog's owner as the dialog closes, before
-      // it has left the screen.
-      {"the person's answer to a dialog, the keyboard back to its owner before it went",
+      // The program may hand the keyboard back as the dialog closes, before the dialog has left
+      // the screen: the check judges that once the dialog has gone.
+      {"the person's answer to a dialog, the keyboard back to its owner just before it went",
        {{kDialog, click, 300}},
-       {{kMain, kDialog, {}, true, kMain}, {kContact, kMain, {}, true, 0, 100}}},
+       {{kMain, kDialog, 50, true, kOtherContact, {}, 100}, {kContact, kMain, {}, true, 0, 20}}},
       {"a click on a window that came up over another, which comes back by itself",
        {{kSecondMain, click, 300}},
        {{kMain, kSecondMain, {}, false, kMain}}},
@@ -263,9 +262,6 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
       activation.before = a.before;
       activation.beforeOurs = a.before != kOtherProgram;
       activation.cameFrom = a.cameFrom;
-      const std::vector<Window> beforeOwners = OwnersOf(a.before);
-      activation.beforeIsItsOwn =
-          std::find(beforeOwners.begin(), beforeOwners.end(), a.window) != beforeOwners.end();
       if (a.beforeGoneMsBefore) {
         activation.beforeGoneAt = now - milliseconds(*a.beforeGoneMsBefore);
         rule.WindowGone(a.before, *activation.beforeGoneAt);
