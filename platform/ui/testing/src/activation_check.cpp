@@ -197,6 +197,7 @@ class ActivationCheck::Watch {
     activation.owners = current_.owners;
     activation.before = before_.window;
     activation.beforeOurs = before_.ours;
+    activation.beforeIsItsOwn = fromItsOwn;
     const auto cameOver = cameOver_.find(before_.window);
     activation.cameFrom = cameOver == cameOver_.end() ? 0 : cameOver->second;
     activation.beforeGoneAt = before_.goneAt;

@@ -64,12 +64,12 @@ bool ActivationRule::IdlePending() const {
 }
 
 bool ActivationRule::Commanded(Window window, Clock::time_point at) const {
-  const Input* command = LatestOf(window, Reach::WindowAndOwned);
+  const Input* command = LatestOf(window, Reach::WindowAndOwned, at);
   return command && at - command->at <= kMoment;
 }
 
 void ActivationRule::WindowGone(Window window, Clock::time_point at) {
-  const Input* answer = LatestOf(window, Reach::WindowAndOwned);
+  const Input* answer = LatestOf(window, Reach::WindowAndOwned, at);
   if (answer && at - answer->at <= kMoment) answer_ = Answer{window, answer->sentAt, at};
 }
 
@@ -79,7 +79,8 @@ bool ActivationRule::Recent(Clock::time_point at, Window on, Reach needed) const
   for (Reach reach : kReaches) {
     if (reach < needed) continue;
     const Input& input = found->second[static_cast<size_t>(reach)];
-    if (input.seen && at - input.at <= kMoment) return true;
+    // Input sent after the window became active did not bring it up.
+    if (input.seen && input.sentAt <= at && at - input.at <= kMoment) return true;
   }
   return false;
 }
@@ -105,7 +106,7 @@ bool ActivationRule::AtPersonsWord(Clock::time_point at, const Activation& a) {
   if (a.beforeGoneAt && at - *a.beforeGoneAt <= kMoment) {
     // The window manager hands the keyboard on because the window that had it went away.
     if (!a.beforeOurs) return true;  // another program's: ours took nothing from it
-    if (const auto closed = LatestOf(a.before, Reach::WindowAndOwned);
+    if (const auto closed = LatestOf(a.before, Reach::WindowAndOwned, at);
         closed && at - closed->at <= kMoment) {
       // The person closed it. Their answer goes on in the window it came over, whose code opened
       // it and may open the next window (a file chosen, then the import dialog).
@@ -116,6 +117,12 @@ bool ActivationRule::AtPersonsWord(Clock::time_point at, const Activation& a) {
     // itself gives it back to the window it came over).
     if (a.window == a.cameFrom) return true;
   }
+  // A click or command key in a window gives the keyboard to the window that owns it: a key of
+  // the main window's menus pressed in a floating bar, the answer to a dialog handed back to its
+  // owner before the dialog has left the screen.
+  if (a.beforeIsItsOwn && a.beforeOurs && !a.beforeGoneAt &&
+      Recent(at, a.before, Reach::WindowAndOwned))
+    return true;
   // The window the program opens on the person's answer in one of its dialogs (the import
   // dialog after the file chooser's Open), whichever window had the keyboard in between: it came
   // on the screen after the answer and in the moment after the dialog went.
@@ -126,7 +133,7 @@ bool ActivationRule::AtPersonsWord(Clock::time_point at, const Activation& a) {
   // keyboard: a command opens a new top-level window (the editor's record window, a progress box)
   // or shows a hidden one; it came on the screen after that input.
   if (a.owners.empty() && a.before && a.beforeOurs && !a.beforeGoneAt && a.before != a.window) {
-    if (const Input* command = LatestOf(a.before, Reach::WindowAndOwned);
+    if (const Input* command = LatestOf(a.before, Reach::WindowAndOwned, at);
         command && at - command->at <= kMoment && CameAfter(a, command->sentAt))
       return true;
   }
@@ -136,13 +143,16 @@ bool ActivationRule::AtPersonsWord(Clock::time_point at, const Activation& a) {
   return false;
 }
 
-const ActivationRule::Input* ActivationRule::LatestOf(Window on, Reach needed) const {
+const ActivationRule::Input* ActivationRule::LatestOf(Window on, Reach needed,
+                                                      Clock::time_point notAfter) const {
   const auto found = inputs_.find(on);
   if (found == inputs_.end()) return nullptr;
   const Input* latest = nullptr;
   for (Reach reach : kReaches) {
     const Input& input = found->second[static_cast<size_t>(reach)];
-    if (reach >= needed && input.seen && (!latest || input.at > latest->at)) latest = &input;
+    if (reach >= needed && input.seen && input.sentAt <= notAfter &&
+        (!latest || input.at > latest->at))
+      latest = &input;
   }
   return latest;
 }

@@ -19,19 +19,19 @@ namespace ui_test {
 
 // The decision itself. A window of the program may become the active one in the moment after the
 // person's click on it or key typed into it, or after a click or command key on a window that
-// owns it (the dialog the click opened) or, for a window without an owner that came on the screen
-// after it, in the program's window that had the keyboard (a new top-level window a command
-// opened); in the moment after the person's answer closed a dialog of the program, a window that
-// came on the screen after the answer (the window the program opens on it); once at the program's
-// start (its first window to come on the screen after the start, and the windows that one owns
-// in the moment after it); and when the window manager hands the keyboard on because the window
-// that had it went away in the moment before: the person closed it, the window was another
-// program's, or the keyboard goes back to the window the one that went came up over. On an idle
-// desktop (no window had the keyboard since the check began, or the one that had it went a while
-// ago) only the person's input and the program's start bring a window up. A window that was
-// already on the screen when the person acted did not come at their word: the check cannot tell
-// a window the program shows by itself just after the person's input from one the input asked
-// for, but it tells one shown (or asked for) before.
+// owns it (the dialog the click opened) or that it owns (the frame whose menu a key in its
+// floating bar opens) or, for a window without an owner that came on the screen after it, in the
+// program's window that had the keyboard (a new top-level window a command opened); in the moment
+// after the person's answer closed a dialog of the program, a window that came on the screen after
+// the answer (the window the program opens on it); once at the program's start (its first window to
+// come on the screen after the start, and the windows that one owns in the moment after it); and
+// when the window manager hands the keyboard on because the window that had it went away in the
+// moment before: the person closed it, the window was another program's, or the keyboard goes back
+// to the window the one that went came up over. On an idle desktop (no window had the keyboard
+// since the check began, or the one that had it went a while ago) only the person's input and the
+// program's start bring a window up. A window that was already on the screen when the person acted
+// did not come at their word: the check cannot tell a window the program shows by itself just after
+// the person's input from one the input asked for, but it tells one shown (or asked for) before.
 class ActivationRule {
  public:
   using Clock = std::chrono::steady_clock;
@@ -81,6 +81,7 @@ class ActivationRule {
     // dialogs, which give the keyboard back to it).
     Window before = 0;
     bool beforeOurs = false;
+    bool beforeIsItsOwn = false;  // `before` is a window this one owns
     Window cameFrom = 0;
     // When `before` was seen off the screen (unmapped or destroyed) after it had the keyboard;
     // empty while it stayed there.
@@ -108,8 +109,8 @@ class ActivationRule {
   };
   // The input on the window that reaches at least as far as `needed`, in the moment before `at`.
   bool Recent(Clock::time_point at, Window on, Reach needed) const;
-  // The latest such input, null when there was none.
-  const Input* LatestOf(Window on, Reach needed) const;
+  // The latest such input sent by `notAfter`, null when there was none.
+  const Input* LatestOf(Window on, Reach needed, Clock::time_point notAfter) const;
   // Counts the input (a click or command) for another window too.
   void Carry(Window to, const Input& input);
   std::optional<Clock::time_point> LastFor(const Activation& activation) const;

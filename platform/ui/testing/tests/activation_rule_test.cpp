@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -199,6 +200,12 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
       {"the person's answer to a dialog, the keyboard back to its owner just before it went",
        {{kDialog, click, 300}},
        {{kMain, kDialog, 50, true, kOtherContact, {}, 100}, {kContact, kMain, {}, true, 0, 20}}},
+      {"a command key in a window, its owner (the main window's menus from a floating bar)",
+       {{kDialog, click, 300}},
+       {{kMain, kDialog, {}, true, kMain}}},
+      {"input sent after the window became active",
+       {{kContact, click, 100}},
+       {{kContact, kMain, {}, false, 0, {}, 200}}},
       {"a click on a window that came up over another, which comes back by itself",
        {{kSecondMain, click, 300}},
        {{kMain, kSecondMain, {}, false, kMain}}},
@@ -262,6 +269,9 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
       activation.before = a.before;
       activation.beforeOurs = a.before != kOtherProgram;
       activation.cameFrom = a.cameFrom;
+      const std::vector<Window> beforeOwners = OwnersOf(a.before);
+      activation.beforeIsItsOwn =
+          std::find(beforeOwners.begin(), beforeOwners.end(), a.window) != beforeOwners.end();
       if (a.beforeGoneMsBefore) {
         activation.beforeGoneAt = now - milliseconds(*a.beforeGoneMsBefore);
         rule.WindowGone(a.before, *activation.beforeGoneAt);

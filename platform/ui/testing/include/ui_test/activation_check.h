@@ -5,18 +5,19 @@
 // owns it (a dialog opened from its owner) or, for a window without an owner, on the program's
 // window that had the keyboard (a new top-level window a command opened); the person's click on a
 // popup menu counts for the window the menu belongs to, and a key the window manager takes
-// (Alt+Tab) for any window. A window without an owner counts as the command's only when it came
-// on the screen after it. Text typed into one window of the program lets no other window of it
-// come up, not even one it owns. The program's start counts for its first window. A window the
-// manager activates because the window that had the keyboard went away in the moment before
-// passes when that was another program's window, when the person closed it (the answer to a
-// dialog goes on in the window it came over), or when the keyboard goes back to the window the one
-// that went came up over; and a window that comes on the screen in the moment after the person's
-// answer closed a dialog of the program is the one the program opened on that answer. On an idle
-// desktop (no window had the keyboard since the check began, or the one that had it left the
-// screen a while ago) only the person's input and the program's start bring a window up.
-// RealInput reports the clicks and keys. Such a window takes the keys a person meant for another
-// window or another program.
+// (Alt+Tab) for any window. A click or command key in a window also counts for the window that
+// owns it (the frame whose menu a key in its floating bar opens). A window without an owner counts
+// as the command's only when it came on the screen after it. Text typed into one window of the
+// program lets no other window of it come up, not even one it owns. The program's start counts for
+// its first window. A window the manager activates because the window that had the keyboard went
+// away in the moment before passes when that was another program's window, when the person closed
+// it (the answer to a dialog goes on in the window it came over), or when the keyboard goes back to
+// the window the one that went came up over; and a window that comes on the screen in the moment
+// after the person's answer closed a dialog of the program is the one the program opened on that
+// answer. On an idle desktop (no window had the keyboard since the check began, or the one that had
+// it left the screen a while ago) only the person's input and the program's start bring a window
+// up. RealInput reports the clicks and keys. Such a window takes the keys a person meant for
+// another window or another program.
 #pragma once
 
 #include <chrono>
