@@ -239,6 +239,9 @@ TEST_F(EditorTest, StartedWithAFileItCannotOpenSaysWhyAndEnds) {
   const std::string folder = (m_dir / "takes.wav").string();
   ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
   fs::create_directory(folder);
+  // The editor's first start starts the toolkit's own worker thread, which blocks every signal
+  // and so could not take back capabilities set aside while it started.
+  { const Editor first; }
   const test_support::FilePermissionsInForce permissions;
   const bool lockedIsUnreadable = ::open(locked.c_str(), O_RDONLY) < 0;
   const struct {
