@@ -97,8 +97,15 @@ class Watch : public wxEventFilter {
   }
 
  private:
+  // A listener may leave while it hears (a window that closes on a key takes its listener with
+  // it, and may take others): the walk goes over the listeners there when the input came, and
+  // passes by one that has left meanwhile.
   void Tell(const PersonInput& input) const {
-    for (const Listener* listener : listeners_) listener->Hear(input);
+    const std::vector<const Listener*> told = listeners_;
+    for (const Listener* listener : told) {
+      if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end())
+        listener->Hear(input);
+    }
   }
 
   std::vector<const Listener*> listeners_;

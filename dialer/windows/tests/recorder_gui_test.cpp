@@ -20,8 +20,6 @@ const std::vector<audio::DeviceInfo> kNullMicrophone = {
     {audio::kNullDeviceId, "Silent test microphone", true}};
 
 TEST(RecorderDialog, RecordsFromTheChosenDeviceAndAppliesTheFile) {
-  // The dialog comes up at the person's word (Tools > Record Voice Greeting File).
-  ui_test::ActivationCheck::ProgramStarts();
   const fs::path path = GuiWorld::root / "greeting.wav";
   platform::ScriptedMessageBoxes boxes;
   CDlgRecorder dialog(path.string(), nullptr, kNullMicrophone);
@@ -40,6 +38,9 @@ TEST(RecorderDialog, RecordsFromTheChosenDeviceAndAppliesTheFile) {
     recordedWhileOpen = fs::exists(path);
     ui::testing::ClickButton(&dialog, IDOK);
   });
+  // The dialog comes up at the person's word (Tools > Record Voice Greeting File in the main
+  // window, which this test leaves out).
+  ui_test::ActivationCheck::PersonActs();
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_TRUE(recordedWhileOpen);
   ASSERT_EQ(boxes.Boxes().size(), 1u);

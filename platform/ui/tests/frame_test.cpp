@@ -13,7 +13,6 @@
 
 #include <wx/aui/aui.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -192,10 +191,7 @@ TEST(MdiFrame, AFileThatCannotBeOpenedIsNamedWithTheReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    if (c.path == locked && !lockedIsUnreadable) {
-      std::printf("kit_locked.txt left out: a file without permissions stays readable here\n");
-      continue;
-    }
+    if (c.path == locked && !lockedIsUnreadable) continue;  // skipped below
     platform::ScriptedMessageBoxes boxes;
     EXPECT_EQ(p.manager.OpenDocumentFile(c.path), nullptr);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
@@ -203,6 +199,8 @@ TEST(MdiFrame, AFileThatCannotBeOpenedIsNamedWithTheReason) {
               "Cannot open the file " + c.path + ": " + c.reason + ".");
   }
   EXPECT_EQ(p.manager.GetOpenDocumentCount(), 0);
+  if (!lockedIsUnreadable)
+    GTEST_SKIP() << "kit_locked.txt left out: a file without permissions stays readable here";
 }
 
 // A file that does not open has no window, not even while its box says why: the box stands over

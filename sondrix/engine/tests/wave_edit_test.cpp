@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "riff_builder.h"
@@ -299,10 +298,8 @@ TEST_F(WaveEditTest, AFileThatCannotBeOpenedIsNamedWithTheReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!lockedIsUnreadable && std::string(c.name).rfind("locked", 0) == 0) {
-      std::printf("%s left out: a file without permissions stays readable here\n", c.name);
-      continue;
-    }
+    // Skipped below.
+    if (!lockedIsUnreadable && std::string(c.name).rfind("locked", 0) == 0) continue;
     host.messages.clear();
     CWaveEdit wave;
     int code = -1;
@@ -311,6 +308,8 @@ TEST_F(WaveEditTest, AFileThatCannotBeOpenedIsNamedWithTheReason) {
     EXPECT_EQ(host.Messages()[0].rfind(c.says, 0), 0u) << host.Messages()[0];
     EXPECT_FALSE(wave.HasFormat());
   }
+  if (!lockedIsUnreadable)
+    GTEST_SKIP() << "the locked files left out: a file without permissions stays readable here";
 }
 
 TEST_F(WaveEditTest, CancelledLongReadAnswersFalseWithoutAMessage) {

@@ -15,7 +15,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -143,10 +142,7 @@ TEST_F(BadFilesTest, AFileThatCannotBeOpenedSaysWhyWhereverItIsOpened) {
        [&](const std::string& path) { return view->GetEditor()->InsertChannelFiles(1, {path}); }},
   };
   for (const auto& file : files) {
-    if (file.path == locked && !lockedIsUnreadable) {
-      std::printf("locked.wav left out: a file without permissions stays readable here\n");
-      continue;
-    }
+    if (file.path == locked && !lockedIsUnreadable) continue;  // skipped below
     for (const auto& place : places) {
       SCOPED_TRACE(file.path + ", " + place.name);
       platform::ScriptedMessageBoxes boxes;
@@ -158,6 +154,8 @@ TEST_F(BadFilesTest, AFileThatCannotBeOpenedSaysWhyWhereverItIsOpened) {
   EXPECT_EQ(m_app.GetDocManager()->GetDocuments().size(), 1u);
   EXPECT_EQ(view->GetDocument()->m_Wave.GetChannels(), 1u);
   EXPECT_FALSE(view->GetDocument()->IsModified());
+  if (!lockedIsUnreadable)
+    GTEST_SKIP() << "locked.wav left out: a file without permissions stays readable here";
 }
 
 TEST_F(BadFilesTest, AFileCutShortOpensWhatItHoldsAndSaysSo) {

@@ -31,7 +31,6 @@
 #include <algorithm>
 #include <csignal>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -240,6 +239,9 @@ TEST_F(EditorTest, StartedWithAFileItCannotOpenSaysWhyAndEnds) {
   const std::string folder = (m_dir / "takes.wav").string();
   ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
   fs::create_directory(folder);
+  // The editor's first start starts the toolkit's own worker thread, which blocks every signal
+  // and so could not take back capabilities set aside while it started.
+  { const Editor first; }
   const test_support::FilePermissionsInForce permissions;
   const bool lockedIsUnreadable = ::open(locked.c_str(), O_RDONLY) < 0;
   const struct {
@@ -253,10 +255,7 @@ TEST_F(EditorTest, StartedWithAFileItCannotOpenSaysWhyAndEnds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    if (c.path == locked && !lockedIsUnreadable) {
-      std::printf("locked.wav left out: a file without permissions stays readable here\n");
-      continue;
-    }
+    if (c.path == locked && !lockedIsUnreadable) continue;  // skipped below
     std::vector<std::string> says;
     std::vector<size_t> windowsBehind;
     platform::SetMessageBoxPresenter(
@@ -274,6 +273,8 @@ TEST_F(EditorTest, StartedWithAFileItCannotOpenSaysWhyAndEnds) {
     EXPECT_EQ(says, std::vector<std::string>{c.says});
     EXPECT_EQ(windowsBehind, std::vector<size_t>{0}) << "a document window behind the box";
   }
+  if (!lockedIsUnreadable)
+    GTEST_SKIP() << "locked.wav left out: a file without permissions stays readable here";
 }
 
 TEST_F(EditorTest, FormatCodeFollowsTheFileRead) {

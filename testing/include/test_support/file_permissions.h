@@ -1,8 +1,15 @@
-// A file's permissions in force for the calling thread while the object lives, also when the
-// tests run as root, who reads and writes any file: the thread sets aside the capabilities that
-// let it pass over permissions, and takes them back when the object goes. Other threads keep
-// theirs.
+// A file's permissions in force while the object lives, also when the tests run as root, who
+// reads and writes any file: the thread that makes it sets aside the capabilities that let it pass
+// over permissions, and so do the threads it starts meanwhile (a thread starts with the
+// capabilities of the thread that starts it, and the code under test may open the file on one of
+// its own). When the object goes, each of them takes them back; one that could not (a thread that
+// blocks every signal, which is how it is asked) fails the running test with its name. Threads
+// that were running before the object was made keep theirs throughout.
 #pragma once
+
+#include <sys/types.h>
+
+#include <set>
 
 namespace test_support {
 
@@ -15,7 +22,8 @@ class FilePermissionsInForce {
 
  private:
   bool m_restore = false;
-  unsigned m_effective = 0;  // the thread's first word of effective capabilities before
+  unsigned m_effective = 0;         // the thread's first word of effective capabilities before
+  std::set<pid_t> m_threadsBefore;  // the process's threads when the object was made
 };
 
 }  // namespace test_support

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <map>
@@ -14,10 +15,12 @@
 #include <vector>
 #include <thread>
 
+#include <wx/app.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include "person_actions.h"
+#include "program_idle.h"
 #include "program_windows.h"
 #include "ui_test/screen.h"
 
@@ -26,21 +29,23 @@ namespace ui_test {
 // The watch runs on a thread of its own ("ActivationCheck"), so that an activation is judged
 // while the test's code waits or works, and fails the test that is running at that moment. It
 // reads the server's reports of property changes on the root window: _NET_ACTIVE_WINDOW, and its
-// own marker property that Sync changes; and when the active window leaves the screen, which the
+// own marker property that Sync changes; when the active window leaves the screen, which the
 // window manager does not always tell by clearing the property (openbox leaves it naming the last
-// active window while no other takes its place).
+// active window while no other takes its place); and when a window comes on the screen, which the
+// window manager does by taking it from the root window into a frame of its own.
 class ActivationCheck::Watch {
  public:
   explicit Watch(const std::string& display) : windows_(display) {
     if (!windows_.Ready() || pipe(stop_) != 0) return;
     activeProperty_ = windows_.Atom("_NET_ACTIVE_WINDOW");
     syncMarker_ = windows_.Atom("_UI_TEST_ACTIVATION_SYNC");
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(windows_.Connection(), windows_.Root(), XCB_CW_EVENT_MASK, &mask);
     // A window that has left the screen is no active one: the desktop is idle.
     if (const xcb_window_t active = windows_.ActiveWindow(); active && windows_.Viewable(active))
       current_ = Describe(active);
     GetPersonActions().SetWatching(true);
+    if (wxTheApp) idle_ = std::make_unique<ProgramIdleWatch>();
     thread_ = std::thread([this] { Run(); });
   }
   ~Watch() {
@@ -48,6 +53,7 @@ class ActivationCheck::Watch {
       const char stop = 1;
       [[maybe_unused]] const ssize_t written = write(stop_[1], &stop, 1);
       thread_.join();
+      idle_.reset();
       GetPersonActions().SetWatching(false);
     }
     if (stop_[0] >= 0) {
@@ -118,6 +124,8 @@ class ActivationCheck::Watch {
           Gone(reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window);
         else if (type == XCB_DESTROY_NOTIFY)
           Gone(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
+        else if (type == XCB_REPARENT_NOTIFY)
+          Reparented(*reinterpret_cast<xcb_reparent_notify_event_t*>(event));
         std::free(event);
       }
       if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN)) return;
@@ -128,8 +136,33 @@ class ActivationCheck::Watch {
   void Gone(xcb_window_t window) {
     const auto at = ActivationRule::Clock::now();
     for (Active* active : {&current_, &before_}) {
-      if (active->window == window && !active->goneAt) active->goneAt = at;
+      if (active->window == window && !active->goneAt) MarkGone(*active, at);
     }
+  }
+  void MarkGone(Active& active, ActivationRule::Clock::time_point at) {
+    active.goneAt = at;
+    if (active.ours) GetPersonActions().WindowGone(active.window);
+  }
+
+  // Whether the window leaves the screen in the moment after now (a round trip every few ms:
+  // the events that come meanwhile wait in the connection's queue).
+  bool LeavesTheScreen(xcb_window_t window) const {
+    const auto until = ActivationRule::Clock::now() + ActivationCheck::kMoment;
+    while (windows_.Viewable(window)) {
+      if (ActivationRule::Clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+
+  // The window manager takes a window that is shown into a frame, and gives it back to the root
+  // window when it is hidden.
+  void Reparented(const xcb_reparent_notify_event_t& event) {
+    if (event.event != windows_.Root() || event.window == windows_.Root()) return;
+    if (event.parent == windows_.Root())
+      shownAt_.erase(event.window);
+    else
+      shownAt_[event.window] = ActivationRule::Clock::now();
   }
 
   void Changed(xcb_atom_t property) {
@@ -150,7 +183,7 @@ class ActivationCheck::Watch {
     if (current_.window) before_ = current_;
     current_ = Active();
     const bool beforeGone = before_.window && !windows_.Viewable(before_.window);
-    if (beforeGone && !before_.goneAt) before_.goneAt = at;
+    if (beforeGone && !before_.goneAt) MarkGone(before_, at);
     if (!active) return;
     current_ = Describe(active);
     // The window it came over; a window that gets the keyboard back from a dialog of its own
@@ -164,10 +197,22 @@ class ActivationCheck::Watch {
     activation.owners = current_.owners;
     activation.before = before_.window;
     activation.beforeOurs = before_.ours;
+    activation.beforeIsItsOwn = fromItsOwn;
     const auto cameOver = cameOver_.find(before_.window);
     activation.cameFrom = cameOver == cameOver_.end() ? 0 : cameOver->second;
     activation.beforeGoneAt = before_.goneAt;
+    if (const auto shown = shownAt_.find(active); shown != shownAt_.end())
+      activation.shownAt = shown->second;
     if (GetPersonActions().AtPersonsWord(at, activation)) return;
+    // The person's answer in the window that had the keyboard closes it, and the program may hand
+    // the keyboard on (to the window that one came up over) before it has left the screen: judged
+    // again as the hand-over it is once it has.
+    if (before_.ours && !before_.goneAt && GetPersonActions().Commanded(before_.window) &&
+        LeavesTheScreen(before_.window)) {
+      MarkGone(before_, ActivationRule::Clock::now());
+      activation.beforeGoneAt = before_.goneAt;
+      if (GetPersonActions().AtPersonsWord(at, activation)) return;
+    }
     ADD_FAILURE() << "A window of the program became the active one (took the keyboard) without "
                      "the person's click or key on it or on a window that owns it just before: \""
                   << current_.title << "\"" << OwnersText(current_.owners) << " ("
@@ -185,10 +230,13 @@ class ActivationCheck::Watch {
   Active before_;   // the last active window before it
   // The window that had the keyboard when each active window came up over it.
   std::map<xcb_window_t, xcb_window_t> cameOver_;
+  // When each window on the screen came there, as far as the check has seen.
+  std::map<xcb_window_t, ActivationRule::Clock::time_point> shownAt_;
   std::mutex mutex_;
   std::condition_variable synced_;
   unsigned long syncAsked_ = 0;
   unsigned long syncSeen_ = 0;
+  std::unique_ptr<ProgramIdleWatch> idle_;
   std::thread thread_;
 };
 

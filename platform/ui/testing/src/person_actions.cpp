@@ -1,5 +1,7 @@
 #include "person_actions.h"
 
+#include <algorithm>
+
 namespace ui_test {
 
 namespace {
@@ -12,6 +14,12 @@ std::string MillisecondsBefore(ActivationRule::Clock::duration since) {
          " ms before";
 }
 
+// Whether the window came on the screen at or after `since` (and so was not there, nor on its way
+// there, before).
+bool CameAfter(const ActivationRule::Activation& a, ActivationRule::Clock::time_point since) {
+  return a.shownAt && *a.shownAt >= since;
+}
+
 }  // namespace
 
 void ActivationRule::PersonActed(Clock::time_point at, Window on, Reach reach) {
@@ -19,8 +27,10 @@ void ActivationRule::PersonActed(Clock::time_point at, Window on, Reach reach) {
   if (on == 0 && reach != Reach::AnyWindow) return;
   Input& input = inputs_[on][static_cast<size_t>(reach)];
   input.at = at;
+  input.sentAt = at;
   input.seen = true;
   input.handledPending = true;
+  input.idlePending = true;
 }
 
 void ActivationRule::InputHandled(Clock::time_point at) {
@@ -29,8 +39,38 @@ void ActivationRule::InputHandled(Clock::time_point at) {
       if (!input.handledPending) continue;
       input.at = at;
       input.handledPending = false;
+      input.idlePending = false;  // found handled: a later idle time is no part of it
     }
   }
+}
+
+void ActivationRule::ProgramIdle(Clock::time_point at) {
+  for (auto& [window, inputs] : inputs_) {
+    for (Input& input : inputs) {
+      if (!input.idlePending) continue;
+      input.at = std::max(input.at, at);
+      input.idlePending = false;
+    }
+  }
+}
+
+bool ActivationRule::IdlePending() const {
+  for (const auto& [window, inputs] : inputs_) {
+    for (const Input& input : inputs) {
+      if (input.idlePending) return true;
+    }
+  }
+  return false;
+}
+
+bool ActivationRule::Commanded(Window window, Clock::time_point at) const {
+  const Input* command = LatestOf(window, Reach::WindowAndOwned, at);
+  return command && at - command->at <= kMoment;
+}
+
+void ActivationRule::WindowGone(Window window, Clock::time_point at) {
+  const Input* answer = LatestOf(window, Reach::WindowAndOwned, at);
+  if (answer && at - answer->at <= kMoment) answer_ = Answer{window, answer->sentAt, at};
 }
 
 bool ActivationRule::Recent(Clock::time_point at, Window on, Reach needed) const {
@@ -39,14 +79,18 @@ bool ActivationRule::Recent(Clock::time_point at, Window on, Reach needed) const
   for (Reach reach : kReaches) {
     if (reach < needed) continue;
     const Input& input = found->second[static_cast<size_t>(reach)];
-    if (input.seen && at - input.at <= kMoment) return true;
+    // Input sent after the window became active did not bring it up.
+    if (input.seen && input.sentAt <= at && at - input.at <= kMoment) return true;
   }
   return false;
 }
 
 bool ActivationRule::AtPersonsWord(Clock::time_point at, const Activation& a) {
-  if (startPending_) {
-    startPending_ = false;
+  if (startAt_ && at - *startAt_ > kProgramStart) startAt_.reset();
+  // The program's first window: it came on the screen after the start, and the window manager
+  // made it active as it came.
+  if (startAt_ && CameAfter(a, *startAt_) && at - *a.shownAt <= kMoment) {
+    startAt_.reset();
     started_ = {a.window, at};
     return true;
   }
@@ -62,7 +106,7 @@ bool ActivationRule::AtPersonsWord(Clock::time_point at, const Activation& a) {
   if (a.beforeGoneAt && at - *a.beforeGoneAt <= kMoment) {
     // The window manager hands the keyboard on because the window that had it went away.
     if (!a.beforeOurs) return true;  // another program's: ours took nothing from it
-    if (const auto closed = LatestOf(a.before, Reach::WindowAndOwned);
+    if (const auto closed = LatestOf(a.before, Reach::WindowAndOwned, at);
         closed && at - closed->at <= kMoment) {
       // The person closed it. Their answer goes on in the window it came over, whose code opened
       // it and may open the next window (a file chosen, then the import dialog).
@@ -73,25 +117,42 @@ bool ActivationRule::AtPersonsWord(Clock::time_point at, const Activation& a) {
     // itself gives it back to the window it came over).
     if (a.window == a.cameFrom) return true;
   }
-  // A window without an owner after a click or command key in the program's window that has the
-  // keyboard: a command opens a new top-level window (the editor's record window, a progress box)
-  // or brings another forward.
-  if (a.owners.empty() && a.before && a.beforeOurs && !a.beforeGoneAt && a.before != a.window &&
+  // A click or command key in a window gives the keyboard to the window that owns it: a key of
+  // the main window's menus pressed in a floating bar, the answer to a dialog handed back to its
+  // owner before the dialog has left the screen.
+  if (a.beforeIsItsOwn && a.beforeOurs && !a.beforeGoneAt &&
       Recent(at, a.before, Reach::WindowAndOwned))
     return true;
+  // The window the program opens on the person's answer in one of its dialogs (the import
+  // dialog after the file chooser's Open), whichever window had the keyboard in between: it came
+  // on the screen after the answer and in the moment after the dialog went.
+  if (answer_ && a.window != answer_->in && CameAfter(a, answer_->sentAt) &&
+      *a.shownAt - answer_->goneAt <= kMoment && at - *a.shownAt <= kMoment)
+    return true;
+  // A window without an owner after a click or command key in the program's window that has the
+  // keyboard: a command opens a new top-level window (the editor's record window, a progress box)
+  // or shows a hidden one; it came on the screen after that input.
+  if (a.owners.empty() && a.before && a.beforeOurs && !a.beforeGoneAt && a.before != a.window) {
+    if (const Input* command = LatestOf(a.before, Reach::WindowAndOwned, at);
+        command && at - command->at <= kMoment && CameAfter(a, command->sentAt))
+      return true;
+  }
   // No hand-over: a window took the keyboard from the one that has it, or came up on an idle
   // desktop (none had the keyboard since the check began, or the one that had it went a while
   // ago), where a person's keys go nowhere until they click a window.
   return false;
 }
 
-const ActivationRule::Input* ActivationRule::LatestOf(Window on, Reach needed) const {
+const ActivationRule::Input* ActivationRule::LatestOf(Window on, Reach needed,
+                                                      Clock::time_point notAfter) const {
   const auto found = inputs_.find(on);
   if (found == inputs_.end()) return nullptr;
   const Input* latest = nullptr;
   for (Reach reach : kReaches) {
     const Input& input = found->second[static_cast<size_t>(reach)];
-    if (reach >= needed && input.seen && (!latest || input.at > latest->at)) latest = &input;
+    if (reach >= needed && input.seen && input.sentAt <= notAfter &&
+        (!latest || input.at > latest->at))
+      latest = &input;
   }
   return latest;
 }
@@ -152,9 +213,29 @@ void PersonActions::InputHandled() {
   rule_.InputHandled(Clock::now());
 }
 
+void PersonActions::ProgramIdle() {
+  std::lock_guard lock(mutex_);
+  rule_.ProgramIdle(Clock::now());
+}
+
+bool PersonActions::Commanded(ActivationRule::Window window) const {
+  std::lock_guard lock(mutex_);
+  return rule_.Commanded(window, Clock::now());
+}
+
+bool PersonActions::IdlePending() const {
+  std::lock_guard lock(mutex_);
+  return watching_ && rule_.IdlePending();
+}
+
+void PersonActions::WindowGone(ActivationRule::Window window) {
+  std::lock_guard lock(mutex_);
+  rule_.WindowGone(window, Clock::now());
+}
+
 void PersonActions::ProgramStarts() {
   std::lock_guard lock(mutex_);
-  rule_.ProgramStarts();
+  rule_.ProgramStarts(Clock::now());
 }
 
 bool PersonActions::AtPersonsWord(Clock::time_point at,

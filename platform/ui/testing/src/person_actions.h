@@ -19,19 +19,25 @@ namespace ui_test {
 
 // The decision itself. A window of the program may become the active one in the moment after the
 // person's click on it or key typed into it, or after a click or command key on a window that
-// owns it (the dialog the click opened) or, for a window without an owner, in the program's
-// window that had the keyboard (a new top-level window a command opened); once at the program's
-// start (its first window, and the windows that one owns in the moment after it); and when the
-// window manager hands the keyboard on because the window that had it went away in the moment
-// before: the person closed it, the window was another program's, or the keyboard goes back to
-// the window the one that went came up over. On an idle desktop (no window had the keyboard since
-// the check began, or the one that had it went a while ago) only the person's input and the
-// program's start bring a window up.
+// owns it (the dialog the click opened) or that it owns (the frame whose menu a key in its
+// floating bar opens) or, for a window without an owner that came on the screen after it, in the
+// program's window that had the keyboard (a new top-level window a command opened); in the moment
+// after the person's answer closed a dialog of the program, a window that came on the screen after
+// the answer (the window the program opens on it); once at the program's start (its first window to
+// come on the screen after the start, and the windows that one owns in the moment after it); and
+// when the window manager hands the keyboard on because the window that had it went away in the
+// moment before: the person closed it, the window was another program's, or the keyboard goes back
+// to the window the one that went came up over. On an idle desktop (no window had the keyboard
+// since the check began, or the one that had it went a while ago) only the person's input and the
+// program's start bring a window up. A window that was already on the screen when the person acted
+// did not come at their word: the check cannot tell a window the program shows by itself just after
+// the person's input from one the input asked for, but it tells one shown (or asked for) before.
 class ActivationRule {
  public:
   using Clock = std::chrono::steady_clock;
   using Window = std::uint32_t;  // an X window; 0 is none
   static constexpr Clock::duration kMoment = ActivationCheck::kMoment;
+  static constexpr Clock::duration kProgramStart = ActivationCheck::kProgramStart;
 
   // What a person's input on a window can make active.
   enum class Reach {
@@ -52,7 +58,18 @@ class ActivationRule {
   // The program has handled the input sent so far (Settle found it idle): on a loaded machine
   // that can be well after the input, and the windows it brings up come after that.
   void InputHandled(Clock::time_point at);
-  void ProgramStarts() { startPending_ = true; }
+  // The program's event loop had nothing left to do for the first time since the input: the
+  // window the input opens has been built (a file chooser takes seconds on a loaded machine),
+  // also where the test's code could not wait for that (a click on a menu's item, whose command
+  // runs once the menu's loop has ended). Counts once per input, as InputHandled does.
+  void ProgramIdle(Clock::time_point at);
+  bool IdlePending() const;
+  // A window of the program that had the keyboard left the screen: when the person's click or
+  // command key on it came in the moment before, that was their answer to it.
+  void WindowGone(Window window, Clock::time_point at);
+  // Whether the person clicked the window or pressed a command key in it in the moment before.
+  bool Commanded(Window window, Clock::time_point at) const;
+  void ProgramStarts(Clock::time_point at) { startAt_ = at; }
 
   // A window of the program became the active one.
   struct Activation {
@@ -64,10 +81,14 @@ class ActivationRule {
     // dialogs, which give the keyboard back to it).
     Window before = 0;
     bool beforeOurs = false;
+    bool beforeIsItsOwn = false;  // `before` is a window this one owns
     Window cameFrom = 0;
     // When `before` was seen off the screen (unmapped or destroyed) after it had the keyboard;
     // empty while it stayed there.
     std::optional<Clock::time_point> beforeGoneAt;
+    // When the window last came on the screen (the window manager took it in); empty when it
+    // was there before the check began.
+    std::optional<Clock::time_point> shownAt;
   };
   // Whether it did so at the person's word. The program's start counts for one activation, and
   // for the windows that one owns in the moment after (which the start brings up with it).
@@ -80,21 +101,31 @@ class ActivationRule {
 
  private:
   struct Input {
-    Clock::time_point at;
+    Clock::time_point at;      // the moment counts from here: the input, or when it was handled
+    Clock::time_point sentAt;  // the input itself
     bool seen = false;
     bool handledPending = false;
+    bool idlePending = false;
   };
   // The input on the window that reaches at least as far as `needed`, in the moment before `at`.
   bool Recent(Clock::time_point at, Window on, Reach needed) const;
-  // The latest such input, null when there was none.
-  const Input* LatestOf(Window on, Reach needed) const;
+  // The latest such input sent by `notAfter`, null when there was none.
+  const Input* LatestOf(Window on, Reach needed, Clock::time_point notAfter) const;
   // Counts the input (a click or command) for another window too.
   void Carry(Window to, const Input& input);
   std::optional<Clock::time_point> LastFor(const Activation& activation) const;
 
   // The latest input of each reach per window; AnyWindow under window 0.
   std::map<Window, std::array<Input, 3>> inputs_;
-  bool startPending_ = false;
+  // The person's click or key that closed a dialog of the program, and when the dialog went.
+  struct Answer {
+    Window in;
+    Clock::time_point sentAt;
+    Clock::time_point goneAt;
+  };
+  std::optional<Answer> answer_;
+  // The program's start, until its first window becomes active.
+  std::optional<Clock::time_point> startAt_;
   struct Start {
     Window window;  // the program's first window to become active
     Clock::time_point at;
@@ -113,6 +144,10 @@ class PersonActions {
   void PersonActed(ActivationRule::Window on, ActivationRule::Reach reach,
                    const std::string& description);
   void InputHandled();
+  void ProgramIdle();
+  bool IdlePending() const;
+  void WindowGone(ActivationRule::Window window);
+  bool Commanded(ActivationRule::Window window) const;
   void ProgramStarts();
   bool AtPersonsWord(Clock::time_point at, const ActivationRule::Activation& activation);
   // For a failure's message: the input that counts for the activation, and the last input.

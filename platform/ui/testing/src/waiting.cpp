@@ -1,10 +1,12 @@
 #include "ui_test/waiting.h"
 
 #include "person_actions.h"
+#include "program_idle.h"
 #include "ui/testing.h"
 #include "ui_test/real_input.h"
 
 #include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 
@@ -59,6 +61,30 @@ bool RunLoopUntil(const std::function<bool()>& done, int maxMs) {
 }
 
 }  // namespace
+
+// The application object hears the toolkit's idle time first, before its windows.
+class ProgramIdleWatch::Filter : public wxEventFilter {
+ public:
+  Filter() { wxEvtHandler::AddFilter(this); }
+  ~Filter() override { wxEvtHandler::RemoveFilter(this); }
+
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() != wxEVT_IDLE || event.GetEventObject() != wxTheApp) return Event_Skip;
+    PersonActions& actions = GetPersonActions();
+    if (!actions.IdlePending()) return Event_Skip;
+    // The input may still wait at the server, or in the toolkit's queue: the loop comes back
+    // here once it has handled it.
+    if (Display* toolkit = ToolkitDisplay()) XSync(toolkit, False);
+    const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if ((loop && loop->Pending()) || wxTheApp->HasPendingEvents()) return Event_Skip;
+    actions.ProgramIdle();
+    return Event_Skip;
+  }
+};
+
+ProgramIdleWatch::ProgramIdleWatch() : m_filter(std::make_unique<Filter>()) {}
+
+ProgramIdleWatch::~ProgramIdleWatch() = default;
 
 void Settle(RealInput& input) {
   input.Flush();

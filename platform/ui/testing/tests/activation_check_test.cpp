@@ -51,7 +51,8 @@ struct Window {
   wxDialog* dialog = nullptr;  // while the modal dialog is open
   int dialogsShown = 0;
 
-  Window(const std::string& title, int x) {
+  // Shown by code, activated by the window manager as it maps it unless `activate` is false.
+  Window(const std::string& title, int x, bool activate = true) {
     frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(title), wxPoint(x, 100),
                         wxSize(300, 220));
     field = new wxTextCtrl(frame, wxID_ANY);
@@ -74,7 +75,10 @@ struct Window {
       const ui_test::ScreenRect r = ui_test::ScreenRectOf(menuButton);
       if (ui::TrackDrawnPopupMenu(menu, TPM_RETURNCMD, r.x, r.Bottom(), &owner) == 1) OpenDialog();
     });
-    frame->Show();
+    if (activate)
+      frame->Show();
+    else
+      frame->ShowWithoutActivating();
   }
   void OpenDialog() {
     wxDialog modal(frame, wxID_ANY, "Opened by the person");
@@ -258,8 +262,17 @@ TEST_F(ActivationCheck, AWindowThatComesUpByItselfOnAnIdleDesktopFails) {
       "desktop\", which has gone;");
   goesAWhile(*second);
 
-  // The program's start brings a window up there.
+  // The program's start brings a window up there: its first window, not one that was on the
+  // screen before the start.
+  Window before("On the screen before the start", 40, false);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return !ui_test::FrameRectOf(before.frame).Empty(); }));
   ui_test::ActivationCheck::ProgramStarts();
+  const auto forceBefore = [&] {
+    ForceActive(before.frame);
+    WaitActive(before, *check);
+  };
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(forceBefore(), "\"On the screen before the start\"");
+  goesAWhile(before);
   Window third("Third on an idle desktop", 300);
   WaitActive(third, *check);
   check.reset();
@@ -425,8 +438,8 @@ TEST_F(ActivationCheck, AWindowThatComesUpWhileThePersonTypesIntoAnotherOfOursFa
 }
 
 // A command in the window that has the keyboard (a click, Return) may open a new window of the
-// program without an owner, or bring one forward: the person asked for it. Text typed into it
-// brings up none.
+// program without an owner: the person asked for it. A window that was on the screen before the
+// command did not come at its word, nor does text typed into it bring up one.
 TEST_F(ActivationCheck, AWindowWithoutOwnerAClickInTheActiveWindowOpenedPasses) {
   auto check = std::make_unique<ui_test::ActivationCheck>();
   ui_test::RealInput input;
@@ -443,6 +456,16 @@ TEST_F(ActivationCheck, AWindowWithoutOwnerAClickInTheActiveWindowOpenedPasses) 
   ASSERT_TRUE(ui_test::WaitFor([&] { return opened != nullptr; }));
   WaitActive(*opened, *check);
 
+  // A window that was on the screen before the click, brought forward by the program just after
+  // it, came by itself.
+  first.Click(input, first.frame);
+  WaitActive(first, *check);
+  const auto raiseRightAfter = [&] {
+    opened->frame->Raise();
+    WaitActive(*opened, *check);
+  };
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(raiseRightAfter(), "\"Opened by a command\"");
+
   first.Click(input, first.field);
   WaitActive(first, *check);
   MomentPasses();
@@ -453,6 +476,58 @@ TEST_F(ActivationCheck, AWindowWithoutOwnerAClickInTheActiveWindowOpenedPasses) 
     WaitActive(*opened, *check);
   };
   EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(raiseOpened(), "\"Opened by a command\"");
+  check.reset();
+}
+
+// The person's answer in a dialog of the program (Return on its default button) goes on in the
+// program, which opens the next window (the file chooser's Open, then the import dialog): that
+// window comes at the person's word, also when the program gives the keyboard back to the dialog's
+// owner before the dialog has left the screen. A window that was on the screen before the answer
+// and comes forward right after it does not.
+TEST_F(ActivationCheck, AWindowTheProgramOpensOnThePersonsAnswerInADialogPasses) {
+  auto check = std::make_unique<ui_test::ActivationCheck>();
+  ui_test::RealInput input;
+  ui_test::ActivationCheck::ProgramStarts();
+  Window first("Asks", 40);
+  WaitActive(first, *check);
+  const std::unique_ptr<Window> before = OpenedForThePerson("On the screen before", 600, *check);
+  first.Click(input, first.frame);
+  WaitActive(first, *check);
+
+  wxDialog* question = nullptr;
+  wxDialog* next = nullptr;
+  first.button->Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) {
+    event.Skip(false);
+    question = new wxDialog(first.frame, wxID_ANY, "Answered by the person");
+    auto* ok = new wxButton(question, wxID_OK, "OK");
+    ok->SetDefault();
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(ok, 0, wxALL, 20);
+    question->SetSizerAndFit(sizer);
+    ok->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
+      first.frame->Raise();
+      question->Hide();
+      next = new wxDialog(first.frame, wxID_ANY, "Opened on the answer");
+      next->Show();
+    });
+    question->Show();
+  });
+  first.Click(input, first.button);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return question != nullptr; }));
+  WaitActive(question, *check);
+  MomentPasses();  // the click that opened the question no longer counts
+  input.Key("Return");
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return next != nullptr; }));
+  WaitActive(next, *check);
+
+  const auto raiseBefore = [&] {
+    before->frame->Raise();
+    WaitActive(*before, *check);
+  };
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(raiseBefore(), "\"On the screen before\"");
+  next->Destroy();
+  question->Destroy();
   check.reset();
 }
 

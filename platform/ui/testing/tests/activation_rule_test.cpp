@@ -1,12 +1,16 @@
 // When a window of the program that became active counts as activated at the person's word: the
 // moment after a click or key on it (or after the program was done with them), after a click or
-// command key on a window that owns it, once at the program's start, and when the window manager
-// hands the keyboard on because the window that had it went away; on an idle desktop (no window
-// had the keyboard) only at the person's word or the program's start.
+// command key on a window that owns it or, for a window without an owner that came on the screen
+// after it, in the window that had the keyboard; after the person's answer closed a dialog, for
+// the window the program opens on it; once at the program's start, for its first window; and when
+// the window manager hands the keyboard on because the window that had it went away; on an idle
+// desktop (no window had the keyboard) only at the person's word or the program's start. A window
+// that was on the screen before any of these did not come at its word.
 #include "person_actions.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -37,15 +41,22 @@ struct Activation {
   std::optional<int> beforeGoneMsBefore = std::nullopt;
   bool expected = false;
   Window cameFrom = 0;  // the window that had it before `before`
+  // When the window came on the screen; none: before the check began.
+  std::optional<int> shownMsBefore = std::nullopt;
+  int msBefore = 0;  // when it became active
 };
 
 struct Case {
   const char* what;
   std::vector<Input> inputs;
   std::vector<Activation> activations;    // judged one after another
-  bool started = false;                   // the program starts first
+  std::optional<int> startMsBefore = {};  // the program starts
   std::vector<int> settledMsBefore = {};  // Settle found the input handled
+  std::vector<int> idleMsBefore = {};     // the program's event loop had nothing left to do
 };
+
+constexpr int kProgramStart =
+    std::chrono::duration_cast<milliseconds>(ActivationRule::kProgramStart).count();
 
 std::vector<Window> OwnersOf(Window window) {
   return window == kDialog || window == kContact || window == kOtherContact
@@ -66,13 +77,32 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
       {"a click handled late on a loaded machine",
        {{kContact, click, kMoment + 3000}},
        {{kContact, kMain, {}, true}},
-       false,
+       {},
        {500}},
+      // A window that takes long to build (a file chooser) comes once the program is idle again.
+      {"a click whose window the program built for a long time",
+       {{kMain, click, kMoment + 3000}},
+       {{kDialog, kMain, {}, true}},
+       {},
+       {},
+       {500}},
+      {"a click handled, then the program idle long after",
+       {{kMain, click, kMoment + 3000}},
+       {{kDialog, kMain}},
+       {},
+       {kMoment + 2000},
+       {0}},
+      {"a click whose window came long after the program was idle again",
+       {{kMain, click, kMoment + 3000}},
+       {{kDialog, kMain}},
+       {},
+       {},
+       {kMoment + 1000, 0}},
       // A later Settle with no new input does not stretch the moment.
       {"a click handled, but long ago",
        {{kContact, click, kMoment + 3000}},
        {{kContact, kMain}},
-       false,
+       {},
        {kMoment + 1000, 0}},
       // RealInput counts a click on a popup menu for the window the menu belongs to.
       {"a click or command key on its owner, or on a popup menu of it, opens a dialog",
@@ -80,10 +110,25 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
        {{kDialog, kMain, {}, true}}},
       {"text typed into its owner opens no window", {{kMain, text, 100}}, {{kContact, kMain}}},
       // A command may open a new top-level window of the program, which has no owner (the
-      // editor's record window, a progress box), or bring another forward.
+      // editor's record window, a progress box), or show a hidden one. One that was on the screen
+      // already, or on its way there, came by itself.
       {"a click or command key in the window that has the keyboard, a window without an owner",
        {{kMain, click, 300}},
-       {{kSecondMain, kMain, {}, true}}},
+       {{kSecondMain, kMain, {}, true, 0, 100}}},
+      {"a click or command key in the window that has the keyboard, a window without an owner "
+       "that was on the screen before",
+       {{kMain, click, 300}},
+       {{kSecondMain, kMain, {}, false, 0, 400}}},
+      {"a click handled late, a window without an owner that came after it",
+       {{kMain, click, kMoment + 3000}},
+       {{kSecondMain, kMain, {}, true, 0, kMoment + 1000}},
+       {},
+       {500}},
+      {"a click handled late, a window without an owner that came before it",
+       {{kMain, click, kMoment + 3000}},
+       {{kSecondMain, kMain, {}, false, 0, kMoment + 3100}},
+       {},
+       {500}},
       {"text typed into the window that has the keyboard, a window without an owner",
        {{kMain, text, 100}},
        {{kSecondMain, kMain}}},
@@ -102,20 +147,74 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
       {"a key the window manager takes (Alt+Tab), or the test's code without a window",
        {{0, Reach::AnyWindow, 100}},
        {{kContact, kOtherProgram, {}, true}}},
-      // The start counts once, and for the windows the first one owns that come with it.
+      // The start counts once, for the first window that comes on the screen after it, and for
+      // the windows that one owns that come with it.
       {"the program's start counts once",
        {},
-       {{kMain, kOtherProgram, {}, true},
-        {kDialog, kMain, {}, true},
-        {kSecondMain, kDialog, {}, false},
-        {kMain, kSecondMain, {}, false}},
-       true},
+       {{kMain, kOtherProgram, {}, true, 0, 100},
+        {kDialog, kMain, {}, true, 0, 50},
+        {kSecondMain, kDialog, {}, false, 0, 20},
+        {kMain, kSecondMain, {}, false, 0, 100}},
+       1000},
+      {"the program's start, a window on the screen before it and then its first window",
+       {},
+       {{kSecondMain, kOtherProgram, {}, false, 0, 3000}, {kMain, kSecondMain, {}, true, 0, 100}},
+       1000},
+      {"the program's start, a window there since before the check began",
+       {},
+       {{kSecondMain, kOtherProgram}},
+       1000},
+      {"the program's start, its first window came a while before it became active",
+       {},
+       {{kMain, kOtherProgram, {}, false, 0, kMoment + 500}},
+       kMoment + 1000},
+      {"the program's start, a slow one",
+       {},
+       {{kMain, kOtherProgram, {}, true, 0, 100}},
+       kProgramStart - 1000},
+      {"the program's start, longer ago than a program takes to start",
+       {},
+       {{kMain, kOtherProgram, {}, false, 0, 100}},
+       kProgramStart + 1000},
       {"hand-over: the person closed the window that had the keyboard",
        {{kOtherContact, click, 300}},
        {{kContact, kOtherContact, 10, true}}},
       {"hand-over: the person's answer to a dialog goes on in the window it came over",
        {{kDialog, click, 300}},
        {{kMain, kDialog, 10, true, kMain}, {kContact, kMain, {}, true}}},
+      // The program opens a window on the person's answer in one of its dialogs (a file chosen,
+      // then the import dialog): it comes on the screen after the answer, whichever window had the
+      // keyboard in between.
+      {"the person's answer to a dialog, then the window the program opens on it",
+       {{kDialog, click, 300}},
+       {{kMain, kDialog, 200, true, kOtherContact, {}, 150}, {kContact, kMain, {}, true, 0, 100}}},
+      {"the person's answer to a dialog, then a window that was on the screen before it",
+       {{kDialog, click, 300}},
+       {{kMain, kDialog, 200, true, kOtherContact, {}, 150}, {kContact, kMain, {}, false, 0, 400}}},
+      {"the person's answer to a dialog, then a window that comes well after the dialog went",
+       {{kDialog, click, kMoment + 1000}},
+       {{kMain, kDialog, kMoment + 900, true, kOtherContact, {}, kMoment + 800},
+        {kContact, kMain, {}, false, 0, 100}}},
+      // The program may hand the keyboard back as the dialog closes, before the dialog has left
+      // the screen: the check judges that once the dialog has gone.
+      {"the person's answer to a dialog, the keyboard back to its owner just before it went",
+       {{kDialog, click, 300}},
+       {{kMain, kDialog, 50, true, kOtherContact, {}, 100}, {kContact, kMain, {}, true, 0, 20}}},
+      {"a command key in a window, its owner (the main window's menus from a floating bar)",
+       {{kDialog, click, 300}},
+       {{kMain, kDialog, {}, true, kMain}}},
+      {"input sent after the window became active",
+       {{kContact, click, 100}},
+       {{kContact, kMain, {}, false, 0, {}, 200}}},
+      {"a click on a window that came up over another, which comes back by itself",
+       {{kSecondMain, click, 300}},
+       {{kMain, kSecondMain, {}, false, kMain}}},
+      {"a dialog still on the screen, the keyboard back to its owner by itself",
+       {{kDialog, text, 300}},
+       {{kMain, kDialog, {}, false, kMain}}},
+      {"a dialog that went by itself, then a window that comes after it",
+       {{kDialog, click, kMoment + 1000}},
+       {{kMain, kDialog, 200, true, kMain, {}, 150}, {kContact, kMain, {}, false, 0, 100}}},
       {"hand-over: the window that had the keyboard went by itself, and then one it owned",
        {},
        {{kMain, kDialog, 10, true, kMain}, {kContact, kMain}}},
@@ -137,7 +236,7 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
       // it went longer than a moment ago. Only the person's input or the program's start brings
       // a window up there.
       {"idle desktop: a window comes up by itself", {}, {{kContact, 0}}},
-      {"idle desktop: the program's start", {}, {{kMain, 0, {}, true}}, true},
+      {"idle desktop: the program's start", {}, {{kMain, 0, {}, true, 0, 100}}, 1000},
       {"idle desktop: the person's click on the window",
        {{kMain, click, 100}},
        {{kMain, 0, {}, true}}},
@@ -158,10 +257,11 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
     SCOPED_TRACE(c.what);
     ActivationRule rule;
     const Clock::time_point now = Clock::now();
-    if (c.started) rule.ProgramStarts();
+    if (c.startMsBefore) rule.ProgramStarts(now - milliseconds(*c.startMsBefore));
     for (const Input& input : c.inputs)
       rule.PersonActed(now - milliseconds(input.msBefore), input.on, input.reach);
     for (int ms : c.settledMsBefore) rule.InputHandled(now - milliseconds(ms));
+    for (int ms : c.idleMsBefore) rule.ProgramIdle(now - milliseconds(ms));
     for (const Activation& a : c.activations) {
       ActivationRule::Activation activation;
       activation.window = a.window;
@@ -169,8 +269,16 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
       activation.before = a.before;
       activation.beforeOurs = a.before != kOtherProgram;
       activation.cameFrom = a.cameFrom;
-      if (a.beforeGoneMsBefore) activation.beforeGoneAt = now - milliseconds(*a.beforeGoneMsBefore);
-      EXPECT_EQ(rule.AtPersonsWord(now, activation), a.expected) << "window " << a.window;
+      const std::vector<Window> beforeOwners = OwnersOf(a.before);
+      activation.beforeIsItsOwn =
+          std::find(beforeOwners.begin(), beforeOwners.end(), a.window) != beforeOwners.end();
+      if (a.beforeGoneMsBefore) {
+        activation.beforeGoneAt = now - milliseconds(*a.beforeGoneMsBefore);
+        rule.WindowGone(a.before, *activation.beforeGoneAt);
+      }
+      if (a.shownMsBefore) activation.shownAt = now - milliseconds(*a.shownMsBefore);
+      EXPECT_EQ(rule.AtPersonsWord(now - milliseconds(a.msBefore), activation), a.expected)
+          << "window " << a.window;
     }
   }
 }

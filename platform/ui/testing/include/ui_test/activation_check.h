@@ -5,20 +5,26 @@
 // owns it (a dialog opened from its owner) or, for a window without an owner, on the program's
 // window that had the keyboard (a new top-level window a command opened); the person's click on a
 // popup menu counts for the window the menu belongs to, and a key the window manager takes
-// (Alt+Tab) for any window. Text typed into one window of the program lets no other window of it
-// come up, not even one it owns. The program's start counts for its first window. A window the
-// manager activates because the window that had the keyboard went away in the moment before
-// passes when that was another program's window, when the person closed it (the answer to a
-// dialog goes on in the window it came over), or when the keyboard goes back to the window the one
-// that went came up over. On an idle desktop (no window had the keyboard since the check began, or
-// the one that had it left the screen a while ago) only the person's input and the program's
-// start bring a window up. RealInput reports the clicks and keys. Such a window takes the keys a
-// person meant for another window or another program.
+// (Alt+Tab) for any window. A click or command key in a window also counts for the window that
+// owns it (the frame whose menu a key in its floating bar opens). A window without an owner counts
+// as the command's only when it came on the screen after it. Text typed into one window of the
+// program lets no other window of it come up, not even one it owns. The program's start counts for
+// its first window. A window the manager activates because the window that had the keyboard went
+// away in the moment before passes when that was another program's window, when the person closed
+// it (the answer to a dialog goes on in the window it came over), or when the keyboard goes back to
+// the window the one that went came up over; and a window that comes on the screen in the moment
+// after the person's answer closed a dialog of the program is the one the program opened on that
+// answer. On an idle desktop (no window had the keyboard since the check began, or the one that had
+// it left the screen a while ago) only the person's input and the program's start bring a window
+// up. RealInput reports the clicks and keys. Such a window takes the keys a person meant for
+// another window or another program.
 #pragma once
 
 #include <chrono>
 #include <memory>
 #include <string>
+
+#include "ui_test/waiting.h"
 
 class wxWindow;
 
@@ -36,6 +42,9 @@ class ActivationCheck {
   // manager may still activate the window it brought up: a dialog takes its time to be built
   // and mapped.
   static constexpr std::chrono::milliseconds kMoment{2000};
+  // How long after its start a program may take to bring up its first window: as long as a test
+  // waits for it.
+  static constexpr std::chrono::milliseconds kProgramStart{kProgramStartMs};
 
   bool Ready() const;
 
@@ -55,9 +64,10 @@ class ActivationCheck {
     std::string m_folder;
   };
 
-  // The program under test starts: the first of its windows to become active after this (its
-  // main window) does so at the person's word, and so may the windows that one owns in the
-  // moment after (which the start brings up with it).
+  // The program under test starts: its first window to become active as it comes on the screen
+  // after this (its main window) does so at the person's word, and so may the windows that one
+  // owns in the moment after (which the start brings up with it). A window that was on the screen
+  // before, or one that comes after kProgramStart, does not.
   static void ProgramStarts();
   // The test's code does what a person's click or key on the window would do (shows, opens or
   // closes a window of the program by calling it): counts as a click on it.
