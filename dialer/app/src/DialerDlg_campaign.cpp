@@ -14,6 +14,7 @@
 
 #include "dialer/app/DialerDlg.h"
 #include "dialer/app/campaign_export.h"
+#include "dialer/app/campaign_files.h"
 #include "dialer/app/do_not_call_file.h"
 #include "dialer/app/imported_contacts.h"
 #include "dialer/foundation/contact_list.h"
@@ -278,6 +279,13 @@ void CDialerDlg::OnImportCampaignFile() {
   // stays open: closing it first left an empty grid under the old campaign's name.
   if (!platform::FileExists(path)) {
     ReportError(path + ": " + std::strerror(ENOENT));
+    return;
+  }
+  // Only a campaign is imported: a file that is not one keeps its name and bytes, and the open
+  // campaign stays open.
+  if (HoldsNoXml(path)) {
+    platform::ShowMessageBox(kBoxCaption, "The file '" + path + "' is not a campaign file.",
+                             platform::MB_OK | platform::MB_ICONWARNING, GetSafeHwnd());
     return;
   }
   struct stat info {};

@@ -10,6 +10,7 @@
 #include "dialer/foundation/contact_store.h"
 #include "dialer/foundation/contact_table.h"
 #include "dialer/foundation/cppsqlite3.h"
+#include "dialer/foundation/xml_document.h"
 
 namespace dialer {
 
@@ -133,6 +134,12 @@ LoadedRows LoadCampaignRows(ContactStore& store, ContactList& contacts,
     if (!renamed || !store.CommitTransaction()) store.RollbackTransaction();
   }
   return loaded;
+}
+
+bool HoldsNoXml(const std::string& path) {
+  XmlDocument document;
+  document.Load(path);
+  return document.GetLoadState() == XmlDocument::LoadState::kCorrupt;
 }
 
 bool BackupCampaign(const std::string& campaignPath, const std::string& databasePath) {

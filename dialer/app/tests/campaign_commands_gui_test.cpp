@@ -2,7 +2,8 @@
 // dialog into the grid, the contact list and a new default campaign file; Export CSV File and
 // Export Campaign File (refusing the open campaign's own file, never doubling rows); Import
 // Campaign File of a name that is not there, reported, which leaves the open campaign; the web
-// report; the Do-Not-Call reload message; Remove Current Campaign. Screenshot kept.
+// report; the Do-Not-Call reload message; Remove Current Campaign. Screenshot kept. Import
+// Campaign File of a file that is no XML, refused.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -191,6 +192,67 @@ TEST(DialerCampaignCommandsTest, ImportExportAndReportThroughTheMainWindowsComma
     EXPECT_FALSE(GetContactStore()->HasCampaign());
     EXPECT_EQ(dialog.GetDlgItemText(IDC_CAMPAIGN_LINE), "");
     EXPECT_EQ(GetSettings()->GetLastCampaign(), "");
+  });
+  EXPECT_TRUE(ran);
+}
+
+// Import Campaign File on a file that is no XML (a spreadsheet's text under a campaign's name, a
+// copy cut short, an empty file): the person hears that it is not a campaign file, by its name;
+// the file keeps its name and bytes, nothing is written beside it, and the open campaign stays
+// open.
+TEST(DialerCampaignCommandsTest, AFileThatIsNoXmlIsNotImportedAndTheOpenCampaignStays) {
+  const std::string campaign = testing::WriteCampaign(
+      "open.xml",
+      {testing::Contact("Ann", "Lee", "5550100"), testing::Contact("Ben", "Ray", "5550101")});
+  const std::string folder = platform::GetDocumentsDataFolder() + "not-xml/";
+  fs::create_directories(folder);
+  struct File {
+    const char* name;
+    std::string bytes;
+    unsigned mode;
+  };
+  const File files[] = {
+      {"spreadsheet.xml", "First Name,Last Name,Phone\r\nCid,Oak,5550102\r\n", 0600},
+      {"read-only.xml", "First Name,Last Name,Phone\r\n", 0400},
+      {"cut-short.xml", "<?xml version=\"1.0\"?>\n<dialer><campaignDB>/tmp/x.db</campa", 0600},
+      {"empty.xml", "", 0600},
+  };
+  const bool ran = testing::RunMainWindowWith(campaign, [&](CDialerDlg& dialog) {
+    std::string answer;
+    dialog.SetFileChooser([&](const CDialerDlg::FileRequest&) { return answer; });
+    const std::string lastCampaign = GetSettings()->GetLastCampaign();
+    for (const auto& [name, bytes, mode] : files) {
+      SCOPED_TRACE(name);
+      answer = folder + name;
+      std::ofstream(answer, std::ios::binary) << bytes;
+      fs::permissions(answer, static_cast<fs::perms>(mode));
+      {
+        platform::ScriptedMessageBoxes boxes;
+        testing::ChooseCommand(dialog, 32777);
+        ASSERT_TRUE(ui::testing::RunUntil([&] { return !dialog.IsCampaignLoading(); }));
+        EXPECT_EQ(boxes.Boxes().size(), 1u) << "no word to the person";
+        for (const auto& box : boxes.Boxes()) {
+          EXPECT_NE(box.request.text.find("'" + answer + "' is not a campaign file"),
+                    std::string::npos)
+              << box.request.text;
+        }
+      }
+      EXPECT_EQ(Bytes(answer), bytes);
+      EXPECT_EQ(ModeOf(answer), mode);
+      std::vector<std::string> beside;
+      for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        beside.push_back(entry.path().filename().string());
+      EXPECT_EQ(beside, std::vector<std::string>{name}) << "written beside the file";
+      fs::remove(answer);
+
+      std::string open;
+      EXPECT_TRUE(GetContactStore()->GetCampaignPath(open));
+      EXPECT_EQ(open, campaign);
+      EXPECT_EQ(GetContactList()->GetCount(), 2);
+      EXPECT_EQ(dialog.Grid().Grid()->GetNumberRows(), 2);
+      EXPECT_EQ(dialog.GetDlgItemText(IDC_CAMPAIGN_LINE), " " + campaign);
+      EXPECT_EQ(GetSettings()->GetLastCampaign(), lastCampaign);
+    }
   });
   EXPECT_TRUE(ran);
 }

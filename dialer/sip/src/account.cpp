@@ -196,7 +196,8 @@ void CSipClient::Register(bool reRegister) {
   pj::AccountConfig cfg;
   auto fit = [&](const std::string& text, const char* what, std::string& out) {
     if (sip_text::Fit(text, kSipTextLimit, out)) return true;
-    ReportError(sip_text::TooLong(what, kSipTextLimit), 0);
+    const std::string refusal = sip_text::TooLong(what, kSipTextLimit);
+    RefuseRegistration(refusal, refusal);
     return false;
   };
   if (!fit(identity, "account identity", cfg.idUri) ||
@@ -251,8 +252,19 @@ void CSipClient::Register(bool reRegister) {
     m_account->setOnlineStatus(online);
     m_account->setRegistration(true);
   } catch (const pj::Error& e) {
-    ReportError(e.info(), 0);
+    RefuseRegistration(e.info(), e.reason);
   }
+}
+
+// The account the settings describe cannot register and nothing was sent for it: the error goes
+// to the error callback, and the registration's state (not registered, with the reason) to the
+// registration callback, as a registrar's refusal does. The account registered before, if any,
+// is dropped: it no longer belongs to the settings, and its next refresh would report it
+// registered again.
+void CSipClient::RefuseRegistration(const std::string& error, const std::string& reason) {
+  m_account.reset();
+  ReportError(error, 0);
+  if (m_callbacks.registration) m_callbacks.registration(false, reason, 0);
 }
 
 // --- instant messages ---

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "sip_client_fixture.h"
@@ -91,6 +92,46 @@ TEST_F(SipClientTest, WrongPasswordIsReportedAsNotRegistered) {
   const auto report = RegisterAndWait();
   EXPECT_FALSE(report.registered);
   EXPECT_EQ(report.code, 401);
+}
+
+// New account settings the stack refuses before anything is sent, given while the account is
+// registered: the failure is reported as the registration's state (not registered, with the
+// reason), besides the error, and the earlier account no longer counts.
+TEST_F(SipClientTest, AnAccountRefusedAtOnceIsReportedAsNotRegistered) {
+  const struct {
+    const char* name;
+    std::function<void(DialerSettings&)> change;
+    const char* reason;
+  } cases[] = {
+      {"unresolvable domain", [](DialerSettings& s) { s.sipdomain = "sip.nosuch.invalid"; },
+       "cannot register"},
+      {"password too long", [](DialerSettings& s) { s.sippsd = std::string(300, 'p'); },
+       "password is too long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    siptest::Kamailio kam;
+    UseKamailio(kam, "1001");
+    reports_.Update([&] {
+      reports_.registrations.clear();
+      reports_.errors.clear();
+    });
+    ASSERT_TRUE(RegisterAndWait().registered);
+
+    reports_.Update([&] { reports_.registrations.clear(); });
+    c.change(*GetSettings());
+    RegisterAccount(ErrorSink());
+    const bool reported = reports_.WaitUntil([&] { return !reports_.registrations.empty(); }, 5000);
+    EXPECT_TRUE(reported) << "no registration report; errors: " << reports_.errors.size();
+    if (!reported) continue;
+    const RegistrationReport report = reports_.Read([&] { return reports_.registrations.back(); });
+    EXPECT_FALSE(report.registered);
+    EXPECT_NE(report.text.find(c.reason), std::string::npos) << report.text;
+    const auto errors = reports_.Read([&] { return reports_.errors; });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].first.find(c.reason), std::string::npos) << errors[0].first;
+    EXPECT_TRUE(client_->Account() == nullptr || !client_->Account()->getInfo().regIsActive);
+  }
 }
 
 TEST_F(SipClientTest, TrunkAnswering408CountsAsRegisteredOnlyWithSipTrunkOn) {

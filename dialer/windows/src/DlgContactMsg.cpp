@@ -29,7 +29,7 @@ using B = ContactButton;
 
 struct EditField {
   int id;
-  std::string ContactRecord::*field;
+  ContactText field;
 };
 // The 15 edits in their members' order.
 constexpr std::array<EditField, 15> kEdits{{
@@ -151,9 +151,6 @@ void CDlgContactMsg::RegisterTemplate() {
 CDlgContactMsg::CDlgContactMsg(CWnd* parent, ContactWindowServices services)
     : CDialog(IDD_CONTACT_MSG, parent), m_services(std::move(services)) {
   if (m_services.programFolder.empty()) platform::GetExeFolder(m_services.programFolder);
-  for (const EditField& edit : kEdits) {
-    MapNotifyCode(edit.id, EN_CHANGE, &CDlgContactMsg::OnEditChanged);
-  }
   MapNotifyCode(IDC_DISPOSITION, CBN_SELCHANGE, &CDlgContactMsg::OnDispositionPicked);
   MapNotifyCode(IDC_DISPOSITION, CBN_EDITCHANGE, &CDlgContactMsg::OnDispositionTyped);
   MapNotifyCode(IDC_GREETING, CBN_SELCHANGE, &CDlgContactMsg::OnGreetingPicked);
@@ -237,6 +234,19 @@ BOOL CDlgContactMsg::OnInitDialog() {
   return TRUE;
 }
 
+// A change of one of the 15 edits goes to OnEditChanged with the field it shows (the message
+// map's handlers are not told which control sent the change).
+BOOL CDlgContactMsg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == EN_CHANGE) {
+    for (const EditField& edit : kEdits) {
+      if (edit.id != static_cast<int>(LOWORD(wParam))) continue;
+      OnEditChanged(edit.field);
+      return TRUE;
+    }
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}
+
 void CDlgContactMsg::OnDestroy() {
   KillTimer(ContactWindowModel::kCloseTimer);
   for (CWnd* owned :
@@ -267,7 +277,10 @@ ContactWindowOptions CDlgContactMsg::Options() const {
 
 void CDlgContactMsg::FillEdits(const ContactRecord& record) {
   m_filling = true;
-  for (const EditField& edit : kEdits) SetDlgItemText(edit.id, record.*edit.field);
+  for (const EditField& edit : kEdits) {
+    // What the person typed is theirs: the program never writes over it.
+    if (!m_model.ChangedByPerson(edit.field)) SetDlgItemText(edit.id, record.*edit.field);
+  }
   m_filling = false;
 }
 
@@ -507,9 +520,9 @@ void CDlgContactMsg::OnDispositionTyped() {
 
 // --- the user's edits and buttons ---------------------------------------------------------------
 
-void CDlgContactMsg::OnEditChanged() {
+void CDlgContactMsg::OnEditChanged(ContactText field) {
   if (m_filling) return;
-  m_model.Edited();
+  m_model.Edited(field);
   ShowButtons();
 }
 
@@ -567,8 +580,7 @@ void CDlgContactMsg::OnMsgDrop() {
 }
 
 void CDlgContactMsg::OnCallBack() {
-  ContactRecord record;
-  if (!TakeEdits(record)) record = m_model.Contact();
+  ContactRecord record = m_model.ContactForCallBack(ReadEdits());
   PostAll(m_model.BeginCallBack());
   std::string timeText;
   bool scheduled = false;

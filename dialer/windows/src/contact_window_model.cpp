@@ -1,5 +1,7 @@
 #include "dialer/windows/contact_window_model.h"
 
+#include <algorithm>
+
 #include "dialer/foundation/window_messages.h"
 
 namespace dialer {
@@ -81,14 +83,14 @@ void ContactWindowModel::ShowContact(const ContactRecord& record, bool withDispo
                                      const ContactWindowOptions& options) {
   m_contact = record;
   if (withDisposition) m_disposition = record.callresult;
-  m_edited = m_muted = m_recording = m_playing = false;
+  m_muted = m_recording = m_playing = false;
   Enable(B::kRecord, !options.autoRecord);
   m_viewMode = withDisposition;
 }
 
 void ContactWindowModel::LoadContact(const ContactRecord& record) {
   m_contact = record;
-  m_edited = m_muted = m_recording = m_playing = m_dispositionChosen = false;
+  m_muted = m_recording = m_playing = m_dispositionChosen = false;
 }
 
 CallStateEffects ContactWindowModel::SetCallState(int state, const std::string& first,
@@ -206,6 +208,16 @@ void ContactWindowModel::Edited() {
   Enable(B::kSaveInfo, true);
 }
 
+void ContactWindowModel::Edited(ContactText field) {
+  Edited();
+  if (!ChangedByPerson(field)) m_changedByPerson.push_back(field);
+}
+
+bool ContactWindowModel::ChangedByPerson(ContactText field) const {
+  return std::find(m_changedByPerson.begin(), m_changedByPerson.end(), field) !=
+         m_changedByPerson.end();
+}
+
 void ContactWindowModel::DispositionPicked(const std::string& title) {
   m_disposition = title;
   m_dispositionChosen = true;
@@ -219,19 +231,30 @@ void ContactWindowModel::DispositionTyped(const std::string& text) {
 bool ContactWindowModel::TakeEdits(const ContactRecord& edits, ContactRecord& out) {
   if (!m_edited) return false;
   m_edited = false;
+  m_changedByPerson.clear();
   if (m_contact.key == 0) return false;
-  for (std::string ContactRecord::*field :
+  m_contact = WithEdits(edits);
+  out = m_contact;
+  return true;
+}
+
+ContactRecord ContactWindowModel::ContactForCallBack(const ContactRecord& edits) const {
+  return m_edited ? WithEdits(edits) : m_contact;
+}
+
+ContactRecord ContactWindowModel::WithEdits(const ContactRecord& edits) const {
+  ContactRecord contact = m_contact;
+  for (ContactText field :
        {&ContactRecord::fname, &ContactRecord::lname, &ContactRecord::phone, &ContactRecord::email,
         &ContactRecord::website, &ContactRecord::fax, &ContactRecord::company,
         &ContactRecord::jobtitle, &ContactRecord::street, &ContactRecord::city,
         &ContactRecord::state, &ContactRecord::country, &ContactRecord::zip, &ContactRecord::note,
         &ContactRecord::others}) {
-    m_contact.*field = edits.*field;
+    contact.*field = edits.*field;
   }
-  m_contact.recfilepath = m_recordingFile;
-  m_contact.callresult = m_disposition;
-  out = m_contact;
-  return true;
+  contact.recfilepath = m_recordingFile;
+  contact.callresult = m_disposition;
+  return contact;
 }
 
 std::vector<ContactPost> ContactWindowModel::OnSaveInfo() {
@@ -301,7 +324,7 @@ std::vector<ContactPost> ContactWindowModel::BeginCallBack() {
 std::vector<ContactPost> ContactWindowModel::EndCallBack(bool scheduled) {
   std::vector<ContactPost> posts;
   if (scheduled) {
-    Edited();
+    Edited(&ContactRecord::note);  // the call-back's time went into the notes
     posts.push_back({WM_CALLBACKS_CHANGED, 0, 0});
   }
   m_busy = false;

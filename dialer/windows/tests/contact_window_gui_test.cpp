@@ -199,6 +199,43 @@ TEST_F(ContactWindowTest, ConnectedCallShowsTheScriptAndButtonsPostWithTheKey) {
   window.DestroyWindow();
 }
 
+// Call Back opens its dialog with the contact as the window shows it, the person's unsaved edits
+// in it; whether the call-back is scheduled or not, those edits stay the person's: a contact shown
+// again by its call leaves them, and they are handed over when the contact is saved.
+TEST_F(ContactWindowTest, EditsMadeBeforeCallBackStayUntilTheContactIsSaved) {
+  PostRecorder main;
+  bool scheduled = false;
+  ContactRecord offered;
+  ContactWindowServices services;
+  services.programFolder = GuiWorld::Bin().string() + "/";
+  services.scheduleCallBack = [&](ContactRecord& record, std::string& time, CWnd*) {
+    offered = record;
+    time = "5/4/2027 10:00";
+    return scheduled;
+  };
+  CDlgContactMsg window(nullptr, services);
+  window.SetNotifyWindow(main.Window());
+  ASSERT_TRUE(window.Create(IDD_CONTACT_MSG, nullptr));
+  window.ShowContact(Carol(), false);
+  window.SetCallState(77, 8);
+
+  const std::pair<bool, const char*> rounds[] = {{false, "Caroline"}, {true, "Lina"}};
+  for (const auto& [schedule, name] : rounds) {
+    SCOPED_TRACE(schedule ? "scheduled" : "cancelled");
+    scheduled = schedule;
+    ui::testing::SetText(&window, CDlgContactMsg::IDC_FIRST_NAME, name);
+    ui::testing::ClickButton(&window, CDlgContactMsg::IDC_CALL_BACK);
+    EXPECT_EQ(offered.fname, name);
+    window.ShowContact(Carol(), false, /*takeFocus=*/false);  // the call's verdict
+    EXPECT_EQ(window.GetDlgItemText(CDlgContactMsg::IDC_FIRST_NAME), name);
+    ContactRecord saved;
+    EXPECT_TRUE(window.TakeEdits(saved));
+    EXPECT_EQ(saved.fname, name);
+    EXPECT_EQ(saved.note.find(" Call Back at: ") != std::string::npos, schedule) << saved.note;
+  }
+  window.DestroyWindow();
+}
+
 // Where a docked window sits against its contact window: its left edge from the contact window's
 // right edge, its top from the contact window's top.
 CPoint DockedOffset(CWnd& contact, CWnd& docked) {

@@ -167,6 +167,54 @@ TEST(ContactWindowModel, EditsAreHandedOverOnceAndOnlyWithAKey) {
   EXPECT_FALSE(keyless.IsEdited());
 }
 
+// The calls show the contact again while the person may be at work in its window (its answer,
+// its verdict, the next call of the same contact): each field the person changed and has not
+// handed over stays theirs, the others show the contact as it is now, and the edited mark stays,
+// so that the change is handed over as any other edit.
+TEST(ContactWindowModel, AContactShownAgainKeepsThePersonsChanges) {
+  using Refill = void (*)(ContactWindowModel&, const ContactRecord&);
+  const std::pair<const char*, Refill> refills[] = {
+      {"shown again",
+       [](ContactWindowModel& m, const ContactRecord& r) { m.ShowContact(r, false, {}); }},
+      {"loaded again", [](ContactWindowModel& m, const ContactRecord& r) { m.LoadContact(r); }},
+  };
+  for (const auto& [what, refill] : refills) {
+    SCOPED_TRACE(what);
+    ContactWindowModel model;
+    model.ShowContact(Bob(), false, {});
+    model.SetCallState(kStateCalling, "Bob", "Stone", {});
+    model.Edited(&ContactRecord::fname);
+    model.Edited(&ContactRecord::note);
+    ContactRecord now = Bob();
+    now.email = "bob@example.org";
+    refill(model, now);
+    for (ContactText field : {&ContactRecord::fname, &ContactRecord::note}) {
+      EXPECT_TRUE(model.ChangedByPerson(field));
+    }
+    EXPECT_FALSE(model.ChangedByPerson(&ContactRecord::email));
+    EXPECT_TRUE(model.IsEdited());
+
+    // The window's edits: the person's text where they typed, the contact's elsewhere.
+    ContactRecord shown = now;
+    shown.fname = "BobAt2";
+    shown.note = "Wants a call";
+    ContactRecord out;
+    ASSERT_TRUE(model.TakeEdits(shown, out));
+    EXPECT_EQ(out.fname, "BobAt2");
+    EXPECT_EQ(out.note, "Wants a call");
+    EXPECT_EQ(out.email, "bob@example.org");
+    // Handed over, the change is the contact's: the next show refreshes the field.
+    EXPECT_FALSE(model.ChangedByPerson(&ContactRecord::fname));
+  }
+
+  // A scheduled call-back's time goes into the notes for the person: theirs too.
+  ContactWindowModel callBack;
+  callBack.ShowContact(Bob(), false, {});
+  callBack.BeginCallBack();
+  callBack.EndCallBack(/*scheduled=*/true);
+  EXPECT_TRUE(callBack.ChangedByPerson(&ContactRecord::note));
+}
+
 TEST(ContactWindowModel, ATypedDispositionOutlivesTheCallsStatus) {
   ContactWindowModel model;
   model.ShowContact(Bob(), false, {});

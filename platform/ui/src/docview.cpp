@@ -273,14 +273,12 @@ CDocument* CDocTemplate::OpenDocumentFile(const std::string& path, BOOL visible)
   CDocument* doc = CreateNewDocument();
   if (!doc) return nullptr;
   if (path.empty()) SetDefaultTitle(doc);
-  CMDIChildWnd* frame = CreateNewFrame(doc);
-  if (!frame) {
-    RemoveDocument(doc);
-    return nullptr;
-  }
+  // The document is read before it has a window: a window's page shows in the frame at once,
+  // and one made first stood empty behind the box that says why a file does not open.
   const BOOL ok = path.empty() ? doc->OnNewDocument() : doc->OnOpenDocument(path);
-  if (!ok) {
-    frame->DestroyWindow();  // the document goes with its last view
+  CMDIChildWnd* frame = ok ? CreateNewFrame(doc) : nullptr;
+  if (!frame) {
+    doc->OnCloseDocument();  // no window holds it: closing removes it
     return nullptr;
   }
   if (!path.empty()) doc->SetPathName(path);

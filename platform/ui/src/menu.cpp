@@ -554,9 +554,7 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const CRect*) 
   for (const auto& item : m_hMenu->items) ownerDrawn = ownerDrawn || (item.flags & MF_OWNERDRAW);
   UINT_PTR chosen = 0;
   if (ownerDrawn) {
-    auto* popup = new OwnerDrawnPopup(*this, owner->GetWx(), flags);
-    chosen = popup->Run(wxPoint(x, y));
-    popup->Destroy();
+    chosen = ui::TrackDrawnPopupMenu(*this, flags, x, y, owner);
   } else {
     std::unique_ptr<wxMenu> native(BuildNative(m_hMenu));
     const wxPoint client = owner->GetWx()->ScreenToClient(wxPoint(x, y));

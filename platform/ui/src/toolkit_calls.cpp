@@ -6,6 +6,7 @@
 #include <wx/event.h>
 #include <wx/gdicmn.h>
 #include <wx/menu.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <dlfcn.h>
@@ -495,6 +496,18 @@ bool TipOwnerBlocked(void* ownerWidget) {
   return newestModal && newestModal->GetHandle() != ownerWidget;
 }
 
+// Whether the window a tip belongs to is one of the program's windows that is not the active
+// one: the person works in another window (of this program or of another), and the toolkit shows
+// tips under the pointer all the same.
+bool TipOwnerInactive(void* ownerWidget) {
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (w->GetHandle() != ownerWidget) continue;
+    auto* top = dynamic_cast<wxTopLevelWindow*>(w);
+    return top && !top->IsActive();
+  }
+  return false;
+}
+
 // Where the pointer rested when a window of the program came back into use (a dialog or a menu
 // of it closed, or it became the active window again), until the person moves the pointer. The
 // toolkit starts a tip on the crossing such a change makes under a resting pointer; the person
@@ -529,14 +542,15 @@ void HideShownTips() {
 
 // As one of the program's windows becomes active, the tips shown while another program's window
 // was in use go and the rest point is noted; the first move of the pointer over the program's
-// windows lets it go.
+// windows lets it go. As a window stops being the active one, its tips go: the toolkit leaves a
+// tip up until the pointer leaves its control.
 class PointerRestWatch : public wxEventFilter {
  public:
   int FilterEvent(wxEvent& event) override {
     const wxEventType type = event.GetEventType();
-    if (type == wxEVT_ACTIVATE && static_cast<wxActivateEvent&>(event).GetActive()) {
+    if (type == wxEVT_ACTIVATE) {
       HideShownTips();
-      RestPoint() = wxGetMousePosition();
+      if (static_cast<wxActivateEvent&>(event).GetActive()) RestPoint() = wxGetMousePosition();
     } else if (type == wxEVT_MOTION && RestPoint()) {
       PointerStillAtRest();
     }
@@ -551,10 +565,10 @@ int HideLater(void* tip) {
   return 0;  // once
 }
 
-// Called as any widget is mapped: a tip window of a blocked window, or one shown under a pointer
-// still at rest, goes again at once. The toolkit shows tips for controls of a window a dialog
-// blocks, and hides a tip only when the pointer leaves its control, which a dialog's grab may
-// keep from it.
+// Called as any widget is mapped: a tip window of a blocked window or of one not in use, or one
+// shown under a pointer still at rest, goes again at once. The toolkit shows tips for controls
+// of a window a dialog blocks or another window is in front of in use, and hides a tip only when
+// the pointer leaves its control, which a dialog's grab may keep from it.
 int OnWidgetMapped(void*, unsigned, const void* params, void*) {
   const Calls& gtk = Toolkit();
   void* widget = gtk.valueObject(params);  // the first parameter: the widget
@@ -562,7 +576,7 @@ int OnWidgetMapped(void*, unsigned, const void* params, void*) {
   if (widget && tipType && gtk.instanceIsA(widget, tipType)) {
     void* owner = gtk.transientFor(widget);
     // Hidden from the main loop: the toolkit is still showing it.
-    if ((owner && TipOwnerBlocked(owner)) || PointerStillAtRest())
+    if ((owner && (TipOwnerBlocked(owner) || TipOwnerInactive(owner))) || PointerStillAtRest())
       gtk.idleAdd(&HideLater, gtk.ref(widget));
   }
   return 1;  // stay connected

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -201,6 +203,43 @@ TEST(MdiFrame, AFileThatCannotBeOpenedIsNamedWithTheReason) {
               "Cannot open the file " + c.path + ": " + c.reason + ".");
   }
   EXPECT_EQ(p.manager.GetOpenDocumentCount(), 0);
+}
+
+// A file that does not open has no window, not even while its box says why: the box stands over
+// the documents that were open before (none, a file, a new document), and the one in use stays
+// in use.
+TEST(MdiFrame, AFileThatDoesNotOpenShowsNoWindowWhileItsBoxStands) {
+  const struct Case {
+    const char* name;
+    std::function<CDocument*(CDocManager&)> before;
+  } cases[] = {
+      {"nothing open", [](CDocManager&) -> CDocument* { return nullptr; }},
+      {"a file open",
+       [](CDocManager& m) { return m.OpenDocumentFile(WriteFile("kit_open.txt", "open")); }},
+      {"a new document open",
+       [](CDocManager& m) { return m.GetTemplates().front()->OpenDocumentFile({}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    CDocument* open = c.before(p.manager);
+    const size_t windows = open ? 1 : 0;
+    ASSERT_EQ(p.frame.GetChildren().size(), windows);
+    std::vector<size_t> pagesAtTheBox;
+    platform::SetMessageBoxPresenter(
+        [&](const platform::MessageBoxRequest&) {
+          pagesAtTheBox.push_back(p.frame.GetClient()->GetPageCount());
+          return platform::IDOK;
+        },
+        platform::PresenterThread::Calling);
+    const std::string missing = WriteFile("kit_gone.txt", "gone");
+    std::filesystem::remove(missing);
+    EXPECT_EQ(p.manager.OpenDocumentFile(missing), nullptr);
+    platform::SetMessageBoxPresenter({});
+    EXPECT_EQ(pagesAtTheBox, std::vector<size_t>{windows});
+    EXPECT_EQ(p.frame.GetClient()->GetPageCount(), windows);
+    EXPECT_EQ(p.frame.GetActiveDocument(), open);
+  }
 }
 
 // The windows of one document are told apart by number while there are several; the last one

@@ -105,14 +105,19 @@ void CRulerCtrl::OnSize(UINT, int, int) {
   if (IsWindow()) Invalidate();
 }
 
-std::vector<std::string> CRulerCtrl::GetShownLabels() {
+std::vector<CRulerCtrl::ShownLabel> CRulerCtrl::GetShownLabels() {
   if (!m_showValues) return {};
   CRect client;
   GetClientRect(&client);
   CScreenDC dc;
-  std::vector<std::string> labels;
-  for (const auto& t : Layout(&dc, client, client, true))
-    if (t.tick.kind == 0 && !t.text.empty()) labels.push_back(t.text);
+  std::vector<ShownLabel> labels;
+  for (const auto& t : Layout(&dc, client, client, true)) {
+    if (t.tick.kind != 0 || t.text.empty()) continue;
+    // Centred on its tick, as Draw places it.
+    const CSize size = dc.GetTextExtent(t.text);
+    const int length = IsHorizontal() ? size.cx : size.cy;
+    labels.push_back({t.text, t.tick.pos - length / 2, t.tick.pos - length / 2 + length});
+  }
   return labels;
 }
 

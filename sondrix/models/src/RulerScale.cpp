@@ -1,5 +1,6 @@
 #include "sondrix/RulerScale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,12 @@ double Power(int base, int n) {
   for (int i = 0; i < std::abs(n); ++i) p *= base;
   return n < 0 ? 1 / p : p;
 }
+
+// The least room between two neighbouring labels, so that they read apart.
+constexpr int kLabelGap = 3;
+// How often a linear scale coarsens its step for labels wider than the zoom's spacing; each time
+// the spacing grows, and a step or two always suffice for labels of one kind.
+constexpr int kMaxFits = 8;
 
 // Whether a label `size` long centred on `pos` stands wholly inside the client span.
 bool InsideClient(const CRulerScale::Request& request, int pos, int size) {
@@ -135,11 +142,24 @@ std::vector<CRulerScale::LabelledTick> CRulerScale::Ticks(const Request& request
                                                           const Extent& extent) const {
   if (unit == UNIT_LOG) return LogTicks(request, extent);
   if (labelSpacing == 0 || minorCount == 0) return {};
-  return LinearTicks(request, extent);
+  int widest = 0;
+  std::vector<LabelledTick> ticks = LinearTicks(request, extent, widest);
+  // The minimum label spacing says nothing of the labels' length: at a deep zoom a time label
+  // ("0:00:02.94776") is longer than the spacing. A coarser step is taken until they fit.
+  CRulerScale fitted = *this;
+  for (int fit = 0; fit < kMaxFits && widest + kLabelGap > fitted.labelSpacing; ++fit) {
+    fitted.minLabelSpacing = widest + kLabelGap;
+    fitted.CalcTickSpacing();
+    if (fitted.labelSpacing == 0 || fitted.minorCount == 0) return {};
+    ticks = fitted.LinearTicks(request, extent, widest);
+  }
+  return ticks;
 }
 
 std::vector<CRulerScale::LabelledTick> CRulerScale::LinearTicks(const Request& request,
-                                                                const Extent& extent) const {
+                                                                const Extent& extent,
+                                                                int& widest) const {
+  widest = 0;
   std::vector<LabelledTick> ticks;
   const int minor = request.withMinor ? minorCount : 1;
   const double a = request.clipStart;
@@ -164,6 +184,7 @@ std::vector<CRulerScale::LabelledTick> CRulerScale::LinearTicks(const Request& r
       tick.text = FormatLabel(labelValue);
       if (extent) {
         const int size = extent(tick.text);
+        widest = std::max(widest, size);
         if (request.clipLabels &&
             (ipos - size / 2 < request.usableStart || ipos - size / 2 + size > request.usableEnd))
           continue;

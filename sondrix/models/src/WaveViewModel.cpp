@@ -27,6 +27,11 @@ void CWaveViewModel::SetWave(int64_t frames, int channels) {
   }
   UpdateTotalWidth();
   m_origin = ClampOrigin(m_origin);
+  // Another window of the document may have shortened the wave: the cursor and the selection
+  // never point past its end.
+  m_cursor = std::min(m_cursor, static_cast<double>(m_frames));
+  m_selStart = std::min(m_selStart, static_cast<double>(m_frames));
+  m_selEnd = std::min(m_selEnd, static_cast<double>(m_frames));
 }
 
 void CWaveViewModel::UpdateTotalWidth() {

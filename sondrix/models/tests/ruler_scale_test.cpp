@@ -2,7 +2,12 @@
 // ticks of a linear and a logarithmic scale fall.
 #include "sondrix/RulerScale.h"
 
+#include "sondrix/WaveViewModel.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace sondrix {
 namespace {
@@ -175,6 +180,63 @@ TEST(RulerScale, ALabelPastAnEndOfTheClientIsLeftOutAndItsTickKept) {
     EXPECT_TRUE(sawLast) << "a labelled tick without its label at the end";
     EXPECT_GE(shown.size(), 1u);
   }
+}
+
+// The widths of a label's characters in the wave view's font (the desktop's default font, 8
+// pixels a digit at 96 DPI) and at 144 DPI, as the time ruler measures them.
+struct FontWidths {
+  const char* name;
+  int digit, colon, point, minus;
+  int operator()(const std::string& text) const {
+    int width = 0;
+    for (const char c : text)
+      width += c == ':' ? colon : c == '.' ? point : c == '-' ? minus : digit;
+    return width;
+  }
+};
+constexpr FontWidths kFonts[] = {{"96 DPI", 8, 4, 4, 5}, {"144 DPI", 12, 6, 6, 7}};
+
+// The time ruler above a wave, in times or in frames, at every zoom the view allows: each label
+// stands apart from its neighbours and reads a value of its own, deep in the file and a second
+// before an hour as at its start.
+TEST(RulerScale, TimeRulerLabelsStandApartAtEveryZoomAndRate) {
+  constexpr int kWidth = 1200;
+  constexpr int kGap = 3;  // the least room between two labels that read apart
+  const int units[] = {CRulerScale::UNIT_TIME, CRulerScale::UNIT_DECIMAL};
+  const int rates[] = {8000, 22050, 44100, 48000, 96000, 192000};
+  const double seconds[] = {0, 2.94776, 3599.9};
+  for (const FontWidths& font : kFonts)
+    for (const int unit : units)
+      for (const int rate : rates)
+        for (double fpp = CWaveViewModel::kMinZoom; fpp <= CWaveViewModel::kMaxZoom; fpp *= 2)
+          for (const double at : seconds) {
+            const bool time = unit == CRulerScale::UNIT_TIME;
+            const std::string where = std::string(font.name) + (time ? ", time, " : ", frames, ") +
+                                      std::to_string(rate) + " Hz, " + std::to_string(fpp) +
+                                      " frames per pixel, at " + std::to_string(at) + " s";
+            // As the view sets its ruler: seconds or frames per pixel.
+            CRulerScale s;
+            s.SetNumericFormat(CRulerScale::NF_FIXED, 0);
+            s.SetUnit(unit);
+            ASSERT_TRUE(s.SetZoom(time ? fpp / rate : fpp));
+            s.origin = (time ? at : at * rate) / s.zoom;
+            CRulerScale::Request r;
+            r.clipEnd = r.usableEnd = r.clientEnd = kWidth;
+            std::vector<std::string> shown;
+            int previousEnd = 0;
+            for (const auto& t : s.Ticks(r, font)) {
+              if (t.text.empty()) continue;
+              const int start = t.tick.pos - font(t.text) / 2;
+              if (!shown.empty()) {
+                ASSERT_GE(start - previousEnd, kGap)
+                    << where << ": " << shown.back() << " runs into " << t.text;
+                ASSERT_NE(t.text, shown.back()) << where;
+              }
+              shown.push_back(t.text);
+              previousEnd = start + font(t.text);
+            }
+            ASSERT_GE(shown.size(), 2u) << where;
+          }
 }
 
 }  // namespace

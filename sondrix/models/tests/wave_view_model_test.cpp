@@ -50,6 +50,36 @@ TEST(WaveViewModel, CursorAndSelectionFramesRoundUpAndClamp) {
   EXPECT_EQ(b, 41);
 }
 
+// Another window of the document shortens the wave under this one's cursor and selection: they
+// never point past the new end. A longer wave leaves them where they were.
+TEST(WaveViewModel, AWaveChangedElsewhereKeepsCursorAndSelectionInsideIt) {
+  const struct Case {
+    const char* name;
+    int64_t framesAfter;
+    int channelsAfter;
+    double cursor, selStart, selEnd;  // before: a wave of 5000 frames
+    double wantCursor, wantStart, wantEnd;
+  } cases[] = {
+      {"whole wave selected, the end cut off", 3500, 1, 5000, 0, 5000, 3500, 0, 3500},
+      {"selection across the new end", 3500, 1, 1000, 3000, 4500, 1000, 3000, 3500},
+      {"selection wholly past the new end", 3500, 1, 4800, 4000, 4800, 3500, 3500, 3500},
+      {"selection before the new end stays", 3500, 1, 2000, 1000, 2000, 2000, 1000, 2000},
+      {"a longer wave changes nothing", 9000, 1, 5000, 0, 5000, 5000, 0, 5000},
+      {"every frame gone", 0, 1, 2500, 1000, 4000, 0, 0, 0},
+      {"the last channel gone", 0, 0, 2500, 1000, 4000, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CWaveViewModel m = Model(5000, 1, 500, 100, 10.0);
+    m.SetCursor(c.cursor);
+    m.SetSelection(c.selStart, c.selEnd);
+    m.SetWave(c.framesAfter, c.channelsAfter);
+    EXPECT_EQ(m.GetCursor(), c.wantCursor);
+    EXPECT_EQ(m.GetSelStart(), c.wantStart);
+    EXPECT_EQ(m.GetSelEnd(), c.wantEnd);
+  }
+}
+
 TEST(WaveViewModel, CursorAtTheEndIsDrawnOnePixelLeft) {
   CWaveViewModel m = Model(1000, 1, 400, 100, 10.0);  // 100 pixels, narrower than the window
   m.SetCursor(1000);

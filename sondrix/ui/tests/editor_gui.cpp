@@ -232,7 +232,8 @@ TEST_F(EditorTest, AGeneratedDocumentIsShownAsAnOpenedOneIs) {
   EXPECT_EQ(fromGenerate.channels, fromFile.channels);
 }
 
-// Started with a file it cannot open, the editor says which and why, and ends.
+// Started with a file it cannot open, the editor says which and why over a main window without
+// a document window, and ends.
 TEST_F(EditorTest, StartedWithAFileItCannotOpenSaysWhyAndEnds) {
   const std::string missing = (m_dir / "missing.wav").string();
   const std::string locked = WriteWav("locked.wav", 100);
@@ -256,11 +257,22 @@ TEST_F(EditorTest, StartedWithAFileItCannotOpenSaysWhyAndEnds) {
       std::printf("locked.wav left out: a file without permissions stays readable here\n");
       continue;
     }
-    platform::ScriptedMessageBoxes boxes;
-    Editor editor({c.path});
-    EXPECT_FALSE(editor.started);
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].request.text, c.says);
+    std::vector<std::string> says;
+    std::vector<size_t> windowsBehind;
+    platform::SetMessageBoxPresenter(
+        [&](const platform::MessageBoxRequest& box) {
+          says.push_back(box.text);
+          windowsBehind.push_back(CMainFrame::Get() ? CMainFrame::Get()->GetChildren().size() : 0);
+          return platform::IDOK;
+        },
+        platform::PresenterThread::Calling);
+    {
+      Editor editor({c.path});
+      EXPECT_FALSE(editor.started);
+    }
+    platform::SetMessageBoxPresenter({});
+    EXPECT_EQ(says, std::vector<std::string>{c.says});
+    EXPECT_EQ(windowsBehind, std::vector<size_t>{0}) << "a document window behind the box";
   }
 }
 

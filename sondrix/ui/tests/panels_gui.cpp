@@ -164,7 +164,9 @@ TEST_F(PanelsTest, TheSpectrumBarsLabelsAreWholeAtItsFirstHeight) {
     shown.push_back(rect);
   }
   ASSERT_EQ(shown.size(), 2u);
-  const std::vector<std::string> levels = plot.m_ruler[CPlotCtrl::AXIS_LEFT].GetShownLabels();
+  std::vector<std::string> levels;
+  for (const auto& label : plot.m_ruler[CPlotCtrl::AXIS_LEFT].GetShownLabels())
+    levels.push_back(label.text);
   EXPECT_NE(std::find(levels.begin(), levels.end(), "-100"), levels.end())
       << "levels shown: " << ::testing::PrintToString(levels);
   ui::testing::Spin(200);

@@ -258,6 +258,51 @@ class RealInputTour : public ::testing::Test {
     return dialog;
   }
 
+  // A mono sawtooth whose every frame differs from its neighbours.
+  static int32_t ToneSample(int32_t frame) { return (frame * 7) % 60000 - 30000; }
+  // Writes `seconds` of the tone at `rate` to `path` and opens it, then Window > New Window and
+  // Window > Tile Vertically by their keys: the document in two windows side by side. Nulls (and
+  // the test failed) when a step did not happen.
+  struct TwoWindows {
+    CSondrixView* first = nullptr;
+    CSondrixView* second = nullptr;
+  };
+  TwoWindows OpenInTwoTiledWindows(const std::string& path, int rate, int seconds) {
+    CWave tone(1, static_cast<uint32_t>(rate), 16);
+    tone.SetFrameCount(seconds * rate);
+    for (int32_t f = 0; f < seconds * rate; ++f) tone.SetSample(0, f, ToneSample(f));
+    tone.Write(path);
+    CSondrixView* first = Open(path);
+    if (!first) {
+      ADD_FAILURE() << "the file did not open";
+      return {};
+    }
+    CSondrixDoc* doc = first->GetDocument();
+    input.Key("alt+w");
+    ui_test::Settle(input);
+    input.Key("n");
+    ui_test::Settle(input);
+    if (!ui_test::WaitFor([&] { return doc->GetViews().size() == 2; })) {
+      ADD_FAILURE() << "no second window";
+      return {};
+    }
+    auto* second = dynamic_cast<CSondrixView*>(doc->GetViews()[1]);
+    input.Key("alt+w");
+    ui_test::Settle(input);
+    input.Key("v");
+    ui_test::Settle(input);
+    if (!second || !ui_test::WaitFor([&] {
+          const ui_test::ScreenRect a = ui_test::ScreenRectOf(first);
+          const ui_test::ScreenRect b = ui_test::ScreenRectOf(second);
+          return !a.Empty() && !b.Empty() && !a.Intersects(b) && !first->IsFitPending() &&
+                 !second->IsFitPending() && first->GetModel().ShowsWholeWave() &&
+                 second->GetModel().ShowsWholeWave();
+        })) {
+      ADD_FAILURE() << "the windows were not tiled";
+      return {};
+    }
+    return {first, second};
+  }
   // Opens `path` as the recent-files list does and waits until its view shows it.
   CSondrixView* Open(const std::string& path) {
     if (!app.GetDocManager() || !app.GetDocManager()->OpenDocumentFile(path)) return nullptr;
@@ -546,34 +591,12 @@ TEST_F(RealInputTour, OpenSelectDeleteUndoSaveAsAndAnEffect) {
 TEST_F(RealInputTour, UndoInASecondWindowRestoresItsOwnSelection) {
   ASSERT_TRUE(input.Ready());
   constexpr int kRate = 8000;
-  CWave tone(1, kRate, 16);
-  tone.SetFrameCount(10 * kRate);
-  for (int f = 0; f < 10 * kRate; ++f) tone.SetSample(0, f, (f * 7) % 60000 - 30000);
   const std::string path = folder.File("ten seconds.wav");
-  tone.Write(path);
-  CSondrixView* first = Open(path);
-  ASSERT_NE(first, nullptr) << "the file did not open";
-  CSondrixDoc* doc = first->GetDocument();
-
-  // Window > New Window, then Window > Tile Vertically: both windows side by side.
-  input.Key("alt+w");
-  ui_test::Settle(input);
-  input.Key("n");
-  ui_test::Settle(input);
-  ASSERT_TRUE(ui_test::WaitFor([&] { return doc->GetViews().size() == 2; })) << "no second window";
-  auto* second = dynamic_cast<CSondrixView*>(doc->GetViews()[1]);
+  const TwoWindows windows = OpenInTwoTiledWindows(path, kRate, 10);
+  CSondrixView* first = windows.first;
+  CSondrixView* second = windows.second;
   ASSERT_NE(second, nullptr);
-  input.Key("alt+w");
-  ui_test::Settle(input);
-  input.Key("v");
-  ui_test::Settle(input);
-  ASSERT_TRUE(ui_test::WaitFor([&] {
-    const ui_test::ScreenRect a = ui_test::ScreenRectOf(first);
-    const ui_test::ScreenRect b = ui_test::ScreenRectOf(second);
-    return !a.Empty() && !b.Empty() && !a.Intersects(b) && !first->IsFitPending() &&
-           !second->IsFitPending() && first->GetModel().ShowsWholeWave() &&
-           second->GetModel().ShowsWholeWave();
-  })) << "the windows were not tiled";
+  CSondrixDoc* doc = first->GetDocument();
   Shot("sondrix_two_windows_1_tiled");
 
   DragSelect(first, 1 * kRate, 2 * kRate);
@@ -608,8 +631,51 @@ TEST_F(RealInputTour, UndoInASecondWindowRestoresItsOwnSelection) {
   ASSERT_EQ(saved.GetFrameCount(), 10 * kRate);
   int32_t differing = 0;
   for (int f = 0; f < 10 * kRate; ++f)
-    if (saved.GetSample(0, f) != tone.GetSample(0, f)) ++differing;
+    if (saved.GetSample(0, f) != ToneSample(f)) ++differing;
   EXPECT_EQ(differing, 0) << "frames differ from the original";
+}
+
+// Select All in the first window, 1.4 s deleted in the second, a click on the first window's
+// tab: its selection ends where the wave now ends, in the view and in the navigation bar.
+TEST_F(RealInputTour, ASelectionEndsAtTheWavesEndAfterADeleteInAnotherWindow) {
+  ASSERT_TRUE(input.Ready());
+  const TwoWindows windows = OpenInTwoTiledWindows(folder.File("five seconds.wav"), 44100, 5);
+  CSondrixView* first = windows.first;
+  CSondrixView* second = windows.second;
+  ASSERT_NE(second, nullptr);
+  CSondrixDoc* doc = first->GetDocument();
+
+  const ui_test::ScreenRect firstArea = ui_test::ScreenRectOf(first);
+  input.Click(firstArea.CentreX(), firstArea.CentreY());
+  ui_test::Settle(input);
+  input.Key("ctrl+a");
+  ui_test::Settle(input);
+  CNavBar& nav = Frame().GetNavBar();
+  const auto navEnd = [&] { return nav.GetDlgItem(CNavBar::IDC_NAV_END)->GetWindowText(); };
+  ASSERT_EQ(first->GetModel().GetSelEnd(), 5 * 44100);
+  EXPECT_EQ(navEnd(), "0:00:05");
+
+  DragSelect(second, 1.0 * 44100, 2.4 * 44100);
+  input.Key("Delete");
+  ui_test::Settle(input);
+  const int32_t frames = doc->m_Wave.GetFrameCount();
+  ASSERT_NEAR(frames, 3.6 * 44100, 1000) << "the delete did not take 1.4 s";
+
+  // The first window's tab, as a person brings a window back.
+  wxAuiTabCtrl* tabs = nullptr;
+  int index = -1;
+  ASSERT_TRUE(Frame().GetClient()->FindTab(first->GetParentFrame()->GetWx(), &tabs, &index));
+  const ui_test::ScreenRect strip = ui_test::ScreenRectOf(tabs);
+  const wxRect tab = tabs->GetPage(static_cast<size_t>(index)).rect;
+  input.Click(strip.x + tab.x + tab.width / 2, strip.y + tab.y + tab.height / 2);
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return Frame().GetActiveSondrixView() == first; }))
+      << "the click on the tab did not bring the first window back";
+  EXPECT_EQ(first->GetModel().GetSelStart(), 0);
+  EXPECT_EQ(first->GetModel().GetSelEnd(), frames);
+  EXPECT_LE(first->GetModel().GetCursor(), frames);
+  EXPECT_EQ(navEnd(), nav.FormatNavTime(frames));
+  Shot("sondrix_two_windows_selection_after_a_delete");
 }
 
 // A menu opened with the mouse takes Escape: the menu closes and the selection, which the

@@ -1,10 +1,12 @@
 // Two windows of one document, each with a selection of its own: an edit made in the second
 // window is undone and redone over the range and channels it was made on, whichever window
-// undoes it, and the first window's selection plays no part.
+// undoes it, and the first window's selection plays no part; an edit there that shortens the
+// wave leaves the first window's cursor and selection inside it.
 #include "running_app_test.h"
 
 #include "platform/audio/audio_device.h"
 #include "sondrix/CommandIds.h"
+#include "sondrix/NavBar.h"
 #include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
 
@@ -80,16 +82,17 @@ class TwoWindowsTest : public RunningAppTest {
     ui::testing::Spin(20);
     EXPECT_TRUE(view->OnCmdMsg(id)) << id;
   }
+  // Selects seconds `from` to `to` in `view` with the cursor at the start.
+  static void Select(CSondrixView* view, double from, double to) {
+    view->UserSetSelection(from * kRate, to * kRate);
+    view->UserSetNow(from * kRate);
+  }
 
   CSondrixView* m_first = nullptr;
   CSondrixView* m_second = nullptr;
 };
 
 TEST_F(TwoWindowsTest, EditsInTheSecondWindowUndoOverTheirOwnRange) {
-  const auto select = [](CSondrixView* view, double from, double to) {
-    view->UserSetSelection(from * kRate, to * kRate);
-    view->UserSetNow(from * kRate);
-  };
   const struct Case {
     const char* name;
     // The edit in the second window, with the first window holding 1-2 s of both channels.
@@ -99,41 +102,41 @@ TEST_F(TwoWindowsTest, EditsInTheSecondWindowUndoOverTheirOwnRange) {
   } cases[] = {
       {"delete",
        [&](CSondrixView* second) {
-         select(second, 6, 8);
+         Select(second, 6, 8);
          Run(second, ID_EDIT_DELETE_AUDIO);
        },
        1, false},
       {"delete undone in the first window",
        [&](CSondrixView* second) {
-         select(second, 6, 8);
+         Select(second, 6, 8);
          Run(second, ID_EDIT_DELETE_AUDIO);
        },
        1, true},
       {"cut and paste elsewhere",
        [&](CSondrixView* second) {
-         select(second, 6, 8);
+         Select(second, 6, 8);
          Run(second, ID_EDIT_CUT_AUDIO);
-         select(second, 3, 3);
+         Select(second, 3, 3);
          Run(second, ID_EDIT_PASTE_AUDIO);
        },
        2, false},
       {"paste undone in the first window",
        [&](CSondrixView* second) {
-         select(second, 6, 8);
+         Select(second, 6, 8);
          Run(second, ID_EDIT_COPY_AUDIO);
-         select(second, 9, 9);
+         Select(second, 9, 9);
          Run(second, ID_EDIT_PASTE_AUDIO);
        },
        1, true},
       {"reverse of a range",
        [&](CSondrixView* second) {
-         select(second, 6, 8);
+         Select(second, 6, 8);
          Run(second, ID_AUDIO_REVERSE);
        },
        1, false},
       {"invert of one channel, undone in the first window",
        [&](CSondrixView* second) {
-         select(second, 6, 8);
+         Select(second, 6, 8);
          const std::vector<uint8_t> right{0, 1};
          second->SetChannelSelection(&right);
          Run(second, ID_AUDIO_INVERT);
@@ -145,7 +148,7 @@ TEST_F(TwoWindowsTest, EditsInTheSecondWindowUndoOverTheirOwnRange) {
     CSondrixDoc* doc = OpenInTwoWindows();
     ASSERT_NE(doc, nullptr);
     const std::vector<int32_t> original = Samples(doc->m_Wave);
-    select(m_first, 1, 2);
+    Select(m_first, 1, 2);
     c.edit(m_second);
     EXPECT_EQ(doc->m_UndoMgr.GetPos(), c.steps);
     const std::vector<int32_t> edited = Samples(doc->m_Wave);
@@ -162,6 +165,73 @@ TEST_F(TwoWindowsTest, EditsInTheSecondWindowUndoOverTheirOwnRange) {
     EXPECT_EQ(Difference(doc->m_Wave, edited), "");
     for (int i = 0; i < c.steps; ++i) Run(undoing, ID_EDIT_UNDO_STEP);
     EXPECT_EQ(Difference(doc->m_Wave, original), "");
+
+    m_app.GetDocManager()->CloseAllDocuments(TRUE);
+    ui::testing::Spin(50);
+  }
+}
+
+// The first window holds the whole wave, its cursor at the end; the second window shortens the
+// wave. Back in the first window, cursor and selection end at the new end, and so do the
+// navigation bar's fields: nothing points at audio that is gone.
+TEST_F(TwoWindowsTest, AWaveShortenedInTheSecondWindowEndsTheFirstWindowsSelection) {
+  const struct Case {
+    const char* name;
+    std::function<void(CSondrixView* second)> before;  // before the first window selects
+    std::function<void(CSondrixView* second)> edit;
+    int32_t frames;  // the wave's length after the edit
+  } cases[] = {
+      {"delete", [](CSondrixView*) {},
+       [&](CSondrixView* second) {
+         Select(second, 6, 8);
+         Run(second, ID_EDIT_DELETE_AUDIO);
+       },
+       8 * kRate},
+      {"cut", [](CSondrixView*) {},
+       [&](CSondrixView* second) {
+         Select(second, 1, 4);
+         Run(second, ID_EDIT_CUT_AUDIO);
+       },
+       7 * kRate},
+      {"a paste undone",
+       [&](CSondrixView* second) {
+         Select(second, 6, 8);
+         Run(second, ID_EDIT_COPY_AUDIO);
+         Select(second, 9, 9);
+         Run(second, ID_EDIT_PASTE_AUDIO);
+       },
+       [&](CSondrixView* second) { Run(second, ID_EDIT_UNDO_STEP); }, kFrames},
+      {"resampled to half the rate", [](CSondrixView*) {},
+       [&](CSondrixView* second) {
+         Frame().MDIActivate(second->GetParentFrame());
+         ui::testing::Spin(20);
+         EXPECT_TRUE(second->GetEditor()->Resample(kRate / 2, 0));
+       },
+       kFrames / 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSondrixDoc* doc = OpenInTwoWindows();
+    ASSERT_NE(doc, nullptr);
+    c.before(m_second);
+    Run(m_first, ID_EDIT_SELECT_ALL);
+    Frame().SetNow(static_cast<double>(doc->m_Wave.GetFrameCount()), false);
+    const CWaveViewModel& first = m_first->GetModel();
+    ASSERT_EQ(first.GetSelEnd(), doc->m_Wave.GetFrameCount());
+    ASSERT_EQ(first.GetCursor(), doc->m_Wave.GetFrameCount());
+
+    c.edit(m_second);
+    ASSERT_EQ(doc->m_Wave.GetFrameCount(), c.frames);
+    Frame().MDIActivate(m_first->GetParentFrame());
+    ui::testing::Spin(20);
+    ASSERT_EQ(Frame().GetActiveSondrixView(), m_first);
+    EXPECT_EQ(first.GetSelStart(), 0);
+    EXPECT_EQ(first.GetSelEnd(), c.frames);
+    EXPECT_EQ(first.GetCursor(), c.frames);
+    CNavBar& nav = Frame().GetNavBar();
+    const std::string end = nav.FormatNavTime(c.frames);
+    EXPECT_EQ(nav.GetDlgItem(CNavBar::IDC_NAV_END)->GetWindowText(), end);
+    EXPECT_EQ(nav.GetDlgItem(CNavBar::IDC_NAV_POSITION)->GetWindowText(), end);
 
     m_app.GetDocManager()->CloseAllDocuments(TRUE);
     ui::testing::Spin(50);

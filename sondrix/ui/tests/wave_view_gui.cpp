@@ -19,11 +19,13 @@
 #include <wx/event.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace sondrix {
 
@@ -166,6 +168,39 @@ TEST_F(WaveViewTest, ClickMovesOnlyTheCursorAndDragSelects) {
   EXPECT_FALSE(m.GetBand(1).selected);
   EXPECT_EQ(view->GetDragMode(), CSondrixView::DRAG_NONE);
   Mouse(view, wxEVT_LEFT_UP, 300, m.GetBand(1).y + 5, true);
+}
+
+// Zoomed in step by step (Ctrl++) down to the deepest zoom, deep into a 44.1 kHz file: the time
+// ruler's labels, as long as "0:00:02.94776" there, stand apart in the ruler's own font.
+TEST_F(WaveViewTest, TheTimeRulersLabelsStandApartAtEveryZoomStep) {
+  Editor editor;
+  ASSERT_TRUE(editor.started);
+  CSondrixView* view = editor.Open(WriteStereo(static_cast<int>(44100 * 3.5)));
+  ASSERT_NE(view, nullptr);
+  const CWaveViewModel& m = view->GetModel();
+  CTimeRulerCtrl* ruler = view->GetTimeRuler();
+  const auto showTheSecondThird = [&] {
+    view->ScrollToPosition(std::llround(2.94776 * 44100 / m.GetZoom()) - m.GetClientWidth() / 2);
+  };
+  size_t longest = 0;
+  for (int step = 0;; ++step) {
+    ASSERT_LT(step, 40) << "the zoom never reached its limit";
+    const double zoom = m.GetZoom();
+    showTheSecondThird();
+    SCOPED_TRACE(std::to_string(zoom) + " frames per pixel");
+    const std::vector<CRulerCtrl::ShownLabel> labels = ruler->GetShownLabels();
+    ASSERT_GE(labels.size(), 2u);
+    for (size_t i = 1; i < labels.size(); ++i)
+      EXPECT_GE(labels[i].start - labels[i - 1].end, 3)
+          << labels[i - 1].text << " runs into " << labels[i].text;
+    for (const auto& label : labels) longest = std::max(longest, label.text.size());
+    view->OnCmdMsg(ID_VIEW_ZOOM_IN);
+    if (m.GetZoom() == zoom) break;
+  }
+  EXPECT_EQ(longest, std::string("0:00:02.94776").size());
+  showTheSecondThird();
+  ui::testing::Spin(300);
+  ui::testing::ScreenshotOfWindows({&editor.Frame()}, "sondrix_time_ruler_deepest_zoom");
 }
 
 TEST_F(WaveViewTest, KeysScrollAndRulersZoom) {

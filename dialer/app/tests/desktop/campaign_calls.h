@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ class Callees {
  public:
   void Add(const std::string& user, double seconds);
   const siptest::Kamailio& Proxy() const { return kam_; }
+  siptest::Kamailio& Proxy() { return kam_; }
 
  private:
   siptest::TempDir media_{"dialer-desktop-callees"};
@@ -40,6 +42,9 @@ struct StoredContact {
   std::string fname, lname, note;
   bool operator==(const StoredContact&) const = default;
 };
+inline void PrintTo(const StoredContact& c, std::ostream* out) {
+  *out << '"' << c.fname << "\" / \"" << c.lname << "\" / \"" << c.note << '"';
+}
 
 // The campaign's contacts by phone, as its database holds them.
 std::map<std::string, StoredContact> ReadCampaign(const std::string& database);

@@ -1,7 +1,8 @@
 // The tips of the main window's top buttons: shown while the pointer rests on a button, gone
 // once the button is pressed, and none over the menu the button opens nor over the dialogs that
 // follow it (the file dialog and the import dialog of "Import CSV file"), also when the pointer
-// comes back to rest on the button while they are up.
+// comes back to rest on the button while they are up; none either while another window (the
+// import program's, another program's) is the one in use.
 #include <gtest/gtest.h>
 
 #include <wx/toplevel.h>
@@ -16,6 +17,7 @@
 #include "platform/folders.h"
 #include "ui/menu.h"
 #include "ui/testing.h"
+#include "ui_test/desktop.h"
 
 namespace dialer::desktop_test {
 namespace {
@@ -214,6 +216,92 @@ TEST(Tooltips, NoTipComesBackAfterTheImportButtonsWindowsCloseWhileThePointerRes
       EXPECT_TRUE(ui_test::WaitFor([] { return !ui_test::ShownTipWindows().empty(); }, 5000))
           << "no tip after the pointer moved";
     }
+  });
+}
+
+// A person rests the pointer on the Import button until its tip shows, opens its menu with a
+// click and picks "Import from MySQL" with the keys, the pointer resting all along: while the
+// import program's window is the one in use, no tip of the main window is on the screen; nor
+// when the pointer then moves over the button.
+TEST(Tooltips, NoTipOfTheMainWindowWhileTheImportProgramIsInUse) {
+  const std::string campaign = WriteCampaign("tips_mysql.tvc", {Contact("Ann", "Lee", "5550100")});
+  RunMainWindow(campaign, [&](CDialerDlg& dialog) {
+    ui_test::RealInput input;
+    const ui_test::ScreenRect button = ui_test::ScreenRectOfItem(&dialog, IDC_IMPORT_BUTTON);
+    ASSERT_FALSE(button.Empty());
+    ASSERT_TRUE(std::filesystem::exists(TARVIX_BIN_DIR "/Lumtrex"));
+    const std::string programs = CDialerDlg::ProgramFolder();
+    CDialerDlg::SetProgramFolder(TARVIX_BIN_DIR "/");
+    ASSERT_NO_FATAL_FAILURE(RestOnUntilItsTipShows(input, dialog, button));
+
+    constexpr const char* kImportTitle = "Import from Database";
+    std::vector<ui_test::ScreenRect> atRest, afterMove;
+    bool closed = false;
+    ui_test::WhenReady inImport(
+        [] {
+          const unsigned long window = ui_test::FindTopLevel(kImportTitle);
+          return window != 0 && ui_test::ActiveWindow() == window;
+        },
+        [&] {
+          // Longer than the toolkit waits before it shows a tip; the pointer does not move.
+          ui::testing::Spin(2000);
+          atRest = ui_test::ShownTipWindows();
+          ui_test::SaveScreenshot(ui_test::WorkArea(),
+                                  "tooltip_import_program_at_rest_" + ScreenTag());
+          input.MoveTo(button.CentreX() + 2, button.CentreY() + 1);
+          input.Flush();
+          ui::testing::Spin(100);
+          input.MoveTo(button.CentreX(), button.CentreY());
+          input.Flush();
+          ui::testing::Spin(2000);
+          afterMove = ui_test::ShownTipWindows();
+          input.Key("Escape");
+          input.Flush();
+          closed = true;
+        });
+    ui_test::WhenReady inMenu(
+        [] {
+          ui::PopupMenuSession* menu = ui::ActivePopupMenu();
+          return menu && !ui_test::ScreenRectOf(menu->Window()).Empty();
+        },
+        [&] {
+          for (const char* key : {"Down", "Down", "Down", "Return"}) input.Key(key);
+          input.Flush();
+        });
+    input.Click(button.CentreX(), button.CentreY());
+    ui_test::Settle(input);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return inMenu.Done(); })) << "no menu opened";
+    const bool importUsed = ui_test::WaitFor([&] { return inImport.Done() && closed; }, 20000);
+    CDialerDlg::SetProgramFolder(programs);
+    ASSERT_TRUE(importUsed) << "the import program's window did not become the one in use";
+    EXPECT_TRUE(atRest.empty()) << "tips with the pointer at rest:" << Describe(atRest);
+    EXPECT_TRUE(afterMove.empty()) << "tips after the pointer moved:" << Describe(afterMove);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::FindTopLevel(kImportTitle) == 0; }));
+  });
+}
+
+// The pointer rests on the Import button and its tip shows; the person turns to another
+// program's window (from a task list), the pointer still at rest: the tip goes with the main
+// window out of use.
+TEST(Tooltips, ATipGoesWhenAnotherProgramsWindowComesIntoUse) {
+  const std::string campaign = WriteCampaign("tips_away.tvc", {Contact("Ann", "Lee", "5550100")});
+  RunMainWindow(campaign, [&](CDialerDlg& dialog) {
+    ui_test::RealInput input;
+    ui_test::ChildProgram notebook;
+    const unsigned long other =
+        StartNotebook(notebook, platform::GetDocumentsDataFolder() + "notebook-keys.txt");
+    ASSERT_NE(other, 0u) << "the other program showed no window";
+    ClickIntoMainWindow(input, dialog);
+    ASSERT_TRUE(WaitActive(&dialog));
+    const ui_test::ScreenRect button = ui_test::ScreenRectOfItem(&dialog, IDC_IMPORT_BUTTON);
+    ASSERT_NO_FATAL_FAILURE(RestOnUntilItsTipShows(input, dialog, button));
+
+    ASSERT_TRUE(ui_test::AskToActivate(other));
+    ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::ActiveWindow() == other; }))
+        << "the other program's window did not become the one in use";
+    EXPECT_TRUE(ui_test::WaitFor([] { return ui_test::ShownTipWindows().empty(); }, 5000))
+        << "tips with another program in use:" << Describe(ui_test::ShownTipWindows());
+    ui_test::SaveScreenshot(ui_test::WorkArea(), "tooltip_other_program_in_use_" + ScreenTag());
   });
 }
 

@@ -19,10 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "dialer/foundation/contact_store.h"
-#include "dialer/foundation/cppsqlite3.h"
 #include "dialer/foundation/dialer_settings.h"
 #include "dialer_home.h"
+#include "stored_campaign.h"
 #include "siptest/peers.h"
 #include "test_support/process_time.h"
 #include "ui_test/activation_check.h"
@@ -34,6 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace foundation;
+using program_test::ReadCampaign;
+using program_test::StoredRow;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kMainTitle = "Tarvix Auto Dialer - Multi-line Edition";
@@ -137,24 +138,6 @@ double ToneOnset(const siptest::Wav& wav, double hz) {
   return -1;
 }
 
-struct StoredRow {
-  std::string result, start, duration;
-};
-
-std::map<std::string, StoredRow> ReadCampaign(const std::string& database) {
-  std::map<std::string, StoredRow> rows;
-  CppSQLite3DB db;
-  db.open(database);
-  db.setBusyTimeout(5000);
-  CppSQLite3Query query =
-      db.execQuery("select phone, callresult, callstart, callduration from contacts;");
-  for (; !query.eof(); query.nextRow()) {
-    rows[query.getStringField(0)] = {query.getStringField(1), query.getStringField(2),
-                                     query.getStringField(3)};
-  }
-  return rows;
-}
-
 TEST(DialerProgramCampaign, ANewUsersCampaignAgainstRecordedGreetings) {
   program_test::DialerHome home;
   siptest::TempDir media{"dialer-program-greetings"};
@@ -204,19 +187,15 @@ TEST(DialerProgramCampaign, ANewUsersCampaignAgainstRecordedGreetings) {
 
   // The campaign, open at the next start.
   const std::string campaign = home.DocumentsFolder() + "first-campaign.xml";
-  std::string database;
-  {
-    ContactStore store;
-    store.Open(campaign);
-    for (const Callee& callee : kCallees) {
-      ContactRecord record;
-      record.fname = KindName(callee.kind);
-      record.lname = callee.user;
-      record.phone = callee.user;
-      store.Insert(record);
-    }
-    database = store.GetDatabasePath();
+  std::vector<ContactRecord> contacts;
+  for (const Callee& callee : kCallees) {
+    ContactRecord record;
+    record.fname = KindName(callee.kind);
+    record.lname = callee.user;
+    record.phone = callee.user;
+    contacts.push_back(record);
   }
+  const std::string database = program_test::WriteCampaign(campaign, contacts);
   s.lastcamp = campaign;
   ASSERT_TRUE(SaveSettings());
   DestroySettings();

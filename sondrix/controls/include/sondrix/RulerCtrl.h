@@ -61,8 +61,14 @@ class CRulerCtrl : public CWnd {
   // Paints the ruler as it shows at a client size into any context (the paint handler's work;
   // tests look at what lands where).
   virtual void DrawTo(CDC& dc, CSize client);
-  // The texts of the labels the ruler shows at its client size, in order along the axis.
-  std::vector<std::string> GetShownLabels();
+  // A label the ruler shows: its text and the span [start, end) it takes along the axis.
+  struct ShownLabel {
+    std::string text;
+    int start = 0;
+    int end = 0;
+  };
+  // The labels the ruler shows at its client size, in order along the axis.
+  std::vector<ShownLabel> GetShownLabels();
   void OnPaint() override;
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
   void OnSize(UINT type, int cx, int cy) override;

@@ -43,7 +43,8 @@ class CRulerScale {
   // usableEnd) along the axis, and the client span [clientStart, clientEnd) (logarithmic scales
   // mirror about its end for a negative zoom). With an extent to measure them, labels are whole
   // or not there: a label that would stand past an end of the client span is left out and its
-  // tick stays, unlabelled text and all but still a labelled tick.
+  // tick stays, unlabelled text and all but still a labelled tick. Linear labels never run into
+  // each other: where they are longer than the spacing the zoom gives, the step is coarser.
   struct Request {
     int clipStart = 0;
     int clipEnd = 0;
@@ -69,7 +70,9 @@ class CRulerScale {
   int precision = 6;
 
  private:
-  std::vector<LabelledTick> LinearTicks(const Request& request, const Extent& extent) const;
+  // `widest` gets the length of the longest label measured.
+  std::vector<LabelledTick> LinearTicks(const Request& request, const Extent& extent,
+                                        int& widest) const;
   std::vector<LabelledTick> LogTicks(const Request& request, const Extent& extent) const;
   std::string FormatNumber(double value) const;
 };

@@ -40,7 +40,7 @@ class CWaveViewModel {
 
   // --- the wave --------------------------------------------------------------------------------
   // Binds the wave's size. A different channel count resets the bands (see RebuildChannels);
-  // total width and origin follow the current zoom.
+  // total width and origin follow the current zoom; cursor and selection end at the wave's end.
   void SetWave(int64_t frames, int channels);
   int64_t GetFrameCount() const { return m_frames; }
   int GetChannelCount() const { return m_channels; }

@@ -1,5 +1,6 @@
 // The campaign's files at start and exit: loading its rows for the grid and the contact list,
-// the backup copy kept at exit, and the main window's saved rectangle.
+// the check of a file chosen for import, the backup copy kept at exit, and the main window's
+// saved rectangle.
 #pragma once
 
 #include <atomic>
@@ -42,6 +43,11 @@ LoadedRows LoadCampaignRows(foundation::ContactStore& store, foundation::Contact
                             const std::function<void(ContactBatch&&)>& deliver,
                             const std::atomic<bool>& cancel, size_t firstBatch = 100,
                             size_t batch = 5000);
+
+// True when the file at the path is there and readable but is no XML at all (text of another
+// kind, an XML file cut short, an empty file): not a campaign, and opening it as one would set
+// it aside and write an empty campaign under its name. A file that cannot be read is not judged.
+bool HoldsNoXml(const std::string& path);
 
 // Copies the campaign file to "<file>.Backup" and its database to "<database>.Backup",
 // replacing older backups; false when a copy failed.

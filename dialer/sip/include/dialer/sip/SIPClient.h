@@ -142,6 +142,7 @@ class CSipClient {
   void DestroyLibrary();
   void CreateTransports(foundation::DialerSettings& settings);
   void Register(bool always_use_proxy);
+  void RefuseRegistration(const std::string& error, const std::string& reason);
   // The call for an operation: the given one when it is in the list and active, else (0) the
   // first call when active; null otherwise.
   std::shared_ptr<MyCall> ActiveCall(CallId call);

@@ -120,6 +120,7 @@ class CDlgContactMsg : public CDialog {
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnDestroy() override;
   void OnTimer(UINT_PTR id) override;
   void OnClose() override;
@@ -130,7 +131,7 @@ class CDlgContactMsg : public CDialog {
   void OnShowWindow(BOOL show, UINT status) override;
 
  private:
-  void OnEditChanged();
+  void OnEditChanged(ContactText field);
   void OnDispositionPicked();
   void OnDispositionTyped();
   void OnGreetingPicked();
@@ -146,6 +147,7 @@ class CDlgContactMsg : public CDialog {
   void OnDialPadButton();
 
   ContactWindowOptions Options() const;
+  // The record into the edits, except those that hold the person's change.
   void FillEdits(const foundation::ContactRecord& record);
   foundation::ContactRecord ReadEdits() const;
   void ShowButtons();

@@ -94,6 +94,9 @@ std::vector<std::string> PresetNoteItems(const std::string& setting);
 
 enum class CloseTimerAction { kRestart, kRemove, kKeepOpen };
 
+// One of the contact's texts that the window shows in an edit.
+using ContactText = std::string foundation::ContactRecord::*;
+
 class ContactWindowModel {
  public:
   static constexpr platform::UINT kCloseTimer = 105;
@@ -103,6 +106,9 @@ class ContactWindowModel {
 
   // --- the contact ---
   // ShowContact: the record with, when asked, its disposition; starts the window's view mode.
+  // The calls show their contact again while the person may be at work in its window (the
+  // answer, the verdict, the contact's next call): what the person changed and has not handed
+  // over yet stays, with the edited mark (see ChangedByPerson).
   void ShowContact(const foundation::ContactRecord& record, bool withDisposition,
                    const ContactWindowOptions& options);
   // LoadContact: the record only; view mode, disposition and Record stay as they are.
@@ -130,12 +136,22 @@ class ContactWindowModel {
 
   // --- the user's changes ---
   void Edited();
+  // The person changed the edit of `field` (typed or pasted into it; a preset note or a
+  // call-back's time went into the notes).
+  void Edited(ContactText field);
+  // Whether the edit of `field` holds the person's change, not yet handed over: the contact
+  // shown again leaves that edit as it is and refreshes only the others.
+  bool ChangedByPerson(ContactText field) const;
   void DispositionPicked(const std::string& title);
   void DispositionTyped(const std::string& text);
-  void NoteAppended() { Edited(); }
+  void NoteAppended() { Edited(&foundation::ContactRecord::note); }
   // The contact with the edits (`edits` holds the 15 texts the window shows), when there is
-  // something new for a contact with a key. Clears the edited flag.
+  // something new for a contact with a key. Clears the edited flag and the person's changes:
+  // they are handed over.
   bool TakeEdits(const foundation::ContactRecord& edits, foundation::ContactRecord& out);
+  // The contact the call-back dialog gets: with the edits when there are any, else the stored
+  // one. Nothing is handed over: the edits stay the person's until the contact is saved.
+  foundation::ContactRecord ContactForCallBack(const foundation::ContactRecord& edits) const;
 
   // --- buttons: the messages they post ---
   std::vector<ContactPost> OnSaveInfo();
@@ -173,12 +189,15 @@ class ContactWindowModel {
   void Enable(ContactButton button, bool on) { m_enabled[Index(button)] = on; }
   ContactPost Post(platform::UINT message, platform::WPARAM wParam = 0) const;
   void EndOfCall();
+  // The stored contact with the edits, the recording file and the disposition.
+  foundation::ContactRecord WithEdits(const foundation::ContactRecord& edits) const;
 
   foundation::ContactRecord m_contact;
   std::string m_status;
   std::string m_disposition;
   std::string m_recordingFile;
   bool m_edited = false;
+  std::vector<ContactText> m_changedByPerson;
   bool m_muted = false;
   bool m_recording = false;
   bool m_playing = false;

@@ -1,0 +1,216 @@
+// A person's SIP account that stops registering, in the built TarvixDialer: the dialer runs
+// connected to kamailio with a campaign open, and the person gives the account new settings in
+// Options > SIP Account that cannot register: a domain that does not resolve (refused before
+// anything is sent) or a wrong password (refused by the registrar). The status line at the
+// bottom right then turns red, Start Dialing says that the dialer is not connected, and no
+// contact of the campaign is dialled or changed.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dialer/foundation/dialer_settings.h"
+#include "dialer_home.h"
+#include "stored_campaign.h"
+#include "siptest/peers.h"
+#include "test_support/loopback_sip_settings.h"
+#include "ui_test/activation_check.h"
+#include "ui_test/real_input.h"
+#include "ui_test/screen.h"
+#include "ui_test/waiting.h"
+
+namespace {
+
+using namespace foundation;
+using program_test::ReadCampaign;
+using program_test::StoredRow;
+
+constexpr const char* kMainTitle = "Tarvix Auto Dialer - Multi-line Edition";
+constexpr const char* kOptionsTitle = "Options";
+constexpr const char* kBoxTitle = "Tarvix Auto Dialer";
+constexpr const char* kBarTitle = "Dialing Control";
+
+// How the status line's text is painted: in black (connected), in red (not connected), or not
+// readable from the screen.
+enum class StatusInk { None, Black, Red };
+
+const char* Name(StatusInk ink) {
+  switch (ink) {
+    case StatusInk::Black: return "black";
+    case StatusInk::Red: return "red";
+    case StatusInk::None: break;
+  }
+  return "none";
+}
+
+// The status line: the right third of the main window's foot, one line of text high.
+ui_test::ScreenRect StatusLineOf(unsigned long window) {
+  const ui_test::ScreenRect client = ui_test::ScreenRectOf(window);
+  return {client.x + client.width * 2 / 3, client.Bottom() - 32, client.width / 3, 30};
+}
+
+// The ink of the text in the status line, told by its strongest pixels: the red line's text is
+// RGB (192, 0, 0), the connected line's black, on a light grey background (a window not painted
+// yet is black all over: no ink).
+StatusInk StatusLineInk(unsigned long window) {
+  const ui_test::ScreenPixels pixels = ui_test::ReadScreen(StatusLineOf(window));
+  size_t red = 0, black = 0, light = 0;
+  for (std::uint32_t rgb : pixels.rgb) {
+    const int r = static_cast<int>((rgb >> 16) & 0xff), g = static_cast<int>((rgb >> 8) & 0xff),
+              b = static_cast<int>(rgb & 0xff);
+    if (r > 150 && g < 70 && b < 70) ++red;
+    if (r < 70 && g < 70 && b < 70) ++black;
+    if (r > 200 && g > 200 && b > 200) ++light;
+  }
+  if (light < pixels.rgb.size() * 3 / 4) return StatusInk::None;
+  if (red > 10 && black == 0) return StatusInk::Red;
+  if (black > 10 && red == 0) return StatusInk::Black;
+  return StatusInk::None;
+}
+
+// One field of the SIP Account page that the person changes, and what they type there. Tab
+// reaches it from the page's tab through OK, Cancel and the fields above it.
+struct AccountChange {
+  const char* name;
+  int tabs;
+  const char* typed;
+};
+
+void PrintTo(const AccountChange& change, std::ostream* out) {
+  *out << change.name;
+}
+
+class DialerProgramAccount : public ::testing::TestWithParam<AccountChange> {};
+
+TEST_P(DialerProgramAccount, AnAccountThatCannotRegisterTurnsTheLineRedAndStopsDialing) {
+  const AccountChange& change = GetParam();
+  program_test::DialerHome home;
+  siptest::Kamailio kam;
+  ui_test::RealInput input;
+  ASSERT_TRUE(input.Ready());
+
+  // A dialer registered at kamailio as "Tester", with a campaign of three contacts not yet
+  // called.
+  DialerSettings* settings = GetSettings();
+  settings->SetFile(home.SettingsFile());
+  LoadSettings();
+  DialerSettings& s = *settings;
+  s.sipdisplay = "Tester";
+  test_support::UseLoopbackAccount(s, kam.HostPort());
+  s.sipport = siptest::FreePortBlock(3);
+  s.stunserver = "";  // no network beyond this machine
+  s.countrycode = "";
+  const std::string campaign = home.DocumentsFolder() + "account-campaign.xml";
+  std::vector<ContactRecord> contacts;
+  for (const char* phone : {"1101", "1102", "1103"}) {
+    ContactRecord record;
+    record.fname = "Callee";
+    record.lname = phone;
+    record.phone = phone;
+    contacts.push_back(record);
+  }
+  const std::string database = program_test::WriteCampaign(campaign, contacts);
+  const std::map<std::string, StoredRow> before = ReadCampaign(database);
+  ASSERT_EQ(before.size(), 3u);
+  s.lastcamp = campaign;
+  ASSERT_TRUE(SaveSettings());
+  DestroySettings();
+
+  const std::string log = home.Log();
+  ui_test::ActivationCheck::ProgramStarts();
+  siptest::Process dialer({home.Program()}, log);
+  unsigned long window = 0;
+  ASSERT_TRUE(siptest::WaitFor(
+      [&] {
+        window = ui_test::FindTopLevel(kMainTitle);
+        return window != 0 && ui_test::ActiveWindow() == window;
+      },
+      ui_test::kProgramStartMs))
+      << siptest::ReadFile(log);
+  ASSERT_TRUE(siptest::WaitFor([&] { return StatusLineInk(window) == StatusInk::Black; }, 20000))
+      << "the dialer did not show itself connected: " << Name(StatusLineInk(window)) << "\n"
+      << kam.Log();
+  ui_test::SaveScreenshot(ui_test::FrameRectOf(window), "dialer_account_connected");
+
+  // Tools > Options from the keyboard, the SIP Account page, the field, OK.
+  ASSERT_TRUE(input.Key("alt+t"));
+  input.Flush();
+  ASSERT_TRUE(siptest::WaitFor([] { return !ui_test::ShownPopupMenus().empty(); }, 10000))
+      << "alt+t opened no menu";
+  ASSERT_TRUE(input.Key("Return"));
+  input.Flush();
+  ASSERT_TRUE(siptest::WaitFor(
+      [] {
+        const unsigned long options = ui_test::FindTopLevel(kOptionsTitle);
+        return options != 0 && ui_test::ActiveWindow() == options;
+      },
+      10000))
+      << "the options did not open";
+  // Once the options are painted, Right on the focused first tab turns to the SIP Account page,
+  // which then shows its own picture.
+  const unsigned long options = ui_test::FindTopLevel(kOptionsTitle);
+  const ui_test::ScreenRect area = ui_test::ScreenRectOf(options);
+  const ui_test::ScreenRect page{area.x + 20, area.y + 60, area.width / 2, area.height / 3};
+  ASSERT_TRUE(siptest::WaitFor([&] { return ui_test::ReadScreen(page).CountColours() > 3; }, 10000))
+      << "the options were not painted";
+  const ui_test::ScreenPixels general = ui_test::ReadScreen(page);
+  input.Key("Right");
+  input.Flush();
+  ASSERT_TRUE(siptest::WaitFor([&] { return ui_test::ReadScreen(page).rgb != general.rgb; }, 10000))
+      << "Right did not turn to the SIP Account page";
+  for (int tab = 0; tab < change.tabs; ++tab) input.Key("Tab");
+  input.Key("ctrl+a");
+  input.Type(change.typed);
+  input.Flush();
+  ui_test::SaveScreenshot(ui_test::FrameRectOf(ui_test::FindTopLevel(kOptionsTitle)),
+                          std::string("dialer_account_options_") + change.name);
+  input.Key("Return");
+  input.Flush();
+  ASSERT_TRUE(siptest::WaitFor([] { return ui_test::FindTopLevel(kOptionsTitle) == 0; }, 10000))
+      << "OK did not close the options";
+
+  // The line turns red with the reason, and stays so.
+  EXPECT_TRUE(siptest::WaitFor([&] { return StatusLineInk(window) == StatusInk::Red; }, 20000))
+      << "the status line is " << Name(StatusLineInk(window)) << "\n"
+      << kam.Log();
+  ui_test::SaveScreenshot(ui_test::WorkArea(),
+                          std::string("dialer_account_refused_") + change.name);
+
+  // Start Dialing, the left button of the group at the window's foot: a box says that the dialer
+  // is not connected, and nothing dials.
+  ASSERT_TRUE(siptest::WaitFor([&] { return ui_test::ActiveWindow() == window; }, 10000));
+  const ui_test::ScreenRect main = ui_test::ScreenRectOf(window);
+  input.Click(main.x + main.width / 4, main.Bottom() - 58);
+  input.Flush();
+  EXPECT_TRUE(siptest::WaitFor([] { return ui_test::FindTopLevel(kBoxTitle) != 0; }, 10000))
+      << "Start Dialing said nothing";
+  ui_test::SaveScreenshot(ui_test::WorkArea(), std::string("dialer_account_start_") + change.name);
+  EXPECT_EQ(ui_test::FindTopLevel(kBarTitle), 0u) << "Start Dialing started dialing";
+  if (ui_test::FindTopLevel(kBoxTitle) != 0) {
+    ASSERT_TRUE(siptest::WaitFor(
+        [] { return ui_test::ActiveWindow() == ui_test::FindTopLevel(kBoxTitle); }, 10000));
+    input.Key("Return");
+    input.Flush();
+    ASSERT_TRUE(siptest::WaitFor([] { return ui_test::FindTopLevel(kBoxTitle) == 0; }, 10000));
+  }
+
+  // Escape on the main window ends the program.
+  ASSERT_TRUE(siptest::WaitFor([&] { return ui_test::ActiveWindow() == window; }, 10000));
+  input.Key("Escape");
+  input.Flush();
+  EXPECT_EQ(dialer.Wait(30000), 0) << siptest::ReadFile(log);
+  EXPECT_EQ(ReadCampaign(database), before) << "a contact of the campaign changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, DialerProgramAccount,
+                         ::testing::Values(AccountChange{"UnresolvableDomain", 6,
+                                                         "sip.nosuch.invalid"},
+                                           AccountChange{"WrongPassword", 8, "wrong"}),
+                         [](const ::testing::TestParamInfo<AccountChange>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
