@@ -81,9 +81,9 @@ class ModalDialogWatch : public wxModalDialogHook {
   };
 
   void Update() {
-    m_open.erase(std::remove_if(m_open.begin(), m_open.end(),
-                                [](const Open& open) { return !open.dialog; }),
-                 m_open.end());
+    m_open.erase(
+        std::remove_if(m_open.begin(), m_open.end(), [](const Open& open) { return !open.dialog; }),
+        m_open.end());
     m_standing.erase(std::remove_if(m_standing.begin(), m_standing.end(),
                                     [](const Standing& s) { return !s.window; }),
                      m_standing.end());

@@ -33,7 +33,7 @@ TEST(FloatingBars, ABarFloatingInTheSavedLayoutStandsAboveTheMainWindowAtTheNext
     CFrameWnd before;
     ASSERT_TRUE(MakeFrameWithBar(before));
     before.GetAuiManager().GetPane("Pitch").Float().FloatingPosition(560, 420).FloatingSize(240,
-                                                                                           80);
+                                                                                            80);
     layout = before.SaveBarLayout();
     before.DestroyWindow();
   }
