@@ -1,6 +1,7 @@
 #include "ui/app.h"
 
 #include "display_backend.h"
+#include "modal_input.h"
 #include "toolkit_log_watch.h"
 #include "ui/message_port.h"
 #include "ui/msgbox.h"
@@ -126,6 +127,7 @@ int RunApplication(CWinApp& app, int argc, char** argv) {
     return 1;
   }
   ui::detail::WatchToolkitLog();
+  ui::detail::WatchModalDialogs();
   port::InstallOnUiThread();
   InstallDialogPresenters();
   if (wxTheApp->CallOnInit()) wxTheApp->OnRun();

@@ -6,6 +6,7 @@
 #include "window_placer.h"
 #include "dialog_menu_bar.h"
 #include "kit_dialog.h"
+#include "modal_input.h"
 #include "toolkit_calls.h"
 #include "ui/menu.h"
 
@@ -177,6 +178,7 @@ bool CDialog::CreateWindow(bool modal) {
   if (tmpl) BuildFromTemplate(*tmpl);
   CreateControls();
   dialog->Bind(wxEVT_CHAR_HOOK, &CDialog::HandleCharHook, this);
+  if (!modal && !owner) ui::detail::StandsOnItsOwn(dialog);
   return true;
 }
 
@@ -240,6 +242,13 @@ void CDialog::HandleCharHook(wxKeyEvent& event) {
     if (m_menuBar->OpenByLetter(key)) return;
   }
   wxWindow* focus = wxWindow::FindFocus();
+  // Alt and a letter shown underlined in the dialog act on its control from every control that
+  // does not take every key itself. A field whose check of its typing refuses letters (one that
+  // takes only digits) took the key before the toolkit looked for the letter.
+  if (event.GetModifiers() == wxMOD_ALT && key < 128 && std::isalpha(key) &&
+      !(DialogCodeOf(focus, key) & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) &&
+      ui::toolkit::ActivateMnemonic(m_wx, static_cast<char>(key)))
+    return;
   const bool enter = (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasModifiers();
   if (key != WXK_ESCAPE && !enter) {
     if ((key == WXK_LEFT || key == WXK_RIGHT || key == WXK_UP || key == WXK_DOWN) &&

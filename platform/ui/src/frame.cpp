@@ -1,5 +1,6 @@
 #include "ui/frame.h"
 
+#include "floating_bars.h"
 #include "toolkit_calls.h"
 #include "ui/docview.h"
 #include "ui/msgbox.h"
@@ -248,7 +249,7 @@ BOOL CFrameWnd::CreateFrame(const std::string& title, CSize size) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(title), wxDefaultPosition,
                             wxSize(size.cx, size.cy));
   Attach(frame);
-  m_aui = std::make_unique<wxAuiManager>(frame, wxAUI_MGR_DEFAULT);
+  m_aui = std::make_unique<ui::detail::FrameDockingManager>(frame, wxAUI_MGR_DEFAULT);
   frame->Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
     // No exception may leave a toolkit callback: a command that fails says so and ends.
     try {

@@ -1,5 +1,6 @@
 #include "ui/testing.h"
 
+#include "modal_input.h"
 #include "toolkit_log_watch.h"
 #include "ui/message_port.h"
 #include "ui/msgbox.h"
@@ -39,6 +40,7 @@ bool StartGui() {
   wxApp::SetInstance(new TestApp());
   if (!wxEntryStart(argc, argv)) return false;
   ui::detail::WatchToolkitLog();
+  ui::detail::WatchModalDialogs();
   wxTheApp->CallOnInit();
   wxInitAllImageHandlers();
   port::InstallOnUiThread();

@@ -11,6 +11,7 @@
 
 #include <dlfcn.h>
 
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -67,12 +68,19 @@ struct Calls {
   int (*mnemonicActivate)(void*, int) = nullptr;  // gtk_widget_mnemonic_activate
   void (*setTypeHint)(void*, int) = nullptr;      // gtk_window_set_type_hint
   void* (*currentEvent)() = nullptr;              // gtk_get_current_event
-  int (*rootCoords)(const void*, double*, double*) = nullptr;  // gdk_event_get_root_coords
-  void (*freeEvent)(void*) = nullptr;                          // gdk_event_free
-  void* (*cssProvider)() = nullptr;                            // gtk_css_provider_new
-  int (*loadCss)(void*, const char*, long, void**) = nullptr;  // gtk_css_provider_load_from_data
-  void* (*styleContext)(void*) = nullptr;                      // gtk_widget_get_style_context
-  void (*addProvider)(void*, void*, unsigned) = nullptr;       // gtk_style_context_add_provider
+  int (*rootCoords)(const void*, double*, double*) = nullptr;    // gdk_event_get_root_coords
+  void (*freeEvent)(void*) = nullptr;                            // gdk_event_free
+  void* (*cssProvider)() = nullptr;                              // gtk_css_provider_new
+  int (*loadCss)(void*, const char*, long, void**) = nullptr;    // gtk_css_provider_load_from_data
+  void* (*styleContext)(void*) = nullptr;                        // gtk_widget_get_style_context
+  void (*addProvider)(void*, void*, unsigned) = nullptr;         // gtk_style_context_add_provider
+  void* (*newWindowGroup)() = nullptr;                           // gtk_window_group_new
+  void (*addToGroup)(void*, void*) = nullptr;                    // gtk_window_group_add_window
+  void (*removeFromGroup)(void*, void*) = nullptr;               // gtk_window_group_remove_window
+  int (*hasGroup)(void*) = nullptr;                              // gtk_window_has_group
+  void* (*windowGroup)(void*) = nullptr;                         // gtk_window_get_group
+  void (*keepAbove)(void*, int) = nullptr;                       // gtk_window_set_keep_above
+  int (*activateMnemonic)(void*, unsigned, unsigned) = nullptr;  // gtk_window_mnemonic_activate
 
   Calls() {
     Find(connect, "g_signal_connect_data");
@@ -117,6 +125,13 @@ struct Calls {
     Find(loadCss, "gtk_css_provider_load_from_data");
     Find(styleContext, "gtk_widget_get_style_context");
     Find(addProvider, "gtk_style_context_add_provider");
+    Find(newWindowGroup, "gtk_window_group_new");
+    Find(addToGroup, "gtk_window_group_add_window");
+    Find(removeFromGroup, "gtk_window_group_remove_window");
+    Find(hasGroup, "gtk_window_has_group");
+    Find(windowGroup, "gtk_window_get_group");
+    Find(keepAbove, "gtk_window_set_keep_above");
+    Find(activateMnemonic, "gtk_window_mnemonic_activate");
   }
 
  private:
@@ -297,6 +312,16 @@ bool WhenMapped(wxWindow* topLevel, std::function<void()> call) {
                  std::move(call));
 }
 
+bool WhenOnScreen(wxWindow* topLevel, std::function<void()> call) {
+  if (!topLevel || !topLevel->GetHandle()) return false;
+  if (IsOnScreen(topLevel)) {
+    call();
+    return true;
+  }
+  return Connect(topLevel->GetHandle(), "map-event", reinterpret_cast<Callback>(&RunEventHandler),
+                 true, std::move(call));
+}
+
 bool OnPropertyChange(void* object, const char* property, std::function<void()> changed) {
   return Connect(object, std::string("notify::") + property,
                  reinterpret_cast<Callback>(&RunHandler), false, std::move(changed));
@@ -414,6 +439,40 @@ bool Activate(wxWindow* topLevel, unsigned long inputTime) {
   gtk.present(topLevel->GetHandle(), inputTime ? static_cast<unsigned>(inputTime & 0xffffffffu)
                                                : gtk.serverTime(gdkWindow));
   return true;
+}
+
+bool SetInputApart(wxWindow* topLevel, bool apart) {
+  const Calls& gtk = Toolkit();
+  if (!topLevel || !topLevel->GetHandle() || !gtk.newWindowGroup || !gtk.addToGroup ||
+      !gtk.removeFromGroup || !gtk.hasGroup || !gtk.windowGroup || !gtk.unref)
+    return false;
+  void* window = topLevel->GetHandle();
+  const bool isApart = gtk.hasGroup(window) != 0;
+  if (apart == isApart) return true;
+  if (apart) {
+    void* group = gtk.newWindowGroup();
+    gtk.addToGroup(group, window);
+    gtk.unref(group);  // the window holds it now
+  } else {
+    gtk.removeFromGroup(gtk.windowGroup(window), window);  // the group goes with it
+  }
+  return true;
+}
+
+bool KeepAbove(wxWindow* topLevel, bool above) {
+  const Calls& gtk = Toolkit();
+  if (!topLevel || !topLevel->GetHandle() || !gtk.keepAbove) return false;
+  gtk.keepAbove(topLevel->GetHandle(), above ? 1 : 0);
+  return true;
+}
+
+bool ActivateMnemonic(wxWindow* topLevel, char letter) {
+  const Calls& gtk = Toolkit();
+  if (!topLevel || !topLevel->GetHandle() || !gtk.activateMnemonic) return false;
+  // A letter's key symbol is its small letter; a mnemonic is held under it with Alt.
+  constexpr unsigned kAlt = 1u << 3;  // GDK_MOD1_MASK
+  const auto symbol = static_cast<unsigned>(std::tolower(static_cast<unsigned char>(letter)));
+  return gtk.activateMnemonic(topLevel->GetHandle(), symbol, kAlt) != 0;
 }
 
 bool OpenMenuOfBar(wxMenu* menu) {

@@ -4,8 +4,10 @@
 // a folder in it, written, a position given before a window is first shown does not reach the
 // window manager, a window is laid out at its placeholder size at its first show, a window's place
 // on the screen is known only from the window manager's last report, whether a shown window is
-// on the screen yet cannot be asked, a popup window has no window type, and a window that holds
-// the mouse gets the events another window took before in that window's coordinates. GTK's headers
+// on the screen yet cannot be asked, a popup window has no window type, a window that holds
+// the mouse gets the events another window took before in that window's coordinates, a modal
+// dialog's grab takes the input of every window of the program, and a field whose check refuses a
+// letter takes Alt and that letter from the dialog's underlined letters. GTK's headers
 // are not installed here: the functions are looked up in the GTK 3 libraries wx has loaded, and
 // every call answers "not done" when one is missing.
 #pragma once
@@ -67,12 +69,28 @@ bool IsOnScreen(wxWindow* topLevel);
 // Calls `call` once the shown top-level window is on the screen, at once when it is already.
 // False when that cannot be watched (`call` is then not called).
 bool WhenMapped(wxWindow* topLevel, std::function<void()> call);
+// Calls `call` once the display server has put the top-level window on the screen (the window
+// manager has taken it in), at once when it is there already, whether or not it is shown yet.
+// False when that cannot be watched (`call` is then not called).
+bool WhenOnScreen(wxWindow* topLevel, std::function<void()> call);
 // Asks the window manager to make the shown top-level window the active one, stamped with the
 // time of the person's input that asks for it (the display server's time of a key or click), or
 // with the server's time now when `inputTime` is 0: a request stamped older than the person's
 // last input in another window is refused by a window manager that prevents focus stealing.
 // False when that cannot be asked.
 bool Activate(wxWindow* topLevel, unsigned long inputTime = 0);
+// Puts the top-level window out of the reach of the grab with which a modal dialog takes the
+// input of the program's windows (apart), or back within it. The toolkit's grab takes the input
+// of the windows of the dialog's window group, which holds every window not given a group of its
+// own: an apart window gets one. False when that cannot be done.
+bool SetInputApart(wxWindow* topLevel, bool apart);
+// Asks the window manager to keep the top-level window above the windows it does not keep above
+// (or no longer to), from its next show on when it is not shown. False when that cannot be asked.
+bool KeepAbove(wxWindow* topLevel, bool above);
+// Acts on the control of the top-level window whose label shows the letter underlined, as Alt
+// and the letter do (a check box is toggled, a button pressed, a label's field gets the focus).
+// False when no control has that letter or that cannot be done.
+bool ActivateMnemonic(wxWindow* topLevel, char letter);
 // Opens a menu of the shown menu bar as its letter with Alt opens it, at its first item. Called
 // while a key event is handled, the menu takes the keyboard as it does for that key. False when
 // that cannot be done.

@@ -6,7 +6,7 @@
 
 namespace sondrix {
 
-wxSize FirstFrameSize(const wxAuiPaneInfoArray& panes, wxSize chrome, int documentHeight,
+wxSize FirstFrameSize(const wxAuiPaneInfoArray& panes, wxSize chrome, wxSize document,
                       wxSize workArea) {
   // Bars on a row of the top or bottom sit side by side; the rows stack.
   std::map<std::pair<int, int>, wxSize> rows;
@@ -20,14 +20,15 @@ wxSize FirstFrameSize(const wxAuiPaneInfoArray& panes, wxSize chrome, int docume
     row.x += best.x + 16;
     row.y = std::max(row.y, best.y);
   }
-  int width = 0;
+  // Without a docked bar (every bar left floating) the documents still need their width.
+  int width = document.x;
   int height = 0;
   for (const auto& [key, row] : rows) {
     width = std::max(width, row.x);
     height += row.y;
   }
   return {std::min(width + chrome.x, workArea.x),
-          std::min(height + documentHeight + chrome.y, workArea.y)};
+          std::min(height + document.y + chrome.y, workArea.y)};
 }
 
 }  // namespace sondrix

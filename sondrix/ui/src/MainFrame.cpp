@@ -328,7 +328,7 @@ int CMainFrame::OnCreate() {
   // size that shows its bars whole.
   const wxRect area = wxDisplay(static_cast<unsigned>(0)).GetClientArea();
   frame->SetSize(FirstFrameSize(m_aui->GetAllPanes(), frame->GetSize() - frame->GetClientSize(),
-                                kDocumentHeight, area.GetSize()));
+                                wxSize(kDocumentWidth, kDocumentHeight), area.GetSize()));
   m_aui->Update();
   CenterWindow();
   const wxRect place = frame->GetRect();

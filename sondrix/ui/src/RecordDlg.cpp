@@ -12,6 +12,7 @@
 #include "ui/app.h"
 #include "ui/common_dialogs.h"
 #include "ui/ddx.h"
+#include "ui/dialog.h"
 #include "ui/docview.h"
 #include "ui/gdi.h"
 #include "ui/msgbox.h"
@@ -496,7 +497,9 @@ bool CRecordDlg::Pause(bool pause) {
 
 void CRecordDlg::OnPauseButton() {
   if (GetState() == RecordState::Recording) {
-    if (AfxMessageBox(LoadString(313), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
+    // The dialog's own question, which takes its input too: a box of the main window's would
+    // leave it to the person while a modal dialog of the main window is open.
+    if (MessageBox(LoadString(313), {}, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
       Pause(true);
     return;
   }
@@ -509,9 +512,13 @@ bool CRecordDlg::Stop(int flags) {
     m_Capture.Close();
     UpdateControls();
     UpdateData(TRUE);
-    // The count includes the audio the close took from the buffer.
+    // The count includes the audio the close took from the buffer. A modal dialog of the main
+    // window leaves this dialog its input; what it works on (the active document) stays while it
+    // is open, so the recording opens once it has gone.
     if ((flags & STOP_OPEN) && m_OpenRecording && m_Capture.GetBytesWritten() > 0)
-      if (CDocManager* manager = AfxGetDocManager()) manager->OpenDocumentFile(m_OutputPath);
+      ui::AfterModalDialogs([path = m_OutputPath] {
+        if (CDocManager* manager = AfxGetDocManager()) manager->OpenDocumentFile(path);
+      });
   }
   if (flags & STOP_CLOSE) {
     DestroyWindow();

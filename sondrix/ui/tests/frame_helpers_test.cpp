@@ -1,12 +1,14 @@
 // The main frame's helpers without a display: what applying options does, where a bar docks
-// beside another, and the walk over templates and documents.
+// beside another, the frame's size at a first start, and the walk over templates and documents.
 #include "sondrix/BarDocking.h"
 #include "sondrix/DocIterators.h"
+#include "sondrix/FirstFrameSize.h"
 #include "sondrix/OptionsApply.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace sondrix {
 namespace {
@@ -140,6 +142,48 @@ TEST(BarDocking, WithoutANeighbourABarTakesANewRowOnItsFirstSide) {
   EXPECT_EQ(PlaceOf(panes, "Navigation").direction, wxAUI_DOCK_TOP);
   EXPECT_EQ(PlaceOf(panes, "Navigation").row, 1);
   EXPECT_FALSE(DockPaneLeftOf(panes, "Ghost", "Toolbar"));
+}
+
+// The frame is as wide as its widest row of docked bars and tall enough for the rows and a
+// document, within the work area; with no bar docked at the top or the bottom (all of them left
+// floating) it keeps the documents' width, where it was only as wide as its borders, which the
+// toolkit refused with a critical message.
+TEST(FirstFrameSize, FitsTheDockedBarsAndADocumentWithinTheWorkArea) {
+  const wxSize chrome(10, 80);
+  const wxSize document(600, 320);
+  const auto bar = [](const char* name, int direction, int row, int width, bool floating) {
+    wxAuiPaneInfo pane = Bar(name, direction, row, 0);
+    pane.BestSize(width, 30);
+    if (floating) pane.Float();
+    return pane;
+  };
+  const struct {
+    const char* what;
+    std::vector<wxAuiPaneInfo> bars;
+    wxSize workArea;
+    wxSize expected;
+  } cases[] = {
+      {"two rows at the top, one at the bottom",
+       {bar("Toolbar", wxAUI_DOCK_TOP, 0, 400, false), bar("Volume", wxAUI_DOCK_TOP, 0, 300, false),
+        bar("Pitch", wxAUI_DOCK_TOP, 1, 200, false),
+        bar("Results", wxAUI_DOCK_BOTTOM, 0, 100, false)},
+       {1280, 1024},
+       {400 + 16 + 300 + 16 + 10, 3 * 30 + 320 + 80}},
+      {"every bar floating",
+       {bar("Toolbar", wxAUI_DOCK_TOP, 0, 400, true), bar("Pitch", wxAUI_DOCK_TOP, 1, 200, true)},
+       {1280, 1024},
+       {600 + 10, 320 + 80}},
+      {"a work area smaller than the bars",
+       {bar("Toolbar", wxAUI_DOCK_TOP, 0, 900, false)},
+       {800, 300},
+       {800, 300}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    wxAuiPaneInfoArray panes;
+    for (const wxAuiPaneInfo& pane : c.bars) panes.Add(pane);
+    EXPECT_EQ(FirstFrameSize(panes, chrome, document, c.workArea), c.expected);
+  }
 }
 
 TEST(DocIterators, EveryDocumentOfEveryTemplateInOrder) {

@@ -1917,5 +1917,151 @@ TEST_F(RealInputTour, EverySaveDialogAsksBeforeReplacingAFile) {
   }
 }
 
+// The Record dialog, a window without an owner, records while a plug-in's dialog of the main
+// window is open (Alt+P, Return: the first plug-in): the plug-in's dialog stands above the Record
+// dialog, whose Pause and Stop work where it shows. Pause asks its question above both, and Yes
+// pauses; Stop ends the recording at once: the file is finished and grows no more, and the
+// dialog closes. The recording opens in the editor once the plug-in's dialog has gone, not under
+// it, where its window would take the place of the document the plug-in works on.
+TEST_F(RealInputTour, TheRecordDialogPausesAndStopsBesideAPluginsDialogOfTheMainWindow) {
+  ASSERT_TRUE(input.Ready());
+  RealBoxes realBoxes;
+  const std::string path = folder.File("effect.wav");
+  WriteSawtooth(path, 1, 8000);
+  ASSERT_NE(Open(path), nullptr) << "the file did not open";
+  wxMenuBar* menus = Frame().GetDocumentMenu();
+  ASSERT_TRUE(ui_test::WaitFor(
+      [&] { return menus->GetMenuCount() > 5 && menus->GetMenuLabel(5) == "&Plugin"; }, 30000))
+      << "no Plugin menu";
+  RecordToTheNullDeviceAskingForTheFile();
+  const std::string take = folder.File("take.wav");
+  CRecordDlg* dialog = RecordThenClickIntoTheMainWindow(take);
+  ASSERT_NE(dialog, nullptr);
+  // The Record dialog in the bottom right corner of the screen, clear of the plug-in's dialog,
+  // which opens over the middle of the main window.
+  const ui_test::ScreenRect area = ui_test::WorkArea();
+  const ui_test::ScreenRect recorder = ui_test::FrameRectOf(dialog->GetWx());
+  dialog->GetWx()->Move(area.Right() - recorder.width - 10, area.Bottom() - recorder.height - 10);
+  ASSERT_TRUE(ui_test::WaitFor([&] {
+    return ui_test::FrameRectOf(dialog->GetWx()).x > area.Right() - recorder.width - 30;
+  }));
+  const unsigned long recorderWindow = ui_test::XWindowOf(dialog->GetWx());
+
+  bool above = false, questionAbove = false, paused = false, stopped = false, openedUnder = false;
+  uintmax_t sizeAtStop = 0;
+  std::string plugin;
+  wxDialog* pluginDialog = nullptr;
+  const auto clickOn = [&](int id) {
+    const ui_test::ScreenRect button = ui_test::ScreenRectOfItem(dialog, id);
+    if (ui_test::FrameRectOf(pluginDialog).Contains(button.CentreX(), button.CentreY())) {
+      ADD_FAILURE() << "the plug-in's dialog covers the button " << id;
+      return false;
+    }
+    input.Click(button.CentreX(), button.CentreY());
+    ui_test::Settle(input);
+    return true;
+  };
+  ui_test::WhenReady steps(DialogOnScreen, [&] {
+    pluginDialog = ShownDialog();
+    plugin = pluginDialog->GetTitle().utf8_string();
+    const unsigned long pluginWindow = ui_test::XWindowOf(pluginDialog);
+    above = ui_test::WaitFor([&] { return ui_test::StackedAbove(pluginWindow, recorderWindow); });
+    ui::testing::Spin(150);
+    ui_test::SaveScreenshot(ui_test::WorkArea(), "sondrix_record_beside_plugin_dialog");
+    // Pause: its question, above both dialogs, answered Yes with a click.
+    const auto question = [&]() -> wxDialog* {
+      for (wxWindow* w : wxTopLevelWindows)
+        if (auto* box = dynamic_cast<wxDialog*>(w);
+            box && box != pluginDialog && box->IsModal() && ui_test::XWindowOf(box) != 0)
+          return box;
+      return nullptr;
+    };
+    ui_test::WhenReady yes([&] { return question() != nullptr; },
+                           [&] {
+                             wxDialog* box = question();
+                             const unsigned long shown = ui_test::XWindowOf(box);
+                             questionAbove = ui_test::WaitFor([&] {
+                               return ui_test::StackedAbove(shown, pluginWindow) &&
+                                      ui_test::StackedAbove(shown, recorderWindow);
+                             });
+                             const ui_test::ScreenRect button =
+                                 ui_test::ScreenRectOf(box->FindWindow(wxID_YES));
+                             input.Click(button.CentreX(), button.CentreY());
+                             input.Flush();
+                           });
+    if (clickOn(CRecordDlg::IDC_PAUSE))
+      paused = ui_test::WaitFor([&] { return dialog->GetState() == RecordState::Paused; });
+    // Stop.
+    if (clickOn(IDOK))
+      stopped = ui_test::WaitFor([&] { return Frame().GetRecordDlg() == nullptr; });
+    std::error_code error;
+    sizeAtStop = std::filesystem::file_size(take, error);
+    CSondrixView* active = Frame().GetActiveSondrixView();
+    openedUnder = active && active->GetDocument()->GetPathName() == take;
+    ui_test::SaveScreenshot(ui_test::WorkArea(), "sondrix_record_stopped_beside_plugin_dialog");
+    if (!stopped && dialog->GetWx()) dialog->Stop(CRecordDlg::STOP_CLOSE);
+    // Cancel, clicked.
+    const ui_test::ScreenRect cancel = ui_test::ScreenRectOf(pluginDialog->FindWindow(IDCANCEL));
+    input.Click(cancel.CentreX(), cancel.CentreY());
+    input.Flush();
+  });
+  input.Key("alt+p");
+  ui_test::Settle(input);
+  input.Key("Return");
+  ui_test::Settle(input);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return steps.Done() && !ShownDialog(); }))
+      << "no plug-in's dialog, or it stayed";
+  EXPECT_EQ(plugin, "Aliasing");
+  EXPECT_TRUE(above) << "the plug-in's dialog stands behind the Record dialog";
+  EXPECT_TRUE(questionAbove) << "the question whether to pause stands behind a dialog";
+  EXPECT_TRUE(paused) << "Pause did not pause the recording";
+  EXPECT_TRUE(stopped) << "Stop did not end the recording";
+  EXPECT_FALSE(openedUnder) << "the recording opened under the plug-in's dialog";
+  // Once the plug-in's dialog has gone, the recording opens, finished: it grew no more.
+  EXPECT_TRUE(ui_test::WaitFor([&] {
+    CSondrixView* active = Frame().GetActiveSondrixView();
+    return active && active->GetDocument()->GetPathName() == take;
+  })) << "the recording did not open";
+  std::error_code error;
+  EXPECT_GT(sizeAtStop, 44u);
+  EXPECT_EQ(std::filesystem::file_size(take, error), sizeAtStop) << "the file grew after Stop";
+}
+
+// The Record dialog's underlined letters, pressed with Alt where the keyboard is as the dialog
+// opens (its Channels field, which takes only digits) act on their controls: Alt+O switches
+// Open recording, Alt+Y Sync playback. The field took them and nothing happened.
+TEST_F(RealInputTour, TheRecordDialogsLettersActFromItsChannelsField) {
+  ASSERT_TRUE(input.Ready());
+  RecordToTheNullDeviceAskingForTheFile();
+  AnswerFileDialog("ctrl+r", folder.File("letters.wav"), false);
+  CRecordDlg* dialog = nullptr;
+  ASSERT_TRUE(ui_test::WaitFor([&] {
+    dialog = Frame().GetRecordDlg();
+    return dialog && ui_test::ActiveWindow() == ui_test::XWindowOf(dialog->GetWx());
+  })) << "the record dialog did not open";
+  wxWindow* channels = dialog->GetDlgItem(CRecordDlg::IDC_CHANNELS)->GetWx();
+  ASSERT_TRUE(ui_test::WaitFor([&] { return wxWindow::FindFocus() == channels; }))
+      << "the keyboard is not in the Channels field";
+  const struct {
+    const char* chord;
+    int box;
+  } cases[] = {{"alt+o", CRecordDlg::IDC_OPEN_RECORDING}, {"alt+y", CRecordDlg::IDC_SYNC_PLAYBACK}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chord);
+    dialog->GotoDlgCtrl(dialog->GetDlgItem(CRecordDlg::IDC_CHANNELS));
+    ASSERT_TRUE(ui_test::WaitFor([&] { return wxWindow::FindFocus() == channels; }));
+    const UINT before = dialog->IsDlgButtonChecked(c.box);
+    input.Key(c.chord);
+    ui_test::Settle(input);
+    EXPECT_NE(dialog->IsDlgButtonChecked(c.box), before) << "the check box did not change";
+    EXPECT_EQ(dialog->GetDlgItemText(CRecordDlg::IDC_CHANNELS), "1");
+  }
+  // Closed with its Cancel button.
+  const ui_test::ScreenRect cancel = ui_test::ScreenRectOfItem(dialog, IDCANCEL);
+  input.Click(cancel.CentreX(), cancel.CentreY());
+  ui_test::Settle(input);
+  EXPECT_TRUE(ui_test::WaitFor([&] { return Frame().GetRecordDlg() == nullptr; }));
+}
+
 }  // namespace
 }  // namespace sondrix

@@ -5,6 +5,7 @@
 #include "ui/dialog_template.h"
 #include "ui/wnd.h"
 
+#include <functional>
 #include <memory>
 
 using INT_PTR = std::intptr_t;
@@ -24,10 +25,13 @@ class CDialog : public CWnd {
 
   // Creates the window, runs OnInitDialog, shows it modally and answers the id EndDialog got
   // (IDOK, IDCANCEL or a button's id); -1 when the window could not be created. A dialog with an
-  // owner (given, else the program's main window) blocks the program's windows while it runs; one
-  // without is a program's main window and leaves the program's other windows their input.
+  // owner (given, else the program's main window) blocks the program's windows while it runs
+  // (but a modeless window without an owner, unless the dialog is that window's) and stands above
+  // every one of them; one without is a program's main window and leaves the program's other
+  // windows their input.
   virtual INT_PTR DoModal();
-  // Creates the window modeless (shown when its template style has WS_VISIBLE).
+  // Creates the window modeless (shown when its template style has WS_VISIBLE). Made without an
+  // owner, it keeps its input beside a modal dialog that is not its own.
   BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
   BOOL Create(const DialogTemplate* dialogTemplate, CWnd* pParentWnd = nullptr);
   void EndDialog(int nResult);
@@ -85,6 +89,10 @@ class CDialog : public CWnd {
 };
 
 namespace ui {
+// Runs `call` once no modal dialog of the program is open: at once when none is, else from the
+// event loop once the last has ended. For work that would change what an open dialog works on
+// (a document opened by a window a modal dialog leaves its input).
+void AfterModalDialogs(std::function<void()> call);
 // Builds one template item into a wx control under the parent (positions in pixels already).
 wxWindow* CreateTemplateControl(wxWindow* parent, const DlgItem& item, const CRect& pixels,
                                 bool startsRadioGroup);

@@ -1,9 +1,20 @@
 // How the windows of one program share a person's input. The main window of a dialog program
 // runs its loop without taking input from the program's modeless windows; a modal dialog, opened
-// from any window, blocks its owner until it ends.
+// from any window, blocks its owner until it ends, and stands above every window of the program;
+// a window without an owner (a recorder's) keeps its input beside a modal dialog that is not its
+// own.
 #include "input_windows.h"
+#include "ui/msgbox.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -100,6 +111,124 @@ TEST(Modality, TheMainWindowTakesInputItself) {
   // The close box is the Cancel command, which ends the main window's loop.
   EXPECT_EQ(main.DoModal(), IDCANCEL);
   EXPECT_EQ(closedFromTheBox, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The program's shown modal dialog with the caption, or null.
+wxDialog* ShownModal(const std::string& caption) {
+  for (wxWindow* w : wxTopLevelWindows) {
+    auto* dialog = dynamic_cast<wxDialog*>(w);
+    if (dialog && dialog->IsShown() && dialog->IsModal() &&
+        dialog->GetTitle().utf8_string() == caption && ui_test::XWindowOf(dialog) != 0)
+      return dialog;
+  }
+  return nullptr;
+}
+
+// Moves the window's frame to the screen point and waits until the window manager has it there.
+void MoveTo(CWnd* window, int x, int y) {
+  window->GetWx()->Move(x, y);
+  EXPECT_TRUE(ui_test::WaitFor([&] {
+    const ui_test::ScreenRect frame = ui_test::FrameRectOf(window->GetWx());
+    return std::abs(frame.x - x) < 40 && std::abs(frame.y - y) < 40;
+  })) << "the window did not move";
+}
+
+class ModalityBesideAWindowWithoutOwner : public input_test::MainFrameTest {
+ protected:
+  ModalityBesideAWindowWithoutOwner() : MainFrameTest("Modality") {}
+};
+
+// A modal dialog of the main window (a dialog of its commands, a box) stands above every window
+// of the program and blocks the main window and the windows it owns; a recorder's window without
+// an owner takes clicks and typing beside it, as where the programs come from, where a modal
+// dialog disables only its owner. A box of the recorder's own blocks every window, the recorder
+// too. The dialogs stand clear of the windows, which are clicked where they show.
+TEST_F(ModalityBesideAWindowWithoutOwner, AModalDialogTakesTheInputOfItsOwnersWindowsOnly) {
+  CCountingDialog recorder("Recorder", nullptr);
+  ASSERT_TRUE(recorder.Open());
+  CCountingDialog tools("Tools", &main);
+  ASSERT_TRUE(tools.Open());
+  // The main window in the middle, the recorder above its left end, the tools below it.
+  MoveTo(&recorder, 20, 40);
+  MoveTo(&tools, 20, 820);
+  const struct {
+    const char* how;
+    const char* caption;
+    std::function<void()> open;
+    bool recorderTakesInput;
+  } cases[] = {
+      {"a dialog of the main window", "Plug-in",
+       [this] {
+         CCountingDialog plugin("Plug-in", &main);
+         plugin.DoModal();
+       },
+       true},
+      {"a box of the main window", "Question",
+       [this] { main.MessageBox("Apply the effect?", "Question", MB_YESNO); }, true},
+      {"a box of the recorder", "Stop",
+       [&recorder] { recorder.MessageBox("Stop recording?", "Stop", MB_YESNO); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const int recorderCounted = recorder.counted;
+    const int toolsCounted = tools.counted;
+    std::vector<std::string> above;  // what the modal dialog stands under, at its opening and after
+    std::string typed;
+    ui_test::WhenReady steps(
+        [&] { return ShownModal(c.caption) != nullptr; },
+        [&] {
+          wxDialog* modal = ShownModal(c.caption);
+          const unsigned long shown = ui_test::XWindowOf(modal);
+          const std::pair<const char*, CWnd*> others[] = {
+              {"the main window", &main}, {"the recorder", &recorder}, {"the tools", &tools}};
+          auto under = [&](const std::string& when) {
+            std::vector<std::string> names;
+            ui_test::WaitFor([&] {
+              names.clear();
+              for (const auto& [name, other] : others)
+                if (!ui_test::StackedAbove(shown, ui_test::XWindowOf(other->GetWx())))
+                  names.push_back(name + (" " + when));
+              return names.empty();
+            });
+            above.insert(above.end(), names.begin(), names.end());
+          };
+          under("as it opened");
+          ui_test::SaveScreenshot(ui_test::WorkArea(), std::string("modality_beside_") +
+                                                           (c.caption[0] == 'P'   ? "dialog"
+                                                            : c.caption[0] == 'Q' ? "box"
+                                                                                  : "own_box"));
+          // Out of the way of the windows it may block: the top right
+          // corner of the screen.
+          const ui_test::ScreenRect frame = ui_test::FrameRectOf(modal);
+          modal->Move(1260 - frame.width, 20);
+          ui_test::WaitFor([&] { return ui_test::FrameRectOf(modal).x > 1000 - frame.width; });
+          input_test::ClickItem(input, &tools, input_test::IDC_COUNT);
+          input_test::ClickItem(input, &recorder, input_test::IDC_COUNT);
+          if (c.recorderTakesInput) {
+            input_test::TypeInto(input, &recorder, input_test::IDC_NAME, c.caption);
+            typed = recorder.Name();
+          }
+          under("after the clicks");
+          if (wxDialog* still = ShownModal(c.caption)) still->EndModal(wxID_NO);
+        });
+    c.open();
+    ASSERT_TRUE(steps.Done()) << "the modal dialog did not show";
+    for (const std::string& name : above) ADD_FAILURE() << "it stands under " << name;
+    EXPECT_EQ(tools.counted, toolsCounted) << "a window the main window owns took a click";
+    EXPECT_EQ(recorder.counted - recorderCounted, c.recorderTakesInput ? 1 : 0)
+        << "the recorder's clicks";
+    if (c.recorderTakesInput) {
+      EXPECT_EQ(typed, c.caption) << "the recorder's typing";
+    }
+    recorder.SetDlgItemText(input_test::IDC_NAME, "");
+    ui::testing::Spin(100);
+  }
+  tools.DestroyWindow();
+  recorder.DestroyWindow();
 }
 
 }  // namespace

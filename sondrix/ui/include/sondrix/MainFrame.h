@@ -52,7 +52,9 @@ class CMainFrame : public CMDIFrameWnd {
  public:
   static constexpr int kInitialWidth = 600;
   static constexpr int kInitialHeight = 300;
-  // Height left for the documents below the bars on a first start.
+  // Room left for the documents below the bars on a first start: the frame's first width, and
+  // a useful height.
+  static constexpr int kDocumentWidth = kInitialWidth;
   static constexpr int kDocumentHeight = 320;
 
   CMainFrame();
