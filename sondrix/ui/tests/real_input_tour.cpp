@@ -1976,19 +1976,29 @@ TEST_F(RealInputTour, TheRecordDialogPausesAndStopsBesideAPluginsDialogOfTheMain
           return box;
       return nullptr;
     };
-    ui_test::WhenReady yes([&] { return question() != nullptr; },
-                           [&] {
-                             wxDialog* box = question();
-                             const unsigned long shown = ui_test::XWindowOf(box);
-                             questionAbove = ui_test::WaitFor([&] {
-                               return ui_test::StackedAbove(shown, pluginWindow) &&
-                                      ui_test::StackedAbove(shown, recorderWindow);
-                             });
-                             const ui_test::ScreenRect button =
-                                 ui_test::ScreenRectOf(box->FindWindow(wxID_YES));
-                             input.Click(button.CentreX(), button.CentreY());
-                             input.Flush();
-                           });
+    // Yes is clicked once the box has the keyboard and shows itself painted: a click sent before
+    // the window manager placed it on a busy machine would miss it.
+    ui_test::WhenReady yes(
+        [&] {
+          wxDialog* box = question();
+          return box && ui_test::ActiveWindow() == ui_test::XWindowOf(box) &&
+                 ui_test::ShowsPainted(ui_test::XWindowOf(box));
+        },
+        [&] {
+          wxDialog* box = question();
+          const unsigned long shown = ui_test::XWindowOf(box);
+          questionAbove = ui_test::WaitFor([&] {
+            return ui_test::StackedAbove(shown, pluginWindow) &&
+                   ui_test::StackedAbove(shown, recorderWindow);
+          });
+          const ui_test::ScreenRect button = ui_test::ScreenRectOf(box->FindWindow(wxID_YES));
+          input.Click(button.CentreX(), button.CentreY());
+          input.Flush();
+          if (!ui_test::WaitFor([&] { return !box->IsModal(); })) {
+            ADD_FAILURE() << "the click on Yes did not answer the question";
+            box->EndModal(wxID_NO);
+          }
+        });
     if (clickOn(CRecordDlg::IDC_PAUSE))
       paused = ui_test::WaitFor([&] { return dialog->GetState() == RecordState::Paused; });
     // Stop.
@@ -2000,10 +2010,20 @@ TEST_F(RealInputTour, TheRecordDialogPausesAndStopsBesideAPluginsDialogOfTheMain
     openedUnder = active && active->GetDocument()->GetPathName() == take;
     ui_test::SaveScreenshot(ui_test::WorkArea(), "sondrix_record_stopped_beside_plugin_dialog");
     if (!stopped && dialog->GetWx()) dialog->Stop(CRecordDlg::STOP_CLOSE);
-    // Cancel, clicked.
+    // A question still open would hold the plug-in's dialog: the test ends it and says so.
+    if (wxDialog* left = question()) {
+      ADD_FAILURE() << "the question whether to pause stayed open";
+      left->EndModal(wxID_NO);
+      ui_test::WaitFor([&] { return question() == nullptr; });
+    }
+    // Cancel, clicked; a click the dialog did not take fails the test instead of holding it.
     const ui_test::ScreenRect cancel = ui_test::ScreenRectOf(pluginDialog->FindWindow(IDCANCEL));
     input.Click(cancel.CentreX(), cancel.CentreY());
     input.Flush();
+    if (!ui_test::WaitFor([&] { return !pluginDialog->IsModal(); })) {
+      ADD_FAILURE() << "the click on the plug-in dialog's Cancel did not close it";
+      pluginDialog->EndModal(wxID_CANCEL);
+    }
   });
   input.Key("alt+p");
   ui_test::Settle(input);

@@ -496,6 +496,7 @@ TEST_F(ActivationCheck, AWindowTheProgramOpensOnThePersonsAnswerInADialogPasses)
 
   wxDialog* question = nullptr;
   wxDialog* next = nullptr;
+  std::unique_ptr<ui_test::WhenReady> openNext;
   first.button->Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) {
     event.Skip(false);
     question = new wxDialog(first.frame, wxID_ANY, "Answered by the person");
@@ -507,8 +508,14 @@ TEST_F(ActivationCheck, AWindowTheProgramOpensOnThePersonsAnswerInADialogPasses)
     ok->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
       first.frame->Raise();
       question->Hide();
-      next = new wxDialog(first.frame, wxID_ANY, "Opened on the answer");
-      next->Show();
+      // The next window comes once the keyboard is back: were it shown at once, a busy window
+      // manager could carry out the raise after it and take the keyboard from it.
+      openNext = std::make_unique<ui_test::WhenReady>([&] { return Window::IsActive(first.frame); },
+                                                      [&] {
+                                                        next = new wxDialog(first.frame, wxID_ANY,
+                                                                            "Opened on the answer");
+                                                        next->Show();
+                                                      });
     });
     question->Show();
   });
