@@ -69,7 +69,7 @@ std::map<std::string, std::string> StoredTexts(const std::string& database) {
 // which a test's click would leave open.
 bool OnControlWithALoop(CDlgContactMsg* window, int x, int y) {
   for (const int id : {CDlgContactMsg::IDC_CALL_BACK, CDlgContactMsg::IDC_PRESET_NOTES,
-                        CDlgContactMsg::IDC_DISPOSITION, CDlgContactMsg::IDC_GREETING}) {
+                       CDlgContactMsg::IDC_DISPOSITION, CDlgContactMsg::IDC_GREETING}) {
     if (ui_test::ScreenRectOfItem(window, id).Contains(x, y)) return true;
   }
   return false;
@@ -101,68 +101,67 @@ TEST(UnderThePointer, NoContactWindowComesUpOrMovesUnderAPointerInUse) {
   std::vector<std::string> cameUnder;
   int cameUp = 0;
 
-  const std::string database =
-      RunDialingMainWindow(campaign, [&](CDialerDlg& dialog, ui_test::RealInput& input) {
-        ClickItem(input, &dialog, IDC_START_DIALING);
-        // The pointer sweeps the grid to and fro, row by row, in steps a hand makes.
-        const ui_test::ScreenRect grid = ui_test::ScreenRectOf(dialog.Grid().Grid()->GetGridWindow());
-        ASSERT_FALSE(grid.Empty());
-        const int left = grid.x + 10, right = grid.Right() - 10;
-        const int top = grid.y + 10, bottom = grid.Bottom() - 10;
-        int x = left, y = top, dx = 24, dy = 48;
-        std::map<int, ui_test::ScreenRect> before = WindowsOnScreen(dialog, rows);
-        const Clock::time_point start = Clock::now();
-        while (dialog.Dialing()->Controls().startText != "Start Dialing" &&
-               MsSince(start) < 120000) {
-          x += dx;
-          if (x < left || x > right) {
-            dx = -dx;
-            x += 2 * dx;
-            y += dy;
-            if (y < top || y > bottom) {
-              dy = -dy;
-              y += 2 * dy;
-            }
-          }
-          // What is on the screen as the pointer moves: the windows change only while this
-          // program's loop runs, below.
-          before = WindowsOnScreen(dialog, rows);
-          ASSERT_TRUE(input.MoveTo(x, y));
-          const Clock::time_point moved = Clock::now();
-          ui_test::Settle(input);
-          ui::testing::Spin(30);
-          const std::map<int, ui_test::ScreenRect> after = WindowsOnScreen(dialog, rows);
-          const int sinceMove = MsSince(moved);
-          for (const auto& [row, frame] : after) {
-            const auto was = before.find(row);
-            if (was == before.end()) ++cameUp;
-            const bool came = was == before.end() || !SameRect(was->second, frame);
-            if (!came || !frame.Contains(x, y)) continue;
-            // Came up or moved there while the pointer was there and in use (it moved a moment
-            // ago); after a long wait on a busy machine the pointer had rested, and a window may
-            // come.
-            if (sinceMove >= 800) continue;
-            const std::string& phone = contacts[static_cast<size_t>(row - 1)].phone;
-            const std::string word = "Qx" + std::to_string(typedInto.size() + 1);
-            std::ostringstream what;
-            what << "contact " << phone << "'s window " << (was == before.end() ? "came up" : "moved")
-                 << " to " << ui_test::ToString(frame) << " under the pointer at " << x << "," << y
-                 << ", " << sinceMove << " ms after it moved there";
-            cameUnder.push_back(what.str());
-            if (cameUnder.size() == 1)
-              ui_test::SaveScreenshot(ui_test::WorkArea(), "came_under_the_pointer_" + ScreenTag());
-            CDlgContactMsg* window =
-                GetPopupManager()->FindWindow(dialog.Grid().Model().GetRowKey(row));
-            if (OnControlWithALoop(window, x, y)) break;
-            input.Click(x, y);
-            ASSERT_TRUE(input.Type(word));
-            ui_test::Settle(input);
-            typedInto[phone] += word;
-            break;
-          }
+  const std::string database = RunDialingMainWindow(campaign, [&](CDialerDlg& dialog,
+                                                                  ui_test::RealInput& input) {
+    ClickItem(input, &dialog, IDC_START_DIALING);
+    // The pointer sweeps the grid to and fro, row by row, in steps a hand makes.
+    const ui_test::ScreenRect grid = ui_test::ScreenRectOf(dialog.Grid().Grid()->GetGridWindow());
+    ASSERT_FALSE(grid.Empty());
+    const int left = grid.x + 10, right = grid.Right() - 10;
+    const int top = grid.y + 10, bottom = grid.Bottom() - 10;
+    int x = left, y = top, dx = 24, dy = 48;
+    std::map<int, ui_test::ScreenRect> before = WindowsOnScreen(dialog, rows);
+    const Clock::time_point start = Clock::now();
+    while (dialog.Dialing()->Controls().startText != "Start Dialing" && MsSince(start) < 120000) {
+      x += dx;
+      if (x < left || x > right) {
+        dx = -dx;
+        x += 2 * dx;
+        y += dy;
+        if (y < top || y > bottom) {
+          dy = -dy;
+          y += 2 * dy;
         }
-        EXPECT_TRUE(PassEnded(dialog)) << "the pass did not end";
-      });
+      }
+      // What is on the screen as the pointer moves: the windows change only while this
+      // program's loop runs, below.
+      before = WindowsOnScreen(dialog, rows);
+      ASSERT_TRUE(input.MoveTo(x, y));
+      const Clock::time_point moved = Clock::now();
+      ui_test::Settle(input);
+      ui::testing::Spin(30);
+      const std::map<int, ui_test::ScreenRect> after = WindowsOnScreen(dialog, rows);
+      const int sinceMove = MsSince(moved);
+      for (const auto& [row, frame] : after) {
+        const auto was = before.find(row);
+        if (was == before.end()) ++cameUp;
+        const bool came = was == before.end() || !SameRect(was->second, frame);
+        if (!came || !frame.Contains(x, y)) continue;
+        // Came up or moved there while the pointer was there and in use (it moved a moment
+        // ago); after a long wait on a busy machine the pointer had rested, and a window may
+        // come.
+        if (sinceMove >= 800) continue;
+        const std::string& phone = contacts[static_cast<size_t>(row - 1)].phone;
+        const std::string word = "Qx" + std::to_string(typedInto.size() + 1);
+        std::ostringstream what;
+        what << "contact " << phone << "'s window " << (was == before.end() ? "came up" : "moved")
+             << " to " << ui_test::ToString(frame) << " under the pointer at " << x << "," << y
+             << ", " << sinceMove << " ms after it moved there";
+        cameUnder.push_back(what.str());
+        if (cameUnder.size() == 1)
+          ui_test::SaveScreenshot(ui_test::WorkArea(), "came_under_the_pointer_" + ScreenTag());
+        CDlgContactMsg* window =
+            GetPopupManager()->FindWindow(dialog.Grid().Model().GetRowKey(row));
+        if (OnControlWithALoop(window, x, y)) break;
+        input.Click(x, y);
+        ASSERT_TRUE(input.Type(word));
+        ui_test::Settle(input);
+        typedInto[phone] += word;
+        break;
+      }
+    }
+    EXPECT_TRUE(PassEnded(dialog)) << "the pass did not end";
+  });
 
   std::ostringstream list;
   for (const std::string& what : cameUnder) list << "\n  " << what;
@@ -244,7 +243,8 @@ TEST(UnderThePointer, AButtonHeldOverAContactWindowDelaysTheLayoutUntilItsReleas
         else if (!SameRect(was->second, frame))
           what = "row " + std::to_string(row) + "'s window moved from " +
                  ui_test::ToString(was->second) + " to " + ui_test::ToString(frame);
-        if (!what.empty() && moved.size() < 10) moved.push_back(what + " while the button was held");
+        if (!what.empty() && moved.size() < 10)
+          moved.push_back(what + " while the button was held");
       }
       if (!changed && (popups->GetCount() != windowsAtPress || now.size() != pressed.size()))
         changed = Clock::now();

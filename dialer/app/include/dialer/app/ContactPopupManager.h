@@ -128,8 +128,7 @@ class CContactPopupManager : public ContactWindows {
   };
   // Moves the window to its place in the layout, and shows it there when it waits to show; or
   // leaves both for later, when the person's pointer or hands are in the way.
-  void PlaceAt(CDlgContactMsg& window, const TileRect& place,
-               InputActivity::Clock::time_point now);
+  void PlaceAt(CDlgContactMsg& window, const TileRect& place, InputActivity::Clock::time_point now);
   // A window that waits to show by itself comes up now, where it is.
   void ShowNow(CDlgContactMsg& window);
   bool IsWaitingToShow(const CDlgContactMsg& window) const;
