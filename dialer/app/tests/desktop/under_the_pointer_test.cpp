@@ -7,14 +7,15 @@
 // meant it to: the windows are laid out again only once it is released.
 #include <gtest/gtest.h>
 
+#include <wx/grid.h>
+
 #include <chrono>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <wx/grid.h>
 
 #include "campaign_calls.h"
 #include "dialer/app/ContactPopupManager.h"
@@ -23,6 +24,7 @@
 #include "dialer/foundation/dialer_settings.h"
 #include "dialer/windows/DlgContactMsg.h"
 #include "dialer_desktop.h"
+#include "moving_hand.h"
 #include "ui/testing.h"
 
 namespace dialer::desktop_test {
@@ -99,74 +101,63 @@ TEST(UnderThePointer, NoContactWindowComesUpOrMovesUnderAPointerInUse) {
   // The words typed, by the phone of the contact whose window came under the pointer.
   std::map<std::string, std::string> typedInto;
   std::vector<std::string> cameUnder;
-  int cameUp = 0;
+  std::set<int> cameUp;
 
   const std::string database = RunDialingMainWindow(campaign, [&](CDialerDlg& dialog,
                                                                   ui_test::RealInput& input) {
-    ClickItem(input, &dialog, IDC_START_DIALING);
-    // The pointer sweeps the grid to and fro, row by row, in steps a hand makes.
     const ui_test::ScreenRect grid = ui_test::ScreenRectOf(dialog.Grid().Grid()->GetGridWindow());
     ASSERT_FALSE(grid.Empty());
-    const int left = grid.x + 10, right = grid.Right() - 10;
-    const int top = grid.y + 10, bottom = grid.Bottom() - 10;
-    int x = left, y = top, dx = 24, dy = 48;
-    std::map<int, ui_test::ScreenRect> before = WindowsOnScreen(dialog, rows);
+    const std::map<int, ui_test::ScreenRect> atStart = WindowsOnScreen(dialog, rows);
+    ClickItem(input, &dialog, IDC_START_DIALING);
+    MovingHand hand(grid);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return hand.Moving(); })) << "the hand did not move";
     const Clock::time_point start = Clock::now();
     while (dialog.Dialing()->Controls().startText != "Start Dialing" && MsSince(start) < 120000) {
-      x += dx;
-      if (x < left || x > right) {
-        dx = -dx;
-        x += 2 * dx;
-        y += dy;
-        if (y < top || y > bottom) {
-          dy = -dy;
-          y += 2 * dy;
+      ui::testing::Spin(10);
+      for (const auto& [row, frame] : WindowsOnScreen(dialog, rows)) cameUp.insert(row);
+      const std::optional<MovingHand::Came> came = hand.TakeCame();
+      if (!came) continue;
+      // Which contact's window came there, if it is one.
+      int row = 0;
+      CDlgContactMsg* window = nullptr;
+      for (int r = 1; r <= rows && !window; ++r) {
+        CDlgContactMsg* w = GetPopupManager()->FindWindow(dialog.Grid().Model().GetRowKey(r));
+        const unsigned long client = w ? ui_test::XWindowOf(w->GetWx()) : 0;
+        if (client && FrameOf(client) == came->frame) {
+          row = r;
+          window = w;
         }
       }
-      // What is on the screen as the pointer moves: the windows change only while this
-      // program's loop runs, below.
-      before = WindowsOnScreen(dialog, rows);
-      ASSERT_TRUE(input.MoveTo(x, y));
-      const Clock::time_point moved = Clock::now();
-      ui_test::Settle(input);
-      ui::testing::Spin(30);
-      const std::map<int, ui_test::ScreenRect> after = WindowsOnScreen(dialog, rows);
-      const int sinceMove = MsSince(moved);
-      for (const auto& [row, frame] : after) {
-        const auto was = before.find(row);
-        if (was == before.end()) ++cameUp;
-        const bool came = was == before.end() || !SameRect(was->second, frame);
-        if (!came || !frame.Contains(x, y)) continue;
-        // Came up or moved there while the pointer was there and in use (it moved a moment
-        // ago); after a long wait on a busy machine the pointer had rested, and a window may
-        // come.
-        if (sinceMove >= 800) continue;
+      if (window) {
         const std::string& phone = contacts[static_cast<size_t>(row - 1)].phone;
-        const std::string word = "Qx" + std::to_string(typedInto.size() + 1);
         std::ostringstream what;
-        what << "contact " << phone << "'s window " << (was == before.end() ? "came up" : "moved")
-             << " to " << ui_test::ToString(frame) << " under the pointer at " << x << "," << y
-             << ", " << sinceMove << " ms after it moved there";
+        what << "contact " << phone << "'s window came to "
+             << ui_test::ToString(ui_test::FrameRectOf(window->GetWx())) << " under the pointer at "
+             << came->x << "," << came->y;
         cameUnder.push_back(what.str());
         if (cameUnder.size() == 1)
           ui_test::SaveScreenshot(ui_test::WorkArea(), "came_under_the_pointer_" + ScreenTag());
-        CDlgContactMsg* window =
-            GetPopupManager()->FindWindow(dialog.Grid().Model().GetRowKey(row));
-        if (OnControlWithALoop(window, x, y)) break;
-        input.Click(x, y);
-        ASSERT_TRUE(input.Type(word));
-        ui_test::Settle(input);
-        typedInto[phone] += word;
-        break;
+        // A click there at once and a word, unless the click would open a box or a menu.
+        if (!OnControlWithALoop(window, came->x, came->y)) {
+          const std::string word = "Qx" + std::to_string(typedInto.size() + 1);
+          input.Click(came->x, came->y);
+          ASSERT_TRUE(input.Type(word));
+          ui_test::Settle(input);
+          typedInto[phone] += word;
+        }
       }
+      hand.GoOn();
     }
     EXPECT_TRUE(PassEnded(dialog)) << "the pass did not end";
+    for (const auto& [row, frame] : atStart) cameUp.erase(row);
   });
 
   std::ostringstream list;
   for (const std::string& what : cameUnder) list << "\n  " << what;
-  EXPECT_TRUE(cameUnder.empty()) << "windows came under the pointer in use:" << list.str();
-  EXPECT_GE(cameUp, 6) << "too few contact windows came up while the pointer moved";
+  EXPECT_TRUE(cameUnder.empty()) << cameUnder.size()
+                                 << " times a window came under the pointer in use:" << list.str();
+  EXPECT_GE(cameUp.size(), contacts.size() / 2)
+      << "too few contact windows came up while the pointer moved";
   const std::map<std::string, std::string> stored = StoredTexts(database);
   EXPECT_EQ(stored.size(), contacts.size());
   for (const auto& [phone, word] : typedInto) {
@@ -228,7 +219,7 @@ TEST(UnderThePointer, AButtonHeldOverAContactWindowDelaysTheLayoutUntilItsReleas
 
     // Held until the windows have changed (one gone or one more asking to come up) and a while
     // after: longer than the hands take to count as resting.
-    std::vector<std::string> moved;
+    std::map<int, std::string> moved;  // by row, the first change seen
     std::optional<Clock::time_point> changed;
     const Clock::time_point press = Clock::now();
     std::map<int, ui_test::ScreenRect> now = pressed;
@@ -243,8 +234,7 @@ TEST(UnderThePointer, AButtonHeldOverAContactWindowDelaysTheLayoutUntilItsReleas
         else if (!SameRect(was->second, frame))
           what = "row " + std::to_string(row) + "'s window moved from " +
                  ui_test::ToString(was->second) + " to " + ui_test::ToString(frame);
-        if (!what.empty() && moved.size() < 10)
-          moved.push_back(what + " while the button was held");
+        if (!what.empty()) moved.emplace(row, what + " while the button was held");
       }
       if (!changed && (popups->GetCount() != windowsAtPress || now.size() != pressed.size()))
         changed = Clock::now();
@@ -253,7 +243,7 @@ TEST(UnderThePointer, AButtonHeldOverAContactWindowDelaysTheLayoutUntilItsReleas
     ASSERT_TRUE(changed) << "no window went or came while the button was held";
     ui_test::SaveScreenshot(ui_test::WorkArea(), "button_held_" + ScreenTag());
     std::ostringstream list;
-    for (const std::string& what : moved) list << "\n  " << what;
+    for (const auto& [row, what] : moved) list << "\n  " << what;
     EXPECT_TRUE(moved.empty()) << "the windows were laid out under the held button:" << list.str();
 
     // Released: the windows that waited are laid out.
