@@ -139,8 +139,7 @@ void CContactPopupManager::ShowContact(CallKey key, const ContactRecord& record,
       StopWaiting(window);
     } else if (wasShown) {
       window.ShowByItselfNow();
-    } else if (std::find(waitingToShow_.begin(), waitingToShow_.end(), &window) ==
-               waitingToShow_.end()) {
+    } else if (!IsWaitingToShow(window)) {
       waitingToShow_.push_back(&window);
     }
   };
@@ -337,7 +336,7 @@ void CContactPopupManager::PlaceAt(CDlgContactMsg& window, const TileRect& place
   OnScreen& state = onScreen_[&window];
   const bool shown = window.IsWindowVisible();
   const bool waiting = IsWaitingToShow(window);
-  if (shown && state.laidOutAt == place) return;
+  if (state.laidOutAt == place && !waiting) return;  // there already, on the screen or off it
   // A window on the screen, or about to come up, goes there only where the person's pointer and
   // hands let it; a hidden one moves unseen.
   if ((shown || waiting) && !activity_.MayPlace(PlaceOf(place), shown, now)) {

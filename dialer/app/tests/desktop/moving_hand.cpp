@@ -32,7 +32,8 @@ constexpr auto kStop = std::chrono::milliseconds(25);
 
 }  // namespace
 
-MovingHand::MovingHand(const ui_test::ScreenRect& area) : area_(area), thread_([this] { Move(); }) {}
+MovingHand::MovingHand(const ui_test::ScreenRect& area)
+    : area_(area), thread_([this] { Move(); }) {}
 
 MovingHand::~MovingHand() {
   {
