@@ -1,10 +1,10 @@
 // A person's SIP account that stops registering, in the built TarvixDialer: the dialer runs
 // connected to kamailio with a campaign open, and the person gives the account new settings in
-// Options > SIP Account that cannot register: a domain that does not resolve (neither the machine's
-// name servers nor its resolver know such a host, or no answer comes before the lookup's
-// deadline) or a wrong password
-// (refused by the registrar). The status line at the bottom right then turns red, Start Dialing
-// says that the dialer is not connected, and no contact of the campaign is dialled or changed.
+// Options > SIP Account that cannot register: a domain that does not resolve (neither the
+// machine's name servers nor its resolver know such a host, or no answer comes before the
+// lookup's deadline) or a wrong password (refused by the registrar). The status line at the
+// bottom right then turns red, Start Dialing says that the dialer is not connected, and no
+// contact of the campaign is dialled or changed.
 #include <gtest/gtest.h>
 
 #include <map>
