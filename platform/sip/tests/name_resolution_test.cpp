@@ -190,13 +190,15 @@ TEST(NameResolution, ANameServerThatNeverAnswersFailsTheRegistrationAfterAWhile)
   EXPECT_EQ(byName.regs.back().reason, "Name lookup timed out: " + std::string(kKnownHost));
 }
 
-// A name the name servers do not know, or a name asked of a name server that never answers, is
-// found by the system's resolver ("localhost" is in every hosts file): the REGISTER goes to its
-// address and still names the registrar by its host name, and the account registers.
+// A name the name servers do not know, or a name asked of a name server that never answers or
+// of none at all (nothing listens where it should be, as on a machine without one), is found by
+// the system's resolver ("localhost" is in every hosts file): the REGISTER goes to its address
+// and still names the registrar by its host name, and the account registers.
 TEST(NameResolution, AnAccountRegistersAtARegistrarTheSystemKnowsByName) {
   Kamailio kam;
   NameServer dns({kKnownHost});
   SilentNameServer silent;
+  const std::string nobody = "127.0.0.1:" + std::to_string(FreePort());
   const std::string named = "sip:localhost:" + std::to_string(kam.port());
   const struct {
     const char* name;
@@ -207,6 +209,7 @@ TEST(NameResolution, AnAccountRegistersAtARegistrarTheSystemKnowsByName) {
       {"registrar", dns.HostPort(), named, ""},
       {"outbound proxy", dns.HostPort(), "sip:localhost", "<" + named + ";transport=udp>"},
       {"name server that never answers", silent.HostPort(), named, ""},
+      {"no name server listening", nobody, named, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
