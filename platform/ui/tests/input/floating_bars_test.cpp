@@ -150,11 +150,16 @@ class FloatingBarDockingTest : public ::testing::Test {
     return found;
   }
 
-  // A person's drag by the caption to the point: pressed, moved in steps that the program follows
-  // one by one, the button still down at the end.
-  void DragCaptionTo(const char* name, int toX, int toY) {
-    int x = 0, y = 0;
-    CaptionPoint(name, x, y);
+  // A point on the gripper drawn beside the floating bar, inside its window.
+  void GripperPoint(const char* name, int& x, int& y) {
+    const ui_test::ScreenRect bar = ui_test::ScreenRectOf(Pane(name).window);
+    x = bar.x - 4;
+    y = bar.CentreY();
+  }
+
+  // A person's drag from the point: pressed, moved in steps that the program follows one by one,
+  // the button still down at the end.
+  void DragFrom(int x, int y, int toX, int toY) {
     input.MoveTo(x, y);
     ui_test::Settle(input);
     input.Button(1, true);
@@ -182,23 +187,27 @@ class FloatingBarDockingTest : public ::testing::Test {
   CFrameWnd frame;
 };
 
+enum class Grab { Caption, Gripper };
 enum class Place { TopRowAfterTools, BottomEdge, LeftEdge };
 
 struct DragCase {
   const char* bar;
+  Grab grab;
   Place place;
   int docksOn;  // wxAUI_DOCK_..., 0: stays floating
 };
 
 std::string CaseName(const ::testing::TestParamInfo<DragCase>& info) {
+  static const char* const kGrabs[] = {"ByCaption", "ByGripper"};
   static const char* const kPlaces[] = {"TopRow", "BottomEdge", "LeftEdge"};
-  return std::string(info.param.bar) + "To" + kPlaces[static_cast<int>(info.param.place)];
+  return std::string(info.param.bar) + kGrabs[static_cast<int>(info.param.grab)] + "To" +
+         kPlaces[static_cast<int>(info.param.place)];
 }
 
 class FloatingBarDragTest : public FloatingBarDockingTest,
                             public ::testing::WithParamInterface<DragCase> {};
 
-TEST_P(FloatingBarDragTest, DraggedByItsCaptionItDocksWhereTheOutlineShowed) {
+TEST_P(FloatingBarDragTest, DraggedItDocksWhereTheOutlineShowed) {
   const DragCase c = GetParam();
   const ui_test::ScreenRect tools = ui_test::ScreenRectOf(Pane("Tools").window);
   Float(c.bar);
@@ -209,7 +218,12 @@ TEST_P(FloatingBarDragTest, DraggedByItsCaptionItDocksWhereTheOutlineShowed) {
     case Place::BottomEdge: x = main.CentreX(), y = main.Bottom() - 6; break;
     case Place::LeftEdge: x = main.x + 6, y = main.CentreY(); break;
   }
-  DragCaptionTo(c.bar, x, y);
+  int fromX = 0, fromY = 0;
+  if (c.grab == Grab::Caption)
+    CaptionPoint(c.bar, fromX, fromY);
+  else
+    GripperPoint(c.bar, fromX, fromY);
+  DragFrom(fromX, fromY, x, y);
   ui_test::ScreenRect outline;
   if (c.docksOn != 0) {
     EXPECT_TRUE(ui_test::WaitFor([&] { return !(outline = Outline()).Empty(); }, 3000))
@@ -247,13 +261,15 @@ TEST_P(FloatingBarDragTest, DraggedByItsCaptionItDocksWhereTheOutlineShowed) {
   ui_test::SaveScreenshot(ui_test::WorkArea(), std::string("floating_bar_docked_") + c.bar);
 }
 
-INSTANTIATE_TEST_SUITE_P(FloatingBars, FloatingBarDragTest,
-                         ::testing::Values(DragCase{"Pitch", Place::TopRowAfterTools,
-                                                    wxAUI_DOCK_TOP},
-                                           DragCase{"Pitch", Place::BottomEdge, wxAUI_DOCK_BOTTOM},
-                                           DragCase{"Tools", Place::LeftEdge, wxAUI_DOCK_LEFT},
-                                           DragCase{"Pitch", Place::LeftEdge, 0}),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    FloatingBars, FloatingBarDragTest,
+    ::testing::Values(DragCase{"Pitch", Grab::Caption, Place::TopRowAfterTools, wxAUI_DOCK_TOP},
+                      DragCase{"Pitch", Grab::Caption, Place::BottomEdge, wxAUI_DOCK_BOTTOM},
+                      DragCase{"Pitch", Grab::Gripper, Place::TopRowAfterTools, wxAUI_DOCK_TOP},
+                      DragCase{"Tools", Grab::Gripper, Place::BottomEdge, wxAUI_DOCK_BOTTOM},
+                      DragCase{"Tools", Grab::Caption, Place::LeftEdge, wxAUI_DOCK_LEFT},
+                      DragCase{"Pitch", Grab::Caption, Place::LeftEdge, 0}),
+    CaseName);
 
 TEST_F(FloatingBarDockingTest, ADoubleClickOnItsCaptionDocksItBackWhereItWas) {
   const int row = Pane("Pitch").dock_row;
