@@ -60,8 +60,7 @@ std::vector<Row> RowsOn(int direction, const wxAuiPaneInfoArray& panes, const wx
   std::map<std::pair<int, int>, Row> rows;
   for (size_t i = 0; i < panes.GetCount(); ++i) {
     const wxAuiPaneInfo& p = panes[i];
-    if (&p == &bar || p.window == bar.window || !Docked(p) || p.dock_direction != direction)
-      continue;
+    if (&p == &bar || !Docked(p) || p.dock_direction != direction) continue;
     Row& row = rows[{p.dock_layer, p.dock_row}];
     row.layer = p.dock_layer;
     row.row = p.dock_row;
@@ -103,8 +102,8 @@ int RowStart(int direction, int layer, const wxAuiPaneInfoArray& panes, const wx
   int start = 0;
   for (size_t i = 0; i < panes.GetCount(); ++i) {
     const wxAuiPaneInfo& p = panes[i];
-    if (&p != &bar && p.window != bar.window && p.IsShown() && !p.IsFloating() &&
-        p.dock_direction == wxAUI_DOCK_TOP && p.dock_layer >= layer)
+    if (&p != &bar && p.IsShown() && !p.IsFloating() && p.dock_direction == wxAUI_DOCK_TOP &&
+        p.dock_layer >= layer)
       start = std::max(start, p.rect.GetBottom() + 1);
   }
   return start;
