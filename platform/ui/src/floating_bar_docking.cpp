@@ -105,6 +105,7 @@ FloatingBarDocking::~FloatingBarDocking() {
 }
 
 bool FloatingBarDocking::IsBar() const {
+  if (!m_manager) return false;
   const wxAuiPaneInfo& pane = m_manager->GetPane(m_bar);
   return pane.IsOk() && pane.IsToolbar();
 }
@@ -130,6 +131,10 @@ void FloatingBarDocking::OnCaptionDoubleClick() {
 }
 
 void FloatingBarDocking::WatchButton() {
+  if (!m_manager) {
+    m_watch->Stop();
+    return;
+  }
   if (wxGetMouseState().LeftIsDown()) {
     if (m_dragged && !m_dockBack) m_manager->BarDragged(m_bar);
     return;
@@ -140,8 +145,8 @@ void FloatingBarDocking::WatchButton() {
   if (!dragged && !dockBack) return;
   // Docking takes the bar out of this window, which then goes: the manager does it once this
   // call has returned.
-  ui::RunLater([manager = wxWeakRef<wxAuiManager>(m_manager), bar = m_bar, dockBack] {
-    auto* docking = static_cast<FrameDockingManager*>(manager.get());
+  ui::RunLater([manager = m_manager, bar = m_bar, dockBack] {
+    FrameDockingManager* docking = manager.get();
     if (!docking || !docking->GetPane(bar).IsOk()) return;
     if (dockBack)
       docking->DockBarBack(bar);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <memory>
 
@@ -35,7 +36,9 @@ class FloatingBarDocking {
   void WatchButton();
 
   wxAuiFloatingFrame* m_frame;
-  FrameDockingManager* m_manager;
+  // Gone before this window when the main window's object goes while the toolkit still holds its
+  // windows, which it deletes only when it next idles.
+  wxWeakRef<FrameDockingManager> m_manager;
   wxWindow* m_bar;
   std::unique_ptr<ButtonWatch> m_watch;
   bool m_dragged = false;   // moved with the left button down since the button went down
