@@ -246,12 +246,18 @@ TEST_P(FloatingBarDragTest, DraggedItDocksWhereTheOutlineShowed) {
       << "it stays floating";
   EXPECT_EQ(Pane(c.bar).dock_direction, c.docksOn);
   EXPECT_TRUE(Pane(c.bar).IsShown());
-  EXPECT_TRUE(Outline().Empty()) << "the outline stays";
+  EXPECT_TRUE(ui_test::WaitFor([] { return Outline().Empty(); }, 3000)) << "the outline stays";
   EXPECT_FALSE(FloatsInSavedLayout(c.bar)) << "the saved layout has it floating";
+  // Where the bar shows once the display has it at its size (it comes into the main window at
+  // one pixel, at the window's corner).
+  wxWindow* bar = Pane(c.bar).window;
   ui_test::ScreenRect docked;
-  ASSERT_TRUE(ui_test::WaitFor(
-      [&] { return !(docked = ui_test::ScreenRectOf(Pane(c.bar).window)).Empty(); }));
-  EXPECT_TRUE(outline.Contains(docked.CentreX(), docked.CentreY()))
+  const auto dockedInOutline = [&] {
+    docked = ui_test::ScreenRectOf(bar);
+    return docked.width == bar->GetSize().x && docked.height == bar->GetSize().y &&
+           outline.Contains(docked.CentreX(), docked.CentreY());
+  };
+  EXPECT_TRUE(ui_test::WaitFor(dockedInOutline, 3000))
       << "docked at " << ui_test::ToString(docked) << ", the outline showed "
       << ui_test::ToString(outline);
   if (c.place == Place::TopRowAfterTools) {
