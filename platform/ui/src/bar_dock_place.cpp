@@ -144,13 +144,14 @@ std::optional<BarDockPlace> NewRow(int direction, int layer, int row, int depth,
 
 std::optional<BarDockPlace> FindBarDockPlace(const wxAuiPaneInfoArray& panes,
                                              const wxAuiPaneInfo& bar, const wxSize& client,
-                                             const wxPoint& pointer, const wxSize& barSize,
+                                             const wxPoint& pointer, const BarSizes& barSizes,
                                              int reach) {
   // First a row the pointer is over, then the nearest side the pointer is near.
   std::optional<BarDockPlace> nearest;
   int nearestDistance = 0;
   for (int direction : kSides) {
     if (!MayDockOn(bar, direction)) continue;
+    const wxSize& barSize = Horizontal(direction) ? barSizes.lying : barSizes.upright;
     const int along = AlongOf(direction, pointer);
     const int length = Horizontal(direction) ? client.x : client.y;
     if (along < 0 || along >= length) continue;

@@ -22,13 +22,20 @@ struct BarDockPlace {
   wxRect outline;       // where it will show
 };
 
+// The size a bar takes docked: lying in a top or bottom row, and upright in a left or right one
+// (a tool bar turns there; most bars keep their shape).
+struct BarSizes {
+  wxSize lying;
+  wxSize upright;
+};
+
 // The place for the floating bar `bar` (an entry of `panes`) when let go with the pointer at
-// `pointer`: `client` is the size of the managed window's inside, `barSize` the size the bar takes
-// docked, `reach` how near a side the pointer must be to start a row of its own. None when
+// `pointer`: `client` is the size of the managed window's inside, `barSizes` the sizes the bar
+// takes docked, `reach` how near a side the pointer must be to start a row of its own. None when
 // the pointer is over no row and near no side the bar may dock on.
 std::optional<BarDockPlace> FindBarDockPlace(const wxAuiPaneInfoArray& panes,
                                              const wxAuiPaneInfo& bar, const wxSize& client,
-                                             const wxPoint& pointer, const wxSize& barSize,
+                                             const wxPoint& pointer, const BarSizes& barSizes,
                                              int reach);
 
 // Docks the bar at the place: makes room for a new row, or puts it among the row's bars in order.

@@ -5,11 +5,13 @@
 #include "toolkit_caption_clicks.h"
 #include "ui/frame.h"
 
+#include <wx/aui/auibar.h>
 #include <wx/aui/dockart.h>
 #include <wx/aui/floatpane.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace ui::detail {
@@ -23,8 +25,9 @@ constexpr int kReach = 24;
 // pointer, so no event of it reaches the program.
 constexpr int kWatchMs = 25;
 
-// The bar's size lying along a row, with the gripper the docking manager draws beside it.
-wxSize DockedSizeOf(wxAuiManager& manager, const wxAuiPaneInfo& pane) {
+// The bar's sizes docked, with the gripper the docking manager draws beside it. A tool bar of
+// wx's turns upright on a left or right side unless it is made to stay horizontal.
+BarSizes DockedSizesOf(wxAuiManager& manager, const wxAuiPaneInfo& pane) {
   wxSize size = pane.window->GetSize();
   if (pane.HasGripper()) {
     const int gripper = manager.GetArtProvider()->GetMetric(wxAUI_DOCKART_GRIPPER_SIZE);
@@ -33,7 +36,10 @@ wxSize DockedSizeOf(wxAuiManager& manager, const wxAuiPaneInfo& pane) {
     else
       size.x += gripper;
   }
-  return size;
+  auto* tools = dynamic_cast<wxAuiToolBar*>(pane.window);
+  if (!tools || tools->HasFlag(wxAUI_TB_HORIZONTAL)) return {size, size};
+  const wxSize lying(std::max(size.x, size.y), std::min(size.x, size.y));
+  return {lying, wxSize(lying.y, lying.x)};
 }
 
 std::optional<BarDockPlace> PlaceUnderPointer(wxAuiManager& manager, wxAuiPaneInfoArray& panes,
@@ -41,7 +47,7 @@ std::optional<BarDockPlace> PlaceUnderPointer(wxAuiManager& manager, wxAuiPaneIn
   wxWindow* main = manager.GetManagedWindow();
   if (!main || !pane.IsOk() || !pane.IsFloating() || !pane.window) return std::nullopt;
   const wxPoint pointer = main->ScreenToClient(wxGetMousePosition());
-  return FindBarDockPlace(panes, pane, main->GetClientSize(), pointer, DockedSizeOf(manager, pane),
+  return FindBarDockPlace(panes, pane, main->GetClientSize(), pointer, DockedSizesOf(manager, pane),
                           main->FromDIP(kReach));
 }
 

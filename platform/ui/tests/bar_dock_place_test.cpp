@@ -1,5 +1,6 @@
 // Where a floating tool bar docks when let go, from the docking manager's panes alone: a main
-// window 600 x 400 inside, with two bars in its top row (A at 0..149, B at 150..349, 30 high).
+// window 600 x 400 inside, with two bars in its top row (A at 0..149, B at 150..349, 30 high); the
+// bar let go lies 120 x 30 in a top or bottom row and stands 30 x 120 on a left or right side.
 #include "bar_dock_place.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace {
 
 constexpr int kReach = 24;
 const wxSize kClient(600, 400);
-const wxSize kBarSize(120, 30);
+const BarSizes kBarSizes{wxSize(120, 30), wxSize(30, 120)};
 
 struct Layout {
   wxAuiPaneInfoArray panes;
@@ -39,7 +40,7 @@ struct Layout {
     throw std::runtime_error(name);
   }
   std::optional<BarDockPlace> PlaceAt(int x, int y) {
-    return FindBarDockPlace(panes, Pane("C"), kClient, wxPoint(x, y), kBarSize, kReach);
+    return FindBarDockPlace(panes, Pane("C"), kClient, wxPoint(x, y), kBarSizes, kReach);
   }
 };
 
@@ -96,11 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"in the middle", true, {300, 200}, std::nullopt},
         PlaceCase{"too far below the row", false, {300, 60}, std::nullopt},
         PlaceCase{
-            "near the left edge", true, {5, 200}, NewRow(wxAUI_DOCK_LEFT, 0, {0, 30, 120, 30})},
+            "near the left edge", true, {5, 200}, NewRow(wxAUI_DOCK_LEFT, 0, {0, 30, 30, 120})},
         PlaceCase{"near the right edge",
                   true,
                   {595, 200},
-                  NewRow(wxAUI_DOCK_RIGHT, 0, {480, 30, 120, 30})},
+                  NewRow(wxAUI_DOCK_RIGHT, 0, {570, 30, 30, 120})},
         PlaceCase{"near the left edge, where only the top and bottom are allowed",
                   false,
                   {5, 200},

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/artprov.h>
 #include <wx/aui/aui.h>
+#include <wx/aui/auibar.h>
 #include <wx/aui/floatpane.h>
 #include <wx/panel.h>
 
@@ -76,8 +78,9 @@ TEST(FloatingBars, ABarFloatingInTheSavedLayoutStandsAboveTheMainWindowAtTheNext
 
 namespace {
 
-// The main window with two bars in its top row, as the editor has them: "Tools" may dock on any
-// side, "Pitch" only at the top and the bottom. Shown and active.
+// The main window with three bars in its top row, as the editor has them: "Tools" may dock on any
+// side, "Pitch" only at the top and the bottom, "Buttons" (a tool bar of wx's) on any side. Shown
+// and active.
 class FloatingBarDockingTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -85,6 +88,15 @@ class FloatingBarDockingTest : public ::testing::Test {
     ASSERT_TRUE(frame.CreateFrame("Bars", CSize(640, 480)));
     AddBar("Tools", wxSize(150, 30), 0, true);
     AddBar("Pitch", wxSize(200, 30), 1, false);
+    // A tool bar of wx's own, which stands upright on a left or right side.
+    auto* buttons = new wxAuiToolBar(frame.GetWx(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                     wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER);
+    for (int i = 0; i < 5; ++i)
+      buttons->AddTool(100 + i, "", wxArtProvider::GetBitmap(wxART_NEW, wxART_TOOLBAR));
+    buttons->Realize();
+    frame.GetAuiManager().AddPane(
+        buttons,
+        wxAuiPaneInfo().Name("Buttons").Caption("Buttons").ToolbarPane().Top().Position(2));
     frame.GetAuiManager().Update();
     frame.GetWx()->SetSize(320, 272, 640, 480);
     frame.ShowWindow(SW_SHOW);
@@ -274,6 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DragCase{"Pitch", Grab::Gripper, Place::TopRowAfterTools, wxAUI_DOCK_TOP},
                       DragCase{"Tools", Grab::Gripper, Place::BottomEdge, wxAUI_DOCK_BOTTOM},
                       DragCase{"Tools", Grab::Caption, Place::LeftEdge, wxAUI_DOCK_LEFT},
+                      DragCase{"Buttons", Grab::Caption, Place::LeftEdge, wxAUI_DOCK_LEFT},
                       DragCase{"Pitch", Grab::Caption, Place::LeftEdge, 0}),
     CaseName);
 
