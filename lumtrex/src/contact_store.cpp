@@ -37,6 +37,8 @@ void DestroyContactStore() {
 
 ContactStore::ContactStore() {
   db_.setBusyTimeout(60000);
+  // A campaign is the person's file: writing it again leaves others' access as it was.
+  document_.KeepModeOfReplacedFiles();
   reporter_ = [](const std::string& text) {
     platform::ShowMessageBox("Lumtrex", text, platform::MB_OK);
   };

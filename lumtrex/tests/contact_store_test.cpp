@@ -93,6 +93,28 @@ TEST(LumtrexContactStore, OpeningTheSameCampaignAgainAddsToItsRows) {
   EXPECT_EQ(db.execScalar("select count(*) from contacts;"), 2);
 }
 
+// The person names the campaign the import goes into: an existing campaign file keeps its
+// permission bits when the import writes it again; a new one is the owner's alone.
+TEST(LumtrexContactStore, ACampaignImportedIntoAgainKeepsItsMode) {
+  TestFolder folder;
+  int made = 0;
+  for (const unsigned before : {0644u, 0664u, 0640u, 0600u, 0444u}) {
+    SCOPED_TRACE(before);
+    const std::string campaign = folder.File("Campaign-mode-" + std::to_string(++made) + ".xml");
+    {
+      lumtrex::ContactStore store;
+      ASSERT_TRUE(store.Open(campaign));
+    }
+    EXPECT_EQ(lumtrex_test::PermissionBits(campaign), 0600u);
+    ASSERT_EQ(chmod(campaign.c_str(), before), 0);
+    lumtrex::ContactStore store;
+    ASSERT_TRUE(store.Open(campaign));
+    ASSERT_TRUE(InsertOne(store, Contact("a", "1")));
+    store.Close();
+    EXPECT_EQ(lumtrex_test::PermissionBits(campaign), before);
+  }
+}
+
 TEST(LumtrexContactStore, AFolderThatCannotHoldTheDatabaseFailsWithAMessageAndNoFile) {
   TestFolder folder;
   WriteFile(folder.File("Velquin"), "a file where the folder should be");

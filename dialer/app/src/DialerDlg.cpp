@@ -472,9 +472,8 @@ LRESULT CDialerDlg::OnGridCellEdited(WPARAM row, LPARAM column) {
   CallKey key = grid.GetRowKey(static_cast<int>(row));
   ContactRecord record;
   if (!GetContactList()->FindByKey(key, record)) return 0;
-  for (int c = 1; c < grid.GetColumnCount(); ++c) {
-    record.*(grid.Columns()[c].field) = grid.GetCellText(static_cast<int>(row), c);
-  }
+  // The cells the person can change; a call's passing status is no result to keep.
+  grid.ReadEditedRow(static_cast<int>(row), record);
   GetContactList()->UpdateFromRecord(record);
   if (GetContactStore()->HasCampaign()) GetContactStore()->Update(record);
   return 0;

@@ -122,10 +122,16 @@ LRESULT CDialerDlg::OnPopupSaveContact(WPARAM, LPARAM lParam) {
   ContactRecord contact;
   if (popups->TakeEdits(key, contact)) {
     ContactGridModel& grid = grid_.Model();
+    // Until the person picks a disposition, the window shows the call's passing state as one:
+    // the contact keeps its result, and the grid goes on showing the state.
+    const bool passing = grid.IsPassingStatusOf(key, contact.callresult);
+    ContactRecord listed;
+    if (passing && GetContactList()->FindByKey(key, listed)) contact.callresult = listed.callresult;
     for (int column = 1; column < grid.GetColumnCount(); ++column) {
       const auto field = grid.Columns()[column].field;
       // The duration column belongs to the call, not to the contact window.
-      if (field && column != grid.DurationColumn()) {
+      if (field && column != grid.DurationColumn() &&
+          !(passing && column == grid.DispositionColumn())) {
         grid.SetTextByKey(key, column, contact.*field);
       }
     }

@@ -35,7 +35,10 @@ void CallResultWriter::WriteDuration(CallKey key, const std::string& duration) {
 }
 
 void CallResultWriter::ShowStatus(CallKey key, const std::string& text) {
-  SetCell(key, grid_.DispositionColumn(), text);
+  int row = 0;
+  if (grid_.FindRowByKey(key, row) && grid_.ShowPassingStatus(key, text) && cellChanged_) {
+    cellChanged_(row, grid_.DispositionColumn());
+  }
 }
 
 std::string CallResultWriter::CellResult(CallKey key) const {

@@ -41,6 +41,7 @@ void ContactGridModel::ResetColumns(bool customize, const std::string& fields) {
 }
 
 void ContactGridModel::ClearRows() {
+  passingStatus_.clear();
   rows_.clear();
   rowOfKey_.Clear();
   arena_.Clear();
@@ -49,6 +50,7 @@ void ContactGridModel::ClearRows() {
 void ContactGridModel::SetRowCount(int count) {
   if (count < 1) count = 1;
   while (GetRowCount() > count) {
+    passingStatus_.erase(rows_.back().key);
     rowOfKey_.Erase(rows_.back().key);
     rows_.pop_back();
   }
@@ -67,7 +69,10 @@ void ContactGridModel::SetRowOfKey(CallKey key, int row) {
 }
 
 void ContactGridModel::Rekey(Row& row, int index) {
-  if (row.key != 0) rowOfKey_.Erase(row.key);
+  if (row.key != 0) {
+    rowOfKey_.Erase(row.key);
+    passingStatus_.erase(row.key);
+  }
   row.key = GetCallKeyAllocator().Next();
   SetRowOfKey(row.key, index);
 }
@@ -135,7 +140,32 @@ bool ContactGridModel::SetCellText(int row, int column, const std::string& text)
   PackCells(packed, block.get());
   r.own = std::move(block);
   r.texts = r.own.get();
+  if (column == DispositionColumn()) passingStatus_.erase(r.key);
   return true;
+}
+
+bool ContactGridModel::ShowPassingStatus(CallKey key, const std::string& text) {
+  if (!SetTextByKey(key, DispositionColumn(), text)) return false;
+  passingStatus_.insert(key);
+  return true;
+}
+
+bool ContactGridModel::ShowsPassingStatus(int row) const {
+  return row >= 1 && row < GetRowCount() && passingStatus_.contains(rows_[row].key);
+}
+
+bool ContactGridModel::IsPassingStatusOf(CallKey key, const std::string& text) const {
+  int row = 0;
+  return FindRowByKey(key, row) && ShowsPassingStatus(row) &&
+         GetCellText(row, DispositionColumn()) == text;
+}
+
+void ContactGridModel::ReadEditedRow(int row, ContactRecord& record) const {
+  const bool passing = ShowsPassingStatus(row);
+  for (int c = 1; c < GetColumnCount(); ++c) {
+    if (c == DispositionColumn() && passing) continue;
+    record.*(columns_[c].field) = GetCellText(row, c);
+  }
 }
 
 CallKey ContactGridModel::GetRowKey(int row) const {
@@ -176,6 +206,7 @@ bool ContactGridModel::GetNextRowByKey(CallKey key, int& row) const {
 bool ContactGridModel::DeleteRow(int row) {
   if (row < 1 || row >= GetRowCount()) return false;
   rowOfKey_.Erase(rows_[row].key);
+  passingStatus_.erase(rows_[row].key);
   rows_.erase(rows_.begin() + row);
   for (int r = row; r < GetRowCount(); ++r) SetRowOfKey(rows_[r].key, r);
   return true;

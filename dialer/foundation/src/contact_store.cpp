@@ -62,6 +62,8 @@ void DestroyContactStore() {
 
 ContactStore::ContactStore() {
   db_.setBusyTimeout(60000);
+  // A campaign is the person's file: opening or replacing it leaves others' access as it was.
+  document_.KeepModeOfReplacedFiles();
 }
 ContactStore::~ContactStore() = default;
 

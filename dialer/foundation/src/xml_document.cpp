@@ -1,6 +1,7 @@
 #include "dialer/foundation/xml_document.h"
 
 #include <pugixml.hpp>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
@@ -313,7 +314,11 @@ bool XmlDocument::Save(const std::string& path) {
     m_unparsedFile.clear();
   }
   xml_file_io::RemoveStaleTemporaries(path);
-  if (!xml_file_io::WriteFileAtomically(path, out.str(), m_fileMode)) return false;
+  unsigned mode = m_fileMode;
+  struct stat replaced {};
+  if (m_keepReplacedMode && stat(path.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode))
+    mode = replaced.st_mode & 07777;
+  if (!xml_file_io::WriteFileAtomically(path, out.str(), mode)) return false;
   m_path = path;
   return true;
 }

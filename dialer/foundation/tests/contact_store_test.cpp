@@ -1,7 +1,9 @@
 #include "dialer/foundation/contact_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -82,6 +84,43 @@ TEST_F(ContactStoreTest, NewCampaignCreatesBothFilesWithTheExactSchema) {
   std::string index = ContactStore::kCreateIndexSql;
   EXPECT_EQ(schema.getStringField(1) + ";", "CREATE INDEX" + index.substr(12));
   EXPECT_EQ(table.substr(0, 40), "create table contacts(unID varchar(256),");
+  EXPECT_TRUE(errors_.empty());
+}
+
+// A campaign is the person's file: opening it (which writes it again) and writing a campaign anew
+// over a file the person chose leave its permission bits as they were; a new campaign file is
+// the owner's alone.
+TEST_F(ContactStoreTest, OpenedAndReplacedCampaignFilesKeepTheirMode) {
+  auto modeOf = [](const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0u;
+  };
+  const struct {
+    const char* what;
+    bool (ContactStore::*write)(const std::string&);
+  } writers[] = {{"opened", &ContactStore::Open}, {"written anew", &ContactStore::Create}};
+  int made = 0;
+  for (const auto& writer : writers) {
+    for (const unsigned before : {0644u, 0664u, 0640u, 0600u, 0444u}) {
+      char trace[64];
+      std::snprintf(trace, sizeof trace, "%s, mode before %04o", writer.what, before);
+      SCOPED_TRACE(trace);
+      const std::string campaign = Campaign("camp" + std::to_string(++made) + ".xml");
+      ContactStore{}.Open(campaign);
+      ASSERT_EQ(chmod(campaign.c_str(), before), 0);
+      struct stat old {};
+      ASSERT_EQ(stat(campaign.c_str(), &old), 0);
+      ASSERT_TRUE((store_.*writer.write)(campaign));
+      struct stat now {};
+      ASSERT_EQ(stat(campaign.c_str(), &now), 0);
+      EXPECT_NE(now.st_ino, old.st_ino) << "the file was not written again";
+      EXPECT_EQ(modeOf(campaign), before);
+    }
+    SCOPED_TRACE(std::string(writer.what) + ", a new file");
+    const std::string campaign = Campaign("camp" + std::to_string(++made) + ".xml");
+    ASSERT_TRUE((store_.*writer.write)(campaign));
+    EXPECT_EQ(modeOf(campaign), 0600u);
+  }
   EXPECT_TRUE(errors_.empty());
 }
 

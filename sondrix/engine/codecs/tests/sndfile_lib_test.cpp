@@ -492,9 +492,13 @@ TEST_F(SndFileLibTest, NewFilesAreTheOwnersAndReplacedFilesKeepTheirMode) {
     CWaveEdit copy = wave;
     ASSERT_TRUE(copy.Write(Path(c.name), c.formatCode, nullptr));
     EXPECT_EQ(modeOf(Path(c.name)), 0600u);
-    ASSERT_EQ(::chmod(Path(c.name).c_str(), 0640), 0);
-    ASSERT_TRUE(copy.Write(Path(c.name), c.formatCode, nullptr));
-    EXPECT_EQ(modeOf(Path(c.name)), 0640u);
+    // Saved over, whatever the mode (a read-only file too, once the person chose to replace it).
+    for (const mode_t before : {0644u, 0664u, 0640u, 0600u, 0444u, 0400u}) {
+      SCOPED_TRACE(before);
+      ASSERT_EQ(::chmod(Path(c.name).c_str(), before), 0);
+      ASSERT_TRUE(copy.Write(Path(c.name), c.formatCode, nullptr));
+      EXPECT_EQ(modeOf(Path(c.name)), before);
+    }
   }
   CFile recording;
   recording.Open(Path("recording.wav"), CFile::modeCreate | CFile::modeWrite);

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "dialer/app/grid_row_texts.h"
@@ -62,8 +63,22 @@ class ContactGridModel {
 
   // The text of a cell ("" outside the grid). Column 0 shows the row number, row 0 the titles.
   std::string GetCellText(int row, int column) const;
-  // False outside the grid or for row 0 / column 0, whose texts are fixed.
+  // False outside the grid or for row 0 / column 0, whose texts are fixed. A text written into
+  // the disposition cell is the row's result again, no longer a call's passing status.
   bool SetCellText(int row, int column, const std::string& text);
+
+  // Shows a state of the key's call that lasts only while the call does ("In Progress...",
+  // "Voice Activity Detecting...") in its disposition cell; the contact's result stays what it
+  // was until the call ends. False when the key has no row.
+  bool ShowPassingStatus(foundation::CallKey key, const std::string& text);
+  // Whether the row's disposition cell shows such a passing status.
+  bool ShowsPassingStatus(int row) const;
+  // Whether `text` is the passing status the key's row shows: a contact window shows the same
+  // state as its disposition, which is no result either.
+  bool IsPassingStatusOf(foundation::CallKey key, const std::string& text) const;
+  // What a person's edit of the row gives its contact: the texts of the row's cells copied into
+  // `record`, but never a passing status as its result (the record keeps its own).
+  void ReadEditedRow(int row, foundation::ContactRecord& record) const;
   foundation::CallKey GetRowKey(int row) const;
 
   bool GetTextByKey(foundation::CallKey key, int column, std::string& text) const;
@@ -93,6 +108,9 @@ class ContactGridModel {
   foundation::CallKeyIndex rowOfKey_;  // each key's row in `first`
   GridTextArena arena_;
   int phoneColumn_ = -1;
+  // The keys of the rows whose disposition cell shows a call's passing status (a few: one per
+  // line at most).
+  std::unordered_set<foundation::CallKey> passingStatus_;
 };
 
 }  // namespace dialer

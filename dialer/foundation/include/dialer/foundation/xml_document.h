@@ -137,7 +137,8 @@ class XmlDocument {
 
   // Saves to the remembered path (nothing happens when it is empty). The file is written to a
   // temporary file in the same folder and renamed over the target, so a crash never leaves a
-  // half-written file; it is created with the document's file mode (owner-only by default).
+  // half-written file; it is created with the document's file mode (owner-only by default), or
+  // with the mode of the file it replaces (KeepModeOfReplacedFiles).
   // False when nothing was written: no document, no path, a full disk, or a file at that path
   // that the last Load could not read.
   bool Save();
@@ -146,6 +147,10 @@ class XmlDocument {
 
   // Permission bits of saved files (default 0600: settings files may hold passwords).
   void SetFileMode(unsigned mode) { m_fileMode = mode; }
+  // For files a person chooses (campaigns): a save over a file that is there keeps that file's
+  // permission bits, as desktop editors do, so those who could read it still can; the file mode
+  // above is then only that of new files.
+  void KeepModeOfReplacedFiles() { m_keepReplacedMode = true; }
 
  private:
   std::unique_ptr<pugi::xml_document> m_document;
@@ -156,6 +161,7 @@ class XmlDocument {
   std::string m_unreadableFile;
   LoadState m_loadState = LoadState::kNew;
   unsigned m_fileMode = 0600;
+  bool m_keepReplacedMode = false;
 };
 
 }  // namespace foundation
