@@ -14,9 +14,17 @@ TEST(TiledLines, GivesAFewWindowsALineEachAndManyAGrid) {
   const struct {
     int count;
     std::vector<int> lines;
-  } cases[] = {{0, {}},           {1, {1}},          {2, {1, 1}},          {3, {1, 1, 1}},
-               {4, {2, 2}},       {5, {2, 3}},       {7, {2, 2, 3}},       {10, {3, 3, 4}},
-               {12, {3, 3, 3, 3}}, {20, {4, 4, 4, 4, 4}}, {23, {4, 4, 5, 5, 5}}};
+  } cases[] = {{0, {}},
+               {1, {1}},
+               {2, {1, 1}},
+               {3, {1, 1, 1}},
+               {4, {2, 2}},
+               {5, {2, 3}},
+               {7, {2, 2, 3}},
+               {10, {3, 3, 4}},
+               {12, {3, 3, 3, 3}},
+               {20, {4, 4, 4, 4, 4}},
+               {23, {4, 4, 5, 5, 5}}};
   for (const auto& c : cases) {
     const std::vector<int> lines = ui::TiledLines(c.count);
     EXPECT_EQ(lines, c.lines) << c.count;
@@ -27,9 +35,8 @@ TEST(TiledLines, GivesAFewWindowsALineEachAndManyAGrid) {
 TEST(TiledWindowLength, GivesEveryOneAnEqualShareThatFitsTheArea) {
   const struct {
     int extent, count, sash, border;
-  } cases[] = {{837, 20, 5, 1}, {1278, 5, 5, 1}, {291, 3, 5, 1}, {1085, 3, 5, 1},
-               {291, 20, 5, 1}, {100, 2, 0, 0},  {101, 2, 5, 0}, {600, 1, 5, 1},
-               {837, 19, 4, 2}};
+  } cases[] = {{837, 20, 5, 1}, {1278, 5, 5, 1}, {291, 3, 5, 1}, {1085, 3, 5, 1}, {291, 20, 5, 1},
+               {100, 2, 0, 0},  {101, 2, 5, 0},  {600, 1, 5, 1}, {837, 19, 4, 2}};
   for (const auto& c : cases) {
     const int length = ui::TiledWindowLength(c.extent, c.count, c.sash, c.border);
     const int used = c.count * (length + 2 * c.border) + (c.count - 1) * c.sash;
