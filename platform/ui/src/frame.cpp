@@ -847,7 +847,7 @@ void CMDIFrameWnd::ShareDocumentArea(wxAuiManager& groups, const std::vector<wxW
       wxAuiPaneInfo& group = groups.GetPane(ordered[next++]);
       group.Direction(horizontal ? wxAUI_DOCK_BOTTOM : wxAUI_DOCK_RIGHT)
           .Layer(layer)
-          // The row nearest the middle is laid out last, at the far bottom or right.
+          // Row 0 lies at the far bottom or right, the highest row next to the middle.
           .Row(lineCount - 1 - line)
           .Position(place)
           .PaneBorder(bordered)
