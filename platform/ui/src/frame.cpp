@@ -1,6 +1,7 @@
 #include "ui/frame.h"
 
 #include "floating_bars.h"
+#include "tile_shares.h"
 #include "toolkit_calls.h"
 #include "underlined_letters.h"
 #include "ui/docview.h"
@@ -9,6 +10,7 @@
 #include <wx/accel.h>
 #include <wx/aui/aui.h>
 #include <wx/aui/auibar.h>
+#include <wx/aui/auibook.h>
 #include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -639,6 +641,18 @@ void CMDIChildWnd::OnClose() {
 
 // --- CMDIFrameWnd ---------------------------------------------------------------------------
 
+namespace {
+
+// The document area: a notebook whose groups of tabs tiling places itself, through the notebook's
+// own pane manager.
+class MdiClientNotebook : public wxAuiNotebook {
+ public:
+  using wxAuiNotebook::wxAuiNotebook;
+  wxAuiManager& Groups() { return m_mgr; }
+};
+
+}  // namespace
+
 CMDIFrameWnd::CMDIFrameWnd() = default;
 
 CMDIFrameWnd::~CMDIFrameWnd() {
@@ -646,8 +660,8 @@ CMDIFrameWnd::~CMDIFrameWnd() {
 }
 
 int CMDIFrameWnd::OnCreate() {
-  m_client = new wxAuiNotebook(m_wx, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                               wxAUI_NB_DEFAULT_STYLE & ~wxAUI_NB_TAB_EXTERNAL_MOVE);
+  m_client = new MdiClientNotebook(m_wx, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxAUI_NB_DEFAULT_STYLE & ~wxAUI_NB_TAB_EXTERNAL_MOVE);
   m_aui->AddPane(m_client, wxAuiPaneInfo().Name("MDIClient").CenterPane().PaneBorder(false));
   m_client->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent& e) {
     e.Skip();
@@ -772,8 +786,30 @@ void CMDIFrameWnd::MDICascade() {
 void CMDIFrameWnd::MDITile(bool horizontal) {
   MDICascade();
   const size_t count = m_client->GetPageCount();
+  wxAuiManager& groups = static_cast<MdiClientNotebook*>(m_client)->Groups();
+  const auto groupWindows = [&groups] {
+    std::vector<wxWindow*> windows;
+    const wxAuiPaneInfoArray& all = groups.GetAllPanes();
+    for (size_t i = 0; i < all.GetCount(); ++i)
+      if (all.Item(i).IsShown()) windows.push_back(all.Item(i).window);
+    return windows;
+  };
   m_rearranging = true;
-  for (size_t i = 1; i < count; ++i) m_client->Split(i, horizontal ? wxBOTTOM : wxRIGHT);
+  // Splitting puts each window into a group of its own, but docks each new group outside the ones
+  // before with a size of the notebook's choosing (half the area, then 180 pixels), so that with
+  // many windows the first ones are squeezed to nothing. The groups are noted in page order (the
+  // first page's is the one gathered by cascading) and placed afterwards.
+  std::vector<wxWindow*> ordered = groupWindows();
+  for (size_t i = 1; i < count; ++i) {
+    const std::vector<wxWindow*> before = groupWindows();
+    m_client->Split(i, horizontal ? wxBOTTOM : wxRIGHT);
+    for (wxWindow* group : groupWindows())
+      if (std::find(before.begin(), before.end(), group) == before.end()) {
+        ordered.push_back(group);
+        break;
+      }
+  }
+  if (count > 1 && ordered.size() == count) ShareDocumentArea(groups, ordered, horizontal);
   // Splitting selects the page moved last: the window active before stays active.
   if (m_active) {
     const int index = m_client->GetPageIndex(m_active->GetWx());
@@ -781,6 +817,46 @@ void CMDIFrameWnd::MDITile(bool horizontal) {
   }
   m_rearranging = false;
   OnPageChanged();
+}
+
+void CMDIFrameWnd::ShareDocumentArea(wxAuiManager& groups, const std::vector<wxWindow*>& ordered,
+                                     bool horizontal) {
+  int layer = 0;
+  const wxAuiPaneInfoArray& all = groups.GetAllPanes();
+  for (size_t i = 0; i < all.GetCount(); ++i) layer = std::max(layer, all.Item(i).dock_layer);
+  const bool bordered = groups.GetPane(ordered.front()).HasBorder();
+  wxAuiDockArt* art = groups.GetArtProvider();
+  const int sash = art->GetMetric(wxAUI_DOCKART_SASH_SIZE);
+  const int border = bordered ? art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) : 0;
+  const wxSize area = m_client->GetClientSize();
+  const std::vector<int> lines = ui::TiledLines(static_cast<int>(ordered.size()));
+  const int lineCount = static_cast<int>(lines.size());
+  // Each line is a dock row of its own (rows one above another or columns side by side) and its
+  // windows share the row's length equally. No group stays in the middle, where it would take a
+  // whole line alone; a sash also parts the first line from the empty middle, whose width is
+  // what an equal division leaves over.
+  const int thickness =
+      ui::TiledWindowLength((horizontal ? area.y : area.x) - sash, lineCount, sash, border);
+  // A layer no dock has yet: a new dock takes its thickness from its groups' best size, where an
+  // old one would keep the size it had.
+  ++layer;
+  size_t next = 0;
+  for (int line = 0; line < lineCount; ++line) {
+    const int length = (horizontal ? area.x : area.y) / lines[static_cast<size_t>(line)];
+    for (int place = 0; place < lines[static_cast<size_t>(line)]; ++place) {
+      wxAuiPaneInfo& group = groups.GetPane(ordered[next++]);
+      group.Direction(horizontal ? wxAUI_DOCK_BOTTOM : wxAUI_DOCK_RIGHT)
+          .Layer(layer)
+          // Row 0 lies at the far bottom or right, the highest row next to the middle.
+          .Row(lineCount - 1 - line)
+          .Position(place)
+          .PaneBorder(bordered)
+          .MinSize(wxDefaultSize)
+          .BestSize(horizontal ? wxSize(length, thickness) : wxSize(thickness, length));
+      group.dock_proportion = 100000;
+    }
+  }
+  groups.Update();
 }
 
 void CMDIFrameWnd::SetMenus(wxMenuBar* frameMenu, wxMenuBar* documentMenu) {

@@ -1,10 +1,14 @@
 // Window > Tile Horizontally, Tile Vertically and Cascade, chosen by a person with the keys on a
 // desktop of its own with openbox, with 3 and with 20 one-second documents open in the maximised
-// main window: arranging the windows changes the size of each and no more. A view that showed its
-// whole wave fits it to its new width, or, left without width (a pane of many tiled ones), keeps
-// a zoom that shows the whole wave and fits it once it has a width again. With 20 windows the
-// views used to end at 100000 frames a pixel, their waves too small to be seen and their rulers
-// reading 0:20:00, also once cascaded again.
+// main window, and with 3 in the main window at the size it has on a first start: arranging the
+// windows changes the size of each and no more. A view that showed its whole wave fits it to its
+// new width, or, left without width, keeps a zoom that shows the whole wave and fits it once it
+// has a width again. With 20 windows the views used to end at 100000 frames a pixel, their waves
+// too small to be seen and their rulers reading 0:20:00, also once cascaded again.
+// Tiled, every window has an equal share of the document area, one above another or side by side
+// (20 in a grid of such rows or columns), none laid over another: tiling used to halve what was
+// left for each next window, so that with 20 most had no width or height at all, and in the
+// smaller main window one lay over another.
 #include "platform/audio/audio_device.h"
 #include "sondrix/MainFrame.h"
 #include "sondrix/OptionsInfo.h"
@@ -24,8 +28,10 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/aui/auibook.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -41,7 +47,15 @@ const auto* const kDesktop = ::testing::AddGlobalTestEnvironment(
 
 constexpr int kRate = 8000;
 
-class TileWindows : public ::testing::TestWithParam<int> {
+struct Arrangement {
+  int documents;
+  bool maximised;  // else the size of a first start
+};
+void PrintTo(const Arrangement& a, std::ostream* out) {
+  *out << a.documents << " documents" << (a.maximised ? ", maximised" : ", first-start size");
+}
+
+class TileWindows : public ::testing::TestWithParam<Arrangement> {
  protected:
   void SetUp() override {
     setenv("XDG_CONFIG_HOME", folder.File("config").c_str(), 1);
@@ -53,6 +67,7 @@ class TileWindows : public ::testing::TestWithParam<int> {
     Frame().ApplyOptions(previous);
     auto* window = static_cast<wxTopLevelWindow*>(Frame().GetWx());
     ASSERT_TRUE(ui_test::WaitFor([window] { return window->IsActive(); }));
+    if (!GetParam().maximised) return;
     window->Maximize();
     ASSERT_TRUE(ui_test::WaitFor([window] { return window->GetSize().x > 1200; }));
   }
@@ -102,9 +117,58 @@ bool FitsOrWaitsToFit(CSondrixView* view, std::string* shows) {
   return std::abs(model.GetZoom() - model.FitZoom()) <= model.FitZoom() * 1e-9;
 }
 
+// The document window (the tab page) that holds `view`.
+wxWindow* DocumentWindowOf(CSondrixView* view, wxAuiNotebook* client) {
+  wxWindow* window = view->GetWx();
+  while (window && window->GetParent() != client) window = window->GetParent();
+  return window;
+}
+
+// What is wrong with the tiled windows' places, empty when nothing: each, with its row of tabs, is
+// to lie inside the document area, over none of the others, all of the same size, filling the area
+// but for the sashes and borders between them, in page order row by row from the top (tiled
+// horizontally) or column by column from the left (vertically); each view is to have a width and a
+// height.
+std::string TiledPlacesFault(const std::vector<CSondrixView*>& views, wxAuiNotebook* client,
+                             bool horizontally) {
+  std::ostringstream fault;
+  const wxRect area = client->GetScreenRect();
+  std::vector<wxRect> places;
+  int64_t covered = 0;
+  for (size_t i = 0; i < views.size(); ++i) {
+    const wxWindow* window = DocumentWindowOf(views[i], client);
+    wxRect place = window ? window->GetScreenRect() : wxRect();
+    place.y -= client->GetTabCtrlHeight();
+    place.height += client->GetTabCtrlHeight();
+    const wxSize viewSize = views[i]->GetWx()->GetClientSize();
+    if (!area.Contains(place)) fault << "window " << i << " lies outside the document area; ";
+    if (viewSize.x <= 0 || viewSize.y <= 0)
+      fault << "view " << i << " is " << viewSize.x << "x" << viewSize.y << "; ";
+    for (size_t j = 0; j < places.size(); ++j)
+      if (places[j].Intersects(place)) fault << "window " << i << " lies over window " << j << "; ";
+    if (!places.empty() && (horizontally ? place.y < places.back().y : place.x < places.back().x))
+      fault << "window " << i << " comes before window " << i - 1 << "; ";
+    places.push_back(place);
+    covered += static_cast<int64_t>(place.width) * place.height;
+  }
+  const auto fromTo = [&](const char* what, int wxRect::*side) {
+    const auto [least, most] =
+        std::minmax_element(places.begin(), places.end(),
+                            [side](const wxRect& a, const wxRect& b) { return a.*side < b.*side; });
+    // The pixels left over from an equal division go to some of the windows.
+    if ((*most).*side - (*least).*side > static_cast<int>(places.size()))
+      fault << what << " from " << (*least).*side << " to " << (*most).*side << " pixels; ";
+  };
+  fromTo("widths", &wxRect::width);
+  fromTo("heights", &wxRect::height);
+  if (covered < static_cast<int64_t>(area.width) * area.height * 9 / 10)
+    fault << "the windows cover " << covered << " of " << area.width * area.height << " pixels; ";
+  return fault.str();
+}
+
 TEST_P(TileWindows, EachViewFitsItsWaveToItsNewWidth) {
   ASSERT_TRUE(input.Ready());
-  const int count = GetParam();
+  const int count = GetParam().documents;
   std::vector<CSondrixView*> views;
   for (int i = 0; i < count; ++i) {
     CSondrixView* view = OpenSecond(i);
@@ -113,12 +177,15 @@ TEST_P(TileWindows, EachViewFitsItsWaveToItsNewWidth) {
   }
   auto* frame = static_cast<wxTopLevelWindow*>(Frame().GetWx());
   // Tiled both ways, then cascaded: each window is a tab of the whole document area again.
+  wxAuiNotebook* client = Frame().GetClient();
   const struct {
     const char* name;
     const char* key;  // its letter in the Window menu
     bool tiles;
-  } arrangements[] = {
-      {"Tile Horizontally", "h", true}, {"Tile Vertically", "v", true}, {"Cascade", "c", false}};
+    bool horizontally;
+  } arrangements[] = {{"Tile Horizontally", "h", true, true},
+                      {"Tile Vertically", "v", true, false},
+                      {"Cascade", "c", false, false}};
   for (const auto& arrangement : arrangements) {
     SCOPED_TRACE(arrangement.name);
     for (CSondrixView* view : views) ASSERT_TRUE(view->GetModel().ShowsWholeWave());
@@ -133,16 +200,28 @@ TEST_P(TileWindows, EachViewFitsItsWaveToItsNewWidth) {
       for (CSondrixView* view : views) shown += view->GetWx()->IsShownOnScreen() ? 1 : 0;
       return shown == (arrangement.tiles ? count : 1);
     })) << "the windows were not arranged";
+    if (arrangement.tiles) {
+      std::string fault;
+      EXPECT_TRUE(ui_test::WaitFor([&] {
+        fault = TiledPlacesFault(views, client, arrangement.horizontally);
+        return fault.empty();
+      })) << fault;
+    }
     EXPECT_TRUE(ui_test::WaitFor([&] {
       for (CSondrixView* view : views)
         if (!FitsOrWaitsToFit(view, nullptr)) return false;
       return true;
     })) << "a view does not fit its wave";
     ui_test::SaveScreenshot(ui_test::FrameRectOf(Frame().GetWx()),
-                            "sondrix_arranged_" + std::to_string(count) + "_" + arrangement.key);
+                            "sondrix_arranged_" + std::to_string(count) +
+                                (GetParam().maximised ? "_" : "_first_start_") + arrangement.key);
     for (size_t i = 0; i < views.size(); ++i) {
       std::string shows;
       EXPECT_TRUE(FitsOrWaitsToFit(views[i], &shows)) << "window " << i << " shows " << shows;
+      // Every tiled view has a width, so every wave is fitted to one and seen.
+      if (arrangement.tiles) {
+        EXPECT_GT(views[i]->GetModel().GetClientWidth(), 0) << "window " << i << " shows " << shows;
+      }
     }
   }
   // Cascaded, the view in front has its width again: its wave fitted to it.
@@ -151,9 +230,12 @@ TEST_P(TileWindows, EachViewFitsItsWaveToItsNewWidth) {
   EXPECT_GT(front->GetModel().GetClientWidth(), 600);
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, TileWindows, ::testing::Values(3, 20),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(Documents, TileWindows,
+                         ::testing::Values(Arrangement{3, true}, Arrangement{20, true},
+                                           Arrangement{3, false}),
+                         [](const ::testing::TestParamInfo<Arrangement>& info) {
+                           return std::to_string(info.param.documents) +
+                                  (info.param.maximised ? "" : "_FirstStartSize");
                          });
 
 }  // namespace

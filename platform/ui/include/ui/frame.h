@@ -281,8 +281,9 @@ class CMDIFrameWnd : public CFrameWnd {
   CView* GetActiveView() const override;
   void MDIActivate(CMDIChildWnd* child);
   // Window arrangement on the tabbed client: Cascade gathers every window into one tab group;
-  // Tile puts each window into a group of its own, one above the other (horizontal) or side by
-  // side (vertical).
+  // Tile puts each window into a group of its own, with an equal share of the client: one above
+  // the other (horizontal) or side by side (vertical), and many windows in a grid of such rows or
+  // columns.
   void MDICascade();
   void MDITile(bool horizontal);
   // The menu bars: the frame's own while no document window is open, the document one while one
@@ -311,4 +312,8 @@ class CMDIFrameWnd : public CFrameWnd {
 
   void OnPageChanged();
   void UpdateMenus();
+  // Tiling: places the groups of tabs, one window each in page order, in lines of equal shares of
+  // the document area: rows one above another (horizontal) or columns side by side (vertical).
+  void ShareDocumentArea(wxAuiManager& groups, const std::vector<wxWindow*>& ordered,
+                         bool horizontal);
 };
