@@ -65,7 +65,8 @@ std::vector<Window> OwnersOf(Window window) {
 }
 
 TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
-  const Reach click = Reach::WindowAndOwned;  // a click or a command key
+  const Reach click = Reach::WindowAndOwned;        // a click or a dialog's key (Return, Escape)
+  const Reach chord = Reach::WindowOwnedAndOwners;  // a chord or a function key
   const Reach text = Reach::Window;
   const Case cases[] = {
       {"no input at all", {}, {{kContact, kMain}}},
@@ -166,7 +167,8 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
        1000},
       {"the program's start, its first window came a while before it became active",
        {},
-       {{kMain, kOtherProgram, {}, false, 0, kMoment + 500}},
+       {{kMain, kOtherProgram, {}, false, 0, kMoment + 500},
+        {kSecondMain, kMain, {}, false, 0, 100}},
        kMoment + 1000},
       {"the program's start, a slow one",
        {},
@@ -176,9 +178,10 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
        {},
        {{kMain, kOtherProgram, {}, false, 0, 100}},
        kProgramStart + 1000},
+      // A window without an owner is no dialog: closing it is no answer that opens the next window.
       {"hand-over: the person closed the window that had the keyboard",
-       {{kOtherContact, click, 300}},
-       {{kContact, kOtherContact, 10, true}}},
+       {{kSecondMain, click, 300}},
+       {{kMain, kSecondMain, 10, true}, {kContact, kMain, {}, false, 0, 5}}},
       {"hand-over: the person's answer to a dialog goes on in the window it came over",
        {{kDialog, click, 300}},
        {{kMain, kDialog, 10, true, kMain}, {kContact, kMain, {}, true}}},
@@ -187,7 +190,9 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
       // keyboard in between.
       {"the person's answer to a dialog, then the window the program opens on it",
        {{kDialog, click, 300}},
-       {{kMain, kDialog, 200, true, kOtherContact, {}, 150}, {kContact, kMain, {}, true, 0, 100}}},
+       {{kMain, kDialog, 200, true, kOtherContact, {}, 150},
+        {kContact, kMain, {}, true, 0, 100},
+        {kSecondMain, kContact, {}, false, 0, 50}}},
       {"the person's answer to a dialog, then a window that was on the screen before it",
        {{kDialog, click, 300}},
        {{kMain, kDialog, 200, true, kOtherContact, {}, 150}, {kContact, kMain, {}, false, 0, 400}}},
@@ -196,13 +201,20 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
        {{kMain, kDialog, kMoment + 900, true, kOtherContact, {}, kMoment + 800},
         {kContact, kMain, {}, false, 0, 100}}},
       // The program may hand the keyboard back as the dialog closes, before the dialog has left
-      // the screen: the check judges that once the dialog has gone.
-      {"the person's answer to a dialog, the keyboard back to its owner just before it went",
+      // the screen: the check judges that once the dialog has gone, and passes it only for the
+      // window the dialog came over.
+      {"the person's answer to a dialog, the keyboard to its owner, which it did not come over, "
+       "just before it went",
        {{kDialog, click, 300}},
-       {{kMain, kDialog, 50, true, kOtherContact, {}, 100}, {kContact, kMain, {}, true, 0, 20}}},
-      {"a command key in a window, its owner (the main window's menus from a floating bar)",
-       {{kDialog, click, 300}},
+       {{kMain, kDialog, 50, false, kOtherContact, {}, 100}, {kContact, kMain, {}, true, 0, 20}}},
+      {"a chord in a window, its owner (the main window's menus from a floating bar)",
+       {{kDialog, chord, 300}},
        {{kMain, kDialog, {}, true, kMain}}},
+      // Contact windows are owned by the main window: a click in one is no command of the main
+      // window's.
+      {"a click into a contact window, then the main window takes the keyboard",
+       {{kContact, click, 300}},
+       {{kMain, kContact, {}, false, kMain}}},
       {"input sent after the window became active",
        {{kContact, click, 100}},
        {{kContact, kMain, {}, false, 0, {}, 200}}},
@@ -274,7 +286,7 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
           std::find(beforeOwners.begin(), beforeOwners.end(), a.window) != beforeOwners.end();
       if (a.beforeGoneMsBefore) {
         activation.beforeGoneAt = now - milliseconds(*a.beforeGoneMsBefore);
-        rule.WindowGone(a.before, *activation.beforeGoneAt);
+        rule.WindowGone(a.before, !beforeOwners.empty(), *activation.beforeGoneAt);
       }
       if (a.shownMsBefore) activation.shownAt = now - milliseconds(*a.shownMsBefore);
       EXPECT_EQ(rule.AtPersonsWord(now - milliseconds(a.msBefore), activation), a.expected)
