@@ -192,8 +192,11 @@ class ActivationCheck::Watch {
     // real one.
     if (current_.window) before_ = current_;
     current_ = Active();
+    // The one before is off the screen, and the server has not reported its leaving yet: it left
+    // after this change (the server reports in order), so the keyboard was handed on while it was
+    // still there.
     const bool beforeGone = before_.window && !windows_.Viewable(before_.window);
-    if (beforeGone && !before_.goneAt) MarkGone(before_, at);
+    if (beforeGone && !before_.goneAt) MarkGone(before_, ActivationRule::Clock::now());
     if (!active) return;
     current_ = Describe(active);
     // The window it came over; a window that gets the keyboard back from a dialog of its own

@@ -534,8 +534,11 @@ TEST_F(ActivationCheck, AWindowTheProgramOpensOnThePersonsAnswerInADialogPasses)
     WaitActive(*before, *check);
   };
   EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(raiseBefore(), "\"On the screen before\"");
+  // Off the screen before the first window is clicked: they stand over its middle.
+  const unsigned long nextWindow = ui_test::XWindowOf(next);
   next->Destroy();
   question->Destroy();
+  ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::ScreenRectOf(nextWindow).Empty(); }));
 
   // The answer closes a dialog that came over the first window, and the program hands the
   // keyboard to the other window before the dialog has left the screen.
@@ -560,9 +563,9 @@ TEST_F(ActivationCheck, AWindowTheProgramOpensOnThePersonsAnswerInADialogPasses)
   const auto answer = [&] {
     input.Key("Return");
     ui_test::Settle(input);
-    WaitActive(*before, *check);
+    // Judged once the dialog has gone: the check waits for that only while this thread runs.
     ASSERT_TRUE(ui_test::WaitFor([&] { return hide && hide->Done(); }));
-    check->Sync();
+    WaitActive(*before, *check);
   };
   EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(answer(), "\"On the screen before\"");
   handsOn->Destroy();
