@@ -1,11 +1,12 @@
 // When a window of the program that became active counts as activated at the person's word: the
 // moment after a click or key on it (or after the program was done with them), after a click or
-// command key on a window that owns it or, for a window without an owner that came on the screen
-// after it, in the window that had the keyboard; after the person's answer closed a dialog, for
-// the window the program opens on it; once at the program's start, for its first window; and when
-// the window manager hands the keyboard on because the window that had it went away; on an idle
-// desktop (no window had the keyboard) only at the person's word or the program's start. A window
-// that was on the screen before any of these did not come at its word.
+// command key on a window that owns it, after a chord (not a click) in a window it owns or, for a
+// window without an owner that came on the screen after it, in the window that had the keyboard;
+// after the person's answer closed a dialog, for the one window the program opens on it; once at
+// the program's start, for its first window; and when the keyboard is handed on because the window
+// that had it went away (by the program before it went: only to the window it came over); on an
+// idle desktop (no window had the keyboard) only at the person's word or the program's start. A
+// window that was on the screen before any of these did not come at its word.
 #include "person_actions.h"
 
 #include <gtest/gtest.h>
