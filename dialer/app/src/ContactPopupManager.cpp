@@ -1,8 +1,11 @@
 #include "dialer/app/ContactPopupManager.h"
 
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 
 #include "dialer/windows/ShowByItself.h"
 #include "dialer/windows/popup_tile_layout.h"
@@ -16,8 +19,13 @@ using namespace ::foundation;
 
 namespace {
 CContactPopupManager* g_popupManager = nullptr;
-constexpr platform::UINT_PTR kTileTimer = 1;
-constexpr unsigned kTileCheckMs = 500;
+constexpr platform::UINT_PTR kPointerTimer = 1;
+// How often the pointer is looked at (it may be over another program's window, whose input the
+// program does not see), and a waiting window tried again.
+constexpr unsigned kPointerLookMs = 100;
+// The window manager's title bar above a window's place, which the toolkit may not count before
+// the window was first on the screen.
+constexpr int kTitleBarAllowance = 32;
 // A window further than this from where the manager put it has been moved by the person; the
 // window manager's own adjustments stay below.
 constexpr int kMovedSlack = 24;
@@ -30,6 +38,15 @@ std::pair<int, int> PositionOf(const CDlgContactMsg& window) {
 
 bool IsShown(const CDlgContactMsg& window) {
   return window.GetWx() && window.GetWx()->IsShown();
+}
+
+InputActivity::Place PlaceOf(const TileRect& r) {
+  return {r.left, r.top - kTitleBarAllowance, r.width, r.height + kTitleBarAllowance};
+}
+
+TileRect RectOf(const CDlgContactMsg& window) {
+  const wxRect r = window.GetWx() ? window.GetWx()->GetRect() : wxRect();
+  return {r.x, r.y, r.width, r.height};
 }
 }  // namespace
 
@@ -70,9 +87,10 @@ CContactPopupManager::CContactPopupManager(CWnd* owner)
       removed_(std::make_shared<std::vector<std::unique_ptr<CDlgContactMsg>>>()) {
   tileTimerWindow_ = platform::CreateMessageWindow(
       [this](platform::HWND, platform::UINT message, platform::WPARAM id, platform::LPARAM) {
-        if (message == platform::WM_TIMER && id == kTileTimer) OnTileTimer();
+        if (message == platform::WM_TIMER && id == kPointerTimer) OnPointerTimer();
         return platform::LRESULT{0};
       });
+  platform::SetTimer(tileTimerWindow_, kPointerTimer, kPointerLookMs);
 }
 
 CContactPopupManager::~CContactPopupManager() {
@@ -104,22 +122,35 @@ void CContactPopupManager::ForEach(CallKey key, bool zeroMeansAll,
 void CContactPopupManager::ShowContact(CallKey key, const ContactRecord& record, bool show,
                                        bool withDisposition, WindowOpening opening) {
   auto fill = [&](CDlgContactMsg& window) {
-    if (show) {
-      const bool wasShown = IsShown(window);
-      // Only the person's own opening takes the keyboard; a call's shows by itself.
-      window.ShowContact(record, withDisposition, opening == WindowOpening::ForPerson);
-      if (!wasShown && (IsShown(window) || WaitsToShowByItself(window))) {
-        Placed(window);
-      }
-    } else {
+    if (!show) {
       window.LoadContact(record);
+      return;
+    }
+    const bool wasShown = IsShown(window);
+    if (opening == WindowOpening::ForPerson) {
+      // The person's own opening comes up at once and takes the keyboard.
+      StopWaiting(window);
+      window.ShowContact(record, withDisposition, true);
+      if (!wasShown && IsShown(window)) Placed(window);
+      return;
+    }
+    // A call's shows by itself, and only where no pointer in use is (see Tile).
+    if (!window.FillToShow(record, withDisposition)) {
+      StopWaiting(window);
+    } else if (wasShown) {
+      window.ShowByItselfNow();
+    } else if (!IsWaitingToShow(window)) {
+      waitingToShow_.push_back(&window);
     }
   };
   const int count = list_.GetCount();
   for (int i = 0; i < count; ++i) {
     const PopupEntry entry = list_.GetAt(i);
     if (entry.key != key) continue;
-    if (entry.window) fill(*entry.window);
+    if (entry.window) {
+      fill(*entry.window);
+      if (IsWaitingToShow(*entry.window)) Tile(count);
+    }
     return;
   }
   ContactWindowServices services = services_;
@@ -129,7 +160,7 @@ void CContactPopupManager::ShowContact(CallKey key, const ContactRecord& record,
   window->ShowWindow(SW_HIDE);
   fill(*window);
   list_.Append({key, window});
-  if (show) Tile(list_.GetCount(), window);
+  if (show) Tile(list_.GetCount());
 }
 
 void CContactPopupManager::BringToFront(CallKey key) {
@@ -229,6 +260,7 @@ void CContactPopupManager::Remove(CallKey key) {
     list_.RemoveAt(i);
     onScreen_.erase(entry.window);
     if (entry.window) {
+      StopWaiting(*entry.window);
       // The request may come from inside the window's own handler: hide it now, destroy and
       // delete it when the event loop runs again.
       entry.window->ShowWindow(SW_HIDE);
@@ -245,55 +277,97 @@ void CContactPopupManager::DestroyAll() {
   for (int i = 0; i < count; ++i) delete list_.GetAt(i).window;
   list_.RemoveAll();
   onScreen_.clear();
+  waitingToShow_.clear();
   removed_->clear();
 }
 
-void CContactPopupManager::Tile(int count, CDlgContactMsg* placeNow) {
+void CContactPopupManager::Tile(int count) {
   tilePending_ = false;
-  platform::KillTimer(tileTimerWindow_, kTileTimer);
+  LookAtPointer();
+  const auto now = InputActivity::Clock::now();
+  // The windows given a place by the layout; the others that wait to show come up where they are.
+  std::set<const CDlgContactMsg*> laidOut;
   const CRect area = GetDesktopWorkArea(owner_);
-  if (count <= 1 || area.IsRectEmpty()) return;
-  // A window that moves under a person's pointer would take a click meant for another contact:
-  // the windows on the screen wait for the person's hands to rest.
-  const bool mayMove = activity_.MayMoveWindows(InputActivity::Clock::now());
-  // The windows keep their size: their dialog units follow the desktop's font, and a fixed
-  // pixel size would cut their controls off.
-  CRect size(0, 0, kContactWindowWidth, kContactWindowHeight);
-  for (int i = 0; i < list_.GetCount(); ++i) {
-    if (CDlgContactMsg* window = list_.GetAt(i).window) {
-      window->GetWindowRect(&size);
-      break;
+  if (count > 1 && !area.IsRectEmpty()) {
+    // The windows keep their size: their dialog units follow the desktop's font, and a fixed
+    // pixel size would cut their controls off.
+    CRect size(0, 0, kContactWindowWidth, kContactWindowHeight);
+    for (int i = 0; i < list_.GetCount(); ++i) {
+      if (CDlgContactMsg* window = list_.GetAt(i).window) {
+        window->GetWindowRect(&size);
+        break;
+      }
+    }
+    // The windows the person holds stay; the others are laid out around them.
+    std::vector<PopupEntry> others;
+    std::vector<TileRect> held;
+    for (int i = 0; i < count; ++i) {
+      const PopupEntry entry = list_.GetAt(i);
+      if (entry.key != 0 && entry.window && HeldByPerson(*entry.window)) {
+        held.push_back(RectOf(*entry.window));
+      } else {
+        others.push_back(entry);
+      }
+    }
+    const std::vector<TileRect> places = TileAroundHeldWindows(
+        static_cast<int>(others.size()), held, {area.left, area.top, area.Width(), area.Height()},
+        size.Width(), size.Height());
+    for (size_t i = 0; i < places.size() && i < others.size(); ++i) {
+      const PopupEntry& entry = others[i];
+      // Entries without a key or window keep their place but are not moved.
+      if (entry.key == 0 || !entry.window) continue;
+      laidOut.insert(entry.window);
+      PlaceAt(*entry.window, places[i], now);
     }
   }
-  // The windows the person holds stay; the others are laid out around them.
-  std::vector<PopupEntry> others;
-  std::vector<TileRect> held;
-  for (int i = 0; i < count; ++i) {
-    const PopupEntry entry = list_.GetAt(i);
-    if (entry.key != 0 && entry.window && HeldByPerson(*entry.window)) {
-      const wxRect r = entry.window->GetWx()->GetRect();
-      held.push_back({r.x, r.y, r.width, r.height});
+  const std::vector<CDlgContactMsg*> waiting = waitingToShow_;
+  for (CDlgContactMsg* window : waiting) {
+    if (laidOut.count(window)) continue;
+    if (activity_.MayPlace(PlaceOf(RectOf(*window)), false, now)) {
+      ShowNow(*window);
     } else {
-      others.push_back(entry);
-    }
-  }
-  const std::vector<TileRect> places = TileAroundHeldWindows(
-      static_cast<int>(others.size()), held, {area.left, area.top, area.Width(), area.Height()},
-      size.Width(), size.Height());
-  for (size_t i = 0; i < places.size() && i < others.size(); ++i) {
-    const PopupEntry& entry = others[i];
-    // Entries without a key or window keep their place but are not moved.
-    if (entry.key == 0 || !entry.window) continue;
-    const bool shown = entry.window->IsWindowVisible();
-    if (!mayMove && entry.window != placeNow && shown) {
       tilePending_ = true;
-      continue;
     }
-    const TileRect& p = places[i];
-    entry.window->MoveWindow(p.left, p.top, p.width, p.height, TRUE);
-    onScreen_[entry.window].placedAt = PositionOf(*entry.window);
   }
-  if (tilePending_) platform::SetTimer(tileTimerWindow_, kTileTimer, kTileCheckMs);
+}
+
+void CContactPopupManager::PlaceAt(CDlgContactMsg& window, const TileRect& place,
+                                   InputActivity::Clock::time_point now) {
+  OnScreen& state = onScreen_[&window];
+  const bool shown = window.IsWindowVisible();
+  const bool waiting = IsWaitingToShow(window);
+  if (state.laidOutAt == place && !waiting) return;  // there already, on the screen or off it
+  // A window on the screen, or about to come up, goes there only where the person's pointer and
+  // hands let it; a hidden one moves unseen.
+  if ((shown || waiting) && !activity_.MayPlace(PlaceOf(place), shown, now)) {
+    tilePending_ = true;
+    return;
+  }
+  window.MoveWindow(place.left, place.top, place.width, place.height, TRUE);
+  state.laidOutAt = place;
+  state.placedAt = PositionOf(window);
+  if (waiting) ShowNow(window);
+}
+
+void CContactPopupManager::ShowNow(CDlgContactMsg& window) {
+  StopWaiting(window);
+  window.ShowByItselfNow();
+  if (IsShown(window) || WaitsToShowByItself(window)) Placed(window);
+}
+
+bool CContactPopupManager::IsWaitingToShow(const CDlgContactMsg& window) const {
+  return std::find(waitingToShow_.begin(), waitingToShow_.end(), &window) != waitingToShow_.end();
+}
+
+void CContactPopupManager::StopWaiting(CDlgContactMsg& window) {
+  waitingToShow_.erase(std::remove(waitingToShow_.begin(), waitingToShow_.end(), &window),
+                       waitingToShow_.end());
+}
+
+void CContactPopupManager::LookAtPointer() {
+  const wxMouseState pointer = wxGetMouseState();
+  activity_.PointerSeen(InputActivity::Clock::now(), pointer.GetX(), pointer.GetY(),
+                        pointer.ButtonIsDown(wxMOUSE_BTN_ANY));
 }
 
 void CContactPopupManager::Placed(CDlgContactMsg& window) {
@@ -314,7 +388,10 @@ void CContactPopupManager::HeardPerson(const PersonInput& input) {
   const auto now = InputActivity::Clock::now();
   switch (input.kind) {
     case PersonInput::Kind::Key: activity_.KeyPressed(now); break;
-    case PersonInput::Kind::Button: activity_.ButtonPressed(now); break;
+    case PersonInput::Kind::Button:
+      activity_.ButtonPressed(now);
+      LookAtPointer();
+      break;
     case PersonInput::Kind::Pointer: activity_.PointerMoved(now); return;
   }
   TakenOverByPerson(input.topLevel);
@@ -328,12 +405,9 @@ void CContactPopupManager::TakenOverByPerson(wxWindow* topLevel) {
   }
 }
 
-void CContactPopupManager::OnTileTimer() {
-  if (!tilePending_) {
-    platform::KillTimer(tileTimerWindow_, kTileTimer);
-    return;
-  }
-  if (activity_.MayMoveWindows(InputActivity::Clock::now())) Tile(list_.GetCount());
+void CContactPopupManager::OnPointerTimer() {
+  LookAtPointer();
+  if (IsTilePending()) Tile(list_.GetCount());
 }
 
 CContactPopupManager* GetPopupManager() {

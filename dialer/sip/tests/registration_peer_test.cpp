@@ -78,6 +78,19 @@ TEST_F(SipClientTest, RegistersAtKamailioAndReportsTheStatusText) {
   EXPECT_NE(kam.Log().find("REQ REGISTER"), std::string::npos);
 }
 
+// A domain named in the hosts file (as a PBX on the office network may be) registers as its
+// address does: "localhost" is a name the machine's name servers need not know.
+TEST_F(SipClientTest, ADomainTheHostsFileNamesRegisters) {
+  siptest::Kamailio kam;
+  UseKamailio(kam, "1001");
+  GetSettings()->sipdomain = "localhost:" + std::to_string(kam.port());
+  const auto report = RegisterAndWait();
+  EXPECT_TRUE(report.registered) << report.text;
+  EXPECT_EQ(report.text, "OK");
+  EXPECT_EQ(report.code, 200);
+  EXPECT_NE(kam.Log().find("REQ REGISTER sip:localhost:"), std::string::npos) << kam.Log();
+}
+
 TEST_F(SipClientTest, WrongPasswordIsReportedAsNotRegistered) {
   siptest::Kamailio kam;
   UseKamailio(kam, "1001");

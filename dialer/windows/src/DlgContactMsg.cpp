@@ -292,6 +292,16 @@ ContactRecord CDlgContactMsg::ReadEdits() const {
 
 void CDlgContactMsg::ShowContact(const ContactRecord& record, bool withDisposition,
                                  bool takeFocus) {
+  if (!FillToShow(record, withDisposition)) return;
+  if (takeFocus) {
+    BringToFront();
+    LeaveNoTextSelected();
+  } else {
+    ShowByItselfNow();
+  }
+}
+
+bool CDlgContactMsg::FillToShow(const ContactRecord& record, bool withDisposition) {
   const ContactWindowOptions options = Options();
   FillEdits(record);
   m_model.ShowContact(record, withDisposition, options);
@@ -304,14 +314,14 @@ void CDlgContactMsg::ShowContact(const ContactRecord& record, bool withDispositi
   ShowButtons();
   if (options.hideWindow) {
     ShowWindow(SW_HIDE);
-    return;
+    return false;
   }
-  if (takeFocus) {
-    BringToFront();
-  } else {
-    ShowByItself(*this);
-    MoveDocked();
-  }
+  return true;
+}
+
+void CDlgContactMsg::ShowByItselfNow() {
+  ShowByItself(*this);
+  MoveDocked();
   LeaveNoTextSelected();
 }
 

@@ -19,7 +19,18 @@ AuthCredInfo::AuthCredInfo(const std::string& prm_scheme, const std::string& prm
 namespace detail {
 
 AccountCore::AccountCore(int prm_id, Account* prm_owner, const AccountConfig& prm_cfg)
-    : id(prm_id), owner(prm_owner), cfg(prm_cfg) {
+    : id(prm_id),
+      owner(prm_owner),
+      cfg(prm_cfg),
+      lookup_({[this] { reg_.reset(); },
+               [this](const std::vector<std::string>& routeSet) {
+                 try {
+                   Register(routeSet);
+                 } catch (const Error& e) {
+                   FailAttempt(e.status ? e.status : EINVAL, e.reason);
+                 }
+               },
+               [this](int err, const std::string& reason) { FailAttempt(err, reason); }}) {
   SplitNameAddr(cfg.idUri, displayName, aor);
   contactUser = UriUser(aor);
   if (aor.rfind("sip:", 0) != 0 && aor.rfind("sips:", 0) != 0)
@@ -31,36 +42,23 @@ AccountCore::AccountCore(int prm_id, Account* prm_owner, const AccountConfig& pr
   }
   creds.reset(NewCredentials(cfg.sipConfig.authCreds, 1));
   tmr_init(&retryTmr_);
-  tmr_init(&lookupTmr_);
 }
 
 AccountCore::~AccountCore() {
   StopRegistration();
 }
 
-namespace {
-// How long the lookup of a registrar's (or outbound proxy's) host name may take. Name servers
-// answer in milliseconds; a resolver gives up on a silent one after some seconds (glibc: 5 s,
-// twice). libre's DNS client alone would keep asking for over a minute per query of the
-// NAPTR, SRV, address chain.
-constexpr uint64_t kNameLookupDeadlineMs = 10000;
-}  // namespace
-
-void AccountCore::NoteRegisterSent(const std::string& fromUri, const std::string& callId) {
-  if (!awaitingRegCallId_ || fromUri != aor) return;
+void AccountCore::NoteRegisterSent(const std::string& requestUri, const std::string& fromUri,
+                                   const std::string& callId) {
+  if (!awaitingRegCallId_ || fromUri != aor || requestUri != cfg.regConfig.registrarUri) return;
   awaitingRegCallId_ = false;
   regCallId_ = callId;
-  tmr_cancel(&lookupTmr_);  // the next hop's address is known
+  lookup_.Sent();  // the next hop's address is known
 }
 
 void AccountCore::RegistrationUnreachable(const std::string& callId, int err) {
   if (!reg_ || callId.empty() || callId != regCallId_) return;
   FailAttempt(err, "Service Unavailable");
-}
-
-void AccountCore::OnLookupDeadline(void* arg) {
-  auto* self = static_cast<AccountCore*>(arg);
-  if (self->reg_) self->FailAttempt(ETIMEDOUT, "Name lookup timed out: " + self->NextHopHost());
 }
 
 void AccountCore::FailAttempt(int err, const std::string& reason) {
@@ -70,7 +68,7 @@ void AccountCore::FailAttempt(int err, const std::string& reason) {
   reg_.reset();
   regCallId_.clear();
   awaitingRegCallId_ = false;
-  tmr_cancel(&lookupTmr_);
+  lookup_.Cancel();
   const unsigned step = std::min(failedAttempts_++, 6u);
   const uint64_t waitMs = std::min(1800u, 30u << step) * (500ULL + rand_u16() % 501);
   tmr_start(&retryTmr_, waitMs, &AccountCore::OnRetry, this);
@@ -88,14 +86,6 @@ void AccountCore::FailAttempt(int err, const std::string& reason) {
   if (owner) owner->onRegState(prm);  // may remove this account: nothing touches it afterwards
 }
 
-std::string AccountCore::NextHopHost() const {
-  const std::string& next = routes.empty() ? cfg.regConfig.registrarUri : routes.front();
-  pl text;
-  pl_set_str(&text, next.c_str());
-  uri decoded;
-  return uri_decode(&decoded, &text) ? next : PlString(decoded.host);
-}
-
 void AccountCore::OnRetry(void* arg) {
   auto* self = static_cast<AccountCore*>(arg);
   try {
@@ -105,12 +95,6 @@ void AccountCore::OnRetry(void* arg) {
   }
 }
 
-std::vector<const char*> AccountCore::RouteVector() const {
-  std::vector<const char*> v;
-  for (const auto& r : routes) v.push_back(r.c_str());
-  return v;
-}
-
 void AccountCore::StartRegistration() {
   auto& lib = Lib();
   tmr_cancel(&retryTmr_);
@@ -118,26 +102,35 @@ void AccountCore::StartRegistration() {
   regCallId_.clear();
   awaitingRegCallId_ = true;
   creds.get()->answers = 0;
-  auto routev = RouteVector();
+  lib.Log(4, "Registering " + aor + " at " + cfg.regConfig.registrarUri);
+  // Without name servers the REGISTER waits for the system's resolver (sent by the lookup).
+  if (lookup_.Begin(cfg.regConfig.registrarUri, routes) == FirstHopLookup::Start::System) return;
+  Register(routes);
+}
+
+void AccountCore::Register(const std::vector<std::string>& routeSet) {
+  auto& lib = Lib();
+  reg_.reset();
+  awaitingRegCallId_ = true;
+  std::vector<const char*> routev;
+  for (const auto& r : routeSet) routev.push_back(r.c_str());
   int err = sipreg_register(reg_.out(), lib.sip, cfg.regConfig.registrarUri.c_str(), aor.c_str(),
                             displayName.empty() ? nullptr : displayName.c_str(), aor.c_str(),
                             cfg.regConfig.timeoutSec, contactUser.c_str(),
                             routev.empty() ? nullptr : routev.data(),
                             static_cast<uint32_t>(routev.size()), 0, &AnswerChallenge, creds.get(),
                             true, &AccountCore::OnRegisterResponse, this, nullptr, nullptr);
-  if (err) awaitingRegCallId_ = false;
-  if (err)
+  if (err) {
+    awaitingRegCallId_ = false;
+    lookup_.Cancel();
     throw Error(err, "Account::setRegistration()",
                 std::string("cannot register: ") + std::strerror(err));
-  sa address;
-  if (awaitingRegCallId_ && sa_set_str(&address, NextHopHost().c_str(), 0))
-    tmr_start(&lookupTmr_, kNameLookupDeadlineMs, &AccountCore::OnLookupDeadline, this);
-  lib.Log(4, "Registering " + aor + " at " + cfg.regConfig.registrarUri);
+  }
 }
 
 void AccountCore::StopRegistration() {
   tmr_cancel(&retryTmr_);
-  tmr_cancel(&lookupTmr_);
+  lookup_.Cancel();
   if (reg_) Lib().Log(4, "Un-registering " + aor);
   reg_.reset();  // libre sends REGISTER with expiry 0 when it was registered
   regCallId_.clear();
@@ -163,16 +156,20 @@ AccountInfo AccountCore::Info() const {
 
 void AccountCore::OnRegisterResponse(int err, const sip_msg* msg, void* arg) {
   auto* self = static_cast<AccountCore*>(arg);
-  tmr_cancel(&self->lookupTmr_);  // the attempt has ended
+  if (!msg && (err == EDESTADDRREQ || (err && self->awaitingRegCallId_)) &&
+      self->lookup_.NameServersFailed()) {
+    // No REGISTER went out: the name servers had no address for the next hop (EDESTADDRREQ is
+    // libre's word for no such host). The system's resolver is asked now; libre's attempt, which
+    // would try the name servers again later, goes.
+    self->reg_.reset();
+    return;
+  }
+  self->lookup_.Cancel();  // the attempt has ended
   OnRegStateParam prm;
   if (msg) {
     prm.code = static_cast<pjsip_status_code>(msg->scode);
     prm.reason = PlString(msg->reason);
     prm.rdata.wholeMsg = std::string(reinterpret_cast<const char*>(msg->mb->buf), msg->mb->end);
-  } else if (err == EDESTADDRREQ) {
-    // libre's word for a lookup that found no address: the name servers know no such host.
-    prm.code = PJSIP_SC_SERVICE_UNAVAILABLE;
-    prm.reason = "Host not found: " + self->NextHopHost();
   } else {
     prm.code = err == ETIMEDOUT ? PJSIP_SC_REQUEST_TIMEOUT : PJSIP_SC_SERVICE_UNAVAILABLE;
     prm.reason = err == ETIMEDOUT ? "Request Timeout" : std::strerror(err);

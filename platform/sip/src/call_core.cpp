@@ -57,6 +57,18 @@ CallCore::CallCore(int prm_id, AccountCore& acc)
       contactUser_(acc.contactUser),
       routes_(acc.routes),
       srtpUse_(acc.cfg.mediaConfig.srtpUse),
+      lookup_({[this] { ReleaseSession(); },
+               [this](const std::vector<std::string>& routeSet) {
+                 try {
+                   Connect(routeSet);
+                 } catch (const Error& e) {
+                   Terminate(500, e.reason);
+                 }
+               },
+               [this](int err, const std::string& reason) {
+                 (void)err;
+                 Terminate(503, reason);
+               }}),
       timerCfg_(acc.cfg.callConfig) {
   creds_.reset(NewCredentials(acc.cfg.sipConfig.authCreds, 0));
   tmr_init(&sessionTmr_);
@@ -83,28 +95,54 @@ void CallCore::MakeCall(const std::string& dst) {
     prm.digit = std::string(1, d);
     if (owner) owner->onDtmfDigit(prm);
   };
+  role_ = PJSIP_ROLE_UAC;
+  remoteUri_ = dst;
+  // Without name servers the INVITE waits for the system's resolver (sent by the lookup).
+  if (lookup_.Begin(dst, routes_) != FirstHopLookup::Start::System) {
+    try {
+      Connect(routes_);
+    } catch (...) {
+      media_.reset();
+      throw;
+    }
+  }
+  lib.Log(4, "Calling " + dst);
+  SetState(PJSIP_INV_STATE_CALLING, 0, "");
+}
+
+void CallCore::Connect(const std::vector<std::string>& routeSet) {
+  auto& lib = Lib();
+  if (!media_) throw Error(PJ_EINVALIDOP, "Call::makeCall()", "the call has no media");
   MemRef<mbuf> offer;
   int err = media_->EncodeOffer(offer.out());
   if (err) throw CallError(err, "Call::makeCall()", "cannot build the SDP offer");
   std::vector<const char*> routev;
-  for (const auto& r : routes_) routev.push_back(r.c_str());
+  for (const auto& r : routeSet) routev.push_back(r.c_str());
   const std::string headers = kAllow + OfferHeaders(timerCfg_);
+  inviteSent_ = false;
   err = sipsess_connect(
-      sess_.out(), lib.sessSock, dst.c_str(), fromName_.empty() ? nullptr : fromName_.c_str(),
-      fromUri_.c_str(), contactUser_.c_str(), routev.empty() ? nullptr : routev.data(),
-      static_cast<uint32_t>(routev.size()), "application/sdp", offer.get(), &AnswerChallenge,
-      creds_.get(), true, &CallCore::OnOffer, &CallCore::OnAnswer, &CallCore::OnProgress,
-      &CallCore::OnEstablished, &CallCore::OnInfo, nullptr, &CallCore::OnClose, this, "%s",
-      headers.c_str());
+      sess_.out(), lib.sessSock, remoteUri_.c_str(),
+      fromName_.empty() ? nullptr : fromName_.c_str(), fromUri_.c_str(), contactUser_.c_str(),
+      routev.empty() ? nullptr : routev.data(), static_cast<uint32_t>(routev.size()),
+      "application/sdp", offer.get(), &AnswerChallenge, creds_.get(), true, &CallCore::OnOffer,
+      &CallCore::OnAnswer, &CallCore::OnProgress, &CallCore::OnEstablished, &CallCore::OnInfo,
+      nullptr, &CallCore::OnClose, this, "%s", headers.c_str());
   if (err) {
-    media_.reset();
-    throw CallError(err, "Call::makeCall()", ("cannot call " + dst).c_str());
+    lookup_.Cancel();
+    throw CallError(err, "Call::makeCall()", ("cannot call " + remoteUri_).c_str());
   }
-  role_ = PJSIP_ROLE_UAC;
-  remoteUri_ = dst;
   callId_ = sip_dialog_callid(sipsess_dialog(sess_.get()));
-  lib.Log(4, "Calling " + dst);
-  SetState(PJSIP_INV_STATE_CALLING, 0, "");
+}
+
+void CallCore::NoteInviteSent() {
+  inviteSent_ = true;
+  lookup_.Sent();
+}
+
+void CallCore::ReleaseSession() {
+  // Releasing the session is the protocol act (CANCEL or BYE); it is done from a clean stack so
+  // that a handler of the session never sees it vanish under itself.
+  if (sess_) Lib().thread.Post([s = sess_.release()] { mem_deref(s); });
 }
 
 int CallCore::AcceptIncoming(const sip_msg* msg) {
@@ -192,11 +230,10 @@ void CallCore::Terminate(int code, const std::string& reason) {
   auto& lib = Lib();
   tmr_cancel(&sessionTmr_);
   tmr_cancel(&mediaTmr_);
+  lookup_.Cancel();
   media_.reset();
   CallAccess::SetPort(owner, PJSUA_INVALID_ID);
-  // Releasing the session is the protocol act (CANCEL or BYE); it is done from a clean stack so
-  // that a handler of the session never sees it vanish under itself.
-  if (sess_) lib.thread.Post([s = sess_.release()] { mem_deref(s); });
+  ReleaseSession();
   if (refer_) lib.thread.Post([s = refer_.release()] { mem_deref(s); });
   SetState(PJSIP_INV_STATE_DISCONNECTED, code, reason);
   lib.ReleaseCallLater(id);
@@ -499,6 +536,12 @@ void CallCore::OnInfo(struct sip* sip, const sip_msg* msg, void* arg) {
 void CallCore::OnClose(int err, const sip_msg* msg, void* arg) {
   auto* self = static_cast<CallCore*>(arg);
   if (!self->Active()) return;
+  if (!msg && err && !self->inviteSent_ && self->lookup_.NameServersFailed()) {
+    // No INVITE went out: the name servers had no address for the first hop. The system's
+    // resolver is asked now, and a new session is made once it answers.
+    self->ReleaseSession();
+    return;
+  }
   int code;
   std::string reason;
   if (msg && !msg->req) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "call_media.h"
+#include "first_hop_lookup.h"
 #include "pj/call.hpp"
 #include "re_wrap.h"
 #include "session_timer.h"
@@ -38,6 +39,8 @@ class CallCore {
   // The transport reported the destination of our INVITE unreachable: an unanswered outgoing
   // call ends at once with 503.
   void DestinationUnreachable(int err);
+  // Our INVITE went out (seen by the transport's trace): the callee's host has an address.
+  void NoteInviteSent();
 
   CallInfo Info() const;
   StreamStat StreamStats() const;
@@ -67,6 +70,8 @@ class CallCore {
   static void OnSessionTimer(void* arg);
   static void OnMediaWatch(void* arg);
 
+  // Starts libre's session to remoteUri_ with `routeSet` as its route set; throws pj::Error.
+  void Connect(const std::vector<std::string>& routeSet);
   void SetState(pjsip_inv_state state, int code, const std::string& reason);
   // Once confirmed: the session timer and the watch for a far end that stopped sending.
   void StartTimers();
@@ -74,6 +79,8 @@ class CallCore {
   void MediaChanged();
   // Ends the call locally: media and session go, state DISCONNECTED is reported.
   void Terminate(int code, const std::string& reason);
+  // Lets go of libre's session (which sends CANCEL or BYE as its state needs) from a clean stack.
+  void ReleaseSession();
   void SendNextInfo();
   void ReportTransfer(int code, const std::string& reason, bool final);
 
@@ -85,6 +92,9 @@ class CallCore {
   pjmedia_srtp_use srtpUse_;
 
   MemRef<sipsess> sess_;
+  // The callee's (or outbound proxy's) host name, until the INVITE goes out.
+  FirstHopLookup lookup_;
+  bool inviteSent_ = false;
   std::unique_ptr<CallMedia> media_;
   MemRef<sipsub> refer_;
   bool referFinal_ = false;

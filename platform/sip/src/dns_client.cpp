@@ -54,17 +54,19 @@ struct dnsc* NewDnsClient(const StringVector& nameServers,
     std::uint32_t count = kMostSystemNameServers;
     char domain[256] = "";
     const int err = dns_srv_get(domain, sizeof domain, system, &count);
-    if (err)
+    if (err) {
       log(std::string("No name servers of the system (") + std::strerror(err) +
-          "): host names cannot be resolved");
-    else
-      servers.assign(system, system + count);
+          "): host names are looked up by the system's resolver only");
+      return nullptr;
+    }
+    servers.assign(system, system + count);
   }
   struct dnsc* client = nullptr;
   const int err =
       dnsc_alloc(&client, nullptr, servers.data(), static_cast<std::uint32_t>(servers.size()));
   if (err) {
-    log(std::string("No DNS client (") + std::strerror(err) + "): host names cannot be resolved");
+    log(std::string("No DNS client (") + std::strerror(err) +
+        "): host names are looked up by the system's resolver only");
     return nullptr;
   }
   return client;

@@ -102,7 +102,7 @@ void Endpoint::Impl::NoteSent(sip_transp transport, const sa& destination, const
   if (len < 8 || !std::memcmp(pkt, "SIP/2.0 ", 8)) return;
   const bool invite = len > 7 && !std::memcmp(pkt, "INVITE ", 7);
   const bool reg = len > 9 && !std::memcmp(pkt, "REGISTER ", 9);
-  if (!reg && (!invite || transport != SIP_TRANSP_UDP)) return;
+  if (!reg && !invite) return;
   detail::MemRef<mbuf> mb(mbuf_alloc(len));
   if (!mb) return;
   (void)mbuf_write_mem(mb.get(), pkt, len);
@@ -117,7 +117,11 @@ void Endpoint::Impl::NoteSent(sip_transp transport, const sa& destination, const
   SentRequest r{destination, reg ? "REGISTER" : "INVITE", detail::PlString(msg.get()->callid), now};
   if (reg) {
     const std::string from = detail::PlString(msg.get()->from.auri);
-    for (auto& [id, acc] : accounts) acc->NoteRegisterSent(from, r.callId);
+    const std::string requestUri = detail::PlString(msg.get()->ruri);
+    for (auto& [id, acc] : accounts) acc->NoteRegisterSent(requestUri, from, r.callId);
+  } else {
+    for (auto& [id, call] : calls)
+      if (call->CallId() == r.callId) call->NoteInviteSent();
   }
   if (transport == SIP_TRANSP_UDP) sentRequests.push_back(std::move(r));
 }
@@ -147,6 +151,11 @@ void Endpoint::Impl::DestinationUnreachable(const sa& destination, int err) {
         if (auto* acc = FindAccount(id)) acc->RegistrationUnreachable(r.callId, err);
     }
   }
+}
+
+bool Endpoint::Impl::HasTransportFor(int family) const {
+  return std::any_of(transports.begin(), transports.end(),
+                     [family](const TransportRecord& t) { return t.family == family; });
 }
 
 int Endpoint::Impl::NewCallId() const {
@@ -225,6 +234,7 @@ void Endpoint::libInit(const EpConfig& prmEpConfig) {
                                                                   : prmEpConfig.uaConfig.userAgent;
     lib.dnsc = detail::NewDnsClient(prmEpConfig.uaConfig.nameserver,
                                     [&lib](const std::string& text) { lib.Log(2, text); });
+    lib.resolver = std::make_unique<detail::SystemResolver>(lib.thread);
     int err = sip_alloc(&lib.sip, lib.dnsc, 32, 32, 32, software.c_str(), &OnSipExit, &lib);
     if (!err) err = sipsess_listen(&lib.sessSock, lib.sip, 32, &detail::OnIncomingInvite, &lib);
     if (!err) err = sipevent_listen(&lib.eventSock, lib.sip, 32, 32, nullptr, nullptr);
@@ -289,6 +299,8 @@ void Endpoint::libDestroy(unsigned prmFlags) {
     lib.exitCv.wait_for(lock, kShutdownDeadline, [&] { return lib.sipExited; });
   }
   if (lib.bridge) lib.bridge->Stop();
+  // Lookups still under way hand nothing to the thread from now on.
+  lib.resolver.reset();
   lib.thread.Stop([&lib, closing] {
     bool exited;
     {
@@ -368,7 +380,7 @@ TransportId Endpoint::transportCreate(pjsip_transport_type_e type, const Transpo
     char name[64];
     re_snprintf(name, sizeof name, "%J", &laddr);
     if (lib.transports.empty()) lib.localAddress = laddr;
-    lib.transports.push_back({type, name, tls});
+    lib.transports.push_back({type, name, sa_af(&laddr), tls});
     id = static_cast<TransportId>(lib.transports.size() - 1);
     lib.Log(4, std::string("Transport ") + sip_transp_name(tp) + " listening on " + name);
   });

@@ -16,6 +16,7 @@
 #include "pj/endpoint.hpp"
 #include "re_wrap.h"
 #include "sip_thread.h"
+#include "system_resolver.h"
 #include "unreachable_watch.h"
 
 namespace pj {
@@ -35,7 +36,10 @@ struct Endpoint::Impl {
   std::atomic<int> state{0};  // libGetState()
 
   EpConfig cfg;
-  struct dnsc* dnsc = nullptr;  // null when host names cannot be resolved
+  struct dnsc* dnsc = nullptr;  // null when there are no name servers to ask
+  // For the host names the name servers do not know; made by libInit, gone before the thread.
+  // Itself thread-safe.
+  std::unique_ptr<detail::SystemResolver> resolver;
   struct sip* sip = nullptr;
   struct sipsess_sock* sessSock = nullptr;
   struct sipevent_sock* eventSock = nullptr;
@@ -44,9 +48,11 @@ struct Endpoint::Impl {
   struct TransportRecord {
     pjsip_transport_type_e type;
     std::string localName;
+    int family;  // AF_INET or AF_INET6
     struct tls* tls = nullptr;
   };
   std::vector<TransportRecord> transports;
+  bool HasTransportFor(int family) const;
   sa localAddress{};  // the address of the first transport: SDP and RTP use it
 
   // Requests that start a transaction (REGISTER, INVITE) sent over UDP lately, so that an ICMP

@@ -1,6 +1,7 @@
 // Host names in SIP addresses, resolved through the name servers the library is given (a name
-// server on loopback that the test starts): a registrar and a callee named by host name, a name
-// no name server knows, and a name server that never answers.
+// server on loopback that the test starts) and, for a name they do not know or when they do not
+// answer, through the system's resolver (the hosts file names "localhost"): a registrar and a
+// callee named by host name, a name neither knows, and a name server that never answers.
 #include <unistd.h>
 
 #include "sip_fixture.h"
@@ -187,6 +188,122 @@ TEST(NameResolution, ANameServerThatNeverAnswersFailsTheRegistrationAfterAWhile)
   EXPECT_FALSE(byName.regs.back().active);
   EXPECT_EQ(byName.regs.back().code, 503);
   EXPECT_EQ(byName.regs.back().reason, "Name lookup timed out: " + std::string(kKnownHost));
+}
+
+// A name the name servers do not know, or a name asked of a name server that never answers or
+// of none at all (nothing listens where it should be, as on a machine without one), is found by
+// the system's resolver ("localhost" is in every hosts file): the REGISTER goes to its address
+// and still names the registrar by its host name, and the account registers.
+TEST(NameResolution, AnAccountRegistersAtARegistrarTheSystemKnowsByName) {
+  Kamailio kam;
+  NameServer dns({kKnownHost});
+  SilentNameServer silent;
+  const std::string nobody = "127.0.0.1:" + std::to_string(FreePort());
+  const std::string named = "sip:localhost:" + std::to_string(kam.port());
+  const struct {
+    const char* name;
+    std::string nameServer;
+    std::string registrar;
+    std::string proxy;
+  } cases[] = {
+      {"registrar", dns.HostPort(), named, ""},
+      {"outbound proxy", dns.HostPort(), "sip:localhost", "<" + named + ";transport=udp>"},
+      {"name server that never answers", silent.HostPort(), named, ""},
+      {"no name server listening", nobody, named, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Library lib(AskingNameServer(c.nameServer));
+    Events ev;
+    TestAccount acc(ev);
+    ASSERT_NO_FATAL_FAILURE(Create(acc, AccountAt(c.registrar, c.proxy)));
+    ASSERT_TRUE(ev.WaitUntil([&] { return !acc.regs.empty(); }, 20000)) << dns.Log();
+    {
+      std::lock_guard<std::mutex> lock(ev.mutex());
+      EXPECT_EQ(acc.regs.back().code, 200) << acc.regs.back().reason << "\n" << dns.Log();
+      EXPECT_TRUE(acc.regs.back().active);
+    }
+    EXPECT_TRUE(acc.getInfo().regIsActive);
+    const auto sent = lib.log.Sent("REGISTER ");
+    EXPECT_TRUE(!sent.empty() && sent.front().rfind("REGISTER " + c.registrar + " SIP/2.0", 0) == 0)
+        << (sent.empty() ? "no REGISTER was sent" : sent.front());
+  }
+}
+
+// A call to a callee named by a host name that only the system's resolver knows, directly or
+// through an outbound proxy so named, reaches baresip and is answered; the INVITE still names
+// the callee by that host name.
+TEST(NameResolution, ACallToACalleeTheSystemKnowsByNameIsAnswered) {
+  TempDir media{"hostscall"};
+  Kamailio kam;
+  Baresip bob{kam, "1002", MakeSpeechWav(media.path(), "hello from the callee")};
+  NameServer dns({kKnownHost});
+  const struct {
+    const char* name;
+    std::string callee;
+    std::string proxy;
+  } cases[] = {
+      {"callee", "sip:1002@localhost:" + std::to_string(bob.sipPort()), ""},
+      {"outbound proxy", "sip:1002@localhost:" + std::to_string(kam.port()),
+       "<sip:localhost:" + std::to_string(kam.port()) + ";transport=udp>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Library lib(AskingNameServer(dns.HostPort()));
+    Events ev;
+    TestAccount acc(ev);
+    pj::AccountConfig cfg;
+    cfg.idUri = "sip:dialer@" + std::string(kKnownHost);
+    if (!c.proxy.empty()) cfg.sipConfig.proxies.push_back(c.proxy);
+    acc.create(cfg);
+    TestCall call(acc, ev);
+    try {
+      call.makeCall(c.callee, pj::CallOpParam(true));
+    } catch (const pj::Error& e) {
+      FAIL() << "refused at once: " << e.info();
+    }
+    ASSERT_TRUE(ev.WaitUntil(
+        [&] {
+          return call.Has(PJSIP_INV_STATE_CONFIRMED) || call.Has(PJSIP_INV_STATE_DISCONNECTED);
+        },
+        20000));
+    {
+      std::lock_guard<std::mutex> lock(ev.mutex());
+      EXPECT_TRUE(call.Has(PJSIP_INV_STATE_CONFIRMED))
+          << call.lastCode << " " << call.lastReason << "\n"
+          << dns.Log();
+    }
+    const auto sent = lib.log.Sent("INVITE ");
+    EXPECT_TRUE(!sent.empty() && sent.front().rfind("INVITE " + c.callee + " SIP/2.0", 0) == 0)
+        << (sent.empty() ? "no INVITE was sent" : sent.front());
+    if (call.Has(PJSIP_INV_STATE_CONFIRMED)) {
+      call.hangup(pj::CallOpParam(true));
+      ASSERT_TRUE(ev.WaitUntil([&] { return call.Has(PJSIP_INV_STATE_DISCONNECTED); }));
+    }
+  }
+}
+
+// A callee host that neither the name servers nor the system's resolver knows ends the call
+// with the host's name; no INVITE goes out.
+TEST(NameResolution, ACallToAHostNeitherKnowsFailsNamingTheHost) {
+  NameServer dns({kKnownHost});
+  Library lib(AskingNameServer(dns.HostPort()));
+  Events ev;
+  TestAccount acc(ev);
+  pj::AccountConfig cfg;
+  cfg.idUri = "sip:dialer@" + std::string(kKnownHost);
+  acc.create(cfg);
+  TestCall call(acc, ev);
+  try {
+    call.makeCall("sip:callee@nosuch.tarvix.test:5060", pj::CallOpParam(true));
+  } catch (const pj::Error& e) {
+    FAIL() << "refused at once: " << e.info();
+  }
+  ASSERT_TRUE(ev.WaitUntil([&] { return call.Has(PJSIP_INV_STATE_DISCONNECTED); }, 20000));
+  std::lock_guard<std::mutex> lock(ev.mutex());
+  EXPECT_EQ(call.lastCode, 503);
+  EXPECT_EQ(call.lastReason, "Host not found: nosuch.tarvix.test") << dns.Log();
+  EXPECT_TRUE(lib.log.Sent("INVITE ").empty());
 }
 
 // Name servers are addresses, each with its port or none (53); anything else stops the start.

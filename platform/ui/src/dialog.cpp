@@ -8,6 +8,7 @@
 #include "kit_dialog.h"
 #include "modal_input.h"
 #include "toolkit_calls.h"
+#include "underlined_letters.h"
 #include "ui/menu.h"
 
 #include <wx/button.h>
@@ -230,25 +231,31 @@ bool CDialog::PreTranslateKey(wxKeyEvent&) {
 }
 
 void CDialog::HandleCharHook(wxKeyEvent& event) {
-  if (PreTranslateKey(event)) return;
   const int key = event.GetKeyCode();
-  if (m_wx && m_menuBar &&
-      ((key == WXK_F10 && !event.HasModifiers()) ||
-       (event.GetModifiers() == wxMOD_ALT && key < 128 && std::isalpha(key)))) {
+  const bool altLetter = event.GetModifiers() == wxMOD_ALT && key < 128 && std::isalpha(key);
+  wxWindow* focus = wxWindow::FindFocus();
+  // Alt and a letter shown underlined in the dialog act on its control from every control that
+  // does not take every key itself, before the dialog's menu bar and before the menus of a main
+  // window the dialog hands its keys to (PreTranslateKey) hear of the key: only a letter the
+  // dialog does not show goes on. A greyed control's letter does nothing, as the control does. A
+  // field whose check of its typing refuses letters (one that takes only digits) took the key
+  // before the toolkit looked for the letter.
+  const bool dialogLetter =
+      altLetter && !(DialogCodeOf(focus, key) & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE));
+  if (dialogLetter && ui::ShowsUnderlinedLetter(m_wx, static_cast<char>(key))) {
+    ui::toolkit::ActivateMnemonic(m_wx, static_cast<char>(key));
+    return;
+  }
+  if (PreTranslateKey(event)) return;
+  if (m_wx && m_menuBar && ((key == WXK_F10 && !event.HasModifiers()) || altLetter)) {
     if (key == WXK_F10) {
       m_menuBar->CallAfter([bar = m_menuBar] { bar->OpenPopup(0, ui::BarMenuOpening::Keyboard); });
       return;
     }
     if (m_menuBar->OpenByLetter(key)) return;
   }
-  wxWindow* focus = wxWindow::FindFocus();
-  // Alt and a letter shown underlined in the dialog act on its control from every control that
-  // does not take every key itself. A field whose check of its typing refuses letters (one that
-  // takes only digits) took the key before the toolkit looked for the letter.
-  if (event.GetModifiers() == wxMOD_ALT && key < 128 && std::isalpha(key) &&
-      !(DialogCodeOf(focus, key) & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) &&
-      ui::toolkit::ActivateMnemonic(m_wx, static_cast<char>(key)))
-    return;
+  // A letter the toolkit knows on a control whose label the kit does not read.
+  if (dialogLetter && ui::toolkit::ActivateMnemonic(m_wx, static_cast<char>(key))) return;
   const bool enter = (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasModifiers();
   if (key != WXK_ESCAPE && !enter) {
     if ((key == WXK_LEFT || key == WXK_RIGHT || key == WXK_UP || key == WXK_DOWN) &&

@@ -1,19 +1,24 @@
 #include "floating_bars.h"
 
+#include "floating_bar_docking.h"
 #include "toolkit_calls.h"
 
 #include <wx/aui/floatpane.h>
 #include <wx/weakref.h>
 
+#include <memory>
+
 namespace ui::detail {
 
 namespace {
 
-// A bar's window of its own, shown once its main window is on the screen.
+// A bar's window of its own, shown once its main window is on the screen, and docked again as
+// the person drags it over the main window.
 class FloatingBarFrame : public wxAuiFloatingFrame {
  public:
-  FloatingBarFrame(wxWindow* parent, wxAuiManager* manager, const wxAuiPaneInfo& pane)
-      : wxAuiFloatingFrame(parent, manager, pane) {}
+  FloatingBarFrame(wxWindow* parent, FrameDockingManager* manager, const wxAuiPaneInfo& pane)
+      : wxAuiFloatingFrame(parent, manager, pane),
+        m_docking(std::make_unique<FloatingBarDocking>(this, manager, pane.window)) {}
 
   bool Show(bool show = true) override {
     if (!show) {
@@ -36,6 +41,7 @@ class FloatingBarFrame : public wxAuiFloatingFrame {
 
  private:
   bool m_waiting = false;  // shown, once the main window is on the screen
+  std::unique_ptr<FloatingBarDocking> m_docking;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "floating_bars.h"
 #include "toolkit_calls.h"
+#include "underlined_letters.h"
 #include "ui/docview.h"
 #include "ui/msgbox.h"
 
@@ -204,20 +205,6 @@ class MenuTakesTheKeys : public wxEventFilter {
   bool m_open = false;
 };
 
-// The letter a menu's title marks with '&' ("&File": 'F'), in capitals; 0 when it marks none.
-char MenuLetter(const wxString& title) {
-  const std::string text = title.utf8_string();
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != '&') continue;
-    if (text[i + 1] == '&') {  // a '&' shown as it is
-      ++i;
-      continue;
-    }
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
-  }
-  return 0;
-}
-
 void GiveKeysToOpenMenus(wxFrame* frame) {
   auto keys = std::make_shared<MenuTakesTheKeys>(frame);
   // A submenu opens and closes inside its menu.
@@ -343,7 +330,8 @@ bool CFrameWnd::OpenMenuForKey(WORD vk, BYTE modifiers, unsigned long keyTime) {
     if (bar->GetMenuCount() > 0) position = 0;
   } else if (held == FALT && vk >= 'A' && vk <= 'Z') {
     for (size_t i = 0; i < bar->GetMenuCount() && position == wxNOT_FOUND; ++i)
-      if (MenuLetter(bar->GetMenuLabel(i)) == static_cast<char>(vk)) position = static_cast<int>(i);
+      if (ui::UnderlinedLetter(bar->GetMenuLabel(i).utf8_string()) == static_cast<char>(vk))
+        position = static_cast<int>(i);
   }
   if (position == wxNOT_FOUND || !bar->IsEnabledTop(static_cast<size_t>(position))) return false;
   // The frame is another top-level window, which the window manager activates only when asked:

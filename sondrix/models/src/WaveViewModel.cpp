@@ -85,6 +85,7 @@ void CWaveViewModel::GetSelectionFrames(int64_t& start, int64_t& end) const {
 // --- zoom and scrolling --------------------------------------------------------------------------
 
 void CWaveViewModel::SetClientSize(int width, int height) {
+  if (width <= 0 && m_clientWidth > 0) m_fitWhenWidened = ShowsWholeWave();
   m_clientWidth = std::max(0, width);
   if (std::max(0, height) != m_clientHeight) {
     m_clientHeight = std::max(0, height);
@@ -98,6 +99,7 @@ bool CWaveViewModel::SetZoom(double anchorX, double zoom) {
   if (zoom < kMinZoom || zoom > kMaxZoom || !HasFormat()) return false;
   const double frame = XToFrame(anchorX);
   m_zoom = zoom;
+  m_fitWhenWidened = false;
   UpdateTotalWidth();
   // The frame under the anchor stays there: its new x, from the old origin, moves the origin.
   const double x = FrameToX(frame);
@@ -109,6 +111,7 @@ bool CWaveViewModel::SetZoom(double anchorX, double zoom) {
 void CWaveViewModel::SetZoomOnly(double zoom) {
   if (!std::isfinite(zoom) || zoom < kMinZoom || zoom > kMaxZoom) return;
   m_zoom = zoom;
+  m_fitWhenWidened = false;
   UpdateTotalWidth();
   m_origin = ClampOrigin(m_origin);
 }
@@ -119,8 +122,9 @@ double CWaveViewModel::FitZoom() const {
 }
 
 bool CWaveViewModel::ShowsWholeWave() const {
-  return HasFormat() && m_frames > 0 && m_clientWidth > 0 && m_origin == 0 &&
-         m_totalWidth <= m_clientWidth;
+  if (!HasFormat() || m_frames <= 0) return false;
+  if (m_clientWidth == 0) return m_fitWhenWidened;
+  return m_origin == 0 && m_totalWidth <= m_clientWidth;
 }
 
 int CWaveViewModel::GetColumns() const {

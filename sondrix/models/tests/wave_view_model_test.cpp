@@ -153,6 +153,33 @@ TEST(WaveViewModel, OnlyAViewShowingTheWholeWaveFollowsANewWidth) {
   EXPECT_FALSE(empty.ShowsWholeWave());
 }
 
+// A view left without width (a pane of many tiled windows, for a moment) has nothing to fit to:
+// it keeps its zoom, and one that showed the whole wave still answers so, to fit it once it has a
+// width again. A zoom set meanwhile is the view's zoom from then on.
+TEST(WaveViewModel, AViewWithoutWidthKeepsItsZoomAndWhetherItFits) {
+  struct Case {
+    const char* name;
+    double zoom;
+    bool whole;
+  } cases[] = {
+      {"fitted", 100.0, true}, {"zoomed out further", 400.0, true}, {"zoomed in", 10.0, false}};
+  for (const Case& c : cases) {
+    CWaveViewModel m = Model(40000, 2, 400, 100, c.zoom);
+    m.SetClientSize(0, 100);
+    EXPECT_EQ(m.ShowsWholeWave(), c.whole) << c.name;
+    m.SetClientSize(0, 40);
+    EXPECT_EQ(m.ShowsWholeWave(), c.whole) << c.name << ", its height changed";
+    EXPECT_EQ(m.GetZoom(), c.zoom) << c.name;
+    m.SetZoom(0, 20.0);
+    EXPECT_FALSE(m.ShowsWholeWave()) << c.name << ", zoomed meanwhile";
+  }
+  // A fit asked before the view ever had a width waits for one.
+  CWaveViewModel waiting = Model(40000, 2, 0, 100, CWaveViewModel::kInitialZoom);
+  EXPECT_FALSE(waiting.ShowsWholeWave());
+  waiting.WaitForWidthToFit();
+  EXPECT_TRUE(waiting.ShowsWholeWave());
+}
+
 TEST(WaveViewModel, ScrollRequestsMoveTheOriginAndClamp) {
   CWaveViewModel m = Model(100000, 1, 400, 100, 10.0);  // 10000 pixels
   m.SetOrigin(5000);

@@ -251,6 +251,12 @@ void CSondrixView::StepZoom(double anchorX, bool zoomIn) {
 }
 
 void CSondrixView::FitInWindow() {
+  // Without width there is nothing to fit to (a pane of many tiled windows, for a moment): the
+  // zoom stays, and the view fits once it has a width.
+  if (m_model.GetClientWidth() == 0) {
+    m_model.WaitForWidthToFit();
+    if (const CSondrixDoc* doc = GetDocument(); doc && doc->m_Wave.HasFormat()) return;
+  }
   if (!SetZoom(0, m_model.FitZoom())) RefreshWave();
 }
 

@@ -1,9 +1,10 @@
 // A person's SIP account that stops registering, in the built TarvixDialer: the dialer runs
 // connected to kamailio with a campaign open, and the person gives the account new settings in
-// Options > SIP Account that cannot register: a domain that does not resolve (the machine's name
-// servers know no such host, or do not answer before the lookup's deadline) or a wrong password
-// (refused by the registrar). The status line at the bottom right then turns red, Start Dialing
-// says that the dialer is not connected, and no contact of the campaign is dialled or changed.
+// Options > SIP Account that cannot register: a domain that does not resolve (neither the
+// machine's name servers nor its resolver know such a host, or no answer comes before the
+// lookup's deadline) or a wrong password (refused by the registrar). The status line at the
+// bottom right then turns red, Start Dialing says that the dialer is not connected, and no
+// contact of the campaign is dialled or changed.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -162,6 +163,45 @@ TEST_P(DialerProgramAccount, AnAccountThatCannotRegisterTurnsTheLineRedAndStopsD
   input.Flush();
   EXPECT_EQ(dialer.Wait(30000), 0) << siptest::ReadFile(log);
   EXPECT_EQ(ReadCampaign(database), before) << "a contact of the campaign changed";
+}
+
+// An account whose domain only the hosts file names ("localhost", as an office PBX named in
+// /etc/hosts) connects as one at an address does: the status line turns black.
+TEST(DialerProgramAccountByName, ADomainTheHostsFileNamesConnects) {
+  program_test::DialerHome home;
+  siptest::Kamailio kam;
+  ui_test::RealInput input;
+  ASSERT_TRUE(input.Ready());
+  DialerSettings* settings = GetSettings();
+  settings->SetFile(home.SettingsFile());
+  LoadSettings();
+  DialerSettings& s = *settings;
+  s.sipdisplay = "Tester";
+  test_support::UseLoopbackAccount(s, "localhost:" + std::to_string(kam.port()));
+  s.sipport = siptest::FreePortBlock(3);
+  s.stunserver = "";
+  s.countrycode = "";
+  ASSERT_TRUE(SaveSettings());
+  DestroySettings();
+
+  const std::string log = home.Log();
+  ui_test::ActivationCheck::ProgramStarts();
+  siptest::Process dialer({home.Program()}, log);
+  const unsigned long window = program_test::WaitForMainWindow();
+  ASSERT_NE(window, 0u) << siptest::ReadFile(log);
+  EXPECT_TRUE(siptest::WaitFor([&] { return StatusLineInk(window) == StatusInk::Black; }, 20000))
+      << "the dialer did not show itself connected: " << program_test::Name(StatusLineInk(window))
+      << "\n"
+      << siptest::ReadFile(log) << "\n"
+      << kam.Log();
+  ui_test::SaveScreenshot(ui_test::FrameRectOf(window), "dialer_account_connected_by_name");
+  EXPECT_NE(kam.Log().find("REQ REGISTER sip:localhost:"), std::string::npos) << kam.Log();
+
+  // Escape on the main window ends the program.
+  ASSERT_TRUE(siptest::WaitFor([&] { return ui_test::ActiveWindow() == window; }, 10000));
+  input.Key("Escape");
+  input.Flush();
+  EXPECT_EQ(dialer.Wait(30000), 0) << siptest::ReadFile(log);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, DialerProgramAccount,

@@ -74,8 +74,13 @@ class CWaveViewModel {
   void SetZoomOnly(double zoom);
   // The zoom that shows the whole wave in the client width, inside the zoom limits.
   double FitZoom() const;
-  // The whole wave is in view (fitted, or zoomed out further): a new width fits it again.
+  // The whole wave is in view (fitted, or zoomed out further): a new width fits it again. A view
+  // without width (a pane of many tiled windows, for a moment) shows nothing to fit to: it keeps
+  // its zoom and answers as at its last width, or true when a fit waits for a width.
   bool ShowsWholeWave() const;
+  // A fit asked while the view has no width: it fits once it has one (ShowsWholeWave answers true
+  // until then). A zoom set meanwhile takes its place.
+  void WaitForWidthToFit() { m_fitWhenWidened = true; }
   // Number of pixel columns shown: the smaller of the client width and the total width.
   int GetColumns() const;
   // Columns of the display cache on each side of the visible ones.
@@ -155,6 +160,8 @@ class CWaveViewModel {
   double m_scrollScale = 1.0;
   int m_clientWidth = 0;
   int m_clientHeight = 0;
+  // Without width: the view is to fit the wave once it has one.
+  bool m_fitWhenWidened = false;
   int m_pagePercent = 100;
   int m_linePercent = 5;
   double m_cursor = 0;

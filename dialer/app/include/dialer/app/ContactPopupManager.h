@@ -18,6 +18,7 @@
 #include "dialer/app/input_activity.h"
 #include "dialer/windows/DlgContactMsg.h"
 #include "dialer/windows/PersonInputWatch.h"
+#include "dialer/windows/popup_tile_layout.h"
 #include "platform/messages.h"
 
 class CWnd;
@@ -65,8 +66,8 @@ class CContactPopupManager : public ContactWindows {
   void SetServices(ContactWindowServices services) { services_ = std::move(services); }
 
   // Shows (or, without `show`, only loads) the key's contact; a new window is created the first
-  // time, and shown windows are tiled again (windows a person may be working in wait until the
-  // person's hands rest).
+  // time, and shown windows are tiled again (see Tile). A window that shows by itself comes up
+  // once no pointer in use is where it goes; the person's own opening comes up at once.
   void ShowContact(foundation::CallKey key, const foundation::ContactRecord& record, bool show,
                    bool withDisposition, WindowOpening opening);
   void BringToFront(foundation::CallKey key);
@@ -78,12 +79,15 @@ class CContactPopupManager : public ContactWindows {
   void RefreshDispositions();
   // Destroys every window at once (the main window is going).
   void DestroyAll();
-  // Lays the first `count` windows out on the desktop. A window the person has moved, clicked or
-  // typed into keeps its place, and the others are laid out around it. While a person's hands
-  // are at work in the program's windows, only `placeNow` (a window that has just opened) and
-  // hidden windows move; the others move once the hands have rested (looked at twice a second).
-  void Tile(int count, CDlgContactMsg* placeNow = nullptr);
-  bool IsTilePending() const { return tilePending_; }
+  // Lays the first `count` windows out on the desktop and shows those that wait to show by
+  // themselves. A window the person has moved, clicked or typed into keeps its place, and the
+  // others are laid out around it. By the rules of InputActivity: no window comes up or moves
+  // under the pointer while it is in use, none while a button is held down, and while a
+  // person's hands are at work in the program's windows, the windows on the screen stay. What
+  // waits is tried again ten times a second.
+  void Tile(int count);
+  // Some window waits to move or to come up.
+  bool IsTilePending() const { return tilePending_ || !waitingToShow_.empty(); }
   // What the person does in the program's windows (fed by the program's watch of their input).
   InputActivity& Activity() { return activity_; }
   int GetCount() const { return list_.GetCount(); }
@@ -112,14 +116,23 @@ class CContactPopupManager : public ContactWindows {
   // Calls fn on the window of every entry with the key (every window for key 0 when allowed).
   void ForEach(foundation::CallKey key, bool zeroMeansAll,
                const std::function<void(CDlgContactMsg&)>& fn);
-  void OnTileTimer();
+  void OnPointerTimer();
+  void LookAtPointer();
 
   // What the manager knows of a window on the screen: the position it last gave the window (a
   // different one means the person moved it), and whether the person has taken the window over.
   struct OnScreen {
     std::optional<std::pair<int, int>> placedAt;
+    std::optional<TileRect> laidOutAt;  // the layout's place it was last given
     bool held = false;
   };
+  // Moves the window to its place in the layout, and shows it there when it waits to show; or
+  // leaves both for later, when the person's pointer or hands are in the way.
+  void PlaceAt(CDlgContactMsg& window, const TileRect& place, InputActivity::Clock::time_point now);
+  // A window that waits to show by itself comes up now, where it is.
+  void ShowNow(CDlgContactMsg& window);
+  bool IsWaitingToShow(const CDlgContactMsg& window) const;
+  void StopWaiting(CDlgContactMsg& window);
   // The window is now shown (or waits to show) or moved at the position it has.
   void Placed(CDlgContactMsg& window);
   // The person has moved the window, clicked or typed into it.
@@ -135,7 +148,9 @@ class CContactPopupManager : public ContactWindows {
   InputActivity activity_;
   std::unique_ptr<PersonInputListener> listener_;
   std::map<const CDlgContactMsg*, OnScreen> onScreen_;
-  // The tiling that waits for the person's hands to rest, and the timer that looks.
+  // The windows whose show by themselves waits for the pointer, in the order they asked.
+  std::vector<CDlgContactMsg*> waitingToShow_;
+  // The tiling that waits for the person's pointer or hands, and the timer that looks.
   bool tilePending_ = false;
   platform::HWND tileTimerWindow_ = 0;
   // Removed windows wait here until the event loop runs again.

@@ -90,6 +90,12 @@ class CDlgContactMsg : public CDialog {
   // typing never replaces a field of a window the program showed.
   void ShowContact(const foundation::ContactRecord& record, bool withDisposition,
                    bool takeFocus = true);
+  // ShowContact without taking the keyboard, in two steps, for an owner that picks the moment
+  // the window comes up (not under a pointer in use): the record goes into the window, which
+  // stays as it is on the screen or off it; false when the settings keep the window hidden. Then
+  // the window shows by itself.
+  bool FillToShow(const foundation::ContactRecord& record, bool withDisposition);
+  void ShowByItselfNow();
   void LoadContact(const foundation::ContactRecord& record);
   void BringToFront();
   void SetCallState(foundation::CallKey key, int state);
