@@ -83,7 +83,7 @@ struct Asked {
   std::atomic<pid_t> thread{0};
   std::atomic<int> answer{0};
 };
-constexpr size_t kMaxAsked = 1024;
+constexpr size_t kMaxAsked = FilePermissionsInForce::kMostThreadsAsked;
 std::atomic<unsigned> g_takeBack{0};
 Asked g_asked[kMaxAsked];
 std::atomic<size_t> g_askedCount{0};
@@ -118,14 +118,15 @@ void InstallTakeBack() {
 }
 
 // Asks each of the threads to take back `capabilities` and waits for the answers; a thread that
-// ends meanwhile needs none. Reports each thread that did not take them back.
+// ends meanwhile needs none. Reports each thread that did not take them back, and in one failure
+// the threads beyond the most it can ask.
 void TakeBackOn(const std::vector<pid_t>& threads, unsigned capabilities) {
   static std::mutex asking;  // one helper asks at a time
   const std::lock_guard lock(asking);
   InstallTakeBack();
   g_takeBack = capabilities;
   g_askedCount = 0;
-  std::vector<pid_t> blocking;
+  std::vector<pid_t> blocking, left;
   for (pid_t thread : threads) {
     // A thread that another thread started has nothing to take back.
     if ((StatusMask(thread, "CapEff") & capabilities) == capabilities) continue;
@@ -133,7 +134,10 @@ void TakeBackOn(const std::vector<pid_t>& threads, unsigned capabilities) {
       blocking.push_back(thread);
       continue;
     }
-    if (g_askedCount == kMaxAsked) break;
+    if (g_askedCount == kMaxAsked) {
+      left.push_back(thread);
+      continue;
+    }
     Asked& asked = g_asked[g_askedCount];
     asked.thread = thread;
     asked.answer = 0;
@@ -157,6 +161,20 @@ void TakeBackOn(const std::vector<pid_t>& threads, unsigned capabilities) {
     ADD_FAILURE() << "thread " << thread << " (" << StatusLine(thread, "Name")
                   << "), started while file permissions were in force, keeps file permissions in "
                      "force: it blocks the signal that asks it to take back its capabilities";
+  }
+  if (!left.empty()) {
+    std::string named;
+    for (pid_t thread : left) {
+      if (Ended(thread)) continue;
+      named += (named.empty() ? "" : ", ") + std::string("thread ") + std::to_string(thread) +
+               " (" + StatusLine(thread, "Name") + ")";
+    }
+    if (!named.empty())
+      ADD_FAILURE() << "more than " << kMaxAsked
+                    << " threads were started while file permissions were in force; these were "
+                       "not asked to take back their capabilities and keep file permissions in "
+                       "force: "
+                    << named;
   }
   g_askedCount = 0;
 }

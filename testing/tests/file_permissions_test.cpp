@@ -1,7 +1,7 @@
 // File permissions in force while the helper lives, also for root: for the thread that made it
 // and for the threads that thread starts meanwhile, and for no other. Once it goes, every one of
 // them passes over permissions again as the process normally does; a thread that cannot be given
-// its capabilities back fails the test.
+// its capabilities back, or that the helper could not ask, fails the test.
 #include "test_support/file_permissions.h"
 
 #include <fcntl.h>
@@ -16,9 +16,12 @@
 
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "test_support/temp_folder.h"
 
@@ -119,6 +122,40 @@ TEST_F(FilePermissions, AThreadThatCannotTakeItsCapabilitiesBackFailsTheTest) {
     });
   };
   EXPECT_NONFATAL_FAILURE(helperGoes(), "keeps file permissions in force");
+}
+
+// More threads started meanwhile than the helper can ask: one failure names those left with file
+// permissions in force.
+TEST_F(FilePermissions, ThreadsBeyondThoseTheHelperCanAskFailTheTestByTheirNumbers) {
+  constexpr size_t kStarted = test_support::FilePermissionsInForce::kMostThreadsAsked + 3;
+  std::vector<pid_t> started;
+  std::vector<std::unique_ptr<Worker>> workers;
+  ::testing::TestPartResultArray failures;
+  {
+    const ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    const test_support::FilePermissionsInForce permissions;
+    for (size_t i = 0; i < kStarted; ++i) {
+      workers.push_back(std::make_unique<Worker>());
+      workers.back()->Do([&] { started.push_back(static_cast<pid_t>(syscall(SYS_gettid))); });
+    }
+  }
+  // Each worker left without its capabilities still reads nothing locked.
+  size_t left = 0;
+  for (size_t i = 0; i < kStarted; ++i) {
+    bool readable = false;
+    workers[i]->Do([&] { readable = Readable(locked_); });
+    if (!readable) ++left;
+  }
+  EXPECT_EQ(left, kStarted - test_support::FilePermissionsInForce::kMostThreadsAsked);
+  ASSERT_EQ(failures.size(), 1) << "the threads left were not reported once";
+  const std::string message = failures.GetTestPartResult(0).message();
+  EXPECT_NE(message.find("file permissions in force"), std::string::npos) << message;
+  size_t named = 0;
+  for (pid_t thread : started) {
+    if (message.find("thread " + std::to_string(thread) + " ") != std::string::npos) ++named;
+  }
+  EXPECT_EQ(named, left) << message;
 }
 
 }  // namespace

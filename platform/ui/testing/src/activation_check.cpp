@@ -31,8 +31,9 @@ namespace ui_test {
 // reads the server's reports of property changes on the root window: _NET_ACTIVE_WINDOW, and its
 // own marker property that Sync changes; when the active window leaves the screen, which the
 // window manager does not always tell by clearing the property (openbox leaves it naming the last
-// active window while no other takes its place); and when a window comes on the screen, which the
-// window manager does by taking it from the root window into a frame of its own.
+// active window while no other takes its place); and when a window comes on the screen, which a
+// reparenting window manager (openbox) does by taking it from the root window into a frame of its
+// own, and one that does not reparent by mapping it on the root window.
 class ActivationCheck::Watch {
  public:
   explicit Watch(const std::string& display) : windows_(display) {
@@ -126,6 +127,8 @@ class ActivationCheck::Watch {
           Gone(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
         else if (type == XCB_REPARENT_NOTIFY)
           Reparented(*reinterpret_cast<xcb_reparent_notify_event_t*>(event));
+        else if (type == XCB_MAP_NOTIFY)
+          Mapped(*reinterpret_cast<xcb_map_notify_event_t*>(event));
         std::free(event);
       }
       if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN)) return;
@@ -141,7 +144,7 @@ class ActivationCheck::Watch {
   }
   void MarkGone(Active& active, ActivationRule::Clock::time_point at) {
     active.goneAt = at;
-    if (active.ours) GetPersonActions().WindowGone(active.window);
+    if (active.ours) GetPersonActions().WindowGone(active.window, !active.owners.empty());
   }
 
   // Whether the window leaves the screen in the moment after now (a round trip every few ms:
@@ -164,6 +167,13 @@ class ActivationCheck::Watch {
     else
       shownAt_[event.window] = ActivationRule::Clock::now();
   }
+  // A window manager that does not reparent maps a window that is shown on the root window (a
+  // reparenting one maps the frame there, and the window inside it). A popup menu is mapped there
+  // too; the window manager never makes it the active one.
+  void Mapped(const xcb_map_notify_event_t& event) {
+    if (event.event != windows_.Root() || event.window == windows_.Root()) return;
+    shownAt_[event.window] = ActivationRule::Clock::now();
+  }
 
   void Changed(xcb_atom_t property) {
     if (property == syncMarker_) {
@@ -182,8 +192,11 @@ class ActivationCheck::Watch {
     // real one.
     if (current_.window) before_ = current_;
     current_ = Active();
+    // The one before is off the screen, and the server has not reported its leaving yet: it left
+    // after this change (the server reports in order), so the keyboard was handed on while it was
+    // still there.
     const bool beforeGone = before_.window && !windows_.Viewable(before_.window);
-    if (beforeGone && !before_.goneAt) MarkGone(before_, at);
+    if (beforeGone && !before_.goneAt) MarkGone(before_, ActivationRule::Clock::now());
     if (!active) return;
     current_ = Describe(active);
     // The window it came over; a window that gets the keyboard back from a dialog of its own
@@ -205,10 +218,11 @@ class ActivationCheck::Watch {
       activation.shownAt = shown->second;
     if (GetPersonActions().AtPersonsWord(at, activation)) return;
     // The person's answer in the window that had the keyboard closes it, and the program may hand
-    // the keyboard on (to the window that one came up over) before it has left the screen: judged
-    // again as the hand-over it is once it has.
-    if (before_.ours && !before_.goneAt && GetPersonActions().Commanded(before_.window) &&
-        LeavesTheScreen(before_.window)) {
+    // the keyboard back to the window that one came up over before it has left the screen: judged
+    // again as the hand-over it is once it has. Only that window can pass so; for it alone the
+    // check waits (and its thread stops reading the server) until the closed window has gone.
+    if (before_.ours && !before_.goneAt && active == activation.cameFrom &&
+        GetPersonActions().Commanded(before_.window) && LeavesTheScreen(before_.window)) {
       MarkGone(before_, ActivationRule::Clock::now());
       activation.beforeGoneAt = before_.goneAt;
       if (GetPersonActions().AtPersonsWord(at, activation)) return;

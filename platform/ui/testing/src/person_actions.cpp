@@ -7,7 +7,8 @@ namespace ui_test {
 namespace {
 
 using Reach = ActivationRule::Reach;
-constexpr Reach kReaches[] = {Reach::Window, Reach::WindowAndOwned, Reach::AnyWindow};
+constexpr Reach kReaches[] = {Reach::Window, Reach::WindowAndOwned, Reach::WindowOwnedAndOwners,
+                              Reach::AnyWindow};
 
 std::string MillisecondsBefore(ActivationRule::Clock::duration since) {
   return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(since).count()) +
@@ -68,7 +69,8 @@ bool ActivationRule::Commanded(Window window, Clock::time_point at) const {
   return command && at - command->at <= kMoment;
 }
 
-void ActivationRule::WindowGone(Window window, Clock::time_point at) {
+void ActivationRule::WindowGone(Window window, bool dialog, Clock::time_point at) {
+  if (!dialog) return;
   const Input* answer = LatestOf(window, Reach::WindowAndOwned, at);
   if (answer && at - answer->at <= kMoment) answer_ = Answer{window, answer->sentAt, at};
 }
@@ -87,12 +89,15 @@ bool ActivationRule::Recent(Clock::time_point at, Window on, Reach needed) const
 
 bool ActivationRule::AtPersonsWord(Clock::time_point at, const Activation& a) {
   if (startAt_ && at - *startAt_ > kProgramStart) startAt_.reset();
-  // The program's first window: it came on the screen after the start, and the window manager
-  // made it active as it came.
-  if (startAt_ && CameAfter(a, *startAt_) && at - *a.shownAt <= kMoment) {
+  // The program's first window has come: it came on the screen after the start. The start counts
+  // for it when the window manager made it active as it came, and for no later window however it
+  // became active.
+  if (startAt_ && CameAfter(a, *startAt_)) {
     startAt_.reset();
-    started_ = {a.window, at};
-    return true;
+    if (at - *a.shownAt <= kMoment) {
+      started_ = {a.window, at};
+      return true;
+    }
   }
   if (Recent(at, 0, Reach::AnyWindow) || Recent(at, a.window, Reach::Window)) return true;
   for (Window owner : a.owners) {
@@ -106,10 +111,15 @@ bool ActivationRule::AtPersonsWord(Clock::time_point at, const Activation& a) {
   if (a.beforeGoneAt && at - *a.beforeGoneAt <= kMoment) {
     // The window manager hands the keyboard on because the window that had it went away.
     if (!a.beforeOurs) return true;  // another program's: ours took nothing from it
+    // The window became active while the one that went was still on the screen: the program
+    // handed the keyboard on as it closed it, not the window manager.
+    const bool beforeItWent = *a.beforeGoneAt > at;
     if (const auto closed = LatestOf(a.before, Reach::WindowAndOwned, at);
-        closed && at - closed->at <= kMoment) {
-      // The person closed it. Their answer goes on in the window it came over, whose code opened
-      // it and may open the next window (a file chosen, then the import dialog).
+        closed && at - closed->at <= kMoment && (!beforeItWent || a.window == a.cameFrom)) {
+      // The person closed it, and the window manager gave the keyboard to a window of its
+      // choosing, or the program gave it back to the window the closed one came over. Their
+      // answer goes on in the window it came over, whose code opened it and may open the next
+      // window (a file chosen, then the import dialog).
       if (a.window == a.cameFrom) Carry(a.window, *closed);
       return true;
     }
@@ -117,18 +127,23 @@ bool ActivationRule::AtPersonsWord(Clock::time_point at, const Activation& a) {
     // itself gives it back to the window it came over).
     if (a.window == a.cameFrom) return true;
   }
-  // A click or command key in a window gives the keyboard to the window that owns it: a key of
-  // the main window's menus pressed in a floating bar, the answer to a dialog handed back to its
-  // owner before the dialog has left the screen.
+  // A chord or a function key in a window, or a click on a menu over it, gives the keyboard to
+  // the window that owns it, whose menus and shortcuts answer it: Alt and a menu's letter
+  // pressed in a floating bar or a dialog opens that menu of the main window. A click into the
+  // window does not (a click into a contact window is no command of the main window's); the
+  // answer to a dialog handed back before the dialog has left the screen is judged once it has.
   if (a.beforeIsItsOwn && a.beforeOurs && !a.beforeGoneAt &&
-      Recent(at, a.before, Reach::WindowAndOwned))
+      Recent(at, a.before, Reach::WindowOwnedAndOwners))
     return true;
   // The window the program opens on the person's answer in one of its dialogs (the import
   // dialog after the file chooser's Open), whichever window had the keyboard in between: it came
   // on the screen after the answer and in the moment after the dialog went.
+  // The answer counts for that one window.
   if (answer_ && a.window != answer_->in && CameAfter(a, answer_->sentAt) &&
-      *a.shownAt - answer_->goneAt <= kMoment && at - *a.shownAt <= kMoment)
+      *a.shownAt - answer_->goneAt <= kMoment && at - *a.shownAt <= kMoment) {
+    answer_.reset();
     return true;
+  }
   // A window without an owner after a click or command key in the program's window that has the
   // keyboard: a command opens a new top-level window (the editor's record window, a progress box)
   // or shows a hidden one; it came on the screen after that input.
@@ -228,9 +243,9 @@ bool PersonActions::IdlePending() const {
   return watching_ && rule_.IdlePending();
 }
 
-void PersonActions::WindowGone(ActivationRule::Window window) {
+void PersonActions::WindowGone(ActivationRule::Window window, bool dialog) {
   std::lock_guard lock(mutex_);
-  rule_.WindowGone(window, Clock::now());
+  rule_.WindowGone(window, dialog, Clock::now());
 }
 
 void PersonActions::ProgramStarts() {

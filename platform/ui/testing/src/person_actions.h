@@ -19,19 +19,22 @@ namespace ui_test {
 
 // The decision itself. A window of the program may become the active one in the moment after the
 // person's click on it or key typed into it, or after a click or command key on a window that
-// owns it (the dialog the click opened) or that it owns (the frame whose menu a key in its
-// floating bar opens) or, for a window without an owner that came on the screen after it, in the
-// program's window that had the keyboard (a new top-level window a command opened); in the moment
-// after the person's answer closed a dialog of the program, a window that came on the screen after
-// the answer (the window the program opens on it); once at the program's start (its first window to
-// come on the screen after the start, and the windows that one owns in the moment after it); and
-// when the window manager hands the keyboard on because the window that had it went away in the
-// moment before: the person closed it, the window was another program's, or the keyboard goes back
-// to the window the one that went came up over. On an idle desktop (no window had the keyboard
-// since the check began, or the one that had it went a while ago) only the person's input and the
-// program's start bring a window up. A window that was already on the screen when the person acted
-// did not come at their word: the check cannot tell a window the program shows by itself just after
-// the person's input from one the input asked for, but it tells one shown (or asked for) before.
+// owns it (the dialog the click opened), or after a chord, a function key or a click on a menu in
+// a window that it owns (the frame whose menu Alt and a letter in its floating bar opens; a plain
+// click into the owned window does not count) or, for a window without an owner that came on the
+// screen after it, in the program's window that had the keyboard (a new top-level window a command
+// opened); in the moment after the person's answer closed a dialog of the program, the first window
+// that came on the screen after the answer (the window the program opens on it); once at the
+// program's start (its first window to come on the screen after the start, when it becomes active
+// as it comes, and the windows that one owns in the moment after it); and when the keyboard is
+// handed on because the window that had it went away in the moment before: the person closed it
+// (the window manager hands it to a window of its choosing, the program only back to the window
+// the closed one came over), the window was another program's, or the keyboard goes back to the
+// window the one that went came up over. On an idle desktop (no window had the keyboard since the
+// check began, or the one that had it went a while ago) only the person's input and the program's
+// start bring a window up. A window that was already on the screen when the person acted did not
+// come at their word: the check cannot tell a window the program shows by itself just after the
+// person's input from one the input asked for, but it tells one shown (or asked for) before.
 class ActivationRule {
  public:
   using Clock = std::chrono::steady_clock;
@@ -44,9 +47,13 @@ class ActivationRule {
     // Text typed into a field keeps the window it went to, and opens no other: a window the
     // window owns that comes up meanwhile came up by itself.
     Window,
-    // A click or a command key (Return, Escape, space on a button, a chord) may also open a
-    // window the window owns, or close the window.
+    // A click or a dialog's key (Return, Escape, space on a button, Tab) may also open a window
+    // the window owns, or close the window.
     WindowAndOwned,
+    // A chord or a function key (Alt and a menu's letter, F10, a shortcut), or a click on a menu
+    // shown over the window, may also reach the window that owns it, whose menus and shortcuts
+    // answer it.
+    WindowOwnedAndOwners,
     // A key the window manager takes (Alt+Tab), or the test acting in the person's place
     // without naming a window: any window.
     AnyWindow,
@@ -64,9 +71,10 @@ class ActivationRule {
   // runs once the menu's loop has ended). Counts once per input, as InputHandled does.
   void ProgramIdle(Clock::time_point at);
   bool IdlePending() const;
-  // A window of the program that had the keyboard left the screen: when the person's click or
-  // command key on it came in the moment before, that was their answer to it.
-  void WindowGone(Window window, Clock::time_point at);
+  // A window of the program that had the keyboard left the screen: when it is a dialog (a window
+  // with an owner) and the person's click or command key on it came in the moment before, that
+  // was their answer to it, which counts for the next window that comes.
+  void WindowGone(Window window, bool dialog, Clock::time_point at);
   // Whether the person clicked the window or pressed a command key in it in the moment before.
   bool Commanded(Window window, Clock::time_point at) const;
   void ProgramStarts(Clock::time_point at) { startAt_ = at; }
@@ -116,15 +124,16 @@ class ActivationRule {
   std::optional<Clock::time_point> LastFor(const Activation& activation) const;
 
   // The latest input of each reach per window; AnyWindow under window 0.
-  std::map<Window, std::array<Input, 3>> inputs_;
-  // The person's click or key that closed a dialog of the program, and when the dialog went.
+  std::map<Window, std::array<Input, 4>> inputs_;
+  // The person's click or key that closed a dialog of the program, and when the dialog went,
+  // until a window that came after it used it.
   struct Answer {
     Window in;
     Clock::time_point sentAt;
     Clock::time_point goneAt;
   };
   std::optional<Answer> answer_;
-  // The program's start, until its first window becomes active.
+  // The program's start, until a window that came on the screen after it becomes active.
   std::optional<Clock::time_point> startAt_;
   struct Start {
     Window window;  // the program's first window to become active
@@ -146,7 +155,7 @@ class PersonActions {
   void InputHandled();
   void ProgramIdle();
   bool IdlePending() const;
-  void WindowGone(ActivationRule::Window window);
+  void WindowGone(ActivationRule::Window window, bool dialog);
   bool Commanded(ActivationRule::Window window) const;
   void ProgramStarts();
   bool AtPersonsWord(Clock::time_point at, const ActivationRule::Activation& activation);

@@ -165,19 +165,22 @@ void RealInput::ReportPress() {
   xcb_window_t window = m_windows->WindowUnderPointer();
   if (window == 0) return;  // the bare desktop
   std::string what = "a click on \"";
+  ActivationRule::Reach reach = ActivationRule::Reach::WindowAndOwned;
   if (m_windows->Unmanaged(window)) {
     const std::vector<xcb_window_t> owners = m_windows->OwnersOf(window);
     window = owners.empty() ? m_windows->ActiveWindow() : owners.front();
     if (window == 0) return;
     what = "a click on a popup menu of \"";
+    // Its item may be a command of the window's owner (a menu of the main window opened from its
+    // floating bar).
+    reach = ActivationRule::Reach::WindowOwnedAndOwners;
   }
-  actions.PersonActed(window, ActivationRule::Reach::WindowAndOwned,
-                      what + m_windows->TitleOf(window) + "\"");
+  actions.PersonActed(window, reach, what + m_windows->TitleOf(window) + "\"");
 }
 
 // Keys go to the active window, except a key the window manager keeps for itself (Alt+Tab),
 // after which it may activate any window.
-void RealInput::ReportKeys(const std::string& what, bool command, bool windowManagers) {
+void RealInput::ReportKeys(const std::string& what, KeyKind kind, bool windowManagers) {
   PersonActions& actions = GetPersonActions();
   if (!actions.Watching()) return;
   if (windowManagers) {
@@ -187,9 +190,11 @@ void RealInput::ReportKeys(const std::string& what, bool command, bool windowMan
   if (!m_windows) m_windows = std::make_unique<ProgramWindows>(m_displayName);
   const xcb_window_t active = m_windows->ActiveWindow();
   if (active == 0) return;
-  actions.PersonActed(
-      active, command ? ActivationRule::Reach::WindowAndOwned : ActivationRule::Reach::Window,
-      what + " in \"" + m_windows->TitleOf(active) + "\"");
+  const ActivationRule::Reach reach = kind == KeyKind::Text ? ActivationRule::Reach::Window
+                                      : kind == KeyKind::Command
+                                          ? ActivationRule::Reach::WindowAndOwned
+                                          : ActivationRule::Reach::WindowOwnedAndOwners;
+  actions.PersonActed(active, reach, what + " in \"" + m_windows->TitleOf(active) + "\"");
 }
 
 bool RealInput::TakenByWindowManager(unsigned keycode, unsigned modifiers) {
@@ -237,11 +242,20 @@ bool RealInput::Key(const std::string& chord) {
   const bool addShift = key.shift && !shiftHeld && shift.keycode != 0;
   unsigned modifierMask = addShift ? ModifierMask(m_display, shift.keycode) : 0;
   for (const KeyStroke& m : modifiers) modifierMask |= ModifierMask(m_display, m.keycode);
-  // A chord is a command; so is a lone key that types no character into a field (Return,
-  // Escape, an arrow), and space, which presses the focused button.
+  // A chord (beside Shift) or a function key is a command the window's owner may answer too (Alt
+  // and a menu's letter, a shortcut); a lone key that types no character into a field (Return,
+  // Escape, an arrow, Shift+Tab), and space, which presses the focused button, one of the window.
   const bool printable = sym > 0x20 && sym < 0x7f;
+  const bool functionKey = sym >= XK_F1 && sym <= XK_F35;
+  bool chorded = false;
+  for (size_t i = 0; i + 1 < parts.size(); ++i)
+    chorded = chorded || ModifierSymbol(parts[i]) != XK_Shift_L;
   const bool windowManagers = TakenByWindowManager(key.keycode, modifierMask);
-  ReportKeys("the key " + chord, !modifiers.empty() || !printable, windowManagers);
+  ReportKeys("the key " + chord,
+             chorded || functionKey             ? KeyKind::OwnersCommand
+             : !modifiers.empty() || !printable ? KeyKind::Command
+                                                : KeyKind::Text,
+             windowManagers);
   for (const KeyStroke& m : modifiers) Press(m.keycode, true);
   if (addShift) Press(shift.keycode, true);
   Press(key.keycode, true);
@@ -268,7 +282,7 @@ bool RealInput::Type(const std::string& text) {
   if (!StrokeFor(m_display, XK_Shift_L, shift)) return false;
   // Text types into the field that has the focus; a line end or a tab among it is a command.
   const bool command = text.find_first_of("\n\t") != std::string::npos;
-  ReportKeys("the text \"" + text + "\"", command, false);
+  ReportKeys("the text \"" + text + "\"", command ? KeyKind::Command : KeyKind::Text, false);
   for (const KeyStroke& s : strokes) {
     if (s.shift) Press(shift.keycode, true);
     Press(s.keycode, true);

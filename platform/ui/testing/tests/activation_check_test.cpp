@@ -483,7 +483,8 @@ TEST_F(ActivationCheck, AWindowWithoutOwnerAClickInTheActiveWindowOpenedPasses) 
 // program, which opens the next window (the file chooser's Open, then the import dialog): that
 // window comes at the person's word, also when the program gives the keyboard back to the dialog's
 // owner before the dialog has left the screen. A window that was on the screen before the answer
-// and comes forward right after it does not.
+// and comes forward right after it does not, nor does one the program hands the keyboard to, as
+// the answer closes the dialog, instead of the window the dialog came over.
 TEST_F(ActivationCheck, AWindowTheProgramOpensOnThePersonsAnswerInADialogPasses) {
   auto check = std::make_unique<ui_test::ActivationCheck>();
   ui_test::RealInput input;
@@ -533,8 +534,41 @@ TEST_F(ActivationCheck, AWindowTheProgramOpensOnThePersonsAnswerInADialogPasses)
     WaitActive(*before, *check);
   };
   EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(raiseBefore(), "\"On the screen before\"");
+  // Off the screen before the first window is clicked: they stand over its middle.
+  const unsigned long nextWindow = ui_test::XWindowOf(next);
   next->Destroy();
   question->Destroy();
+  ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::ScreenRectOf(nextWindow).Empty(); }));
+
+  // The answer closes a dialog that came over the first window, and the program hands the
+  // keyboard to the other window before the dialog has left the screen.
+  first.Click(input, first.frame);
+  WaitActive(first, *check);
+  auto* handsOn = new wxDialog(first.frame, wxID_ANY, "Hands the keyboard on");
+  auto* ok = new wxButton(handsOn, wxID_OK, "OK");
+  ok->SetDefault();
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(ok, 0, wxALL, 20);
+  handsOn->SetSizerAndFit(sizer);
+  std::unique_ptr<ui_test::WhenReady> hide;
+  ok->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
+    before->frame->Raise();
+    hide = std::make_unique<ui_test::WhenReady>([&] { return Window::IsActive(before->frame); },
+                                                [&] { handsOn->Hide(); });
+  });
+  ui_test::ActivationCheck::PersonActs(first.frame);
+  handsOn->Show();
+  WaitActive(handsOn, *check);
+  MomentPasses();
+  const auto answer = [&] {
+    input.Key("Return");
+    ui_test::Settle(input);
+    // Judged once the dialog has gone: the check waits for that only while this thread runs.
+    ASSERT_TRUE(ui_test::WaitFor([&] { return hide && hide->Done(); }));
+    WaitActive(*before, *check);
+  };
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(answer(), "\"On the screen before\"");
+  handsOn->Destroy();
   check.reset();
 }
 

@@ -1,11 +1,12 @@
 // When a window of the program that became active counts as activated at the person's word: the
 // moment after a click or key on it (or after the program was done with them), after a click or
-// command key on a window that owns it or, for a window without an owner that came on the screen
-// after it, in the window that had the keyboard; after the person's answer closed a dialog, for
-// the window the program opens on it; once at the program's start, for its first window; and when
-// the window manager hands the keyboard on because the window that had it went away; on an idle
-// desktop (no window had the keyboard) only at the person's word or the program's start. A window
-// that was on the screen before any of these did not come at its word.
+// command key on a window that owns it, after a chord (not a click) in a window it owns or, for a
+// window without an owner that came on the screen after it, in the window that had the keyboard;
+// after the person's answer closed a dialog, for the one window the program opens on it; once at
+// the program's start, for its first window; and when the keyboard is handed on because the window
+// that had it went away (by the program before it went: only to the window it came over); on an
+// idle desktop (no window had the keyboard) only at the person's word or the program's start. A
+// window that was on the screen before any of these did not come at its word.
 #include "person_actions.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,8 @@ std::vector<Window> OwnersOf(Window window) {
 }
 
 TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
-  const Reach click = Reach::WindowAndOwned;  // a click or a command key
+  const Reach click = Reach::WindowAndOwned;        // a click or a dialog's key (Return, Escape)
+  const Reach chord = Reach::WindowOwnedAndOwners;  // a chord or a function key
   const Reach text = Reach::Window;
   const Case cases[] = {
       {"no input at all", {}, {{kContact, kMain}}},
@@ -166,7 +168,8 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
        1000},
       {"the program's start, its first window came a while before it became active",
        {},
-       {{kMain, kOtherProgram, {}, false, 0, kMoment + 500}},
+       {{kMain, kOtherProgram, {}, false, 0, kMoment + 500},
+        {kSecondMain, kMain, {}, false, 0, 100}},
        kMoment + 1000},
       {"the program's start, a slow one",
        {},
@@ -176,9 +179,10 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
        {},
        {{kMain, kOtherProgram, {}, false, 0, 100}},
        kProgramStart + 1000},
+      // A window without an owner is no dialog: closing it is no answer that opens the next window.
       {"hand-over: the person closed the window that had the keyboard",
-       {{kOtherContact, click, 300}},
-       {{kContact, kOtherContact, 10, true}}},
+       {{kSecondMain, click, 300}},
+       {{kMain, kSecondMain, 10, true}, {kContact, kMain, {}, false, 0, 5}}},
       {"hand-over: the person's answer to a dialog goes on in the window it came over",
        {{kDialog, click, 300}},
        {{kMain, kDialog, 10, true, kMain}, {kContact, kMain, {}, true}}},
@@ -187,7 +191,9 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
       // keyboard in between.
       {"the person's answer to a dialog, then the window the program opens on it",
        {{kDialog, click, 300}},
-       {{kMain, kDialog, 200, true, kOtherContact, {}, 150}, {kContact, kMain, {}, true, 0, 100}}},
+       {{kMain, kDialog, 200, true, kOtherContact, {}, 150},
+        {kContact, kMain, {}, true, 0, 100},
+        {kSecondMain, kContact, {}, false, 0, 50}}},
       {"the person's answer to a dialog, then a window that was on the screen before it",
        {{kDialog, click, 300}},
        {{kMain, kDialog, 200, true, kOtherContact, {}, 150}, {kContact, kMain, {}, false, 0, 400}}},
@@ -196,13 +202,20 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
        {{kMain, kDialog, kMoment + 900, true, kOtherContact, {}, kMoment + 800},
         {kContact, kMain, {}, false, 0, 100}}},
       // The program may hand the keyboard back as the dialog closes, before the dialog has left
-      // the screen: the check judges that once the dialog has gone.
-      {"the person's answer to a dialog, the keyboard back to its owner just before it went",
+      // the screen: the check judges that once the dialog has gone, and passes it only for the
+      // window the dialog came over.
+      {"the person's answer to a dialog, the keyboard to its owner, which it did not come over, "
+       "just before it went",
        {{kDialog, click, 300}},
-       {{kMain, kDialog, 50, true, kOtherContact, {}, 100}, {kContact, kMain, {}, true, 0, 20}}},
-      {"a command key in a window, its owner (the main window's menus from a floating bar)",
-       {{kDialog, click, 300}},
+       {{kMain, kDialog, 50, false, kOtherContact, {}, 100}, {kContact, kMain, {}, true, 0, 20}}},
+      {"a chord in a window, its owner (the main window's menus from a floating bar)",
+       {{kDialog, chord, 300}},
        {{kMain, kDialog, {}, true, kMain}}},
+      // Contact windows are owned by the main window: a click in one is no command of the main
+      // window's.
+      {"a click into a contact window, then the main window takes the keyboard",
+       {{kContact, click, 300}},
+       {{kMain, kContact, {}, false, kMain}}},
       {"input sent after the window became active",
        {{kContact, click, 100}},
        {{kContact, kMain, {}, false, 0, {}, 200}}},
@@ -274,7 +287,7 @@ TEST(ActivationRule, ThePersonsInputOnTheWindowOrItsOwnerTheStartAndHandOvers) {
           std::find(beforeOwners.begin(), beforeOwners.end(), a.window) != beforeOwners.end();
       if (a.beforeGoneMsBefore) {
         activation.beforeGoneAt = now - milliseconds(*a.beforeGoneMsBefore);
-        rule.WindowGone(a.before, *activation.beforeGoneAt);
+        rule.WindowGone(a.before, !beforeOwners.empty(), *activation.beforeGoneAt);
       }
       if (a.shownMsBefore) activation.shownAt = now - milliseconds(*a.shownMsBefore);
       EXPECT_EQ(rule.AtPersonsWord(now - milliseconds(a.msBefore), activation), a.expected)

@@ -5,19 +5,29 @@
 // owns it (a dialog opened from its owner) or, for a window without an owner, on the program's
 // window that had the keyboard (a new top-level window a command opened); the person's click on a
 // popup menu counts for the window the menu belongs to, and a key the window manager takes
-// (Alt+Tab) for any window. A click or command key in a window also counts for the window that
-// owns it (the frame whose menu a key in its floating bar opens). A window without an owner counts
-// as the command's only when it came on the screen after it. Text typed into one window of the
-// program lets no other window of it come up, not even one it owns. The program's start counts for
-// its first window. A window the manager activates because the window that had the keyboard went
-// away in the moment before passes when that was another program's window, when the person closed
-// it (the answer to a dialog goes on in the window it came over), or when the keyboard goes back to
-// the window the one that went came up over; and a window that comes on the screen in the moment
-// after the person's answer closed a dialog of the program is the one the program opened on that
-// answer. On an idle desktop (no window had the keyboard since the check began, or the one that had
-// it left the screen a while ago) only the person's input and the program's start bring a window
-// up. RealInput reports the clicks and keys. Such a window takes the keys a person meant for
-// another window or another program.
+// (Alt+Tab) for any window. A chord, a function key or a click on a menu in a window also counts
+// for the window that owns it (the frame whose menu Alt and a letter in its floating bar opens); a
+// plain click into it does not (a click into a contact window is no command of the main window's).
+// A window without an owner counts as the command's only when it came on the screen after it. Text
+// typed into one window of the program lets no other window of it come up, not even one it owns.
+// The program's start counts for its first window, and ends once a window that came on the screen
+// after it has become active. A window the manager activates because the window that had the
+// keyboard went away in the moment before passes when that was another program's window, when the
+// person closed it (the answer to a dialog goes on in the window it came over), or when the
+// keyboard goes back to the window the one that went came up over; where the program hands the
+// keyboard on as the person closes its window, before that has left the screen, only the window
+// the closed one came over passes. The first window that comes on the screen in the moment after
+// the person's answer closed a dialog of the program is the one the program opened on that answer.
+// On an idle desktop (no window had the keyboard since the check began, or the one that had it
+// left the screen a while ago) only the person's input and the program's start bring a window up.
+// RealInput reports the clicks and keys. Such a window takes the keys a person meant for another
+// window or another program.
+//
+// When a window came on the screen the check learns from the window manager: a reparenting one
+// (openbox) takes it into a frame of its own, one that does not reparent maps it on the root
+// window, and the check watches for both. The program's start, the person's answer to a dialog
+// and a command that opens a window without an owner count only for a window that came after
+// them: a window whose coming the check missed fails as though it had been on the screen before.
 #pragma once
 
 #include <chrono>

@@ -58,9 +58,11 @@ class RealInput {
   // Whether the window manager (another client) holds the key with the modifier bits for itself.
   bool TakenByWindowManager(unsigned keycode, unsigned modifiers);
   // Tell the activation check about a press where the pointer is, or keys about to be typed:
-  // text, a command, or the window manager's key.
+  // text, a command of the window (Return, Escape), one its owner may answer too (a chord, a
+  // function key), or the window manager's key.
+  enum class KeyKind { Text, Command, OwnersCommand };
   void ReportPress();
-  void ReportKeys(const std::string& what, bool command, bool windowManagers);
+  void ReportKeys(const std::string& what, KeyKind kind, bool windowManagers);
   Display* m_display = nullptr;
   std::string m_displayName;
   std::unique_ptr<ProgramWindows> m_windows;  // opened at the first report
