@@ -32,9 +32,12 @@ namespace {
 struct GdkX {
   using Filter = int (*)(void* xEvent, void* event, void* data);  // GdkFilterFunc
   void (*addFilter)(void*, Filter, void*) = nullptr;              // gdk_window_add_filter
-  Display* (*display)() = nullptr;  // gdk_x11_get_default_xdisplay
-  void (*trapPush)() = nullptr;     // gdk_error_trap_push
-  void (*trapPop)() = nullptr;      // gdk_error_trap_pop_ignored
+  Display* (*display)() = nullptr;                                // gdk_x11_get_default_xdisplay
+  void (*trapPush)() = nullptr;                                   // gdk_error_trap_push
+  void (*trapPop)() = nullptr;                                    // gdk_error_trap_pop_ignored
+  void* (*defaultDisplay)() = nullptr;                            // gdk_display_get_default
+  unsigned long (*x11Display)() = nullptr;                        // gdk_x11_display_get_type
+  int (*isA)(void*, unsigned long) = nullptr;                     // g_type_check_instance_is_a
 
   GdkX() {
     addFilter = reinterpret_cast<decltype(addFilter)>(dlsym(RTLD_DEFAULT, "gdk_window_add_filter"));
@@ -43,8 +46,19 @@ struct GdkX {
     trapPush = reinterpret_cast<decltype(trapPush)>(dlsym(RTLD_DEFAULT, "gdk_error_trap_push"));
     trapPop =
         reinterpret_cast<decltype(trapPop)>(dlsym(RTLD_DEFAULT, "gdk_error_trap_pop_ignored"));
+    defaultDisplay =
+        reinterpret_cast<decltype(defaultDisplay)>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    x11Display =
+        reinterpret_cast<decltype(x11Display)>(dlsym(RTLD_DEFAULT, "gdk_x11_display_get_type"));
+    isA = reinterpret_cast<decltype(isA)>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
   }
-  bool Usable() const { return addFilter && display && trapPush && trapPop && display(); }
+  // Only on an X server: the toolkit may have opened its display elsewhere.
+  bool Usable() const {
+    if (!addFilter || !display || !trapPush || !trapPop || !defaultDisplay || !x11Display || !isA)
+      return false;
+    void* opened = defaultDisplay();
+    return opened && isA(opened, x11Display()) && display();
+  }
 };
 
 const GdkX& Gdk() {
