@@ -193,7 +193,8 @@ int OnServerReport(void* xEvent, void*, void*) {
     } else if (e.type == UnmapNotify && e.xunmap.window == window) {
       // Hidden or minimised: the window manager may undecorate the frame as it lets go of it.
       FrameReportsAccess::InState(*reports, false);
-    } else if (e.type == MapNotify && e.xmap.window == window && frame) {
+    } else if (e.type == MapNotify && e.xmap.window == window && frame &&
+               !StateChangeQueued(e.xmap.display, window)) {
       const GdkX& gdk = Gdk();
       gdk.trapPush();
       FrameReportsAccess::InState(*reports, AskNormalState(e.xmap.display, window));
