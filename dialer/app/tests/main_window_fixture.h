@@ -17,27 +17,10 @@
 #include "ui/testing.h"
 #include "ui_test/activation_check.h"
 #include "ui_test/main_window.h"
+#include "campaign_database.h"
 #include "free_sip_port.h"
 
 namespace dialer::testing {
-
-// Writes `contacts` into the new campaign `fileName` in the documents folder. Answers the
-// campaign file's path; `database` gets the path of its database.
-inline std::string WriteCampaign(const std::string& fileName,
-                                 const std::vector<foundation::ContactRecord>& contacts,
-                                 std::string* database = nullptr) {
-  const std::string documents = platform::GetDocumentsDataFolder();
-  std::filesystem::create_directories(documents);
-  const std::string campaign = documents + fileName;
-  foundation::ContactStore store;
-  store.Open(campaign);
-  for (foundation::ContactRecord record : contacts) {
-    record.key = 0;
-    store.Insert(record);
-  }
-  if (database) *database = store.GetDatabasePath();
-  return campaign;
-}
 
 inline foundation::ContactRecord Contact(const std::string& fname, const std::string& lname,
                                          const std::string& phone,

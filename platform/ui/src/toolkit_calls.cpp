@@ -81,6 +81,9 @@ struct Calls {
   void* (*windowGroup)(void*) = nullptr;                         // gtk_window_get_group
   void (*keepAbove)(void*, int) = nullptr;                       // gtk_window_set_keep_above
   int (*activateMnemonic)(void*, unsigned, unsigned) = nullptr;  // gtk_window_mnemonic_activate
+  int (*realized)(void*) = nullptr;                              // gtk_widget_get_realized
+  unsigned long (*xid)(void*) = nullptr;                         // gdk_x11_window_get_xid
+  unsigned long (*x11WindowType)() = nullptr;                    // gdk_x11_window_get_type
 
   Calls() {
     Find(connect, "g_signal_connect_data");
@@ -132,6 +135,9 @@ struct Calls {
     Find(windowGroup, "gtk_window_get_group");
     Find(keepAbove, "gtk_window_set_keep_above");
     Find(activateMnemonic, "gtk_window_mnemonic_activate");
+    Find(realized, "gtk_widget_get_realized");
+    Find(xid, "gdk_x11_window_get_xid");
+    Find(x11WindowType, "gdk_x11_window_get_type");
   }
 
  private:
@@ -159,6 +165,11 @@ void RunHandler(void* object, void*, void* data) {
   // A one-time handler goes before it runs: its call may show or hide the window again.
   if (handler->once) Toolkit().disconnect(object, handler->id);
   if (call) call();
+}
+
+// Handlers of signals with no arguments of their own.
+void RunPlainHandler(void* object, void* data) {
+  RunHandler(object, nullptr, data);
 }
 
 // "map-event" handlers answer whether they handled the event: never, so that the toolkit goes on.
@@ -310,6 +321,27 @@ bool WhenMapped(wxWindow* topLevel, std::function<void()> call) {
   }
   return Connect(widget, "map-event", reinterpret_cast<Callback>(&RunEventHandler), true,
                  std::move(call));
+}
+
+bool WhenRealized(wxWindow* topLevel, std::function<void()> call) {
+  const Calls& gtk = Toolkit();
+  if (!topLevel || !topLevel->GetHandle() || !gtk.realized) return false;
+  if (gtk.realized(topLevel->GetHandle())) {
+    call();
+    return true;
+  }
+  return Connect(topLevel->GetHandle(), "realize", reinterpret_cast<Callback>(&RunPlainHandler),
+                 true, std::move(call));
+}
+
+unsigned long XWindowOf(wxWindow* topLevel) {
+  const Calls& gtk = Toolkit();
+  if (!topLevel || !topLevel->GetHandle() || !gtk.widgetWindow || !gtk.xid || !gtk.x11WindowType ||
+      !gtk.instanceIsA)
+    return 0;
+  void* gdkWindow = gtk.widgetWindow(topLevel->GetHandle());
+  if (!gdkWindow || !gtk.instanceIsA(gdkWindow, gtk.x11WindowType())) return 0;
+  return gtk.xid(gdkWindow);
 }
 
 bool WhenOnScreen(wxWindow* topLevel, std::function<void()> call) {

@@ -61,6 +61,12 @@ bool IgnoreSizeReportsBeforeFirstShow(wxWindow* topLevel);
 // (after the toolkit has taken it), until `done` answers true or the window goes. False when that
 // cannot be watched.
 bool UntilConfigured(wxWindow* topLevel, std::function<bool()> done);
+// Calls `call` once the toolkit has made the top-level window on the display server, at once
+// when it has. False when that cannot be watched (`call` is then not called).
+bool WhenRealized(wxWindow* topLevel, std::function<void()> call);
+// The top-level window's own window on the X server; 0 before the toolkit has made it there, or
+// on another window system.
+unsigned long XWindowOf(wxWindow* topLevel);
 // Whether the top-level window is on the screen: the window manager has mapped it.
 bool IsMapped(wxWindow* topLevel);
 // Whether the display server has put the shown top-level window on the screen. The toolkit counts

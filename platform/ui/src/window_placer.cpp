@@ -1,5 +1,6 @@
 #include "window_placer.h"
 
+#include "frame_reports.h"
 #include "toolkit_calls.h"
 
 #include <wx/timer.h>
@@ -65,17 +66,29 @@ WindowPlacer* PlacerOf(const wxTopLevelWindow* window) {
 
 class WindowPlacer {
  public:
-  explicit WindowPlacer(wxTopLevelWindow* window) : m_window(window) {}
+  explicit WindowPlacer(wxTopLevelWindow* window)
+      : m_window(window), m_frameReports(FrameReports::Follow(window)) {}
   ~WindowPlacer() { EndSizeStep(); }
   WindowPlacer(const WindowPlacer&) = delete;
   WindowPlacer& operator=(const WindowPlacer&) = delete;
 
-  const RememberedPlacement& Memory() const { return m_memory; }
+  RememberedPlacement Memory() const {
+    RememberedPlacement memory = m_memory;
+    // The window's rectangle at the display server's last report of it in its normal state: the
+    // program may have taken no move or resize event for it (several reports taken at once, the
+    // window laid out once, at the last of them).
+    if (const std::optional<wxRect> reported = NormalReported()) memory.normal = reported;
+    return memory;
+  }
 
   // At each move and resize of the window.
   void Remember() {
     if (!m_window->IsShown() || !FramedOnScreen(m_window)) return;
     m_memory.maximized = m_window->IsMaximized();
+    if (const std::optional<wxRect> reported = NormalReported()) {
+      m_memory.normal = reported;
+      return;
+    }
     // The window manager reports the new state before the rectangle that goes with it.
     if (m_window->IsMaximized() || m_window->IsIconized()) return;
     m_memory.normal = ShownOuterRect(m_window);
@@ -83,6 +96,7 @@ class WindowPlacer {
 
   void Apply(const wxRect& wanted, PlacedState state) {
     m_memory.normal = wanted;
+    if (m_frameReports) m_frameReports->Forget();
     EndSizeStep();
     EndMaximizeWatch();
     // A window not on its way to the screen takes its normal rectangle and its state together:
@@ -121,6 +135,10 @@ class WindowPlacer {
   }
 
  private:
+  std::optional<wxRect> NormalReported() const {
+    return m_frameReports ? m_frameReports->NormalRect() : std::nullopt;
+  }
+
   // The size a placement still has to give, at a size event once the frame is known.
   enum class SizeStep {
     None,
@@ -237,6 +255,7 @@ class WindowPlacer {
   }
 
   wxTopLevelWindow* m_window;
+  std::unique_ptr<FrameReports> m_frameReports;  // none away from an X server
   RememberedPlacement m_memory;
   SizeStep m_sizeStep = SizeStep::None;
   wxRect m_wanted;                     // the rectangle of the size step

@@ -1,7 +1,9 @@
 // Where each top-level window is, and where the program puts it. The kit gives every top-level
 // window it binds one placer, which goes with the window. It
 //  - keeps the window's normal rectangle (neither maximised nor minimised), frame included, as
-//    the window moves and is resized on the screen. A window's placement (GetWindowPlacement)
+//    the window moves and is resized on the screen, from the display server's reports on the
+//    window's frame in their order (FrameReports), where the toolkit's own events can come too
+//    late or not at all. A window's placement (GetWindowPlacement)
 //    reads it while the window is maximised, minimised or hidden, when the toolkit no longer
 //    knows that rectangle: once the window manager has let go of a hidden window, the toolkit
 //    forgets the size of its frame and reports an outer rectangle without it, at the inside's

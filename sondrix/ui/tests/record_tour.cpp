@@ -820,11 +820,8 @@ TEST(SondrixProgram, OpensMaximisedAndComesBackToWhereItWasLeft) {
           return now.width < moved.width - 40 && now.height < moved.height - 40;
         }))
         << "the drag did not resize the window: " << ui_test::ToString(ui_test::FrameRectOf(frame));
-    // A person's pause before the double-click. The editor takes the resize from its queue after
-    // the window manager has shown it, and reads its place from the display then: on a loaded
-    // machine a maximise that comes sooner is already on the display, and the normal place the
-    // editor keeps is the maximised window's corner (-1,-1) with the normal size.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Maximised at once: the editor may take the resize from its queue only after the window
+    // manager has maximised the window, and must keep the place the person left all the same.
     normal = ui_test::FrameRectOf(frame);
 
     ASSERT_TRUE(ui_test::MaximizeByTitleBar(input, frame, true)) << "the window was not maximised";

@@ -7,7 +7,6 @@
 #include "dialer/app/ContactPopupManager.h"
 #include "dialer/controller/line_table.h"
 #include "dialer/foundation/contact_store.h"
-#include "dialer/foundation/cppsqlite3.h"
 #include "dialer/foundation/dialer_settings.h"
 #include "dialer/windows/DlgContactMsg.h"
 #include "dialer_desktop.h"
@@ -55,13 +54,8 @@ void WriteDialerSettings(const siptest::Kamailio& kam, int lines, bool contactWi
 
 std::map<std::string, StoredContact> ReadCampaign(const std::string& database) {
   std::map<std::string, StoredContact> rows;
-  CppSQLite3DB db;
-  db.open(database);
-  CppSQLite3Query query = db.execQuery("select phone, fname, lname, note from contacts;");
-  for (; !query.eof(); query.nextRow()) {
-    rows[query.getStringField(0)] = {query.getStringField(1), query.getStringField(2),
-                                     query.getStringField(3)};
-  }
+  for (const auto& [phone, row] : testing::ReadCampaign(database))
+    rows[phone] = {row.fname, row.lname, row.note};
   return rows;
 }
 

@@ -46,7 +46,7 @@ inline void PrintTo(const StoredContact& c, std::ostream* out) {
   *out << '"' << c.fname << "\" / \"" << c.lname << "\" / \"" << c.note << '"';
 }
 
-// The campaign's contacts by phone, as its database holds them.
+// The campaign's names and notes by phone, as its database holds them.
 std::map<std::string, StoredContact> ReadCampaign(const std::string& database);
 // Checks that the campaign's database holds `contacts` with their names, the note of
 // `notesByPhone` for those it names, and no note for the others.

@@ -80,11 +80,6 @@ std::string ScreenTag() {
          std::to_string(Dpi()) + "dpi";
 }
 
-std::string WriteCampaign(const std::string& fileName,
-                          const std::vector<foundation::ContactRecord>& contacts) {
-  return testing::WriteCampaign(fileName, contacts);
-}
-
 foundation::ContactRecord Contact(const std::string& fname, const std::string& lname,
                                   const std::string& phone) {
   return testing::Contact(fname, lname, phone);
@@ -142,31 +137,12 @@ void Click(ui_test::RealInput& input, const ui_test::ScreenRect& area, int butto
   ui_test::Settle(input);
 }
 
-namespace {
-
-// The window stacked above the dialog's at the point, empty when none is: a click there reaches
-// that window, not the dialog.
-std::string WindowAbove(CWnd* dialog, int x, int y) {
-  const std::vector<unsigned long> stack = ui_test::StackingOrder();
-  const auto own = std::find(stack.begin(), stack.end(), ui_test::XWindowOf(dialog->GetWx()));
-  if (own == stack.end()) return {};
-  for (auto above = own + 1; above != stack.end(); ++above) {
-    if (!ui_test::FrameRectOf(*above).Contains(x, y)) continue;
-    for (wxWindow* top : wxTopLevelWindows)
-      if (ui_test::XWindowOf(top) == *above) return "\"" + top->GetLabel().ToStdString() + "\"";
-    return "of another program";
-  }
-  return {};
-}
-
-}  // namespace
-
 void ClickItem(ui_test::RealInput& input, CWnd* dialog, int id, int button) {
   const ui_test::ScreenRect r = ui_test::ScreenRectOfItem(dialog, id);
   ASSERT_FALSE(r.Empty()) << "item " << id << " is not on the screen";
   // A person clicks only what is in sight.
-  const std::string above = WindowAbove(dialog, r.CentreX(), r.CentreY());
-  ASSERT_TRUE(above.empty()) << "item " << id << " is under the window " << above;
+  ASSERT_FALSE(ui_test::CoveredAt(ui_test::XWindowOf(dialog->GetWx()), r.CentreX(), r.CentreY()))
+      << "item " << id << " is under another window";
   Click(input, r, button);
 }
 
@@ -188,12 +164,13 @@ void ClickIntoMainWindow(ui_test::RealInput& input, CDialerDlg& dialog) {
   wxGrid* grid = dialog.Grid().Grid();
   ASSERT_NE(grid, nullptr);
   const ui_test::ScreenRect shown = ui_test::ScreenRectOf(grid->GetGridWindow());
+  const unsigned long main = ui_test::XWindowOf(dialog.GetWx());
   for (int row = 0; row < grid->GetNumberRows(); ++row) {
     for (int column = 0; column < grid->GetNumberCols(); ++column) {
       if (row == grid->GetGridCursorRow() && column == grid->GetGridCursorCol()) continue;
       const ui_test::ScreenRect cell = CellRect(grid, row, column);
       const int x = cell.CentreX(), y = cell.CentreY();
-      if (cell.Empty() || !shown.Contains(x, y) || !WindowAbove(&dialog, x, y).empty()) continue;
+      if (cell.Empty() || !shown.Contains(x, y) || ui_test::CoveredAt(main, x, y)) continue;
       Click(input, cell);
       EXPECT_FALSE(grid->IsCellEditControlShown());
       return;
@@ -208,22 +185,8 @@ std::optional<TileRect> DragToSecondTile(ui_test::RealInput& input, CWnd* window
   const ui_test::ScreenRect work = ui_test::WorkArea();
   const TileRect aside = TileContactWindows(2, {work.x, work.y, work.width, work.height},
                                             size.Width(), size.Height())[1];
-  wxWindow* const shown = window->GetWx();
-  const bool dragged = ui_test::DragUntil(
-      input,
-      [&](ui_test::DragMove& move) {
-        const wxPoint from = shown->GetPosition();
-        move.dx = aside.left - from.x;
-        move.dy = aside.top - from.y;
-        return ui_test::TitleBarPoint(shown, move.x, move.y);
-      },
-      [&] {
-        // Near that place: a window manager may hold a dragged window a little short of it, at
-        // an edge it resists (openbox does at the screen's and other windows' edges).
-        const wxPoint at = shown->GetPosition();
-        return std::abs(at.x - aside.left) < 40 && std::abs(at.y - aside.top) < 40;
-      });
-  if (!dragged) return std::nullopt;
+  if (!ui_test::DragFrameTo(input, ui_test::XWindowOf(window->GetWx()), aside.left, aside.top))
+    return std::nullopt;
   return aside;
 }
 

@@ -16,6 +16,7 @@
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
 #include "ui_test/waiting.h"
+#include "../campaign_database.h"
 
 class wxGrid;
 class wxTopLevelWindow;
@@ -34,8 +35,7 @@ int Dpi();
 std::string ScreenTag();
 
 // Writes a campaign of `contacts` into the documents folder; answers its path.
-std::string WriteCampaign(const std::string& fileName,
-                          const std::vector<foundation::ContactRecord>& contacts);
+using ::dialer::testing::WriteCampaign;
 foundation::ContactRecord Contact(const std::string& fname, const std::string& lname,
                                   const std::string& phone);
 

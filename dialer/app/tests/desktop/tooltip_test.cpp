@@ -182,7 +182,13 @@ TEST(Tooltips, NoTipComesBackAfterTheImportButtonsWindowsCloseWhileThePointerRes
                                       input.MoveTo(button.CentreX() + 2, button.CentreY() + 1);
                                       input.Flush();
                                     }
-                                    ui::testing::Spin(1000);
+                                    // Escape once the window is in use.
+                                    const bool inUse = ui_test::WaitFor([&title] {
+                                      const unsigned long window = ui_test::FindTopLevel(title);
+                                      return window != 0 && ui_test::ActiveWindow() == window &&
+                                             ui_test::ShowsPainted(window);
+                                    });
+                                    EXPECT_TRUE(inUse) << "\"" << title << "\" is not in use";
                                     input.Key("Escape");
                                     input.Flush();
                                     closed = true;

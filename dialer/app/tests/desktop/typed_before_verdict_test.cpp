@@ -27,6 +27,21 @@ bool StatusBegins(CDlgContactMsg& window, const std::string& text) {
   return window.GetDlgItemText(CDlgContactMsg::IDC_STATUS).rfind(text, 0) == 0;
 }
 
+// Whether the window shows answer detection's verdict on its call: the disposition a person's
+// verdict or a machine's gives. The answer alone shows "Voice Activity Detecting..." there (and
+// its status line may already read "Call Connected").
+bool ShowsVerdict(CDlgContactMsg& window) {
+  const std::string disposition = window.GetDlgItemText(CDlgContactMsg::IDC_DISPOSITION);
+  return disposition == "In Progress..." || disposition == "Answering Machine Answered";
+}
+
+// A contact window's status line and disposition, for failures; it may have closed meanwhile.
+std::string StateOf(CDlgContactMsg* window) {
+  if (!window) return "closed";
+  return "\"" + window->GetDlgItemText(CDlgContactMsg::IDC_STATUS) + "\", \"" +
+         window->GetDlgItemText(CDlgContactMsg::IDC_DISPOSITION) + "\"";
+}
+
 void ClickTitleBar(ui_test::RealInput& input, CWnd* window) {
   int x = 0, y = 0;
   ASSERT_TRUE(ui_test::TitleBarPoint(window->GetWx(), x, y));
@@ -103,7 +118,10 @@ TEST(TypedBeforeTheVerdict, EveryFieldThePersonChangedKeepsItsTextIntoTheCampaig
         EXPECT_TRUE(Active(ida)) << "Alt+Tab did not bring Ida's window back";
         EXPECT_TRUE(input.Type(" a call"));
         ui_test::Settle(input);
-        ui::testing::Spin(200);
+        EXPECT_TRUE(ui_test::WaitFor([&] {
+          return ida->GetDlgItemText(CDlgContactMsg::IDC_NOTES) == "Wants a call";
+        })) << "Ida's notes hold \""
+            << ida->GetDlgItemText(CDlgContactMsg::IDC_NOTES) << "\"";
         idaNotes = ida->GetDlgItemText(CDlgContactMsg::IDC_NOTES);
         benField = ben->GetDlgItemText(CDlgContactMsg::IDC_FIRST_NAME);
         benNotes = ben->GetDlgItemText(CDlgContactMsg::IDC_NOTES);
@@ -113,15 +131,23 @@ TEST(TypedBeforeTheVerdict, EveryFieldThePersonChangedKeepsItsTextIntoTheCampaig
         EXPECT_TRUE(StatusBegins(*ida, "Calling") && StatusBegins(*ben, "Calling"))
             << "a call was answered while the person typed";
 
-        // Answered, judged by detection, and ended by the callees.
+        // Answered, judged by detection, and ended by the callees. The windows are asked for by
+        // their calls: a call that ends without a verdict closes its window.
         proxy.Thaw();
-        ASSERT_TRUE(ui_test::WaitFor(
-            [&] {
-              return StatusBegins(*ida, "Call Connected") && StatusBegins(*ben, "Call Connected");
-            },
-            30000))
-            << "no verdict: " << ida->GetDlgItemText(CDlgContactMsg::IDC_STATUS) << " / "
-            << ben->GetDlgItemText(CDlgContactMsg::IDC_STATUS);
+        const CallKey idaKey = dialog.Grid().Model().GetRowKey(1);
+        const CallKey benKey = dialog.Grid().Model().GetRowKey(2);
+        auto judged = [&](CallKey key) {
+          CDlgContactMsg* window = popups->FindWindow(key);
+          return window && ShowsVerdict(*window);
+        };
+        ASSERT_TRUE(ui_test::WaitFor([&] { return judged(idaKey) && judged(benKey); }, 30000))
+            << "no verdict: " << StateOf(popups->FindWindow(idaKey)) << " / "
+            << StateOf(popups->FindWindow(benKey));
+        ida = popups->FindWindow(idaKey);
+        ben = popups->FindWindow(benKey);
+        EXPECT_TRUE(StatusBegins(*ida, "Call Connected") && StatusBegins(*ben, "Call Connected"))
+            << "the verdict did not show the answered call: " << StateOf(ida) << " / "
+            << StateOf(ben);
         Screenshot(ida->GetWx(), "typed_before_verdict_after_verdict");
         EXPECT_EQ(ida->GetDlgItemText(CDlgContactMsg::IDC_NOTES), idaNotes);
         EXPECT_EQ(ben->GetDlgItemText(CDlgContactMsg::IDC_FIRST_NAME), benField);

@@ -118,11 +118,15 @@ TEST_F(WindowsByThemselves, KeysAfterAUsedContactWindowClosesLandInNoOtherContac
         },
         20000))
         << "Ann's call was not answered";
-    ui::testing::Spin(700);
-
-    // Dragged by its title bar to the place the second of two windows takes.
+    // The person sees her window placed and painted, drags it by its title bar to the place the
+    // second of two windows takes, and writes once it shows painted there.
+    const unsigned long annWindow = ui_test::XWindowOf(window->GetWx());
+    ASSERT_TRUE(ui_test::WaitFor([&] {
+      return !popups->IsTilePending() && ui_test::ShowsPainted(annWindow);
+    })) << "Ann's window was not laid out and painted";
     ASSERT_TRUE(DragToSecondTile(input, window));
-    ui::testing::Spin(300);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::ShowsPainted(annWindow); }))
+        << "Ann's window is not painted where it was dragged";
 
     // Writes, then pauses: Ann hangs up and her contact is saved; her window outlasts its close
     // timer, since the person's keyboard is still in it.
@@ -186,9 +190,8 @@ bool VisibleTitleBarPoint(CWnd* window, int& x, int& y) {
   const ui_test::ScreenRect frame = ui_test::FrameRectOf(own);
   if (!ui_test::TitleBarPoint(own, x, y)) return false;
   // Along the bar's left half: openbox keeps the window's buttons on the right.
-  for (x = frame.x + 40; x < frame.CentreX(); x += 20)
-    if (!ui_test::CoveredAt(own, x, y)) return true;
-  return false;
+  return ui_test::UncoveredPointIn(own, {frame.x + 40, y, frame.CentreX() - frame.x - 40, 1}, 20, x,
+                                   y);
 }
 
 // What the contact window's fields hold, one after another.
@@ -241,7 +244,12 @@ TEST_F(WindowsByThemselves, AContactWindowThePersonBringsForwardTakesTheirKeysAt
         },
         30000))
         << "the four calls were not answered";
-    ui::testing::Spin(1500);  // the windows are tiled and painted
+    ASSERT_TRUE(ui_test::WaitFor([&] {
+      if (popups->IsTilePending()) return false;
+      for (const auto& [window, phone] : phoneOf)
+        if (!ui_test::ShowsPainted(ui_test::XWindowOf(window->GetWx()))) return false;
+      return true;
+    })) << "the windows were not tiled and painted";
     ASSERT_TRUE(WaitActive(&dialog)) << "a contact window took the keyboard by itself";
     auto unused = [&]() -> CDlgContactMsg* {
       for (auto& [window, phone] : phoneOf)

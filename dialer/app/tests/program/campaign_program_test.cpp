@@ -195,7 +195,7 @@ TEST(DialerProgramCampaign, ANewUsersCampaignAgainstRecordedGreetings) {
     record.phone = callee.user;
     contacts.push_back(record);
   }
-  const std::string database = program_test::WriteCampaign(campaign, contacts);
+  const std::string database = program_test::WriteCampaignAt(campaign, contacts);
   s.lastcamp = campaign;
   ASSERT_TRUE(SaveSettings());
   DestroySettings();

@@ -1,5 +1,7 @@
 #include "dialer_main_window.h"
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -9,6 +11,14 @@
 #include "ui_test/waiting.h"
 
 namespace program_test {
+
+namespace {
+
+// How long the program may take to end once File > Exit was chosen: it saves its settings and
+// ends its calls and its account first, slower on a loaded machine.
+constexpr int kExitMs = 30000;
+
+}  // namespace
 
 unsigned long WaitForMainWindow() {
   unsigned long window = 0;
@@ -52,29 +62,18 @@ StatusInk StatusLineInk(unsigned long window) {
   return StatusInk::None;
 }
 
+// The title is some 12 to 28 pixels from the bar's left and 6 to 17 down.
+bool FirstMenuTitlePoint(unsigned long window, int& x, int& y) {
+  const ui_test::ScreenRect area = ui_test::ScreenRectOf(window);
+  return !area.Empty() &&
+         ui_test::UncoveredPointIn(window, {area.x + 12, area.y + 6, 17, 12}, 8, x, y);
+}
+
 bool PopupMenuShown() {
   return !ui_test::ShownPopupMenus().empty();
 }
 
 namespace {
-
-// A point of the menu bar's first title that no other window covers, where a person who sees the
-// title clicks it: the call-backs window, which stays above the main window, may hide the lower
-// part of the bar. False when none of the title shows.
-bool VisibleFirstMenuTitlePoint(unsigned long window, int& x, int& y) {
-  const ui_test::ScreenRect area = ui_test::ScreenRectOf(window);
-  if (area.Empty()) return false;
-  for (const int py : {area.y + 12, area.y + 6, area.y + 17}) {
-    for (const int px : {area.x + 20, area.x + 12, area.x + 28}) {
-      if (!ui_test::CoveredAt(window, px, py)) {
-        x = px;
-        y = py;
-        return true;
-      }
-    }
-  }
-  return false;
-}
 
 // A point of the window where a click does nothing but bring it forward, that no other window
 // covers: on the campaign line at its foot or on the grid above the group of dialing buttons, in
@@ -82,16 +81,10 @@ bool VisibleFirstMenuTitlePoint(unsigned long window, int& x, int& y) {
 // is not connected).
 bool VisiblePointBelowMenuBar(unsigned long window, int& x, int& y) {
   const ui_test::ScreenRect area = ui_test::ScreenRectOf(window);
-  for (int py = area.Bottom() - 10; py > area.y + 120; py -= py == area.Bottom() - 10 ? 100 : 20) {
-    for (int px = area.x + 10; px < area.x + area.width / 3; px += 40) {
-      if (!ui_test::CoveredAt(window, px, py)) {
-        x = px;
-        y = py;
-        return true;
-      }
-    }
-  }
-  return false;
+  const int left = area.x + 10, width = area.width / 3 - 10;
+  return ui_test::UncoveredPointIn(window, {left, area.Bottom() - 10, width, 1}, 40, x, y) ||
+         ui_test::UncoveredPointIn(window, {left, area.y + 120, width, area.height - 230}, 20, x,
+                                   y);
 }
 
 }  // namespace
@@ -100,7 +93,7 @@ bool ChooseLastItemOfFileMenu(ui_test::RealInput& input, unsigned long window,
                               const std::string& opener) {
   if (opener.empty()) {
     int x = 0, y = 0;
-    if (VisibleFirstMenuTitlePoint(window, x, y)) {
+    if (FirstMenuTitlePoint(window, x, y)) {
       input.Click(x, y);
     } else {
       // The title is hidden: the person clicks into what shows of the window and opens the menu
@@ -124,17 +117,28 @@ bool ChooseLastItemOfFileMenu(ui_test::RealInput& input, unsigned long window,
 
 int ChooseFileExit(ui_test::RealInput& input, unsigned long window,
                    const std::function<int(int)>& ended) {
-  bool menuCame = false;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (menuCame) {
+    // A menu the last try left open, its keys lost on a loaded desktop, is closed first. Escape
+    // only while a menu shows: on the bare main window it would end the program by itself.
+    if (PopupMenuShown()) {
       input.Key("Escape");
       input.Flush();
-      siptest::WaitFor([] { return !PopupMenuShown(); }, 5000);
+      if (!siptest::WaitFor([] { return !PopupMenuShown(); }, 10000)) {
+        ADD_FAILURE() << "Escape did not close the menu the last try left open";
+        return -1;
+      }
     }
-    menuCame = ChooseLastItemOfFileMenu(input, window);
-    const int status = ended(10000);
-    if (status != -1) return status;
+    // No menu came up: nothing was chosen, the person tries again.
+    if (!ChooseLastItemOfFileMenu(input, window)) continue;
+    // The menu stays up when Up or Return did not reach it: it is closed and tried again.
+    if (!siptest::WaitFor([] { return !PopupMenuShown(); }, 10000)) continue;
+    // Return chose the menu's last item and the menu closed: File > Exit was chosen, and the
+    // program ends now or never.
+    const int status = ended(kExitMs);
+    if (status == -1) ADD_FAILURE() << "File > Exit was chosen and the program went on";
+    return status;
   }
+  ADD_FAILURE() << "File > Exit was never chosen: the File menu did not open or took no keys";
   return -1;
 }
 

@@ -29,6 +29,11 @@ enum class StatusInk { None, Black, Red };
 const char* Name(StatusInk ink);
 StatusInk StatusLineInk(unsigned long window);
 
+// A point of the menu bar's first title that no other window covers, where a person who sees the
+// title clicks it: the call-backs window, which stays above the main window, may hide the lower
+// part of the bar. False when none of the title shows.
+bool FirstMenuTitlePoint(unsigned long window, int& x, int& y);
+
 // Whether a popup menu (an open menu of a menu bar, a context menu) is on the screen.
 bool PopupMenuShown();
 
@@ -39,9 +44,11 @@ bool PopupMenuShown();
 bool ChooseLastItemOfFileMenu(ui_test::RealInput& input, unsigned long window,
                               const std::string& opener = {});
 
-// File > Exit as a person chooses it, from the clicked menu; tried again while the program goes
-// on, after Escape closes what the last try left open when its menu came up (on the bare main
-// window, Escape ends the program itself). `ended` waits at most the given milliseconds for the
+// File > Exit as a person chooses it, from the clicked menu. A try is made again only while no
+// menu came up, or while the menu stays up after Up and Return (the keys were lost): that menu is
+// closed with Escape first, and Escape is pressed only while a menu shows (on the bare main window
+// it ends the program by itself). Once Return has closed the menu on its last item, the program
+// must end: the test fails when it goes on. `ended` waits at most the given milliseconds for the
 // program's end and answers its exit status, -1 when it did not end; so does this.
 int ChooseFileExit(ui_test::RealInput& input, unsigned long window,
                    const std::function<int(int)>& ended);

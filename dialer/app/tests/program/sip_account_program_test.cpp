@@ -15,9 +15,11 @@
 #include "dialer/foundation/dialer_settings.h"
 #include "dialer_home.h"
 #include "dialer_main_window.h"
+#include "platform/dialogs.h"
 #include "stored_campaign.h"
 #include "siptest/peers.h"
 #include "test_support/loopback_sip_settings.h"
+#include "ui/msgbox.h"
 #include "ui_test/activation_check.h"
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
@@ -49,6 +51,52 @@ void PrintTo(const AccountChange& change, std::ostream* out) {
 
 class DialerProgramAccount : public ::testing::TestWithParam<AccountChange> {};
 
+// What the box with the dialer's title shows of its icon and text while it is active, once two
+// reads of the screen agree (its painting done): its inside above the row of buttons, some 50
+// pixels high, which it leaves out (the button's focus ring shows only once keys were used in a
+// window of the box's program).
+ui_test::ScreenPixels ActiveBoxPixels() {
+  ui_test::ScreenPixels pixels;
+  // The event loop runs meanwhile: the box may be this process's own.
+  ui_test::WaitFor(
+      [&] {
+        const unsigned long box = ui_test::FindTopLevel(kBoxTitle);
+        if (box == 0 || ui_test::ActiveWindow() != box || !ui_test::ShowsPainted(box)) return false;
+        ui_test::ScreenRect message = ui_test::ScreenRectOf(box);
+        message.height -= 50;
+        const ui_test::ScreenPixels now = ui_test::ReadScreen(message);
+        const bool same = now.width == pixels.width && now.rgb == pixels.rgb;
+        pixels = now;
+        return same;
+      },
+      10000);
+  return pixels;
+}
+
+// The dialer's box that says it is not connected, as the window kit shows it: shown by this
+// process through the same kit with the same title, text and icon, read while active and closed
+// with Return. A box of the dialer that shows the same pixels says the same.
+ui_test::ScreenPixels NotConnectedBox(ui_test::RealInput& input) {
+  ui_test::ScreenPixels pixels;
+  ui::InstallDialogPresenters();
+  ui_test::WhenReady read([] { return ui_test::FindTopLevel(kBoxTitle) != 0; },
+                          [&] {
+                            pixels = ActiveBoxPixels();
+                            ui_test::SaveScreenshot(
+                                ui_test::FrameRectOf(ui_test::FindTopLevel(kBoxTitle)),
+                                "dialer_account_box_expected");
+                            input.Key("Return");
+                            input.Flush();
+                          });
+  // The test shows the box, as the person's click shows the dialer's.
+  ui_test::ActivationCheck::PersonActs();
+  platform::ShowMessageBox(kBoxTitle,
+                           "Please make sure your have connected to your SIP VoIP Server!",
+                           platform::MB_OK | platform::MB_ICONWARNING);
+  ui::UninstallDialogPresenters();
+  return pixels;
+}
+
 TEST_P(DialerProgramAccount, AnAccountThatCannotRegisterTurnsTheLineRedAndStopsDialing) {
   const AccountChange& change = GetParam();
   program_test::DialerHome home;
@@ -76,7 +124,7 @@ TEST_P(DialerProgramAccount, AnAccountThatCannotRegisterTurnsTheLineRedAndStopsD
     record.phone = phone;
     contacts.push_back(record);
   }
-  const std::string database = program_test::WriteCampaign(campaign, contacts);
+  const std::string database = program_test::WriteCampaignAt(campaign, contacts);
   const std::map<std::string, StoredRow> before = ReadCampaign(database);
   ASSERT_EQ(before.size(), 3u);
   s.lastcamp = campaign;
@@ -131,31 +179,55 @@ TEST_P(DialerProgramAccount, AnAccountThatCannotRegisterTurnsTheLineRedAndStopsD
   ASSERT_TRUE(siptest::WaitFor([] { return ui_test::FindTopLevel(kOptionsTitle) == 0; }, 10000))
       << "OK did not close the options";
 
-  // The line turns red with the reason, and stays so. A lookup that no name server answers
-  // takes the SIP layer's deadline of 10 s.
+  // The line turns red with the reason, and stays so while the person tries to dial: never black
+  // again (a box over it or its repainting may leave it unreadable a moment). A lookup that no
+  // name server answers takes the SIP layer's deadline of 10 s.
   EXPECT_TRUE(siptest::WaitFor([&] { return StatusLineInk(window) == StatusInk::Red; }, 30000))
       << "the status line is " << program_test::Name(StatusLineInk(window)) << "\n"
       << kam.Log();
+  bool turnedBlack = false;
+  auto stillRed = [&] {
+    turnedBlack = turnedBlack || StatusLineInk(window) == StatusInk::Black;
+    return true;
+  };
   ui_test::SaveScreenshot(ui_test::WorkArea(),
                           std::string("dialer_account_refused_") + change.name);
 
   // Start Dialing, the left button of the group at the window's foot: a box says that the dialer
   // is not connected, and nothing dials.
-  ASSERT_TRUE(siptest::WaitFor([&] { return ui_test::ActiveWindow() == window; }, 10000));
+  ASSERT_TRUE(
+      siptest::WaitFor([&] { return stillRed() && ui_test::ActiveWindow() == window; }, 10000));
   const ui_test::ScreenRect main = ui_test::ScreenRectOf(window);
   input.Click(main.x + main.width / 4, main.Bottom() - 58);
   input.Flush();
-  EXPECT_TRUE(siptest::WaitFor([] { return ui_test::FindTopLevel(kBoxTitle) != 0; }, 10000))
+  EXPECT_TRUE(
+      siptest::WaitFor([&] { return stillRed() && ui_test::FindTopLevel(kBoxTitle) != 0; }, 10000))
       << "Start Dialing said nothing";
   ui_test::SaveScreenshot(ui_test::WorkArea(), std::string("dialer_account_start_") + change.name);
   EXPECT_EQ(ui_test::FindTopLevel(kBarTitle), 0u) << "Start Dialing started dialing";
   if (ui_test::FindTopLevel(kBoxTitle) != 0) {
-    ASSERT_TRUE(siptest::WaitFor(
-        [] { return ui_test::ActiveWindow() == ui_test::FindTopLevel(kBoxTitle); }, 10000));
+    const ui_test::ScreenPixels said = ActiveBoxPixels();
+    ASSERT_FALSE(said.rgb.empty()) << "the box did not become the active window, painted";
+    ui_test::SaveScreenshot(ui_test::FrameRectOf(ui_test::FindTopLevel(kBoxTitle)),
+                            std::string("dialer_account_box_") + change.name);
     input.Key("Return");
     input.Flush();
+    ASSERT_TRUE(siptest::WaitFor(
+        [&] { return stillRed() && ui_test::FindTopLevel(kBoxTitle) == 0; }, 10000));
+    // The box says that the dialer is not connected: it shows what the kit's box with that text
+    // shows, not another box with the dialer's title.
+    const ui_test::ScreenPixels notConnected = NotConnectedBox(input);
     ASSERT_TRUE(siptest::WaitFor([] { return ui_test::FindTopLevel(kBoxTitle) == 0; }, 10000));
+    EXPECT_TRUE(said.width == notConnected.width && said.height == notConnected.height &&
+                said.rgb == notConnected.rgb)
+        << "the box does not say that the dialer is not connected (" << said.width << "x"
+        << said.height << " against " << notConnected.width << "x" << notConnected.height
+        << "): see the screenshots dialer_account_box_" << change.name
+        << " and dialer_account_box_expected";
   }
+  EXPECT_TRUE(siptest::WaitFor([&] { return StatusLineInk(window) == StatusInk::Red; }, 10000))
+      << "the status line is " << program_test::Name(StatusLineInk(window)) << " at the end";
+  EXPECT_FALSE(turnedBlack) << "the status line turned black meanwhile";
 
   // Escape on the main window ends the program.
   ASSERT_TRUE(siptest::WaitFor([&] { return ui_test::ActiveWindow() == window; }, 10000));

@@ -1,6 +1,5 @@
-// A campaign for the built dialer, written before it starts, and what its database holds after
-// the dialer ran it: per phone number, the call's result, start and duration, read as another
-// program reads the file.
+// What a campaign's database holds after the built dialer ran it: per phone number, the call's
+// result, start and duration, read as another program reads the file.
 #pragma once
 
 #include <map>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "dialer/foundation/contact_record.h"
+#include "../campaign_database.h"
 
 namespace program_test {
 
@@ -18,11 +18,12 @@ struct StoredRow {
 };
 void PrintTo(const StoredRow& row, std::ostream* out);
 
-// Writes the campaign file `campaign` with the contacts; answers the path of its database.
-std::string WriteCampaign(const std::string& campaign,
-                          const std::vector<foundation::ContactRecord>& contacts);
+// Writes the campaign file `campaign` (a full path) with the contacts; answers the path of its
+// database.
+using ::dialer::testing::WriteCampaignAt;
 
-// The rows of the campaign database at `database`, by phone number.
+// The calls' results, starts and durations in the campaign database at `database`, by phone
+// number.
 std::map<std::string, StoredRow> ReadCampaign(const std::string& database);
 
 }  // namespace program_test

@@ -9,13 +9,23 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -223,6 +233,71 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"CloseBoxThenSessionEnd", CloseThenEndTheSession}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
+// The process id the program of a window gives it (_NET_WM_PID), 0 when it gives none. Through
+// XCB: a window gone meanwhile answers with an error reply, where Xlib would end this process.
+pid_t ProcessOfWindow(unsigned long window) {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  pid_t pid = 0;
+  if (!xcb_connection_has_error(c)) {
+    const char name[] = "_NET_WM_PID";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    if (atom && atom->atom != XCB_ATOM_NONE) {
+      xcb_get_property_reply_t* reply =
+          xcb_get_property_reply(c,
+                                 xcb_get_property(c, 0, static_cast<xcb_window_t>(window),
+                                                  atom->atom, XCB_ATOM_CARDINAL, 0, 1),
+                                 nullptr);
+      if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        pid = static_cast<pid_t>(*static_cast<const uint32_t*>(xcb_get_property_value(reply)));
+      std::free(reply);
+    }
+    std::free(atom);
+  }
+  xcb_disconnect(c);
+  return pid;
+}
+
+// The parent process of `pid` as the kernel has it now, 0 when there is no such process.
+pid_t ParentOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return 0;
+  // "pid (name) state ppid ...": the name may hold spaces and parentheses, the last ')' ends it.
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  char state = 0;
+  int parent = 0;
+  if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2) return 0;
+  return static_cast<pid_t>(parent);
+}
+
+// Waits at most `ms` for the end of `child`, a child of this process, and collects it: its exit
+// status (128 + the signal when a signal ended it), -1 when it did not end in time. A process
+// that is no child of this one (another collected its end) fails the test.
+int WaitForChild(pid_t child, int ms) {
+  int status = -1;
+  bool collected = false;
+  siptest::WaitFor(
+      [&] {
+        int raw = 0;
+        const pid_t r = waitpid(child, &raw, WNOHANG);
+        if (r == child) {
+          status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+          collected = true;
+          return true;
+        }
+        if (r < 0 && errno != EINTR) {
+          ADD_FAILURE() << "the dialer " << child
+                        << " is no child of the test any more: " << std::strerror(errno);
+          return true;
+        }
+        return false;
+      },
+      ms);
+  return collected ? status : -1;
+}
+
 // Who starts the dialer: the person, or the reminder when the call-back falls due (with no other
 // window holding the keyboard, or while the person types into another program).
 enum class StartedBy { Person, Reminder, ReminderWhileThePersonTypes };
@@ -268,6 +343,9 @@ class DueCallBackStart {
     if (by != StartedBy::ReminderWhileThePersonTypes) ui_test::ActivationCheck::ProgramStarts();
     std::string program = home_.Program();
     if (by != StartedBy::Person) {
+      // The dialer the reminder starts is the reminder's child. Once the reminder is gone, the
+      // kernel hands it to this process, which then collects its end and exit status.
+      EXPECT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0) << std::strerror(errno);
       program = home_.Root() + "program/Norbrel";
       test_support::PlaceProgram(TARVIX_BIN_DIR "/Norbrel", program);
     }
@@ -291,13 +369,31 @@ class DueCallBackStart {
   std::string Log() const { return home_.Log(); }
   unsigned long Main() const { return main_; }
   unsigned long CallBacks() const { return callBacks_; }
-  // File > Exit; the dialer's exit status, -1 when it did not end. The reminder's dialer is not
-  // this process's child: its end is its main window's going.
+  // File > Exit; the dialer's exit status, -1 when it did not end. The reminder's dialer, found
+  // by its main window, is first made this process's child: the reminder, whose part ended with
+  // the dialer's start, is ended, so that the dialer's real end and its exit status are seen, not
+  // only its main window's going (which the close box and a crash bring too).
   int Exit(ui_test::RealInput& input) {
     if (by_ == StartedBy::Person) return ChooseFileExit(input, main_, *process_);
-    return ChooseFileExit(input, main_, [](int ms) {
-      return siptest::WaitFor([] { return ui_test::FindTopLevel(kMainTitle) == 0; }, ms) ? 0 : -1;
-    });
+    const pid_t dialer = ProcessOfWindow(main_);
+    const pid_t reminder = process_->pid();
+    if (dialer <= 0 || ParentOf(dialer) != reminder) {
+      ADD_FAILURE() << "the main window's process " << dialer << " is not the reminder's ("
+                    << reminder << ") child";
+      return -1;
+    }
+    kill(reminder, SIGKILL);
+    // Waited for without collecting it (the Process object does at its end): once it is gone,
+    // the dialer is this process's child.
+    siginfo_t gone{};
+    while (waitid(P_PID, static_cast<id_t>(reminder), &gone, WEXITED | WNOWAIT) < 0 &&
+           errno == EINTR) {
+    }
+    if (ParentOf(dialer) != getpid()) {
+      ADD_FAILURE() << "the dialer did not become the test's child: it ended with the reminder";
+      return -1;
+    }
+    return ChooseFileExit(input, main_, [dialer](int ms) { return WaitForChild(dialer, ms); });
   }
 
  private:
@@ -524,8 +620,10 @@ TEST(DialerProgramWindows, ASessionEndWhileABoxIsOpenEndsTheProgram) {
     ASSERT_NE(window, 0u) << siptest::ReadFile(log);
     // Help > About: the menu bar's first title clicked, Left to the last menu once the first is
     // up, its last item once that one is.
-    const ui_test::ScreenRect area = ui_test::ScreenRectOf(window);
-    input.Click(area.x + 20, area.y + 12);
+    int titleX = 0, titleY = 0;
+    ASSERT_TRUE(program_test::FirstMenuTitlePoint(window, titleX, titleY))
+        << "the menu bar's first title does not show";
+    input.Click(titleX, titleY);
     input.Flush();
     ASSERT_TRUE(siptest::WaitFor(PopupMenuShown, 10000)) << "the File menu did not open";
     const int fileMenuX = ui_test::ShownPopupMenus().front().x;

@@ -307,6 +307,20 @@ bool CoveredAt(unsigned long xWindow, int x, int y) {
                      [&](unsigned long above) { return FrameRectOf(above).Contains(x, y); });
 }
 
+bool UncoveredPointIn(unsigned long xWindow, const ScreenRect& area, int step, int& x, int& y) {
+  if (area.Empty() || step <= 0) return false;
+  for (int py = area.y; py < area.Bottom(); py += step) {
+    for (int px = area.x; px < area.Right(); px += step) {
+      if (!CoveredAt(xWindow, px, py)) {
+        x = px;
+        y = py;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 unsigned long ActiveWindow() {
   DisplayPtr x = OpenDisplay();
   if (!x) return 0;

@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -166,6 +168,57 @@ TEST_P(Placement, KeepsTheNormalPlaceWhileMaximisedAndHidden) {
     window->DestroyWindow();
     ui::testing::Spin(200);
   }
+}
+
+// Waits for the display server's state without running this program's event loop, as a program
+// on a loaded machine sees nothing of what the window manager did until its loop runs again.
+bool WaitOnTheServer(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// Made smaller by a person and maximised at once, before the program has handled the resize
+// (a program on a loaded machine takes it from its queue after the window manager has shown the
+// maximised window): the normal place kept is the one the person left, not the maximised
+// window's corner with the normal size.
+TEST_P(Placement, AMaximiseRightAfterAResizeKeepsTheResizedPlace) {
+  std::unique_ptr<CWnd> window = GetParam().make("Placement resized then maximised");
+  ASSERT_TRUE(window);
+  window->MoveWindow(150, 120, 640, 420);
+  ShowAndWait(*window);
+  const unsigned long xWindow = ui_test::XWindowOf(window->GetWx());
+  const ui_test::ScreenRect before = ui_test::FrameRectOf(xWindow);
+  int x = 0, y = 0;
+  ASSERT_TRUE(ui_test::ResizeCornerOf(xWindow, x, y));
+  input.Drag(x, y, x - 90, y - 70);
+  input.Flush();
+  ASSERT_TRUE(WaitOnTheServer([&] {
+    const ui_test::ScreenRect now = ui_test::FrameRectOf(xWindow);
+    return now.width < before.width - 40 && now.height < before.height - 40;
+  })) << "the drag did not resize the window: "
+      << ui_test::ToString(ui_test::FrameRectOf(xWindow));
+  const ui_test::ScreenRect resized = ui_test::FrameRectOf(xWindow);
+  ASSERT_TRUE(ui_test::TitleBarPoint(xWindow, x, y));
+  input.DoubleClick(x, y);
+  input.Flush();
+  ASSERT_TRUE(WaitOnTheServer([&] { return ui_test::IsMaximized(xWindow); }))
+      << "the double-click on the title bar did not maximise the window";
+
+  // Now the program's loop takes all of it.
+  ASSERT_TRUE(ui_test::WaitFor(
+      [&] { return static_cast<wxTopLevelWindow*>(window->GetWx())->IsMaximized(); }));
+  ui_test::Settle(input);
+  WINDOWPLACEMENT placement;
+  ASSERT_TRUE(GetWindowPlacement(window.get(), &placement));
+  EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  EXPECT_EQ(ui_test::ToString(AsScreenRect(placement.rcNormalPosition)),
+            ui_test::ToString(resized));
+  window->DestroyWindow();
+  ui::testing::Spin(200);
 }
 
 // A maximised placement given to a new window, before it is shown or as it is first shown (from

@@ -75,6 +75,11 @@ bool StackedAbove(unsigned long upper, unsigned long lower);
 // Whether a window the window manager stacks above `xWindow` covers the point of the screen with
 // its frame: a person's click there reaches that window. True when `xWindow` is not managed.
 bool CoveredAt(unsigned long xWindow, int x, int y);
+// A point of `area` (a part of the window, in screen pixels) that no window stacked above
+// `xWindow` covers, where a person who sees that part clicks: the points `step` pixels apart
+// across `area`, row by row from its top left. False when other windows cover all of them (or
+// `xWindow` is not managed).
+bool UncoveredPointIn(unsigned long xWindow, const ScreenRect& area, int step, int& x, int& y);
 // The window the window manager has made the active one (_NET_ACTIVE_WINDOW), 0 when none.
 unsigned long ActiveWindow();
 // Asks the window manager to make the window the active one, as a task list or a pager asks it
