@@ -8,6 +8,7 @@
 #include "sondrix/CommandIds.h"
 #include "sondrix/MainFrame.h"
 #include "sondrix/SondrixApp.h"
+#include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
 #include "sondrix/engine/Wave.h"
 #include "test_support/temp_folder.h"

@@ -1936,6 +1936,22 @@ TEST_F(RealInputTour, EverySaveDialogAsksBeforeReplacingAFile) {
 TEST_F(RealInputTour, ADialogStandsUnderAnotherProgramsWindowBroughtForward) {
   ASSERT_TRUE(input.Ready());
   RealBoxes realBoxes;
+  RecordToTheNullDeviceAskingForTheFile();
+  CRecordDlg* recorder = RecordThenClickIntoTheMainWindow(folder.File("take.wav"));
+  ASSERT_NE(recorder, nullptr);
+  // The Record dialog in the top right corner of the screen, its title clear of the dialogs,
+  // which open over the middle of the main window (the file chooser over most of the screen), and
+  // of the other program's window at the top left.
+  const ui_test::ScreenRect area = ui_test::WorkArea();
+  const ui_test::ScreenRect placed = ui_test::FrameRectOf(recorder->GetWx());
+  recorder->GetWx()->Move(area.Right() - placed.width - 10, area.y);
+  ASSERT_TRUE(ui_test::WaitFor([&] {
+    const ui_test::ScreenRect now = ui_test::FrameRectOf(recorder->GetWx());
+    return now.x > area.Right() - placed.width - 30 && now.y < area.y + 20;
+  }));
+  const unsigned long recorderWindow = ui_test::XWindowOf(recorder->GetWx());
+  const unsigned long mainWindow = ui_test::XWindowOf(Frame().GetWx());
+  // Another program, started once the editor records: its window takes the keyboard.
   ui_test::ChildProgram other;
   const std::string keys = folder.File("other-program-keys.txt");
   ASSERT_TRUE(other.Start({TARVIX_KEY_RECORDER, "Other program", keys, "10", "10", "normal"}));
@@ -1947,19 +1963,6 @@ TEST_F(RealInputTour, ADialogStandsUnderAnotherProgramsWindowBroughtForward) {
       },
       ui_test::kProgramStartMs))
       << "the other program's window did not show";
-  RecordToTheNullDeviceAskingForTheFile();
-  CRecordDlg* recorder = RecordThenClickIntoTheMainWindow(folder.File("take.wav"));
-  ASSERT_NE(recorder, nullptr);
-  // The Record dialog in the bottom right corner of the screen, clear of the dialogs, which open
-  // over the middle of the main window, and of the other program's window at the top left.
-  const ui_test::ScreenRect area = ui_test::WorkArea();
-  const ui_test::ScreenRect placed = ui_test::FrameRectOf(recorder->GetWx());
-  recorder->GetWx()->Move(area.Right() - placed.width - 10, area.Bottom() - placed.height - 10);
-  ASSERT_TRUE(ui_test::WaitFor([&] {
-    return ui_test::FrameRectOf(recorder->GetWx()).x > area.Right() - placed.width - 30;
-  }));
-  const unsigned long recorderWindow = ui_test::XWindowOf(recorder->GetWx());
-  const unsigned long mainWindow = ui_test::XWindowOf(Frame().GetWx());
   const struct {
     const char* what;
     std::function<void()> open;
@@ -1988,44 +1991,61 @@ TEST_F(RealInputTour, ADialogStandsUnderAnotherProgramsWindowBroughtForward) {
     ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::ActiveWindow() == mainWindow; }))
         << "a click did not activate the main window";
     std::vector<std::string> faults;
-    ui_test::WhenReady steps(DialogOnScreen, [&] {
-      wxDialog* dialog = ShownDialog();
-      const unsigned long shown = ui_test::XWindowOf(dialog);
-      const auto aboveOurs = [&] {
-        return ui_test::StackedAbove(shown, mainWindow) &&
-               ui_test::StackedAbove(shown, recorderWindow);
-      };
-      if (!ui_test::WaitFor(aboveOurs))
-        faults.push_back("as it opened, it stands under a window of the editor");
-      // The person turns to the other program.
-      const ui_test::ScreenRect otherArea = ui_test::ScreenRectOf(otherWindow);
-      input.Click(otherArea.CentreX(), otherArea.CentreY());
-      ui_test::Settle(input);
-      if (!ui_test::WaitFor([&] {
-            return ui_test::ActiveWindow() == otherWindow &&
-                   ui_test::StackedAbove(otherWindow, shown);
-          }))
-        faults.push_back("the other program's window, brought forward, stands under it");
-      ui_test::SaveScreenshot(ui_test::WorkArea(),
-                              std::string("sondrix_dialog_under_other_program_") +
-                                  (dialog->GetTitle() == "Open" ? "chooser" : "about"));
-      // Back in the editor: a click on the Record dialog's title.
-      int x = 0, y = 0;
-      if (!ui_test::TitleBarPoint(recorderWindow, x, y)) {
-        faults.push_back("the Record dialog has no title bar");
-      } else {
-        input.Click(x, y);
-        ui_test::Settle(input);
-        if (!ui_test::WaitFor([&] { return ui_test::ActiveWindow() == recorderWindow; }))
-          faults.push_back("the Record dialog did not become the active window");
-        if (!ui_test::WaitFor(aboveOurs))
-          faults.push_back("back in the editor, it stands under a window of the editor");
-      }
-      if (wxDialog* still = ShownDialog()) still->EndModal(wxID_CANCEL);
-    });
+    // The newest modal dialog on the screen (the toolkit's file chooser is not among wx's
+    // top-level windows).
+    const auto shownDialog = [this]() -> wxDialog* {
+      wxDialog* dialog = m_modal.Newest();
+      return dialog && !ui_test::FrameRectOf(dialog).Empty() ? dialog : nullptr;
+    };
+    ui_test::WhenReady steps(
+        [&] { return shownDialog() != nullptr; },
+        [&] {
+          wxDialog* dialog = shownDialog();
+          const unsigned long shown = ui_test::XWindowOf(dialog);
+          const auto aboveOurs = [&] {
+            return ui_test::StackedAbove(shown, mainWindow) &&
+                   ui_test::StackedAbove(shown, recorderWindow);
+          };
+          if (!ui_test::WaitFor(aboveOurs))
+            faults.push_back("as it opened, it stands under a window of the editor");
+          // The person turns to the other program.
+          const ui_test::ScreenRect otherArea = ui_test::ScreenRectOf(otherWindow);
+          input.Click(otherArea.CentreX(), otherArea.CentreY());
+          ui_test::Settle(input);
+          if (!ui_test::WaitFor([&] {
+                return ui_test::ActiveWindow() == otherWindow &&
+                       ui_test::StackedAbove(otherWindow, shown);
+              }))
+            faults.push_back("the other program's window, brought forward, stands under it");
+          ui_test::SaveScreenshot(ui_test::WorkArea(),
+                                  std::string("sondrix_dialog_under_other_program_") +
+                                      (dynamic_cast<wxFileDialog*>(dialog) ? "chooser" : "about"));
+          // Back in the editor: a click on the Record dialog's title.
+          int x = 0, y = 0;
+          if (!ui_test::TitleBarPoint(recorderWindow, x, y)) {
+            faults.push_back("the Record dialog has no title bar");
+          } else {
+            input.Click(x, y);
+            ui_test::Settle(input);
+            if (!ui_test::WaitFor([&] { return ui_test::ActiveWindow() == recorderWindow; }))
+              faults.push_back("the Record dialog did not become the active window");
+            if (!ui_test::WaitFor(aboveOurs))
+              faults.push_back("back in the editor, it stands under a window of the editor");
+          }
+          if (wxDialog* still = m_modal.Newest()) still->EndModal(wxID_CANCEL);
+        });
+    // A safety net that turns a dialog left open into a failure.
+    const auto started = std::chrono::steady_clock::now();
+    ui_test::WhenReady giveUp(
+        [&] {
+          return m_modal.Newest() &&
+                 std::chrono::steady_clock::now() - started > std::chrono::seconds(90);
+        },
+        [&] { m_modal.Newest()->EndModal(wxID_CANCEL); });
     c.open();
-    ASSERT_TRUE(ui_test::WaitFor([&] { return steps.Done() && !ShownDialog(); }, 60000))
+    ASSERT_TRUE(ui_test::WaitFor([&] { return steps.Done() && !m_modal.Newest(); }, 100000))
         << "the dialog did not show, or stayed";
+    EXPECT_FALSE(giveUp.Done()) << "the dialog stayed open";
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
   }
   EXPECT_EQ(recorder->GetState(), RecordState::Recording) << "the recording stopped meanwhile";
