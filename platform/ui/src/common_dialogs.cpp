@@ -103,7 +103,10 @@ std::intptr_t CFileDialog::DoModal() {
     const std::filesystem::path existing(m_paths.front());
     const std::string question =
         existing.filename().string() + " already exists.\nDo you want to replace it?";
-    const UINT type = MB_YESNO | MB_ICONWARNING;
+    // No is the default, as in the program's other questions before something is lost: a Return
+    // pressed once more than the chooser took (its completion popup asks for one now and then)
+    // keeps the file.
+    const UINT type = MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2;
     if ((m_parent && m_parent->GetSafeHwnd() ? m_parent->MessageBox(question, {}, type)
                                              : AfxMessageBox(question, type)) == IDYES)
       return IDOK;  // the folder stays: the file is not written yet, and may never be

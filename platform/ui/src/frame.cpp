@@ -250,6 +250,16 @@ BOOL CFrameWnd::CreateFrame(const std::string& title, CSize size) {
     }
   });
   frame->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { UpdateCommandItem(e); });
+  // The toolkit's key table runs a command whatever its state: a key of a greyed command is
+  // taken here, before the table sees it, and does nothing, as the greyed menu item does.
+  frame->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    const int held = e.GetModifiers() & (wxMOD_ALT | wxMOD_CONTROL | wxMOD_SHIFT);
+    for (const ACCEL& a : m_accel)
+      if (ui::WxKeyFromVirtualKey(a.key) == e.GetKeyCode() &&
+          ui::WxModifiersFromAccel(a.fVirt) == held && !IsCommandEnabled(a.cmd))
+        return;
+    e.Skip();
+  });
   frame->Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
     e.Skip();
     if (m_wx && !m_destroying) UpdateStatusPanes();
@@ -484,6 +494,16 @@ void CFrameWnd::UpdateCommandItem(wxUpdateUIEvent& e) {
       e.Check(checked);
   }
   if (ui.m_textSet) e.SetText(wxString::FromUTF8(ui.m_text));
+}
+
+bool CFrameWnd::IsCommandEnabled(UINT id) {
+  CCmdUI ui(id);
+  RouteCommandUI(&ui);
+  return ui.m_enableSet ? ui.m_enabled : CanRouteCommand(id);
+}
+
+BOOL CFrameWnd::RunKeyCommand(UINT id) {
+  return IsCommandEnabled(id) ? RouteCommand(id) : FALSE;
 }
 
 void CFrameWnd::UpdateStatusPanes() {

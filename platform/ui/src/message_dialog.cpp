@@ -46,6 +46,17 @@ class MessageBoxDialog : public wxDialog {
             style & (wxOK | wxCANCEL | wxYES_NO | wxNO_DEFAULT | wxCANCEL_DEFAULT)))
       column->Add(buttons, 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(column);
+    // At least as wide as its caption needs in the window manager's title bar: a short text under
+    // a longer caption ("Can't cut." under the program's name) made a box whose title showed cut
+    // ("So…ix"). The caption is measured in bold at the box's font, larger than a title bar's,
+    // beside room for the bar's icon and buttons, each about as wide as the bar is high.
+    wxFont bold = GetFont();
+    bold.MakeBold();
+    int captionWidth = 0, captionHeight = 0;
+    GetTextExtent(caption, &captionWidth, &captionHeight, nullptr, nullptr, &bold);
+    const int titleBarHeight = captionHeight + 10;
+    const int titleWidth = captionWidth + 4 * titleBarHeight;
+    if (GetSize().x < titleWidth) SetSize(titleWidth, GetSize().y);
     // A question without Cancel has no answer for Escape: the toolkit would press Yes, a
     // caller's "go ahead", for a key meant to get rid of the box. Its close box (no button's
     // press then) answers No.
@@ -88,12 +99,9 @@ int PresentMessageDialog(wxWindow* parent, const std::string& text, const std::s
     case MB_ICONINFORMATION: style |= wxICON_INFORMATION; break;
     default: break;
   }
-  // A question the person must answer stands in front of every window of the program. A window
-  // manager keeps a box above its owner only, and openbox keeps a dialog without an owner (a
-  // recorder's) above every other window of the program: a box raised from another window, or
-  // just after one the recorder raised, stood under it, active but out of sight. The box waits
-  // for its answer, and the program for it, so it stays above every window until answered.
-  style |= wxSTAY_ON_TOP;
+  // A box stands above every window of the program as every modal dialog does
+  // (modal_input.h), and above other programs' windows only when asked to be top-most.
+  if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) style |= wxSTAY_ON_TOP;
   MessageBoxDialog dialog(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
   if (buttons == MB_RETRYCANCEL) dialog.Relabel(wxID_OK, "&Retry");
   if (buttons == MB_ABORTRETRYIGNORE) {

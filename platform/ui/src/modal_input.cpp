@@ -1,5 +1,6 @@
 #include "modal_input.h"
 
+#include "modal_stacking.h"
 #include "toolkit_calls.h"
 #include "ui/dialog.h"
 #include "ui/frame.h"
@@ -29,8 +30,9 @@ wxWindow* FirstOwnerOf(wxWindow* window) {
 }
 
 // Hears of every modal dialog as it opens and as it ends (wx calls its hooks around each modal
-// run, the toolkit's file chooser's included), and puts each window that stands on its own out of
-// the reach of the dialogs' grab while every open dialog belongs to another window.
+// run, the toolkit's file chooser's included), puts each window that stands on its own out of
+// the reach of the dialogs' grab while every open dialog belongs to another window, and keeps the
+// newest dialog above the program's windows.
 class ModalDialogWatch : public wxModalDialogHook {
  public:
   ModalDialogWatch() { Register(); }
@@ -52,10 +54,6 @@ class ModalDialogWatch : public wxModalDialogHook {
   int Enter(wxDialog* dialog) override {
     // The owner the toolkit gives the dialog: its own, else the program's top window.
     m_open.push_back({dialog, FirstOwnerOf(dialog->GetParentForModalDialog())});
-    // Above every window of the program while it runs: a window manager keeps a dialog above its
-    // owner only, and openbox keeps a dialog without an owner (a recorder's) above every other
-    // window of the program. The toolkit applies it as the dialog is shown.
-    ui::toolkit::KeepAbove(dialog, true);
     Update();
     return wxID_NONE;
   }
@@ -64,7 +62,6 @@ class ModalDialogWatch : public wxModalDialogHook {
     const auto last = std::find_if(m_open.rbegin(), m_open.rend(),
                                    [dialog](const Open& open) { return open.dialog == dialog; });
     if (last != m_open.rend()) m_open.erase(std::next(last).base());
-    if (!(dialog->GetWindowStyleFlag() & wxSTAY_ON_TOP)) ui::toolkit::KeepAbove(dialog, false);
     Update();
     // The dialog is still on its way out: what waits runs once the loop below it runs again.
     if (m_open.empty() && !m_waiting.empty()) ui::RunLater([this] { RunWaiting(); });
@@ -78,6 +75,7 @@ class ModalDialogWatch : public wxModalDialogHook {
   struct Standing {
     wxWeakRef<wxTopLevelWindow> window;
     bool apart;
+    wxWeakRef<wxWindow> owner;  // the owner the window manager knows it by meanwhile
   };
 
   void Update() {
@@ -94,7 +92,18 @@ class ModalDialogWatch : public wxModalDialogHook {
           });
       if (apart != standing.apart && ui::toolkit::SetInputApart(standing.window, apart))
         standing.apart = apart;
+      // Meanwhile the window manager knows it as a window of the dialogs' owner, which it stacks
+      // under the owner's dialogs. Without an owner it stood above every window of the program
+      // (the window manager keeps a dialog without an owner so), the dialogs included. A window
+      // kept above every window stays as it is.
+      wxWindow* owner = apart && !standing.window->HasFlag(wxSTAY_ON_TOP)
+                            ? m_open.back().firstOwner.get()
+                            : nullptr;
+      if (owner != standing.owner.get() &&
+          ui::toolkit::SetOwnerForWindowManager(standing.window, owner))
+        standing.owner = owner;
     }
+    KeepAboveOwnWindows(m_open.empty() ? nullptr : m_open.back().dialog.get());
   }
 
   void RunWaiting() {

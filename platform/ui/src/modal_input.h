@@ -1,10 +1,11 @@
 // What a modal dialog takes from the program's other windows while it runs. The toolkit's grab
 // gives it the input of every window of the program, and the kit has it stand above every one of
-// them, as a question the person must answer first. A window that stands on its own (a modeless
-// window without an owner, such as a recorder's) keeps its input beside a modal dialog that is not
-// its own, as where the programs come from, where a modal dialog disables only its owner: the
-// recording it runs can be stopped while a dialog of the main window is open. A modal dialog of
-// its own, or one without an owner, takes its input too.
+// them, as a question the person must answer first (but above no other program's window:
+// `modal_stacking.h`). A window that stands on its own (a modeless window without an owner, such
+// as the wave editor's Record dialog) keeps its input beside a modal dialog that is not its own, as
+// the programs need: the recording it runs can be paused and stopped while a dialog of the main
+// window (a plug-in's, an effect's) is open. A modal dialog of its own, or one without an owner,
+// takes its input too.
 #pragma once
 
 class wxTopLevelWindow;

@@ -79,7 +79,7 @@ struct Calls {
   void (*removeFromGroup)(void*, void*) = nullptr;               // gtk_window_group_remove_window
   int (*hasGroup)(void*) = nullptr;                              // gtk_window_has_group
   void* (*windowGroup)(void*) = nullptr;                         // gtk_window_get_group
-  void (*keepAbove)(void*, int) = nullptr;                       // gtk_window_set_keep_above
+  void (*setTransientFor)(void*, void*) = nullptr;               // gtk_window_set_transient_for
   int (*activateMnemonic)(void*, unsigned, unsigned) = nullptr;  // gtk_window_mnemonic_activate
   int (*realized)(void*) = nullptr;                              // gtk_widget_get_realized
   unsigned long (*xid)(void*) = nullptr;                         // gdk_x11_window_get_xid
@@ -133,7 +133,7 @@ struct Calls {
     Find(removeFromGroup, "gtk_window_group_remove_window");
     Find(hasGroup, "gtk_window_has_group");
     Find(windowGroup, "gtk_window_get_group");
-    Find(keepAbove, "gtk_window_set_keep_above");
+    Find(setTransientFor, "gtk_window_set_transient_for");
     Find(activateMnemonic, "gtk_window_mnemonic_activate");
     Find(realized, "gtk_widget_get_realized");
     Find(xid, "gdk_x11_window_get_xid");
@@ -491,10 +491,14 @@ bool SetInputApart(wxWindow* topLevel, bool apart) {
   return true;
 }
 
-bool KeepAbove(wxWindow* topLevel, bool above) {
+bool SetOwnerForWindowManager(wxWindow* topLevel, wxWindow* owner) {
   const Calls& gtk = Toolkit();
-  if (!topLevel || !topLevel->GetHandle() || !gtk.keepAbove) return false;
-  gtk.keepAbove(topLevel->GetHandle(), above ? 1 : 0);
+  if (!topLevel || !topLevel->GetHandle() || (owner && !owner->GetHandle()) ||
+      !gtk.setTransientFor || !gtk.transientFor)
+    return false;
+  void* const parent = owner ? owner->GetHandle() : nullptr;
+  if (gtk.transientFor(topLevel->GetHandle()) != parent)
+    gtk.setTransientFor(topLevel->GetHandle(), parent);
   return true;
 }
 

@@ -90,9 +90,10 @@ bool Activate(wxWindow* topLevel, unsigned long inputTime = 0);
 // of the windows of the dialog's window group, which holds every window not given a group of its
 // own: an apart window gets one. False when that cannot be done.
 bool SetInputApart(wxWindow* topLevel, bool apart);
-// Asks the window manager to keep the top-level window above the windows it does not keep above
-// (or no longer to), from its next show on when it is not shown. False when that cannot be asked.
-bool KeepAbove(wxWindow* topLevel, bool above);
+// Tells the window manager that the top-level window belongs to `owner` (a transient window of
+// it, which the window manager keeps above it and stacks with it), or, with `owner` null, to no
+// window any longer. False when that cannot be done.
+bool SetOwnerForWindowManager(wxWindow* topLevel, wxWindow* owner);
 // Acts on the control of the top-level window whose label shows the letter underlined, as Alt
 // and the letter do (a check box is toggled, a button pressed, a label's field gets the focus).
 // False when no control has that letter or that cannot be done.

@@ -166,8 +166,10 @@ bool CDialogBarEx::PreTranslateKey(const DlgKey& key) {
     // Docked, the bar lies inside the main frame, whose window opens its menus on Alt keys by
     // itself: only the Alt shortcuts of its table are taken here. A floating bar is a window of
     // its own, from which the frame is asked to open them.
-    if (const WORD cmd = FindAccelerator(frame->GetAccelerators(), key.vk, key.modifiers))
-      return frame->RouteCommand(cmd);
+    if (const WORD cmd = FindAccelerator(frame->GetAccelerators(), key.vk, key.modifiers)) {
+      frame->RunKeyCommand(cmd);  // taken, but nothing runs for a command shown greyed
+      return true;
+    }
     if (!IsFloating()) return false;
   }
   return frame->SendMessage(UWM_HANDLE_DLG_KEY, reinterpret_cast<WPARAM>(&key)) != 0;

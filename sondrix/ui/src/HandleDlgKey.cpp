@@ -21,7 +21,7 @@ bool CSondrixApp::HandleDlgKey(const DlgKey& key) {
       if (!cmd) return false;
       // Called from the toolkit's key handling: no exception may leave it.
       try {
-        frame->RouteCommand(cmd);
+        frame->RunKeyCommand(cmd);  // nothing for a command its menu shows greyed
       } catch (const std::exception& error) {
         AfxMessageBox(error.what(), MB_OK | MB_ICONEXCLAMATION);
       }

@@ -682,7 +682,7 @@ void CMainFrame::OnFrameKey(wxKeyEvent& event) {
   const DlgKey key = DlgKeyFromEvent(event);
   if (const WORD cmd = FindAccelerator(GetAccelerators(), key.vk, key.modifiers)) {
     try {
-      RouteCommand(cmd);
+      RunKeyCommand(cmd);  // nothing for a command its menu shows greyed
     } catch (const std::exception& error) {
       AfxMessageBox(error.what(), MB_OK | MB_ICONEXCLAMATION);
     }

@@ -2,11 +2,13 @@
 // document, a selection, playing), on a desktop of its own with openbox: each menu is opened with
 // its key and each submenu with its letter, as a person reaches them, and every item and tool
 // shows the state its command's rule gives. A command its key carries out is never greyed in its
-// menu, and a submenu is never greyed.
+// menu, and a submenu is never greyed; the key of a command its menu shows greyed does nothing.
 #include "platform/audio/audio_device.h"
+#include "platform/dialogs.h"
 #include "sondrix/CommandIds.h"
 #include "sondrix/MainFrame.h"
 #include "sondrix/SondrixApp.h"
+#include "sondrix/SondrixDoc.h"
 #include "sondrix/SondrixView.h"
 #include "sondrix/engine/Wave.h"
 #include "test_support/temp_folder.h"
@@ -366,6 +368,39 @@ TEST_F(MenuStatesTour, EveryItemAndToolFollowsItsRuleInEachState) {
   ASSERT_TRUE(ui_test::WaitFor([this] { return Frame().IsPlaying(); })) << "Space did not play";
   Audit({"playing", true, true, true});
   EXPECT_TRUE(Frame().IsPlaying());
+}
+
+// With no selection Edit > Delete, Copy and Cut are greyed, and their keys do nothing, as the
+// greyed items do: no "Can't delete." box, the wave as it was. Each key is followed by Ctrl+A,
+// whose selection shows that the key before it was handled.
+TEST_F(MenuStatesTour, TheKeysOfGreyedEditCommandsDoNothing) {
+  ASSERT_TRUE(input.Ready());
+  platform::ScriptedMessageBoxes boxes;
+  engine::CWave tone(1, 8000, 16);
+  tone.SetFrameCount(8000);
+  const std::string path = folder.File("tone.wav");
+  tone.Write(path);
+  ASSERT_NE(app.GetDocManager()->OpenDocumentFile(path), nullptr);
+  ASSERT_TRUE(ui_test::WaitFor([this] {
+    CSondrixView* view = Frame().GetActiveSondrixView();
+    return view && !view->IsFitPending();
+  }));
+  CSondrixView* view = Frame().GetActiveSondrixView();
+  const auto frames = view->GetDocument()->m_Wave.GetFrameCount();
+  for (const char* key : {"Delete", "ctrl+c", "ctrl+x", "shift+Delete", "ctrl+Insert"}) {
+    SCOPED_TRACE(key);
+    input.Key("Escape");  // no selection
+    ui_test::Settle(input);
+    ASSERT_TRUE(ui_test::WaitFor([view] { return !view->GetModel().HasSelection(); }));
+    input.Key(key);
+    input.Key("ctrl+a");
+    ui_test::Settle(input);
+    ASSERT_TRUE(ui_test::WaitFor([view] { return view->GetModel().HasSelection(); }))
+        << "Ctrl+A after the key did not select";
+    for (const auto& box : boxes.Boxes()) ADD_FAILURE() << "a box: " << box.request.text;
+    EXPECT_EQ(view->GetDocument()->m_Wave.GetFrameCount(), frames) << "the wave changed";
+    if (!boxes.Boxes().empty()) break;
+  }
 }
 
 // The panels and bars that only More Bars shows are reached with the keyboard: View, its letter

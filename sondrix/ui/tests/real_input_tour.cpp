@@ -37,6 +37,7 @@
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
 #include "ui_test/waiting.h"
+#include "ui_test/window_handling.h"
 
 #include <gtest/gtest.h>
 
@@ -376,14 +377,17 @@ class RealInputTour : public ::testing::Test {
   }
 
   // Answers a save dialog as a person does, once `openIt` has opened it: `typed` over its name
-  // (empty: the name it offers), Return, then a click on Yes or No in the question whether to
-  // replace the file; after No the chooser comes back and Escape leaves it. Answers the texts of
+  // (empty: the name it offers), Return, then the answer to the question whether to replace
+  // the file; after No the chooser comes back and Escape leaves it. Answers the texts of
   // the questions asked and the caption of the last.
   struct Asked {
     std::vector<std::string> questions;
     std::string caption;
   };
-  Asked SaveOver(const std::function<void()>& openIt, const std::string& typed, bool replace) {
+  // How the question before replacing a file is answered: a click on Yes or No, or Return.
+  enum class Answer { No, Yes, Return };
+  Asked SaveOver(const std::function<void()>& openIt, const std::string& typed, Answer answered) {
+    const bool replace = answered == Answer::Yes;
     Asked asked;
     std::vector<std::string>& questions = asked.questions;
     ui_test::WhenReady type([this] { return FileDialogHasTheKeyboard(); },
@@ -412,9 +416,13 @@ class RealInputTour : public ::testing::Test {
           for (wxWindow* child : box->GetChildren())
             if (auto* text = dynamic_cast<wxStaticText*>(child))
               questions.push_back(text->GetLabel().utf8_string());
-          const ui_test::ScreenRect button =
-              ui_test::ScreenRectOf(box->FindWindow(replace ? wxID_YES : wxID_NO));
-          input.Click(button.CentreX(), button.CentreY());
+          if (answered == Answer::Return) {
+            input.Key("Return");
+          } else {
+            const ui_test::ScreenRect button =
+                ui_test::ScreenRectOf(box->FindWindow(replace ? wxID_YES : wxID_NO));
+            input.Click(button.CentreX(), button.CentreY());
+          }
           input.Flush();
         });
     ui_test::WhenReady leave([&] { return answer.Done() && FileDialogHasTheKeyboard(); },
@@ -1811,7 +1819,7 @@ TEST_F(RealInputTour, AnExitThroughSaveAsKeepsTheFramesPlace) {
 
 // Each save dialog of the editor, opened from its menu or by its key, asks before it replaces an
 // existing file, once, in a box captioned as the editor's boxes are: No leaves the file byte for
-// byte as it was, Yes replaces it.
+// byte as it was, Yes replaces it. No is the question's default: Return keeps the file.
 TEST_F(RealInputTour, EverySaveDialogAsksBeforeReplacingAFile) {
   ASSERT_TRUE(input.Ready());
   RealBoxes realBoxes;
@@ -1870,8 +1878,11 @@ TEST_F(RealInputTour, EverySaveDialogAsksBeforeReplacingAFile) {
        [this] { return folder.File("take.wav"); }, true},
   };
   for (const auto& c : cases) {
-    for (const bool replace : {false, true}) {
-      SCOPED_TRACE(std::string(c.what) + (replace ? ", Yes" : ", No"));
+    for (const Answer answered : {Answer::No, Answer::Yes, Answer::Return}) {
+      const bool replace = answered == Answer::Yes;
+      SCOPED_TRACE(std::string(c.what) + (replace                      ? ", Yes"
+                                          : answered == Answer::Return ? ", Return"
+                                                                       : ", No"));
       const std::string target = c.target();
       // The old file: new bytes under the name (a sound the document does not hold, so that a
       // document still reading its own file is not disturbed).
@@ -1882,7 +1893,7 @@ TEST_F(RealInputTour, EverySaveDialogAsksBeforeReplacingAFile) {
       const std::string before = ReadAll(target);
       std::unique_ptr<ui_test::WhenReady> format;
       if (c.exports) format = exportFormat();
-      const Asked asked = SaveOver(c.open, c.typed, replace);
+      const Asked asked = SaveOver(c.open, c.typed, answered);
       ASSERT_EQ(asked.questions.size(), 1u) << "no question before replacing " << target;
       EXPECT_NE(asked.questions.front().find(std::filesystem::path(target).filename().string()),
                 std::string::npos)
@@ -1915,6 +1926,129 @@ TEST_F(RealInputTour, EverySaveDialogAsksBeforeReplacingAFile) {
           << "Yes did not replace the file";
     }
   }
+}
+
+// A dialog (Help > About) and the file chooser (File > Open) stand above the editor's windows, the
+// Record dialog among them, and above no other program's: a person who turns to another program
+// while one is open (a click on its window) has that window in front of the dialog; back in the
+// editor (a click on the Record dialog's title), the dialog stands above the main window and the
+// Record dialog again.
+TEST_F(RealInputTour, ADialogStandsUnderAnotherProgramsWindowBroughtForward) {
+  ASSERT_TRUE(input.Ready());
+  RealBoxes realBoxes;
+  RecordToTheNullDeviceAskingForTheFile();
+  CRecordDlg* recorder = RecordThenClickIntoTheMainWindow(folder.File("take.wav"));
+  ASSERT_NE(recorder, nullptr);
+  // The Record dialog in the top right corner of the screen, its title clear of the dialogs,
+  // which open over the middle of the main window (the file chooser over most of the screen), and
+  // of the other program's window at the top left.
+  const ui_test::ScreenRect area = ui_test::WorkArea();
+  const ui_test::ScreenRect placed = ui_test::FrameRectOf(recorder->GetWx());
+  recorder->GetWx()->Move(area.Right() - placed.width - 10, area.y);
+  ASSERT_TRUE(ui_test::WaitFor([&] {
+    const ui_test::ScreenRect now = ui_test::FrameRectOf(recorder->GetWx());
+    return now.x > area.Right() - placed.width - 30 && now.y < area.y + 20;
+  }));
+  const unsigned long recorderWindow = ui_test::XWindowOf(recorder->GetWx());
+  const unsigned long mainWindow = ui_test::XWindowOf(Frame().GetWx());
+  // Another program, started once the editor records: its window takes the keyboard.
+  ui_test::ChildProgram other;
+  const std::string keys = folder.File("other-program-keys.txt");
+  ASSERT_TRUE(other.Start({TARVIX_KEY_RECORDER, "Other program", keys, "10", "10", "normal"}));
+  unsigned long otherWindow = 0;
+  ASSERT_TRUE(ui_test::WaitFor(
+      [&] {
+        otherWindow = ui_test::FindTopLevel("Other program");
+        return otherWindow != 0 && !ui_test::ScreenRectOf(otherWindow).Empty();
+      },
+      ui_test::kProgramStartMs))
+      << "the other program's window did not show";
+  const struct {
+    const char* what;
+    std::function<void()> open;
+  } cases[] = {
+      {"Help > About",
+       [this] {
+         input.Key("alt+h");
+         ui_test::Settle(input);
+         ASSERT_TRUE(ui_test::WaitFor([] { return !ui_test::ShownPopupMenus().empty(); }))
+             << "the Help menu did not open";
+         input.Key("a");
+         ui_test::Settle(input);
+       }},
+      {"File > Open",
+       [this] {
+         input.Key("ctrl+o");
+         ui_test::Settle(input);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The keys go to the main window: a click into its documents' area, clear of the others.
+    const ui_test::ScreenRect client = ui_test::ScreenRectOf(Frame().GetClient());
+    input.Click(client.x + 20, client.Bottom() - 20);
+    ui_test::Settle(input);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::ActiveWindow() == mainWindow; }))
+        << "a click did not activate the main window";
+    std::vector<std::string> faults;
+    // The newest modal dialog on the screen (the toolkit's file chooser is not among wx's
+    // top-level windows).
+    const auto shownDialog = [this]() -> wxDialog* {
+      wxDialog* dialog = m_modal.Newest();
+      return dialog && !ui_test::FrameRectOf(dialog).Empty() ? dialog : nullptr;
+    };
+    ui_test::WhenReady steps(
+        [&] { return shownDialog() != nullptr; },
+        [&] {
+          wxDialog* dialog = shownDialog();
+          const unsigned long shown = ui_test::XWindowOf(dialog);
+          const auto aboveOurs = [&] {
+            return ui_test::StackedAbove(shown, mainWindow) &&
+                   ui_test::StackedAbove(shown, recorderWindow);
+          };
+          if (!ui_test::WaitFor(aboveOurs))
+            faults.push_back("as it opened, it stands under a window of the editor");
+          // The person turns to the other program.
+          const ui_test::ScreenRect otherArea = ui_test::ScreenRectOf(otherWindow);
+          input.Click(otherArea.CentreX(), otherArea.CentreY());
+          ui_test::Settle(input);
+          if (!ui_test::WaitFor([&] {
+                return ui_test::ActiveWindow() == otherWindow &&
+                       ui_test::StackedAbove(otherWindow, shown);
+              }))
+            faults.push_back("the other program's window, brought forward, stands under it");
+          ui_test::SaveScreenshot(ui_test::WorkArea(),
+                                  std::string("sondrix_dialog_under_other_program_") +
+                                      (dynamic_cast<wxFileDialog*>(dialog) ? "chooser" : "about"));
+          // Back in the editor: a click on the Record dialog's title.
+          int x = 0, y = 0;
+          if (!ui_test::TitleBarPoint(recorderWindow, x, y)) {
+            faults.push_back("the Record dialog has no title bar");
+          } else {
+            input.Click(x, y);
+            ui_test::Settle(input);
+            if (!ui_test::WaitFor([&] { return ui_test::ActiveWindow() == recorderWindow; }))
+              faults.push_back("the Record dialog did not become the active window");
+            if (!ui_test::WaitFor(aboveOurs))
+              faults.push_back("back in the editor, it stands under a window of the editor");
+          }
+          if (wxDialog* still = m_modal.Newest()) still->EndModal(wxID_CANCEL);
+        });
+    // A safety net that turns a dialog left open into a failure.
+    const auto started = std::chrono::steady_clock::now();
+    ui_test::WhenReady giveUp(
+        [&] {
+          return m_modal.Newest() &&
+                 std::chrono::steady_clock::now() - started > std::chrono::seconds(90);
+        },
+        [&] { m_modal.Newest()->EndModal(wxID_CANCEL); });
+    c.open();
+    ASSERT_TRUE(ui_test::WaitFor([&] { return steps.Done() && !m_modal.Newest(); }, 100000))
+        << "the dialog did not show, or stayed";
+    EXPECT_FALSE(giveUp.Done()) << "the dialog stayed open";
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  }
+  EXPECT_EQ(recorder->GetState(), RecordState::Recording) << "the recording stopped meanwhile";
 }
 
 // The Record dialog, a window without an owner, records while a plug-in's dialog of the main

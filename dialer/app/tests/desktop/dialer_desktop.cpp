@@ -190,10 +190,13 @@ std::optional<TileRect> DragToSecondTile(ui_test::RealInput& input, CWnd* window
   return aside;
 }
 
-unsigned long StartNotebook(ui_test::ChildProgram& notebook, const std::string& keysFile) {
-  if (!notebook.Start({TARVIX_KEY_RECORDER, "Notebook", keysFile,
-                       std::to_string(ScreenWidth() - 340), std::to_string(ScreenHeight() - 180)}))
-    return 0;
+unsigned long StartNotebook(ui_test::ChildProgram& notebook, const std::string& keysFile,
+                            bool aboveOthers) {
+  std::vector<std::string> argv{TARVIX_KEY_RECORDER, "Notebook", keysFile,
+                                std::to_string(ScreenWidth() - 340),
+                                std::to_string(ScreenHeight() - 180)};
+  if (!aboveOthers) argv.push_back("normal");
+  if (!notebook.Start(argv)) return 0;
   unsigned long window = 0;
   const bool shown = ui_test::WaitFor(
       [&] {

@@ -81,9 +81,11 @@ std::unique_ptr<ui_test::WhenReady> ClickMenuItemWhenShown(ui_test::RealInput& i
                                                            const std::string& screenshot = {});
 
 // Another program: a small window captioned "Notebook" in the bottom right corner, above the
-// others, that writes every key it receives into `keysFile`. Starts it and waits until its window
-// shows; answers the window, 0 when none showed.
-unsigned long StartNotebook(ui_test::ChildProgram& notebook, const std::string& keysFile);
+// others (or, with `aboveOthers` false, among them, as most programs' windows are), that writes
+// every key it receives into `keysFile`. Starts it and waits until its window shows; answers the
+// window, 0 when none showed.
+unsigned long StartNotebook(ui_test::ChildProgram& notebook, const std::string& keysFile,
+                            bool aboveOthers = true);
 // What the file holds, empty when there is none.
 std::string ReadFile(const std::string& path);
 

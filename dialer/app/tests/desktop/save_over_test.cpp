@@ -1,6 +1,7 @@
 // The main window's save dialogs, opened from their tool-bar buttons, ask before they replace a
 // file that is there, in a box captioned as every box of the dialer: No leaves the file byte for
-// byte as it was and brings the dialog back, Yes replaces it.
+// byte as it was and brings the dialog back, Yes replaces it. No is the default: Return keeps the
+// file.
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
@@ -61,8 +62,12 @@ TEST(SaveDialogs, AskBeforeReplacingAFile) {
     ui_test::RealInput input;
     ui_test::ModalDialogs modals;
     for (const auto& c : cases) {
-      for (const bool replace : {false, true}) {
-        SCOPED_TRACE(std::string(c.what) + (replace ? ", Yes" : ", No"));
+      enum class Answer { No, Yes, Return };
+      for (const Answer answered : {Answer::No, Answer::Yes, Answer::Return}) {
+        const bool replace = answered == Answer::Yes;
+        SCOPED_TRACE(std::string(c.what) + (replace                      ? ", Yes"
+                                            : answered == Answer::Return ? ", Return"
+                                                                         : ", No"));
         const std::string target = (folder / c.name).string();
         std::ofstream(target, std::ios::trunc) << "kept unless replaced\n";
         const std::string before = ReadAll(target);
@@ -87,7 +92,12 @@ TEST(SaveDialogs, AskBeforeReplacingAFile) {
               for (wxWindow* child : box->GetChildren())
                 if (auto* text = dynamic_cast<wxStaticText*>(child))
                   questions.push_back(text->GetLabel().utf8_string());
-              Click(input, ui_test::ScreenRectOf(box->FindWindow(replace ? wxID_YES : wxID_NO)));
+              if (answered == Answer::Return) {
+                input.Key("Return");
+                input.Flush();
+              } else {
+                Click(input, ui_test::ScreenRectOf(box->FindWindow(replace ? wxID_YES : wxID_NO)));
+              }
             });
         ui_test::WhenReady leave([&] { return answer.Done() && SaveDialogActive(); },
                                  [&] {

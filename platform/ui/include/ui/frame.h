@@ -204,6 +204,12 @@ class CFrameWnd : public CWnd, public CCmdTarget {
   // Whether RouteCommand would find a handler for the command (nothing runs). Menu items and
   // tools of commands without one are greyed out.
   bool CanRouteCommand(UINT id) { return RouteCommand(id, CmdRoute::Probe) != FALSE; }
+  // Whether the command's menu item shows enabled: its update handler's answer, else whether
+  // something handles it.
+  bool IsCommandEnabled(UINT id);
+  // Runs the command of a key of the frame's table as its menu item runs it: a command whose item
+  // shows greyed does not run, and the key does nothing. TRUE when the command ran.
+  BOOL RunKeyCommand(UINT id);
   // Refreshes the status panes (the frame does it whenever the program becomes idle).
   void UpdateStatusPanes();
 

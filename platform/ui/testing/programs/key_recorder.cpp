@@ -1,9 +1,10 @@
 // Another program for window tests: a small window of a separate X client that a person types
 // into while the program under test works. Every character it receives is appended to a file at
 // once, so a test reads what arrived there; the window stays above the others so a click at it
-// always reaches it.
+// always reaches it, or, given "normal", stands among them as a window of any program does: the
+// person's click brings it forward, another window can cover it.
 //
-//   ui_test_key_recorder <title> <file> <x> <y>
+//   ui_test_key_recorder <title> <file> <x> <y> [normal]
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -43,8 +44,9 @@ void SetProcess(Display* x, Window window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: %s <title> <file> <x> <y>\n", argv[0]);
+  const bool normal = argc == 6 && std::strcmp(argv[5], "normal") == 0;
+  if (argc != 5 && !normal) {
+    std::fprintf(stderr, "usage: %s <title> <file> <x> <y> [normal]\n", argv[0]);
     return 2;
   }
   FILE* out = std::fopen(argv[2], "w");
@@ -68,7 +70,7 @@ int main(int argc, char** argv) {
   hints.flags = InputHint;
   hints.input = True;
   XSetWMHints(x, window, &hints);
-  SetAbove(x, window);
+  if (!normal) SetAbove(x, window);
   XSelectInput(x, window, KeyPressMask | ExposureMask);
   XMapWindow(x, window);
   for (;;) {

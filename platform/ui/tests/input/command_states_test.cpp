@@ -3,7 +3,7 @@
 // too, and a check an update handler gives shows on a plain tool (pressed) and on a plain menu
 // item (checked), as a person sees them. Whether something handles a command is asked of the
 // routing that carries it out, so every handler it reaches counts, and a submenu's item is never
-// greyed.
+// greyed. A key of the frame's table does what its menu item does: nothing for a greyed command.
 #include "input_windows.h"
 
 #include "ui/frame.h"
@@ -32,7 +32,7 @@ class CTransportFrame : public CFrameWnd {
  public:
   int OnCreate() override {
     MapCmdFn(kHandled, [this] { ++handled; });
-    MapCmdFn(kGreyed, [] {});
+    MapCmdFn(kGreyed, [this] { ++greyedRuns; });
     MapUpdateFn(kGreyed, [](CCmdUI* ui) { ui->Enable(FALSE); });
     MapCmdFn(kLoop, [this] { loop = !loop; });
     MapUpdateFn(kLoop, [this](CCmdUI* ui) { ui->SetCheck(loop ? 1 : 0); });
@@ -60,6 +60,7 @@ class CTransportFrame : public CFrameWnd {
   bool loop = true;
   bool recording = false;
   int handled = 0;
+  int greyedRuns = 0;  // the greyed command's handler ran: nothing may run it
 
  private:
   wxAuiToolBar* m_tools = nullptr;
@@ -127,6 +128,33 @@ TEST(CommandStates, ItemsWithoutAHandlerAreGreyedAndUpdateChecksShow) {
   input.Key("Escape");
   ui_test::Settle(input);
   EXPECT_FALSE(frame.Item(kHandled)->IsCheckable()) << "an item never checked became a check item";
+  frame.DestroyWindow();
+  ui::testing::Spin(50);
+}
+
+// A key of a command whose menu item is greyed does nothing, as the item does; the key of an
+// enabled command runs it. Each greyed key is pressed before an enabled one, whose run shows that
+// the keys before it were handled.
+TEST(CommandStates, AKeyOfAGreyedCommandDoesNothing) {
+  ui_test::RealInput input;
+  ASSERT_TRUE(input.Ready());
+  CTransportFrame frame;
+  ASSERT_TRUE(frame.CreateFrame("Transport keys", CSize(500, 300)));
+  frame.SetAccelerators({{FVIRTKEY | FCONTROL, 'G', static_cast<WORD>(kGreyed)},
+                         {FVIRTKEY | FSHIFT, VK_DELETE, static_cast<WORD>(kGreyed)},
+                         {FVIRTKEY | FCONTROL, 'H', static_cast<WORD>(kHandled)}});
+  frame.ShowWindow(SW_SHOW);
+  ASSERT_TRUE(input_test::WaitActive(&frame));
+  for (const char* greyedKey : {"ctrl+g", "shift+Delete"}) {
+    SCOPED_TRACE(greyedKey);
+    const int handledBefore = frame.handled;
+    input.Key(greyedKey);
+    input.Key("ctrl+h");
+    ui_test::Settle(input);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return frame.handled == handledBefore + 1; }))
+        << "the key of an enabled command did not run it";
+    EXPECT_EQ(frame.greyedRuns, 0) << "the key of a greyed command ran it";
+  }
   frame.DestroyWindow();
   ui::testing::Spin(50);
 }

@@ -155,7 +155,8 @@ TEST_F(FileDialogKeys, AFolderRemovedUnderTheProgramShowsNoErrorBox) {
 // A save dialog that asks before replacing (OFN_OVERWRITEPROMPT) asks once about the file it
 // would write, the extension added to a typed name included, whether the name was typed or the
 // one it started with, in a box captioned as the program's boxes are; No brings the chooser back
-// with that name, Yes answers the file.
+// with that name, Yes answers the file. Return answers No: a person who presses Return once more
+// than the chooser took (its completion popup asks for one now and then) keeps the file.
 TEST_F(FileDialogKeys, ASaveOntoAnExistingFileAsksOnceBeforeReplacingIt) {
   struct Case {
     const char* what;
@@ -176,9 +177,14 @@ TEST_F(FileDialogKeys, ASaveOntoAnExistingFileAsksOnceBeforeReplacingIt) {
       {"a new name", {"take.wav"}, "new.wav", "fresh", nullptr},
   };
   for (const Case& c : cases) {
-    for (const int reply : {IDNO, IDYES}) {
-      SCOPED_TRACE(std::string(c.what) + (reply == IDYES ? ", Yes" : ", No"));
-      const std::filesystem::path folder = root / (std::string("save-") + std::to_string(reply));
+    enum class Reply { ClickNo, ClickYes, Return };
+    for (const Reply how : {Reply::ClickNo, Reply::ClickYes, Reply::Return}) {
+      const int reply = how == Reply::ClickYes ? IDYES : IDNO;
+      SCOPED_TRACE(std::string(c.what) + (how == Reply::ClickYes  ? ", Yes"
+                                          : how == Reply::ClickNo ? ", No"
+                                                                  : ", Return"));
+      const std::filesystem::path folder =
+          root / (std::string("save-") + std::to_string(static_cast<int>(how)));
       std::filesystem::remove_all(folder);
       std::filesystem::create_directories(folder);
       for (const char* name : c.existing) File(folder, name);
@@ -211,9 +217,13 @@ TEST_F(FileDialogKeys, ASaveOntoAnExistingFileAsksOnceBeforeReplacingIt) {
         for (wxWindow* child : box->GetChildren())
           if (auto* text = dynamic_cast<wxStaticText*>(child))
             questions.push_back(text->GetLabel().utf8_string());
-        const ui_test::ScreenRect r =
-            ui_test::ScreenRectOf(box->FindWindow(reply == IDYES ? wxID_YES : wxID_NO));
-        input.Click(r.CentreX(), r.CentreY());
+        if (how == Reply::Return) {
+          input.Key("Return");
+        } else {
+          const ui_test::ScreenRect r =
+              ui_test::ScreenRectOf(box->FindWindow(reply == IDYES ? wxID_YES : wxID_NO));
+          input.Click(r.CentreX(), r.CentreY());
+        }
         input.Flush();
       });
       // After No: the chooser again, left with Escape.

@@ -1,7 +1,7 @@
 // What Escape and the close box answer in a message box: Cancel where the box has a Cancel
 // button; a Yes/No question keeps Escape from answering it at all (no caller may take a key
 // meant to get rid of the box for Yes), and its close box answers No. The box's text keeps its
-// margin on both sides, with an icon beside it or none.
+// margin on both sides, with an icon beside it or none, and the box is wide enough for its caption.
 #include "input_windows.h"
 #include "ui/app.h"
 #include "ui/frame.h"
@@ -145,6 +145,47 @@ TEST_F(MessageBoxKeys, TheTextKeepsItsMarginWithAnIconOrNone) {
     });
     EXPECT_GT(left, 0) << "the text touches the border or the icon";
     EXPECT_EQ(left, right);
+  }
+}
+
+// A short text under a longer caption: the window manager's title bar shows the whole caption,
+// which takes its width in bold (a title bar's font is no larger than the box's) beside the bar's
+// icon and buttons, each about as wide as the bar is high. The box was as narrow as its text, and
+// the title bar showed "So…ix".
+TEST_F(MessageBoxKeys, TheBoxIsWideEnoughForItsCaption) {
+  for (const char* caption : {"Sondrix", "Tarvix Auto Dialer"}) {
+    SCOPED_TRACE(caption);
+    int frameWidth = 0, needed = 0;
+    auto shown = [caption]() -> wxDialog* {
+      for (wxWindow* w : wxTopLevelWindows)
+        if (auto* box = dynamic_cast<wxDialog*>(w);
+            box && box->IsShown() && box->GetTitle().utf8_string() == caption)
+          return box;
+      return nullptr;
+    };
+    ui_test::WhenReady measure(
+        [&] {
+          wxDialog* box = shown();
+          return box && box->IsActive() && !ui_test::FrameRectOf(box).Empty();
+        },
+        [&] {
+          wxDialog* box = shown();
+          const ui_test::ScreenRect frame = ui_test::FrameRectOf(box);
+          const int titleBarHeight = ui_test::ScreenRectOf(box).y - frame.y;
+          wxFont bold = box->GetFont();
+          bold.MakeBold();
+          int captionWidth = 0;
+          box->GetTextExtent(wxString::FromUTF8(caption), &captionWidth, nullptr, nullptr, nullptr,
+                             &bold);
+          frameWidth = frame.width;
+          needed = captionWidth + 3 * titleBarHeight;
+          ui_test::SaveScreenshot(frame, std::string("message_box_caption_") + caption);
+          input.Key("Return");
+          input.Flush();
+        });
+    ::MessageBox(0, "Can't cut.", caption, MB_OK);
+    ASSERT_TRUE(measure.Done()) << "the box did not show";
+    EXPECT_GE(frameWidth, needed) << "the box is too narrow for its caption";
   }
 }
 

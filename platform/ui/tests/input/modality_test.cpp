@@ -4,12 +4,17 @@
 // a window without an owner (a recorder's) keeps its input beside a modal dialog that is not its
 // own.
 #include "input_windows.h"
+#include "ui/common_dialogs.h"
 #include "ui/msgbox.h"
+#include "ui_test/desktop.h"
+#include "ui_test/modal_dialogs.h"
+#include "ui_test/window_handling.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -128,6 +133,14 @@ wxDialog* ShownModal(const std::string& caption) {
   return nullptr;
 }
 
+// The newest modal dialog when the window manager shows it with the caption: the toolkit's file
+// chooser is neither among wx's top-level windows nor keeps its title for wx.
+wxDialog* NewestShownAs(const ui_test::ModalDialogs& modals, const std::string& caption) {
+  wxDialog* dialog = modals.Newest();
+  const unsigned long shown = dialog ? ui_test::XWindowOf(dialog) : 0;
+  return shown != 0 && ui_test::FindTopLevel(caption) == shown ? dialog : nullptr;
+}
+
 // Moves the window's frame to the screen point and waits until the window manager has it there.
 void MoveTo(CWnd* window, int x, int y) {
   window->GetWx()->Move(x, y);
@@ -144,9 +157,10 @@ class ModalityBesideAWindowWithoutOwner : public input_test::MainFrameTest {
 
 // A modal dialog of the main window (a dialog of its commands, a box) stands above every window
 // of the program and blocks the main window and the windows it owns; a recorder's window without
-// an owner takes clicks and typing beside it, as where the programs come from, where a modal
-// dialog disables only its owner. A box of the recorder's own blocks every window, the recorder
-// too. The dialogs stand clear of the windows, which are clicked where they show.
+// an owner takes clicks and typing beside it, so that the recording it runs can be paused and
+// stopped while a plug-in's or an effect's dialog is open. A box of the recorder's own blocks every
+// window, the recorder too. The dialogs stand clear of the windows, which are clicked where they
+// show.
 TEST_F(ModalityBesideAWindowWithoutOwner, AModalDialogTakesTheInputOfItsOwnersWindowsOnly) {
   CCountingDialog recorder("Recorder", nullptr);
   ASSERT_TRUE(recorder.Open());
@@ -228,6 +242,111 @@ TEST_F(ModalityBesideAWindowWithoutOwner, AModalDialogTakesTheInputOfItsOwnersWi
     ui::testing::Spin(100);
   }
   tools.DestroyWindow();
+  recorder.DestroyWindow();
+}
+
+// A modal dialog, a box and the file chooser stand above the program's windows only, not above
+// another program's: a person who turns to another program while one is open (a click on its
+// window) has that window in front of the dialog. Back in the program (a click on the recorder,
+// which takes input beside a dialog of the main window, and which the window manager raises), the
+// dialog stands above the main window and the recorder again.
+TEST_F(ModalityBesideAWindowWithoutOwner, AnotherProgramsWindowBroughtForwardStandsAboveTheDialog) {
+  ui_test::ModalDialogs modals;
+  CCountingDialog recorder("Recorder", nullptr);
+  ASSERT_TRUE(recorder.Open());
+  MoveTo(&recorder, 20, 40);
+  ui_test::ChildProgram other;
+  const std::string keys = ::testing::TempDir() + "modality-other-program-keys.txt";
+  ASSERT_TRUE(other.Start({TARVIX_KEY_RECORDER, "Other program", keys, "900", "820", "normal"}));
+  unsigned long otherWindow = 0;
+  ASSERT_TRUE(ui_test::WaitFor(
+      [&] {
+        otherWindow = ui_test::FindTopLevel("Other program");
+        return otherWindow != 0 && !ui_test::ScreenRectOf(otherWindow).Empty();
+      },
+      ui_test::kProgramStartMs))
+      << "the other program's window did not show";
+  const struct {
+    const char* how;
+    const char* caption;
+    std::function<void()> open;
+  } cases[] = {
+      {"a dialog of the main window", "Plug-in",
+       [this] {
+         CCountingDialog plugin("Plug-in", &main);
+         plugin.DoModal();
+       }},
+      {"a box of the main window", "Question",
+       [this] { main.MessageBox("Apply the effect?", "Question", MB_YESNO); }},
+      {"the file chooser", "Open",
+       [this] {
+         CFileDialog chooser(TRUE, "", "", OFN_HIDEREADONLY, "All Files|*||", &main);
+         chooser.DoModal();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::vector<std::string> faults;
+    ui_test::WhenReady steps(
+        [&] {
+          wxDialog* modal = NewestShownAs(modals, c.caption);
+          return modal && !ui_test::FrameRectOf(modal).Empty();
+        },
+        [&] {
+          wxDialog* modal = NewestShownAs(modals, c.caption);
+          const unsigned long dialog = ui_test::XWindowOf(modal);
+          const unsigned long mainWindow = ui_test::XWindowOf(main.GetWx());
+          const unsigned long recorderWindow = ui_test::XWindowOf(recorder.GetWx());
+          auto aboveOurs = [&] {
+            return ui_test::StackedAbove(dialog, mainWindow) &&
+                   ui_test::StackedAbove(dialog, recorderWindow);
+          };
+          if (!ui_test::WaitFor(aboveOurs))
+            faults.push_back("as it opened, it stands under a window of the program");
+          // Out of the way of the windows clicked below: the top right corner of the screen.
+          const ui_test::ScreenRect frame = ui_test::FrameRectOf(modal);
+          modal->Move(1260 - frame.width, 20);
+          ui_test::WaitFor([&] { return ui_test::FrameRectOf(modal).x > 1000 - frame.width; });
+          // The person turns to the other program.
+          const ui_test::ScreenRect area = ui_test::ScreenRectOf(otherWindow);
+          input.Click(area.x + area.width - 30, area.y + area.height - 30);
+          ui_test::Settle(input);
+          if (!ui_test::WaitFor([&] {
+                return ui_test::ActiveWindow() == otherWindow &&
+                       ui_test::StackedAbove(otherWindow, dialog);
+              }))
+            faults.push_back("the other program's window, brought forward, stands under it");
+          ui_test::SaveScreenshot(ui_test::WorkArea(),
+                                  std::string("modality_other_program_") + c.caption);
+          // Back in the program: a click on the recorder's title (the file chooser, as wide as
+          // the screen allows, covers its fields).
+          int x = 0, y = 0;
+          if (!ui_test::TitleBarPoint(recorderWindow, x, y)) {
+            faults.push_back("the recorder has no title bar");
+          } else {
+            input.Click(x, y);
+            ui_test::Settle(input);
+          }
+          if (!ui_test::WaitFor([&] { return ui_test::ActiveWindow() == recorderWindow; }))
+            faults.push_back("the recorder did not become the active window");
+          if (!ui_test::WaitFor(aboveOurs))
+            faults.push_back("back in the program, it stands under a window of the program");
+          if (wxDialog* still = NewestShownAs(modals, c.caption)) still->EndModal(wxID_CANCEL);
+        });
+    // A safety net that turns a dialog left open into a failure.
+    const auto started = std::chrono::steady_clock::now();
+    ui_test::WhenReady giveUp(
+        [&] {
+          return NewestShownAs(modals, c.caption) &&
+                 std::chrono::steady_clock::now() - started > std::chrono::seconds(60);
+        },
+        [&] { NewestShownAs(modals, c.caption)->EndModal(wxID_CANCEL); });
+    c.open();
+    ASSERT_TRUE(steps.Done()) << "the modal dialog did not show";
+    EXPECT_FALSE(giveUp.Done()) << "the dialog stayed open";
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    ui::testing::Spin(100);
+  }
   recorder.DestroyWindow();
 }
 
