@@ -196,15 +196,7 @@ unsigned long StartNotebook(ui_test::ChildProgram& notebook, const std::string& 
                                 std::to_string(ScreenWidth() - 340),
                                 std::to_string(ScreenHeight() - 180)};
   if (!aboveOthers) argv.push_back("normal");
-  if (!notebook.Start(argv)) return 0;
-  unsigned long window = 0;
-  const bool shown = ui_test::WaitFor(
-      [&] {
-        window = ui_test::FindTopLevel("Notebook");
-        return window != 0 && !ui_test::ScreenRectOf(window).Empty();
-      },
-      ui_test::kProgramStartMs);
-  return shown ? window : 0;
+  return ui_test::StartProgramWindow(notebook, argv, "Notebook");
 }
 
 std::string ReadFile(const std::string& path) {

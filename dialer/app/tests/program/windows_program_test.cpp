@@ -530,15 +530,8 @@ TEST(DialerProgramWindows, TheCallBacksWindowStandsAboveTheMainWindowAtEveryStar
 // Another program's window: a small window captioned "Notebook" that writes every key it receives
 // into a file; 0 when it did not show.
 unsigned long StartNotebook(ui_test::ChildProgram& notebook, const std::string& keysFile) {
-  if (!notebook.Start({TARVIX_KEY_RECORDER, "Notebook", keysFile, "900", "800"})) return 0;
-  unsigned long window = 0;
-  siptest::WaitFor(
-      [&] {
-        window = ui_test::FindTopLevel("Notebook");
-        return window != 0 && !ui_test::ScreenRectOf(window).Empty();
-      },
-      ui_test::kProgramStartMs);
-  return window;
+  return ui_test::StartProgramWindow(
+      notebook, {TARVIX_KEY_RECORDER, "Notebook", keysFile, "900", "800"}, "Notebook");
 }
 
 std::string KeysIn(const std::string& path) {

@@ -1,6 +1,8 @@
 #include "ui_test/desktop.h"
 
 #include "ui/testing.h"
+#include "ui_test/screen.h"
+#include "ui_test/waiting.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -46,6 +48,19 @@ bool ChildProgram::Start(const std::vector<std::string>& argv, int keepFd) {
   }
   m_pid = pid;
   return true;
+}
+
+unsigned long StartProgramWindow(ChildProgram& program, const std::vector<std::string>& argv,
+                                 const std::string& title) {
+  if (!program.Start(argv)) return 0;
+  unsigned long window = 0;
+  const bool shown = WaitFor(
+      [&] {
+        window = FindTopLevel(title);
+        return window != 0 && !ScreenRectOf(window).Empty();
+      },
+      kProgramStartMs);
+  return shown ? window : 0;
 }
 
 void ChildProgram::Stop() {

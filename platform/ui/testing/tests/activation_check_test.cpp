@@ -332,14 +332,9 @@ TEST_F(ActivationCheck, AWindowTakingTheKeyboardFromAnotherProgramFailsOneHanded
 
   ui_test::ChildProgram other;
   const std::string keys = ::testing::TempDir() + "activation-check-keys.txt";
-  ASSERT_TRUE(other.Start({TARVIX_KEY_RECORDER, "Other program", keys, "600", "400"}));
-  unsigned long otherWindow = 0;
-  ASSERT_TRUE(ui_test::WaitFor(
-      [&] {
-        otherWindow = ui_test::FindTopLevel("Other program");
-        return otherWindow != 0 && !ui_test::ScreenRectOf(otherWindow).Empty();
-      },
-      ui_test::kProgramStartMs));
+  const unsigned long otherWindow = ui_test::StartProgramWindow(
+      other, {TARVIX_KEY_RECORDER, "Other program", keys, "600", "400"}, "Other program");
+  ASSERT_NE(otherWindow, 0ul);
   const ui_test::ScreenRect area = ui_test::ScreenRectOf(otherWindow);
   input.Click(area.CentreX(), area.CentreY());
   ASSERT_TRUE(ui_test::WaitFor([&] { return ui_test::ActiveWindow() == otherWindow; }));

@@ -257,15 +257,9 @@ TEST_F(ModalityBesideAWindowWithoutOwner, AnotherProgramsWindowBroughtForwardSta
   MoveTo(&recorder, 20, 40);
   ui_test::ChildProgram other;
   const std::string keys = ::testing::TempDir() + "modality-other-program-keys.txt";
-  ASSERT_TRUE(other.Start({TARVIX_KEY_RECORDER, "Other program", keys, "900", "820", "normal"}));
-  unsigned long otherWindow = 0;
-  ASSERT_TRUE(ui_test::WaitFor(
-      [&] {
-        otherWindow = ui_test::FindTopLevel("Other program");
-        return otherWindow != 0 && !ui_test::ScreenRectOf(otherWindow).Empty();
-      },
-      ui_test::kProgramStartMs))
-      << "the other program's window did not show";
+  const unsigned long otherWindow = ui_test::StartProgramWindow(
+      other, {TARVIX_KEY_RECORDER, "Other program", keys, "900", "820", "normal"}, "Other program");
+  ASSERT_NE(otherWindow, 0ul) << "the other program's window did not show";
   const struct {
     const char* how;
     const char* caption;

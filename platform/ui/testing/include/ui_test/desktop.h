@@ -30,6 +30,11 @@ class ChildProgram {
   int m_pid = -1;
 };
 
+// Starts another program's window (argv) and waits until its top-level window titled `title` is on
+// the screen; answers that window, 0 when the program did not start or its window did not show.
+unsigned long StartProgramWindow(ChildProgram& program, const std::vector<std::string>& argv,
+                                 const std::string& title);
+
 // Starts Xvfb on a free display number with one screen of width x height at dpi (also given to
 // programs as the Xft.dpi resource); answers the display name (":N"), empty when it failed.
 std::string StartXvfb(ChildProgram& server, int width, int height, int dpi);
