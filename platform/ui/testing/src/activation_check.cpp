@@ -200,10 +200,16 @@ class ActivationCheck::Watch {
     if (!active) return;
     current_ = Describe(active);
     // The window it came over; a window that gets the keyboard back from a dialog of its own
-    // keeps the one it first came over.
+    // keeps the one it first came over. One that gets it from its dialog for the first time (the
+    // window manager did not make it active as it came up, and the program opened the dialog on
+    // it) came over the window that dialog came over: that window had the keyboard when both
+    // came up, and gets it back when they have gone.
     const bool fromItsOwn =
         std::find(before_.owners.begin(), before_.owners.end(), active) != before_.owners.end();
-    if (!fromItsOwn || !cameOver_.count(active)) cameOver_[active] = before_.window;
+    if (!fromItsOwn)
+      cameOver_[active] = before_.window;
+    else if (!cameOver_.count(active))
+      cameOver_[active] = cameOver_.count(before_.window) ? cameOver_[before_.window] : 0;
     if (!current_.ours) return;
     ActivationRule::Activation activation;
     activation.window = active;

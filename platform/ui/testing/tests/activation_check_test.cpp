@@ -699,6 +699,37 @@ TEST_F(ActivationCheck, AWindowThatGoesByItselfGivesTheKeyboardBackToTheOneItCam
   check.reset();
 }
 
+// The same when the window manager did not make the window active as it came up, and it first got
+// the keyboard back from a dialog the program opened on it (a loaded machine: the import's window
+// comes up behind the dialer's, then its table dialog takes the keyboard): it came over the window
+// its dialog came over, which gets the keyboard back when it goes by itself.
+TEST_F(ActivationCheck, AWindowFirstActiveThroughItsDialogGivesTheKeyboardBackToTheOneItCameOver) {
+  auto check = std::make_unique<ui_test::ActivationCheck>();
+  ui_test::RealInput input;
+  ui_test::ActivationCheck::ProgramStarts();
+  Window first("Had the keyboard first", 40);
+  WaitActive(first, *check);
+  MomentPasses();
+  Window second("Came up without the keyboard", 500, false);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return !ui_test::ScreenRectOf(second.frame).Empty(); }));
+  ui_test::WhenReady activate([&] { return second.dialog && second.dialog->IsShown(); },
+                              [&] { ForceActive(second.dialog); });
+  ui_test::WhenReady escape([&] { return second.dialog && Window::IsActive(second.dialog); },
+                            [&] {
+                              check->Sync();
+                              input.Key("Escape");
+                              ui_test::Settle(input);
+                            });
+  ui_test::ActivationCheck::PersonActs(second.frame);
+  second.frame->CallAfter([&] { second.OpenDialog(); });
+  ASSERT_TRUE(ui_test::WaitFor([&] { return escape.Done(); }));
+  WaitActive(second, *check);
+  MomentPasses();
+  second.frame->Hide();
+  WaitActive(first, *check);
+  check.reset();
+}
+
 // The windows of a program that a test runs from a program folder are the program's: one that
 // comes up by itself fails, the person's click on it counts.
 TEST_F(ActivationCheck, WindowsOfAProgramRunFromAProgramFolderAreJudged) {
