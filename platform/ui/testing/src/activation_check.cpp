@@ -199,11 +199,20 @@ class ActivationCheck::Watch {
     if (beforeGone && !before_.goneAt) MarkGone(before_, ActivationRule::Clock::now());
     if (!active) return;
     current_ = Describe(active);
-    // The window it came over; a window that gets the keyboard back from a dialog of its own
-    // keeps the one it first came over.
+    // The window it came over. A window that gets the keyboard back from one that came over it,
+    // or from a dialog of its own, keeps the one it first came over: under load the check may
+    // read a closed dialog's owners only after it has gone, and finds none, but it knows what the
+    // dialog came over. One that gets it from its dialog for the first time (the window manager
+    // did not make it active as it came up, and the program opened the dialog on it) came over
+    // the window that dialog came over: that one had the keyboard when both came up.
     const bool fromItsOwn =
         std::find(before_.owners.begin(), before_.owners.end(), active) != before_.owners.end();
-    if (!fromItsOwn || !cameOver_.count(active)) cameOver_[active] = before_.window;
+    const auto beforeCameOver = cameOver_.find(before_.window);
+    const bool cameBack = beforeCameOver != cameOver_.end() && beforeCameOver->second == active;
+    if (!cameOver_.count(active) || !(fromItsOwn || cameBack)) {
+      cameOver_[active] =
+          fromItsOwn && beforeCameOver != cameOver_.end() ? beforeCameOver->second : before_.window;
+    }
     if (!current_.ours) return;
     ActivationRule::Activation activation;
     activation.window = active;

@@ -694,6 +694,59 @@ TEST_F(ActivationCheck, AWindowThatGoesByItselfGivesTheKeyboardBackToTheOneItCam
   check.reset();
 }
 
+// The same when the window manager did not make the window active as it came up, and it first got
+// the keyboard back from a dialog the program opened on it (a loaded machine: the import's window
+// comes up behind the dialer's, then its table dialog takes the keyboard): it came over the window
+// its dialog came over, which gets the keyboard back when it goes by itself.
+TEST_F(ActivationCheck, AWindowFirstActiveThroughItsDialogGivesTheKeyboardBackToTheOneItCameOver) {
+  auto check = std::make_unique<ui_test::ActivationCheck>();
+  ui_test::RealInput input;
+  ui_test::ActivationCheck::ProgramStarts();
+  Window first("Had the keyboard first", 40);
+  WaitActive(first, *check);
+  MomentPasses();
+  Window second("Came up without the keyboard", 500, false);
+  ASSERT_TRUE(ui_test::WaitFor([&] { return !ui_test::ScreenRectOf(second.frame).Empty(); }));
+  ui_test::WhenReady activate([&] { return second.dialog && second.dialog->IsShown(); },
+                              [&] { ForceActive(second.dialog); });
+  ui_test::WhenReady escape([&] { return second.dialog && Window::IsActive(second.dialog); },
+                            [&] {
+                              check->Sync();
+                              input.Key("Escape");
+                              ui_test::Settle(input);
+                            });
+  ui_test::ActivationCheck::PersonActs(second.frame);
+  second.frame->CallAfter([&] { second.OpenDialog(); });
+  ASSERT_TRUE(ui_test::WaitFor([&] { return escape.Done(); }));
+  WaitActive(second, *check);
+  MomentPasses();
+  second.frame->Hide();
+  WaitActive(first, *check);
+  check.reset();
+}
+
+// The same when the window that came over it and went was no dialog of its own (a window without
+// an owner, or a dialog whose owner the check read only after it had gone): the window that gets
+// the keyboard back from it keeps the one it first came over.
+TEST_F(ActivationCheck, AWindowKeepsTheOneItCameOverWhenAnotherCameOverItAndWent) {
+  auto check = std::make_unique<ui_test::ActivationCheck>();
+  ui_test::RealInput input;
+  ui_test::ActivationCheck::ProgramStarts();
+  Window first("Had the keyboard first", 40);
+  WaitActive(first, *check);
+  const std::unique_ptr<Window> second = OpenedForThePerson("Came up over it", 500, *check);
+  const std::unique_ptr<Window> box = OpenedForThePerson("Came up over that", 300, *check);
+  int x = 0, y = 0;
+  ASSERT_TRUE(ui_test::CloseBoxOf(ui_test::XWindowOf(box->frame), x, y));
+  input.Click(x, y);
+  ui_test::Settle(input);
+  WaitActive(*second, *check);
+  MomentPasses();
+  second->frame->Hide();
+  WaitActive(first, *check);
+  check.reset();
+}
+
 // The windows of a program that a test runs from a program folder are the program's: one that
 // comes up by itself fails, the person's click on it counts.
 TEST_F(ActivationCheck, WindowsOfAProgramRunFromAProgramFolderAreJudged) {
