@@ -76,9 +76,12 @@ class FrameBarsTest : public RunningAppTest {
     RunningAppTest::SetUp();
     if (HasFatalFailure()) return;
     RegisterKeyTemplates();
-    // The frame's commands the keys below reach, counted.
-    for (const UINT command : {32832u, 32835u, 57636u, 57634u, 32791u, 32793u})
+    // The frame's commands the keys below reach, counted; enabled, since a key of a greyed
+    // command does nothing (without a document the editor greys most of them).
+    for (const UINT command : {32832u, 32835u, 57636u, 57634u, 32791u, 32793u}) {
       Frame().MapCmdFn(command, [this, command] { ++m_commands[command]; });
+      Frame().MapUpdateFn(command, [](CCmdUI* ui) { ui->Enable(TRUE); });
+    }
   }
 
   // Presses the key in the window as the toolkit reports it: first to the focused window, from
