@@ -244,7 +244,12 @@ TEST_F(WindowsByThemselves, AContactWindowThePersonBringsForwardTakesTheirKeysAt
         },
         30000))
         << "the four calls were not answered";
-    ui::testing::Spin(1500);  // the windows are tiled and painted
+    ASSERT_TRUE(ui_test::WaitFor([&] {
+      if (popups->IsTilePending()) return false;
+      for (const auto& [window, phone] : phoneOf)
+        if (!ui_test::ShowsPainted(ui_test::XWindowOf(window->GetWx()))) return false;
+      return true;
+    })) << "the windows were not tiled and painted";
     ASSERT_TRUE(WaitActive(&dialog)) << "a contact window took the keyboard by itself";
     auto unused = [&]() -> CDlgContactMsg* {
       for (auto& [window, phone] : phoneOf)
