@@ -20,6 +20,9 @@
 #include "platform/folders.h"
 #include "ui/testing.h"
 #include "free_sip_port.h"
+#include "ui_test/real_input.h"
+#include "ui_test/screen.h"
+#include "ui_test/waiting.h"
 
 namespace dialer {
 
@@ -58,6 +61,13 @@ TEST(DialerStoreErrorTest, ASaveThreadErrorWhileTheWindowWritesResultsEndsWithou
       record.phone = std::to_string(5550000 + i);
       contacts->Append(record);
     }
+    // A save is the person's command: they click in the window first. The program then shows
+    // its waiting box without the keyboard, as for any command; before the person's first input
+    // it takes the save for part of its start and brings the box up in front.
+    ui_test::RealInput input;
+    const ui_test::ScreenRect line = ui_test::ScreenRectOfItem(&dialog, IDC_CAMPAIGN_LINE);
+    ASSERT_TRUE(input.Click(line.CentreX(), line.CentreY()));
+    ui_test::Settle(input);
     dialog.StartSaveCampaign(unreachable);
     // Results arrive meanwhile: each one asks the store, as a call's end does.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
