@@ -47,8 +47,8 @@ void WriteDialerSettings(const siptest::Kamailio& kam, int lines, bool contactWi
   s.autorec = false;
   s.donotcall = false;
   s.countrycode = "";
-  s.popbconn = contactWindows;
-  s.donotpopcinfo = false;
+  s.popbconn = true;
+  s.donotpopcinfo = !contactWindows;
   ASSERT_TRUE(SaveSettings());
 }
 

@@ -35,7 +35,7 @@ class Callees {
 // The settings the main window reads when it starts: the account at the test proxy, `lines`
 // lines, no pause between calls and no redial, every answered call taken for a person, no
 // message played and nothing recorded; with `contactWindows`, a contact window shows when its
-// number is dialled.
+// number is dialled, without, none shows (not even at the answer, where it would cover the grid).
 void WriteDialerSettings(const siptest::Kamailio& kam, int lines, bool contactWindows = true);
 
 struct StoredContact {
