@@ -15,6 +15,7 @@
 #include "ui_test/real_input.h"
 #include "ui_test/screen.h"
 #include "ui_test/waiting.h"
+#include "ui_test/window_handling.h"
 
 #include <gtest/gtest.h>
 
@@ -139,15 +140,7 @@ const std::map<std::string, UINT> kBarToggles = {{"Toolbar", ID_VIEW_TOOLBAR},
 // A person's drag from one point to another: pressed, moved in steps that the editor follows one
 // by one, and let go.
 void DragBy(ui_test::RealInput& input, int x, int y, int toX, int toY) {
-  input.MoveTo(x, y);
-  ui_test::Settle(input);
-  input.Button(1, true);
-  ui_test::Settle(input);
-  constexpr int kSteps = 10;
-  for (int step = 1; step <= kSteps; ++step) {
-    input.MoveTo(x + (toX - x) * step / kSteps, y + (toY - y) * step / kSteps);
-    ui_test::Settle(input);
-  }
+  ui_test::PressAndMoveInSteps(input, x, y, toX, toY);
   input.Button(1, false);
   ui_test::Settle(input);
 }

@@ -64,4 +64,16 @@ bool DragFrameTo(RealInput& input, unsigned long xWindow, int x, int y) {
       });
 }
 
+void PressAndMoveInSteps(RealInput& input, int x, int y, int toX, int toY) {
+  input.MoveTo(x, y);
+  Settle(input);
+  input.Button(1, true);
+  Settle(input);
+  constexpr int kSteps = 10;
+  for (int step = 1; step <= kSteps; ++step) {
+    input.MoveTo(x + (toX - x) * step / kSteps, y + (toY - y) * step / kSteps);
+    Settle(input);
+  }
+}
+
 }  // namespace ui_test

@@ -2,6 +2,7 @@
 // in the layout a program saved comes back above the main window at the next start, as one a
 // person drags off does, and stays above it when the main window is clicked.
 #include "input_windows.h"
+#include "ui_test/window_handling.h"
 #include "ui/frame.h"
 
 #include <gtest/gtest.h>
@@ -169,20 +170,6 @@ class FloatingBarDockingTest : public ::testing::Test {
     y = bar.CentreY();
   }
 
-  // A person's drag from the point: pressed, moved in steps that the program follows one by one,
-  // the button still down at the end.
-  void DragFrom(int x, int y, int toX, int toY) {
-    input.MoveTo(x, y);
-    ui_test::Settle(input);
-    input.Button(1, true);
-    ui_test::Settle(input);
-    constexpr int kSteps = 10;
-    for (int step = 1; step <= kSteps; ++step) {
-      input.MoveTo(x + (toX - x) * step / kSteps, y + (toY - y) * step / kSteps);
-      ui_test::Settle(input);
-    }
-  }
-
   // Whether the layout the program saves has the bar floating.
   bool FloatsInSavedLayout(const char* name) {
     const std::string layout = frame.SaveBarLayout();
@@ -235,7 +222,7 @@ TEST_P(FloatingBarDragTest, DraggedItDocksWhereTheOutlineShowed) {
     CaptionPoint(c.bar, fromX, fromY);
   else
     GripperPoint(c.bar, fromX, fromY);
-  DragFrom(fromX, fromY, x, y);
+  ui_test::PressAndMoveInSteps(input, fromX, fromY, x, y);
   ui_test::ScreenRect outline;
   if (c.docksOn != 0) {
     EXPECT_TRUE(ui_test::WaitFor([&] { return !(outline = Outline()).Empty(); }, 3000))

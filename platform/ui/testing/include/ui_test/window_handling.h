@@ -39,4 +39,9 @@ bool DragUntil(RealInput& input, const std::function<bool(DragMove& move)>& grab
 // at (x, y), as DragUntil tries it. False when it never got there.
 bool DragFrameTo(RealInput& input, unsigned long xWindow, int x, int y);
 
+// A person's drag from (x, y) towards (toX, toY): the button pressed, then moved in ten steps that
+// the program takes one by one; the button is still down at the end (the caller lets go, or
+// looks first at what the drag shows).
+void PressAndMoveInSteps(RealInput& input, int x, int y, int toX, int toY);
+
 }  // namespace ui_test
